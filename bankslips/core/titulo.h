@@ -1,0 +1,195 @@
+#pragma once
+// The bank slip and its parties. Everything bank-specific is asked of the
+// bank module of the beneficiary's account (see modulos.h); the slip keeps no
+// cache, so each read of the barcode, digit or bank name computes anew.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bankslips/pix/pix_dados.h"
+#include "platform/base/currency.h"
+#include "platform/base/datetime.h"
+
+namespace orvex::bankslips {
+
+class TblCobCodBar;
+
+enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
+enum class TAceiteDocumento { adSim, adNao };
+enum class TImprimeComprovanteEntrega { aSim, aNao };
+enum class TImprimeFichaRegistro { tSim, tNao };
+enum class TEmissaoBoleto { ebBancoEmite, ebClienteEmite, ebBancoReemite, ebBancoNaoReemite };
+
+enum class TEspecieDocumento {
+  edAluguel, edApoliceSeguro, edCheque, edContrato, edContribuicaoConfederativa, edCosseguros,
+  edDividaAtivaEstado, edDividaAtivaMunicipio, edDividaAtivaUniao, edDuplicataMercantil,
+  edDuplicataMercantialIndicacao, edDuplicataRural, edDuplicataServico,
+  edDuplicataServicoIndicacao, edFatura, edLetraCambio, edMensalidadeEscolar,
+  edNotaCreditoComercial, edNotaCreditoExportacao, edNotaCreditoIndustrial, edNotaCreditoRural,
+  edNotaDebito, edNotaPromissoria, edNotaPromissoriaRural, edNotaSeguro, edOutros,
+  edParcelaConsorcio, edRecibo, edTriplicataMercantil, edTriplicataServico, edWarrant
+};
+constexpr int kEspecieDocumentoCount = 31;
+// The enumeration's identifier ("edRecibo"); the bank table compares these.
+std::string_view NomeEspecieDocumento(TEspecieDocumento e);
+
+enum class TTipoOcorrencia {
+  toRemessaRegistrar, toRemessaBaixar, toRemessaDebitarEmConta, toRemessaConcederAbatimento,
+  toRemessaCancelarAbatimento, toRemessaConcederDesconto, toRemessaCancelarDesconto,
+  toRemessaAlterarVencimento, toRemessaProtestar, toRemessaCancelarInstrucaoProtesto,
+  toRemessaDispensarJuros, toRemessaAlterarNomeEnderecoSacado, toRemessaAlterarNumeroControle,
+  toRemessaOutrasOcorrencias,
+  toRetornoRegistroConfirmado, toRetornoRegistroRecusado, toRetornoComandoRecusado,
+  toRetornoLiquidado, toRetornoLiquidadoEmCartorio, toRetornoLiquidadoParcialmente,
+  toRetornoLiquidadoSaldoRestante, toRetornoLiquidadoSemRegistro, toRetornoLiquidadoPorConta,
+  toRetornoBaixaSolicitada, toRetornoBaixado, toRetornoBaixadoPorDevolucao,
+  toRetornoBaixadoFrancoPagamento, toRetornoBaixaPorProtesto,
+  toRetornoRecebimentoInstrucaoBaixar, toRetornoBaixaOuLiquidacaoEstornada,
+  toRetornoTituloEmSer, toRetornoRecebimentoInstrucaoConcederAbatimento,
+  toRetornoAbatimentoConcedido, toRetornoRecebimentoInstrucaoCancelarAbatimento,
+  toRetornoAbatimentoCancelado, toRetornoRecebimentoInstrucaoConcederDesconto,
+  toRetornoDescontoConcedido, toRetornoRecebimentoInstrucaoCancelarDesconto,
+  toRetornoDescontoCancelado, toRetornoRecebimentoInstrucaoAlterarDados,
+  toRetornoDadosAlterados, toRetornoRecebimentoInstrucaoAlterarVencimento,
+  toRetornoVencimentoAlterado, toRetornoAlteracaoDadosNovaEntrada,
+  toRetornoAlteracaoDadosBaixa, toRetornoRecebimentoInstrucaoProtestar, toRetornoProtestado,
+  toRetornoRecebimentoInstrucaoSustarProtesto, toRetornoProtestoSustado,
+  toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente, toRetornoDebitoEmConta,
+  toRetornoRecebimentoInstrucaoAlterarNomeSacado, toRetornoNomeSacadoAlterado,
+  toRetornoRecebimentoInstrucaoAlterarEnderecoSacado, toRetornoEnderecoSacadoAlterado,
+  toRetornoEncaminhadoACartorio, toRetornoRetiradoDeCartorio,
+  toRetornoRecebimentoInstrucaoDispensarJuros, toRetornoJurosDispensados,
+  toRetornoManutencaoTituloVencido, toRetornoRecebimentoInstrucaoAlterarTipoCobranca,
+  toRetornoTipoCobrancaAlterado, toRetornoDespesasProtesto,
+  toRetornoDespesasSustacaoProtesto, toRetornoDebitoCustasAntecipadas,
+  toRetornoCustasCartorioDistribuidor, toRetornoCustasEdital,
+  toRetornoProtestoOuSustacaoEstornado, toRetornoDebitoTarifas, toRetornoAcertoDepositaria,
+  toRetornoOutrasOcorrencias
+};
+constexpr int kTipoOcorrenciaCount = 71;
+
+class TblEndereco {
+public:
+  std::string Rua, Numero, Complemento, Bairro, Cidade;
+  std::string EMail;
+
+  const std::string& Estado() const { return estado_; }
+  void SetEstado(std::string_view v);  // keeps at most 2 characters
+  const std::string& CEP() const { return cep_; }
+  void SetCEP(std::string_view v);  // keeps at most 8 characters
+
+  void Assign(const TblEndereco& AEndereco);
+
+private:
+  std::string estado_, cep_;
+};
+
+class TblBanco {
+public:
+  const std::string& Codigo() const { return codigo_; }
+  // Stored as three characters, zero-filled; "000" means no bank.
+  void SetCodigo(std::string_view v);
+  // Modulo 11 of the code (largest weight 9); empty without a code.
+  std::string Digito() const;
+  // Name answered by the bank module of the code.
+  std::string Nome() const;
+
+  void Assign(const TblBanco& ABanco) { SetCodigo(ABanco.Codigo()); }
+
+private:
+  std::string codigo_;
+};
+
+class TblContaBancaria {
+public:
+  TblBanco Banco;
+  std::string CodigoAgencia, DigitoAgencia, PostoAgencia, NumeroConta, DigitoConta;
+  std::string BancoCorrespondente, CodigoAgenciaCorrespondente, DigitoAgenciaCorrespondente,
+      NumeroContaCorrespondente, DigitoContaCorrespondente;
+  std::string CIP, NomeCliente, TipoConta, UsoBanco, TipoContrato, NumeroContrato,
+      DigitoContrato;
+  int ImprimirDigitoBoleto = 0;
+  int NossoNumeroRegraPadrao = 0;
+  std::string BoletoResponsabilidade;
+
+  // Leaves the correspondent-bank fields, CIP, ImprimirDigitoBoleto,
+  // NossoNumeroRegraPadrao and BoletoResponsabilidade as they were.
+  void Assign(const TblContaBancaria& AContaBancaria);
+};
+
+class TblPessoa {
+public:
+  virtual ~TblPessoa() = default;
+  TTipoInscricao TipoInscricao = TTipoInscricao::tiPessoaFisica;
+  std::string NumeroCPFCGC, Nome, EnderecoCedente, RazaoSocial;
+  TblEndereco Endereco;
+  TblContaBancaria ContaBancaria;
+
+  void Assign(const TblPessoa& APessoa);
+};
+
+class TblCedente : public TblPessoa {
+public:
+  std::string CodigoConvenio, IdentificacaoEmpresa, CodigoEmpresaBanco, CodigoCedente,
+      DigitoCodigoCedente, LinhaDigitavelRecibPagador;
+  bool Cedente7posicoes = false;
+
+  // Leaves IdentificacaoEmpresa and CodigoEmpresaBanco as they were.
+  void Assign(const TblCedente& ACedente);
+};
+
+class TblTitulo {
+public:
+  TblTitulo();
+  TblTitulo(const TblTitulo&) = delete;
+  TblTitulo& operator=(const TblTitulo&) = delete;
+  virtual ~TblTitulo();
+
+  TTipoOcorrencia TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
+  std::string OcorrenciaOriginal, MotivoRejeicaoComando;
+  std::string LocalPagamento;
+  TblCedente Cedente;
+  TblPessoa Sacado;
+  TblPessoa SacadoAvalista;
+  std::string SeuNumero, NossoNumero, NumeroDocumento, Carteira;
+  TAceiteDocumento AceiteDocumento = TAceiteDocumento::adNao;
+  TImprimeComprovanteEntrega ImprimeComprovanteEntrega = TImprimeComprovanteEntrega::aNao;
+  TImprimeFichaRegistro ImprimeFichaRegistro = TImprimeFichaRegistro::tNao;
+  TEspecieDocumento EspecieDocumento = TEspecieDocumento::edRecibo;
+  TDateTime DataProcessamento = 0, DataDocumento = 0, DataVencimento = 0, DataOcorrencia = 0,
+            DataCredito = 0, DataAbatimento = 0, DataDesconto = 0, DataMoraJuros = 0,
+            DataProtesto = 0, DataBaixa = 0;
+  Currency ValorDocumento;
+  Currency ValorDespesaCobranca, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorIOF,
+      ValorOutrasDespesas, ValorOutrosCreditos;
+  std::vector<std::string> Instrucoes;
+  TEmissaoBoleto EmissaoBoleto = TEmissaoBoleto::ebClienteEmite;
+  Currency DescontoAbatimento, ValorCobrado;
+  std::string Parcela;
+  int TipoIdentificadorBoleto = 4;
+  int CobrancaRegistrada = 1;
+  std::string DataJuliana;
+  std::string ChaveASBACE;
+  int GeraObsevacaoPadraoVariaveis = 0;
+  TEmissaoQrCode EmissaoQrCode;
+
+  // Public, not published.
+  TQrCodePIX QRCodePix;
+  int TipoImpressaoBoleto = 0;
+
+  // Copies the slip's data; DataJuliana, ChaveASBACE, the PIX settings and
+  // TipoImpressaoBoleto of this slip stay as they were.
+  void Assign(const TblTitulo& ATitulo);
+
+  // Asks the bank module each time.
+  std::string CalcularDigitoNossoNumero() const;
+  std::string DigitoNossoNumero() const { return CalcularDigitoNossoNumero(); }
+  // A new barcode on every read; sets ChaveASBACE (bank 021) or empties it.
+  TblCobCodBar CodigoBarra();
+
+  // Sum of three numbers written in the current number format.
+  std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
+                         const std::string& Valor3) const;
+};
+
+}  // namespace orvex::bankslips

@@ -1,0 +1,5 @@
+#include "platform/base/exception.h"
+
+namespace orvex {
+void Abort() { throw EAbort(); }
+}  // namespace orvex

@@ -1,0 +1,345 @@
+#include "platform/cellprint/rdprint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "platform/base/encoding.h"
+#include "platform/base/exception.h"
+#include "platform/base/text.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr TTipoFonte kTodos[] = {TTipoFonte::negrito,    TTipoFonte::italico, TTipoFonte::sublinhado,
+                                 TTipoFonte::expandido,  TTipoFonte::normal,  TTipoFonte::comp12,
+                                 TTipoFonte::comp17,     TTipoFonte::comp20,  TTipoFonte::comp15};
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s.push_back(static_cast<char>(c));
+  return s;
+}
+
+// Text of a cell in the dump: quoted, control characters as \xNN so that a
+// stray line break cannot hide in the golden.
+std::string Cita(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '"') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out + "\"";
+}
+
+std::string DescreveCelula(const TCelula& c) {
+  return std::to_string(c.linha) + " " + std::to_string(c.coluna) + " " + c.fonte.Texto() + " " +
+         Cita(c.texto);
+}
+
+// Latin-1 letters without their marks, for printers set to remove accents.
+char32_t SemAcento(char32_t cp) {
+  static const std::map<char32_t, char32_t> tabela = [] {
+    std::map<char32_t, char32_t> t;
+    auto add = [&](const char* from, char to) {
+      for (char32_t c : Utf8Decode(from)) t[c] = static_cast<char32_t>(to);
+    };
+    add("ÀÁÂÃÄÅ", 'A');
+    add("àáâãäåª", 'a');
+    add("Ç", 'C');
+    add("ç", 'c');
+    add("ÈÉÊË", 'E');
+    add("èéêë", 'e');
+    add("ÌÍÎÏ", 'I');
+    add("ìíîï", 'i');
+    add("Ñ", 'N');
+    add("ñ", 'n');
+    add("ÒÓÔÕÖ", 'O');
+    add("òóôõöº", 'o');
+    add("ÙÚÛÜ", 'U');
+    add("ùúûü", 'u');
+    add("Ý", 'Y');
+    add("ýÿ", 'y');
+    return t;
+  }();
+  auto it = tabela.find(cp);
+  return it == tabela.end() ? cp : it->second;
+}
+
+std::string TextoImpressora(const std::string& text, TAcentos acentos) {
+  if (acentos == TAcentos::Transliterar) return Utf8ToCp1252(text);
+  std::vector<char32_t> cps = Utf8Decode(text);
+  for (char32_t& c : cps) c = SemAcento(c);
+  return Utf8ToCp1252(Utf8Encode(cps));
+}
+
+}  // namespace
+
+TFonte::TFonte(std::initializer_list<TTipoFonte> elements) {
+  for (TTipoFonte e : elements) bits_ |= static_cast<uint16_t>(1u << static_cast<int>(e));
+}
+
+std::string TFonte::Texto() const {
+  std::string out = "[";
+  bool first = true;
+  for (TTipoFonte e : kTodos) {
+    if (!Contem(e)) continue;
+    if (!first) out += ",";
+    out += NomeTipoFonte(e);
+    first = false;
+  }
+  return out + "]";
+}
+
+std::string NomeTipoFonte(TTipoFonte element) {
+  switch (element) {
+    case TTipoFonte::negrito: return "negrito";
+    case TTipoFonte::italico: return "italico";
+    case TTipoFonte::sublinhado: return "sublinhado";
+    case TTipoFonte::expandido: return "expandido";
+    case TTipoFonte::normal: return "normal";
+    case TTipoFonte::comp12: return "comp12";
+    case TTipoFonte::comp17: return "comp17";
+    case TTipoFonte::comp20: return "comp20";
+    case TTipoFonte::comp15: return "comp15";
+  }
+  return "?";
+}
+
+double LinhasPorPolegada(TLPP lpp) { return lpp == TLPP::Oito ? 8.0 : 6.0; }
+
+double CaracteresPorPolegada(TFonteTamanho tamanho) {
+  switch (tamanho) {
+    case TFonteTamanho::S10cpp: return 10.0;
+    case TFonteTamanho::S12cpp: return 12.0;
+    case TFonteTamanho::S17cpp: return 17.0;
+    case TFonteTamanho::S20cpp: return 20.0;
+  }
+  return 10.0;
+}
+
+TPerfilEpson TPerfilEpson::Padrao() {
+  TPerfilEpson p;
+  p.avanco8 = Bytes({27, 48});
+  p.avanco6 = Bytes({27, 50});
+  p.saltoPagina = Bytes({12});
+  p.tamanhoPagina = Bytes({27, 67, 66});
+  p.negrito = Bytes({27, 69});
+  p.italico = Bytes({27, 52});
+  p.sublinhado = Bytes({27, 45, 49});
+  p.expandido = Bytes({27, 14});
+  p.normal10 = Bytes({18, 27, 80});
+  p.comp12 = Bytes({18, 27, 77});
+  p.comp17 = Bytes({27, 80, 27, 15});
+  p.comp20 = Bytes({27, 77, 27, 15});
+  p.reset = Bytes({27, 80, 18, 20, 27, 53, 27, 70, 27, 45, 48});
+  p.inicializa = Bytes({27, 64});
+  return p;
+}
+
+TRDprint::TRDprint() = default;
+
+void TRDprint::ConfiguraEpson(TRDprint& rd) {
+  rd.ModeloImpressora = TModeloImpressora::Epson;
+  rd.SetTamanhoQteLinhas(44);
+  rd.SetTamanhoQteColunas(136);
+  rd.SetTamanhoQteLPP(TLPP::Seis);
+  rd.SetFonteTamanhoPadrao(TFonteTamanho::S17cpp);
+  rd.Acentos = TAcentos::Remover;
+  rd.PortaComunicacao = "LPT1";
+  rd.Perfil = TPerfilEpson::Padrao();
+}
+
+void TRDprint::ConfiguraHP(TRDprint& rd) {
+  rd.ModeloImpressora = TModeloImpressora::HP;
+  rd.SetTamanhoQteLinhas(50);
+  rd.SetTamanhoQteColunas(92);
+  rd.SetTamanhoQteLPP(TLPP::Seis);
+  rd.SetFonteTamanhoPadrao(TFonteTamanho::S10cpp);
+  rd.Acentos = TAcentos::Transliterar;
+  rd.PortaComunicacao = "LPT1";
+  rd.Perfil = TPerfilEpson::Padrao();
+}
+
+void TRDprint::SetTamanhoQteLinhas(int linhas) {
+  linhas_ = linhas;
+  if (aberto_) paginas_.back().linhas = linhas;
+}
+
+void TRDprint::SetTamanhoQteColunas(int colunas) {
+  colunas_ = colunas;
+  if (aberto_) paginas_.back().colunas = colunas;
+}
+
+void TRDprint::SetTamanhoQteLPP(TLPP lpp) {
+  lpp_ = lpp;
+  if (aberto_) paginas_.back().lpp = lpp;
+}
+
+void TRDprint::SetFonteTamanhoPadrao(TFonteTamanho tamanho) {
+  tamanhoPadrao_ = tamanho;
+  if (aberto_) paginas_.back().tamanhoPadrao = tamanho;
+}
+
+TPagina TRDprint::NovaPaginaVazia() const {
+  TPagina p;
+  p.linhas = linhas_;
+  p.colunas = colunas_;
+  p.lpp = lpp_;
+  p.tamanhoPadrao = tamanhoPadrao_;
+  return p;
+}
+
+void TRDprint::Abrir() {
+  paginas_.clear();
+  paginas_.push_back(NovaPaginaVazia());
+  aberto_ = true;
+}
+
+void TRDprint::Fechar() { aberto_ = false; }
+
+void TRDprint::ExigeAberto() const {
+  if (!aberto_) throw Exception("Relatório não foi aberto");
+}
+
+void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor) {
+  ExigeAberto();
+  TCelula cel{linha, coluna, fonte, texto};
+  TPagina& pagina = paginas_.back();
+  if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
+    pagina.recusadas.push_back(cel);
+    if (OnErro) {
+      OnErro("Posição inválida: linha " + std::to_string(linha) + ", coluna " +
+             std::to_string(coluna) + " (página de " + std::to_string(colunas_) + " colunas)");
+    }
+    return;
+  }
+  pagina.celulas.push_back(std::move(cel));
+}
+
+void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
+  ImpF(linha, coluna, texto, TFonte{}, clNone);
+}
+
+void TRDprint::Novapagina() {
+  ExigeAberto();
+  paginas_.push_back(NovaPaginaVazia());
+}
+
+std::vector<std::string> GradePagina(const TPagina& pagina) {
+  int ultima = pagina.linhas;
+  for (const TCelula& c : pagina.celulas) ultima = std::max(ultima, c.linha);
+  std::vector<std::vector<char32_t>> grade(static_cast<size_t>(std::max(ultima, 0)));
+  for (const TCelula& c : pagina.celulas) {
+    std::vector<char32_t>& linha = grade[static_cast<size_t>(c.linha - 1)];
+    std::vector<char32_t> cps = Utf8Decode(c.texto);
+    size_t fim = static_cast<size_t>(c.coluna - 1) + cps.size();
+    if (linha.size() < fim) linha.resize(fim, U' ');
+    std::copy(cps.begin(), cps.end(), linha.begin() + (c.coluna - 1));
+  }
+  std::vector<std::string> out;
+  out.reserve(grade.size());
+  char num[32];
+  for (size_t i = 0; i < grade.size(); ++i) {
+    std::vector<char32_t>& linha = grade[i];
+    for (char32_t& ch : linha) {
+      if (ch < 0x20 || ch == 0x7F) ch = U'?';  // keep one cell per character
+    }
+    while (!linha.empty() && linha.back() == U' ') linha.pop_back();
+    std::snprintf(num, sizeof num, "%3d|", static_cast<int>(i + 1));
+    out.push_back(num + Utf8Encode(linha));
+  }
+  return out;
+}
+
+std::string DumpPaginas(const std::vector<TPagina>& paginas, TOpcoesDump opcoes) {
+  std::ostringstream out;
+  for (size_t i = 0; i < paginas.size(); ++i) {
+    const TPagina& p = paginas[i];
+    out << "page " << (i + 1) << " of " << paginas.size() << ": " << p.linhas << " lines, "
+        << p.colunas << " columns\n";
+    if (opcoes.grade) {
+      out << "grid:\n";
+      for (const std::string& l : GradePagina(p)) out << l << "\n";
+    }
+    out << "cells:\n";
+    for (const TCelula& c : p.celulas) out << DescreveCelula(c) << "\n";
+    if (!p.recusadas.empty()) {
+      out << "refused:\n";
+      for (const TCelula& c : p.recusadas) out << DescreveCelula(c) << "\n";
+    }
+    std::vector<std::string> fora;
+    for (const TCelula& c : p.celulas) {
+      int fim = c.coluna + static_cast<int>(Length(c.texto)) - 1;
+      if (c.linha > p.linhas) {
+        fora.push_back(DescreveCelula(c) + " below line " + std::to_string(p.linhas));
+      } else if (fim > p.colunas) {
+        fora.push_back(DescreveCelula(c) + " ends at column " + std::to_string(fim));
+      }
+    }
+    if (!fora.empty()) {
+      out << "outside the page:\n";
+      for (const std::string& f : fora) out << f << "\n";
+    }
+  }
+  return out.str();
+}
+
+std::string GeraEscP(const TRDprint& rd) {
+  return GeraEscP(rd.Paginas(), rd.Perfil, rd.Acentos);
+}
+
+std::string GeraEscP(const std::vector<TPagina>& paginas, const TPerfilEpson& perfil,
+                     TAcentos acentos) {
+  auto codigoPasso = [&](TFonteTamanho t) -> const std::string& {
+    switch (t) {
+      case TFonteTamanho::S10cpp: return perfil.normal10;
+      case TFonteTamanho::S12cpp: return perfil.comp12;
+      case TFonteTamanho::S17cpp: return perfil.comp17;
+      case TFonteTamanho::S20cpp: return perfil.comp20;
+    }
+    return perfil.normal10;
+  };
+  std::string out = perfil.inicializa;
+  for (const TPagina& p : paginas) {
+    out += p.lpp == TLPP::Oito ? perfil.avanco8 : perfil.avanco6;
+    out += perfil.tamanhoPagina;
+    const std::string& padrao = codigoPasso(p.tamanhoPadrao);
+    const double cpi = CaracteresPorPolegada(p.tamanhoPadrao);
+    int ultima = 0;
+    for (const TCelula& c : p.celulas) ultima = std::max(ultima, c.linha);
+    for (int linha = 1; linha <= ultima; ++linha) {
+      for (const TCelula& c : p.celulas) {
+        if (c.linha != linha) continue;
+        // Absolute horizontal position (ESC $ nL nH) in 1/60 inch of the
+        // cell's column on the grid of the standard pitch.
+        int pos = static_cast<int>(std::lround((c.coluna - 1) * 60.0 / cpi));
+        out += Bytes({27, 36, pos & 0xFF, (pos >> 8) & 0xFF});
+        const TFonte& f = c.fonte;
+        if (f.Contem(TTipoFonte::normal)) out += perfil.normal10;
+        else if (f.Contem(TTipoFonte::comp12)) out += perfil.comp12;
+        else if (f.Contem(TTipoFonte::comp17) || f.Contem(TTipoFonte::comp15)) out += perfil.comp17;
+        else if (f.Contem(TTipoFonte::comp20)) out += perfil.comp20;
+        else out += padrao;
+        if (f.Contem(TTipoFonte::negrito)) out += perfil.negrito;
+        if (f.Contem(TTipoFonte::italico)) out += perfil.italico;
+        if (f.Contem(TTipoFonte::sublinhado)) out += perfil.sublinhado;
+        if (f.Contem(TTipoFonte::expandido)) out += perfil.expandido;
+        out += TextoImpressora(c.texto, acentos);
+        out += perfil.reset;
+      }
+      out += "\r\n";
+    }
+    out += perfil.saltoPagina;
+  }
+  return out;
+}
+
+}  // namespace orvex

@@ -1,0 +1,28 @@
+#pragma once
+// Page printer output of the character-cell pages: each page drawn on its
+// cell grid in a fixed-pitch font (DejaVu Sans Mono), to PDF or to a painter.
+// Needs a QGuiApplication (or QApplication) in the process.
+#include <filesystem>
+#include <vector>
+
+#include "platform/cellprint/rdprint.h"
+
+class QPainter;
+class QRectF;
+class QSizeF;
+
+namespace orvex {
+
+// Paper of a page in inches: the grid of its lines and columns (or of the
+// cells it carries, when they reach further) with a margin on every side.
+QSizeF TamanhoPaginaPolegadas(const TPagina& pagina);
+
+// Draw one page scaled into the target rectangle (device units of the
+// painter); the paper is white, the letters black.
+void DesenhaPagina(QPainter& painter, const TPagina& pagina, const QRectF& alvo);
+
+// Write the pages as a PDF, one PDF page per page. Raises Exception when the
+// file cannot be written.
+void GeraPdf(const std::vector<TPagina>& paginas, const std::filesystem::path& arquivo);
+
+}  // namespace orvex

@@ -1,0 +1,104 @@
+#include "platform/db/driver.h"
+
+#include <cctype>
+
+#include "platform/base/text.h"
+
+namespace orvex::db {
+
+const char* FieldTypeName(FieldType t) {
+  switch (t) {
+    case FieldType::Unknown: return "ftUnknown";
+    case FieldType::String: return "ftString";
+    case FieldType::SmallInt: return "ftSmallint";
+    case FieldType::Integer: return "ftInteger";
+    case FieldType::LargeInt: return "ftLargeint";
+    case FieldType::Float: return "ftFloat";
+    case FieldType::Currency: return "ftCurrency";
+    case FieldType::BCD: return "ftBCD";
+    case FieldType::Date: return "ftDate";
+    case FieldType::Time: return "ftTime";
+    case FieldType::DateTime: return "ftDateTime";
+    case FieldType::Boolean: return "ftBoolean";
+    case FieldType::Memo: return "ftMemo";
+    case FieldType::Blob: return "ftBlob";
+  }
+  return "ftUnknown";
+}
+
+bool IsBlobType(FieldType t) { return t == FieldType::Memo || t == FieldType::Blob; }
+
+Bind* FindBind(BindList& binds, const std::string& name) {
+  for (auto& b : binds)
+    if (SameText(b.name, name)) return &b;
+  return nullptr;
+}
+
+const Bind* FindBind(const BindList& binds, const std::string& name) {
+  for (const auto& b : binds)
+    if (SameText(b.name, name)) return &b;
+  return nullptr;
+}
+
+int64_t Connection::ExecuteDirect(const std::string& sql, BindList& binds) {
+  auto st = Prepare(sql);
+  st->Execute(binds);
+  int64_t n = st->RowsAffected();
+  st->Close();
+  return n;
+}
+
+int64_t Connection::ExecuteDirect(const std::string& sql) {
+  BindList none;
+  return ExecuteDirect(sql, none);
+}
+
+static bool IsNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::vector<std::string> ScanParamNames(const std::string& sql) {
+  std::vector<std::string> names;
+  const size_t n = sql.size();
+  size_t i = 0;
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      char q = c;
+      ++i;
+      while (i < n) {
+        if (sql[i] == q) {
+          if (i + 1 < n && sql[i + 1] == q) { i += 2; continue; }
+          break;
+        }
+        ++i;
+      }
+      ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      auto e = sql.find("*/", i + 2);
+      i = e == std::string::npos ? n : e + 2;
+    } else if (c == ':') {
+      if (i + 1 < n && (sql[i + 1] == ':' || sql[i + 1] == '=')) { i += 2; continue; }
+      if (i > 0 && sql[i - 1] == ':') { ++i; continue; }
+      size_t s = i + 1;
+      size_t e = s;
+      while (e < n && IsNameChar(sql[e])) ++e;
+      if (e > s) {
+        std::string name = sql.substr(s, e - s);
+        bool seen = false;
+        for (const auto& x : names)
+          if (SameText(x, name)) { seen = true; break; }
+        if (!seen) names.push_back(name);
+      }
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+}  // namespace orvex::db

@@ -1,0 +1,119 @@
+#pragma once
+// The driver interface between the dataset layer and a database backend
+// (the embedded SQLite one, the ODBC one). A backend takes the library's
+// statement text as it stands; binds travel by name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/exception.h"
+#include "platform/base/variant.h"
+
+namespace orvex::db {
+
+using Value = orvex::Variant;
+
+// Field data types, as the datasets report them (ftString, ftInteger, ...).
+enum class FieldType {
+  Unknown,
+  String,
+  SmallInt,
+  Integer,
+  LargeInt,
+  Float,
+  Currency,
+  BCD,
+  Date,
+  Time,
+  DateTime,
+  Boolean,
+  Memo,
+  Blob,
+};
+const char* FieldTypeName(FieldType t);
+bool IsBlobType(FieldType t);  // Memo, Blob
+
+enum class ParamDirection { Unknown, Input, Output, InputOutput, Result };
+
+// One bound parameter. The name has no leading ':' and matches without regard
+// to letter case; one value serves every occurrence of the name in the text.
+struct Bind {
+  std::string name;
+  Value value;                            // Empty / Null bind a NULL
+  FieldType type = FieldType::Unknown;    // Unknown: taken from the value
+  ParamDirection direction = ParamDirection::Input;
+};
+using BindList = std::vector<Bind>;
+
+// Finds a bind by name (case-insensitive); nullptr when absent.
+Bind* FindBind(BindList& binds, const std::string& name);
+const Bind* FindBind(const BindList& binds, const std::string& name);
+
+struct ColumnInfo {
+  std::string name;  // as the database spells it (unquoted names upper case)
+  FieldType type = FieldType::Unknown;
+  int size = 0;      // declared text width, 0 when unknown
+};
+
+// A database error carrying the backend's own code and message, e.g. code
+// 20001 and "ORA-20001: ..." for RAISE_APPLICATION_ERROR(-20001, ...).
+class EDatabaseError : public orvex::Exception {
+public:
+  explicit EDatabaseError(const std::string& message, int nativeCode = 0,
+                          std::string sqlState = {})
+      : Exception(message), nativeCode_(nativeCode), sqlState_(std::move(sqlState)) {}
+  // Positive error number (ORA-nnnnn, or the driver's own code).
+  int NativeCode() const { return nativeCode_; }
+  const std::string& SqlState() const { return sqlState_; }
+
+private:
+  int nativeCode_;
+  std::string sqlState_;
+};
+
+// A prepared statement. Execute may be called again after Close.
+class Statement {
+public:
+  virtual ~Statement() = default;
+  // Parameter names of the text, each once, in order of first appearance.
+  virtual const std::vector<std::string>& ParamNames() const = 0;
+  // Runs the statement. Every parameter of the text must have a bind (a
+  // missing one is an error naming it). Output and InputOutput binds receive
+  // the values the statement left in them.
+  virtual void Execute(BindList& binds) = 0;
+  // After Execute: whether it produced a result set, and its columns.
+  virtual bool HasResultSet() const = 0;
+  virtual const std::vector<ColumnInfo>& Columns() const = 0;
+  // Next row into `row` (resized to the column count); false at the end.
+  virtual bool Fetch(std::vector<Value>& row) = 0;
+  // Rows inserted, updated or deleted by the last Execute.
+  virtual int64_t RowsAffected() const = 0;
+  // Releases the result set.
+  virtual void Close() = 0;
+};
+
+// An open connection. Outside StartTransaction every statement commits on
+// its own (autocommit); inside, the work waits for Commit or Rollback.
+class Connection {
+public:
+  virtual ~Connection() = default;
+  virtual std::unique_ptr<Statement> Prepare(const std::string& sql) = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+  // "embedded", "odbc".
+  virtual std::string Kind() const = 0;
+
+  // Prepares, runs and closes a statement; returns the rows affected.
+  int64_t ExecuteDirect(const std::string& sql, BindList& binds);
+  int64_t ExecuteDirect(const std::string& sql);
+};
+
+// Scans a statement text for its :name parameters the way the engines do:
+// not inside quotes or comments, not "::" and not ":=" (PL/SQL assignment).
+// Names are returned each once, in order of first appearance, as written.
+std::vector<std::string> ScanParamNames(const std::string& sql);
+
+}  // namespace orvex::db

@@ -1,0 +1,164 @@
+#include "platform/net/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace orvex::net {
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Sink {
+  HttpResponse* response;
+  size_t limit;
+  bool overflow = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  size_t n = size * count;
+  if (sink->response->body.size() + n > sink->limit) {
+    sink->overflow = true;
+    return 0;  // makes curl stop with a write error
+  }
+  sink->response->body.append(data, n);
+  return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* response = static_cast<HttpResponse*>(user);
+  size_t n = size * count;
+  std::string line(data, n);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    response->headers.clear();  // a new answer (100 Continue, proxy) starts over
+    return n;
+  }
+  auto colon = line.find(':');
+  if (colon != std::string::npos) {
+    std::string value = line.substr(colon + 1);
+    size_t start = value.find_first_not_of(" \t");
+    value = start == std::string::npos ? std::string() : value.substr(start);
+    response->headers.push_back({line.substr(0, colon), value});
+  }
+  return n;
+}
+
+HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
+  GlobalInit();
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) throw ENetError("HTTP: cannot create a transfer");
+  CURL* h = curl.get();
+  HttpResponse response;
+  Sink sink{&response, options.maxResponseBytes};
+  char error[CURL_ERROR_SIZE] = {0};
+
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
+  if (options.clientCert) {
+    curl_easy_setopt(h, CURLOPT_SSLCERT, options.clientCert->certFile.c_str());
+    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "PEM");
+    curl_easy_setopt(h, CURLOPT_SSLKEY, options.clientCert->keyFile.c_str());
+    curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
+    if (!options.clientCert->keyPassword.empty())
+      curl_easy_setopt(h, CURLOPT_KEYPASSWD, options.clientCert->keyPassword.c_str());
+  }
+  if (options.basic) {
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(h, CURLOPT_USERNAME, options.basic->user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, options.basic->password.c_str());
+  }
+
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> list(nullptr, curl_slist_free_all);
+  auto add = [&](const std::string& line) {
+    curl_slist* next = curl_slist_append(list.get(), line.c_str());
+    if (!next) throw ENetError("HTTP: out of memory for headers");
+    list.release();
+    list.reset(next);
+  };
+  for (const auto& hd : request.headers) {
+    if (hd.name.find_first_of("\r\n:") != std::string::npos ||
+        hd.value.find_first_of("\r\n") != std::string::npos)
+      throw ENetError("HTTP: invalid header " + hd.name);
+    add(hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
+  }
+  if (!options.bearerToken.empty()) {
+    if (options.bearerToken.find_first_of("\r\n") != std::string::npos)
+      throw ENetError("HTTP: invalid bearer token");
+    add("Authorization: Bearer " + options.bearerToken);
+  }
+  add("Expect:");  // no 100-continue round trip for small bodies
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, list.get());
+
+  if (request.method == "GET") {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (!request.body.empty() || request.method == "POST" || request.method == "PUT" ||
+      request.method == "PATCH") {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response);
+
+  CURLcode rc = curl_easy_perform(h);
+  if (sink.overflow) throw ENetError("HTTP: answer larger than " + std::to_string(sink.limit) + " bytes");
+  if (rc != CURLE_OK) {
+    std::string text = error[0] ? error : curl_easy_strerror(rc);
+    throw ENetError("HTTP " + request.method + " " + request.url + ": " + text);
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  response.url = request.url;
+  return response;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::HeaderValue(const std::string& name) const {
+  for (const auto& h : headers)
+    if (EqualNoCase(h.name, name)) return h.value;
+  return std::nullopt;
+}
+
+HttpResponse Send(const HttpRequest& request, const HttpOptions& options) {
+  HttpRequest current = request;
+  for (int hop = 0;; ++hop) {
+    HttpResponse response = SendOnce(current, options);
+    if (response.status < 300 || response.status >= 400 || !options.redirect) return response;
+    std::optional<HttpRequest> next = options.redirect(current, response);
+    if (!next) return response;
+    if (hop >= options.maxRedirects) throw ENetError("HTTP: too many redirects from " + request.url);
+    current = std::move(*next);
+  }
+}
+
+}  // namespace orvex::net

@@ -1,0 +1,103 @@
+#pragma once
+// Descriptions of data contracts, arrays, enumerations and port types. The
+// contract generator writes them as static tables; the writer, the reader,
+// comparison and release walk them instead of per-class code.
+#include <cstddef>
+#include <cstdint>
+
+namespace orvex::soap {
+
+class TRemotable;
+
+enum class Kind : uint8_t {
+  String,    // std::string (UTF-8)
+  Int,       // int32_t
+  Long,      // int64_t
+  Short,     // int16_t
+  UByte,     // uint8_t
+  Boolean,   // bool
+  Double,    // double
+  Decimal,   // std::unique_ptr<TXSDecimal>
+  DateTime,  // std::unique_ptr<TXSDateTime>
+  Variant,   // orvex::Variant (anyType)
+  Enum,      // int32_t-sized enumeration; type: EnumDesc
+  Record,    // Owned<T>; type: ClassDesc of T
+  Array,     // per item kind (see ArrayDesc); type: ArrayDesc
+  Bytes,     // soap::Bytes (base64Binary)
+};
+
+// Occurrence and form bits of an element or parameter. 1 and 4 are the
+// values the contract registrations carry; the others serve other bindings.
+enum : uint8_t {
+  kOptional = 1,      // may be absent; written only when its presence flag is set
+  kUnbounded = 2,
+  kNillable = 4,      // may carry xsi:nil
+  kUnqualified = 8,   // written without a namespace
+  kReference = 16,
+};
+
+struct EnumDesc {
+  const char* name;  // the type's own name
+  const char* const* values;
+  uint16_t count;
+};
+
+struct ClassDesc;
+
+// Storage by item kind: Record -> ObjArrayBase, Enum -> EnumArrayBase,
+// Int -> std::vector<int32_t>, String -> std::vector<std::string>,
+// Variant -> std::vector<orvex::Variant>.
+struct ArrayDesc {
+  const char* name;  // the type's own name
+  Kind item;
+  const void* itemType;  // ClassDesc* or EnumDesc* for Record / Enum items
+};
+
+struct FieldDesc {
+  const char* name;     // element name
+  Kind kind;
+  uint8_t index;        // occurrence bits
+  uint32_t offset;      // of the field within the type class
+  int32_t flagOffset;   // of the presence flag, -1 when the element has none
+  const void* type;     // ClassDesc*, ArrayDesc* or EnumDesc*, by kind
+};
+
+struct ClassDesc {
+  const char* name;          // the class's own name
+  const ClassDesc* base;     // element class: its type class; type class: null
+  const FieldDesc* fields;   // of a type class; an element class uses its base's
+  uint16_t count;
+  TRemotable* (*create)();
+
+  const ClassDesc& TypeClass() const { return base ? *base : *this; }
+};
+
+// An operation parameter or its result as the port type declares it.
+struct ParamDesc {
+  const char* name;
+  Kind kind;
+  const void* type;
+};
+
+struct OperationDesc {
+  const char* name;
+  const ParamDesc* params;
+  uint16_t count;
+  const ClassDesc* result;
+};
+
+struct PortTypeDesc {
+  const char* name;
+  const char* guid;
+  const OperationDesc* operations;
+  uint16_t count;
+};
+
+// One parameter value handed to an invocation: a pointer to a value of the
+// kind's storage type (for Record: a TRemotable*, possibly null).
+struct Arg {
+  Kind kind;
+  const void* value;
+};
+
+}  // namespace orvex::soap

@@ -1,0 +1,160 @@
+#include "tests/support/http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <stdexcept>
+
+namespace orvex::testing {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+bool ReadRequest(int fd, ServerRequest& req) {
+  std::string data;
+  char buf[8192];
+  size_t headerEnd = std::string::npos;
+  while (headerEnd == std::string::npos) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return false;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    data.append(buf, static_cast<size_t>(n));
+    headerEnd = data.find("\r\n\r\n");
+  }
+  std::string head = data.substr(0, headerEnd);
+  std::string rest = data.substr(headerEnd + 4);
+  size_t lineEnd = head.find("\r\n");
+  std::string first = head.substr(0, lineEnd);
+  size_t s1 = first.find(' '), s2 = first.find(' ', s1 + 1);
+  if (s1 == std::string::npos || s2 == std::string::npos) return false;
+  req.method = first.substr(0, s1);
+  req.target = first.substr(s1 + 1, s2 - s1 - 1);
+  size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
+  while (pos < head.size()) {
+    size_t e = head.find("\r\n", pos);
+    if (e == std::string::npos) e = head.size();
+    std::string line = head.substr(pos, e - pos);
+    size_t c = line.find(':');
+    if (c != std::string::npos) {
+      std::string v = line.substr(c + 1);
+      v.erase(0, v.find_first_not_of(' '));
+      req.headers.emplace_back(line.substr(0, c), v);
+    }
+    pos = e + 2;
+  }
+  size_t length = 0;
+  std::string cl = req.Header("Content-Length");
+  if (!cl.empty()) length = std::stoul(cl);
+  while (rest.size() < length) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return false;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    rest.append(buf, static_cast<size_t>(n));
+  }
+  req.body = rest.substr(0, length);
+  return true;
+}
+
+void WriteAll(int fd, const std::string& s) {
+  size_t off = 0;
+  while (off < s.size()) {
+    ssize_t n = send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    off += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string ServerRequest::Header(const std::string& name) const {
+  for (const auto& [k, v] : headers)
+    if (Lower(k) == Lower(name)) return v;
+  return {};
+}
+
+HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) {
+  listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
+  if (listenFd_ < 0) throw std::runtime_error("test server: socket");
+  int one = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listenFd_, 16) != 0)
+    throw std::runtime_error("test server: bind/listen");
+  socklen_t len = sizeof addr;
+  getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] { Run(); });
+}
+
+HttpServer::~HttpServer() {
+  stop_ = true;
+  thread_.join();
+  close(listenFd_);
+}
+
+std::string HttpServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<ServerRequest> HttpServer::Requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+void HttpServer::Run() {
+  while (!stop_) {
+    pollfd p{listenFd_, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    int fd = accept(listenFd_, nullptr, nullptr);
+    if (fd < 0) continue;
+    ServerRequest req;
+    if (ReadRequest(fd, req)) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(req);
+      }
+      ServerResponse resp = handler_(req);
+      if (resp.delayMs > 0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(resp.delayMs);
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + Reason(resp.status) + "\r\n";
+      for (const auto& [k, v] : resp.headers) out += k + ": " + v + "\r\n";
+      out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n\r\n";
+      out += resp.body;
+      WriteAll(fd, out);
+    }
+    close(fd);
+  }
+}
+
+}  // namespace orvex::testing

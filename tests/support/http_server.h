@@ -1,0 +1,52 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests: one thread, one request per
+// connection, answers from a handler the test supplies.
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orvex::testing {
+
+struct ServerRequest {
+  std::string method;
+  std::string target;  // path and query as sent
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string Header(const std::string& name) const;  // "" when absent; case-insensitive
+};
+
+struct ServerResponse {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  int delayMs = 0;  // wait before answering (time-out tests)
+};
+
+class HttpServer {
+public:
+  using Handler = std::function<ServerResponse(const ServerRequest&)>;
+  explicit HttpServer(Handler handler);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string Url(const std::string& path = "/") const;
+  std::vector<ServerRequest> Requests() const;  // every request seen, in order
+
+private:
+  void Run();
+  Handler handler_;
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::vector<ServerRequest> requests_;
+  std::thread thread_;
+};
+
+}  // namespace orvex::testing
