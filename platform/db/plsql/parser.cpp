@@ -244,6 +244,7 @@ private:
         return s;
       }
       if (w == "IF") return ParseIf();
+      if (w == "ELSEIF") Unsupported("ELSEIF (write ELSIF)");
       if (w == "FOR") return ParseFor();
       if (w == "COMMIT" || w == "ROLLBACK") {
         auto s = NewStmt(w == "COMMIT" ? StmtKind::Commit : StmtKind::Rollback);

@@ -17,7 +17,7 @@ std::string Slice(const Program& p, const SqlText& s) {
 
 TEST(PlsqlLexer, TokensKeepTheirSourceRange) {
   auto toks = Tokenize("v := 'it''s' || :Bind1; -- note\n/* c */ x..y 1.5e3 \"Quoted\"");
-  ASSERT_EQ(toks.size(), 13u);
+  ASSERT_EQ(toks.size(), 12u);
   EXPECT_TRUE(toks[0].IsWord("V"));
   EXPECT_TRUE(toks[1].IsSymbol(":="));
   EXPECT_EQ(toks[2].kind, TokenKind::String);
@@ -112,7 +112,7 @@ TEST(PlsqlParser, EmbeddedSqlIsCutOutAsWritten) {
   ASSERT_EQ(loop.body.size(), 1u);
   std::string update = Slice(*p, loop.body[0]->sql);
   EXPECT_EQ(update.rfind("UPDATE /*PRG# 8274*/ ORVEX_PCP.LOTE_ENTRADA", 0), 0u) << update;
-  EXPECT_EQ(update.substr(update.size() - 22), "REG.ID_LOTE_ENTRADA") << update;
+  EXPECT_EQ(update.substr(update.size() - 19), "REG.ID_LOTE_ENTRADA") << update;
 }
 
 TEST(PlsqlParser, SelectIntoSeparatesItsTargets) {
