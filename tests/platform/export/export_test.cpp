@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/base/datetime.h"
+#include "platform/base/exception.h"
 #include "platform/export/compound_file.h"
 #include "platform/export/csv_writer.h"
 #include "platform/export/sheet_writer.h"
@@ -141,6 +142,7 @@ import hashlib
 d = bytes(((i * 7 + i // 511) & 0xFF) for i in range(8 * 1024 * 1024 + 123))
 print(len(d), hashlib.sha1(d).hexdigest())
 )", path);
+  EXPECT_EQ(expected.substr(0, 8), "8388731 ");
   EXPECT_EQ(Python(script, path), expected);
 }
 

@@ -1,0 +1,260 @@
+#include <algorithm>
+#include <map>
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include "platform/base/datetime.h"
+#include "platform/base/format.h"
+#include "platform/report/document.h"
+#include "platform/report/render.h"
+
+namespace orvex::report {
+namespace {
+
+// The reference device of the layout: 96 dots per inch, one dot a unit.
+const QImage& Reference() {
+  static const QImage image = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    i.setDotsPerMeterX(int(kUnitsPerInch / 0.0254 + 0.5));
+    i.setDotsPerMeterY(int(kUnitsPerInch / 0.0254 + 0.5));
+    return i;
+  }();
+  return image;
+}
+
+class Layout {
+public:
+  explicit Layout(Report& r) : r_(r) {
+    doc_.title = r.title;
+    doc_.orientation = r.orientation;
+    doc_.width = r.PageWidth();
+    doc_.height = r.PageHeight();
+    left_ = r.marginLeftMm * kUnitsPerMm;
+    top_ = r.marginTopMm * kUnitsPerMm;
+    bottom_ = doc_.height - r.marginBottomMm * kUnitsPerMm;
+    width_ = r.BandWidth();
+    printed_ = Now();
+  }
+
+  Document Run() {
+    bool print = true;
+    if (r_.beforePrint) r_.beforePrint(r_, print);
+    if (!print) return std::move(doc_);
+    if (r_.rows) r_.rows->First();
+    const bool empty = r_.rows && r_.rows->Eof();
+    if (empty && !r_.printIfEmpty) return std::move(doc_);
+
+    Band* footer = Find(BandKind::PageFooter);
+    footerHeight_ = footer ? footer->height : 0;
+    NewPage();
+    if (Band* title = Find(BandKind::Title)) Place(*title, true);
+    if (Band* detail = Find(BandKind::Detail)) {
+      if (r_.rows) {
+        for (; !r_.rows->Eof(); r_.rows->Next()) Place(*detail, false);
+      } else {
+        Place(*detail, false);
+      }
+    }
+    if (Band* summary = Find(BandKind::Summary)) Place(*summary, false);
+    EndPage(true);
+    return std::move(doc_);
+  }
+
+private:
+  Band* Find(BandKind kind) const {
+    Band* b = r_.FindBand(kind);
+    return b && b->enabled ? b : nullptr;
+  }
+
+  void NewPage() {
+    doc_.pages.emplace_back();
+    y_ = top_;
+    const bool first = doc_.pages.size() == 1;
+    if (Band* h = Find(BandKind::PageHeader); h && (!first || r_.firstPageHeader)) Print(*h, h->height);
+    if (Band* ch = Find(BandKind::ColumnHeader)) Print(*ch, ch->height);
+    bodyStart_ = y_;
+  }
+
+  void EndPage(bool last) {
+    Band* footer = Find(BandKind::PageFooter);
+    if (!footer || (last && !r_.lastPageFooter)) return;
+    y_ = bottom_ - footer->height;
+    Print(*footer, footer->height);
+  }
+
+  // A body band: on a new page when it would run into the footer, unless
+  // the page holds nothing yet (a band taller than a page prints cut).
+  void Place(Band& band, bool /*title*/) {
+    bool print = true;
+    if (band.beforePrint) band.beforePrint(band, print);
+    if (!print) return;
+    const double h = Height(band);
+    if (y_ + h > bottom_ - footerHeight_ && y_ > bodyStart_) {
+      EndPage(false);
+      NewPage();
+    }
+    Emit(band, h);
+  }
+
+  // Header and footer bands: their before-print events run on every page.
+  void Print(Band& band, double) {
+    bool print = true;
+    if (band.beforePrint) band.beforePrint(band, print);
+    if (!print) return;
+    Emit(band, Height(band));
+  }
+
+  double Height(const Band& band) {
+    double h = band.height;
+    for (auto& p : band.Items()) {
+      if (!p->enabled || p->kind() != Item::Kind::DataText) continue;
+      auto& d = static_cast<const DataText&>(*p);
+      if (!d.wordWrap) continue;
+      h = std::max(h, d.top + std::max(d.height, WrappedTextHeight(Value(d), d.font, d.width)));
+    }
+    return h;
+  }
+
+  std::string Value(const DataText& d) {
+    RowSource* rows = d.rows ? d.rows : r_.rows;
+    if (!rows || rows->Eof()) return {};
+    int index = rows->IndexOf(d.field);
+    if (index < 0) return {};
+    return rows->Text(index);
+  }
+
+  std::string SysText(const SysData& s) const {
+    switch (s.data) {
+      case SysDataKind::PageNumber: return s.prefix + std::to_string(doc_.pages.size());
+      case SysDataKind::Date: return s.prefix + DateToStr(printed_);
+      case SysDataKind::Time: return s.prefix + TimeToStr(printed_);
+      case SysDataKind::DateTime: return s.prefix + DateToStr(printed_) + " " + TimeToStr(printed_);
+      case SysDataKind::ReportTitle: return s.prefix + r_.title;
+    }
+    return {};
+  }
+
+  void Emit(const Band& band, double h) {
+    Page& page = doc_.pages.back();
+    if (!band.transparent) {
+      Element e;
+      e.kind = Element::Kind::Fill;
+      e.rect = QRectF(left_, y_, width_, h);
+      e.color = band.color;
+      e.item = band.name;
+      page.elements.push_back(std::move(e));
+    }
+    for (auto& p : band.Items()) {
+      const Item& it = *p;
+      if (!it.enabled) continue;
+      Element e;
+      e.item = it.name;
+      e.font = it.font;
+      e.alignment = it.alignment;
+      double w = it.width;
+      std::string text;
+      switch (it.kind()) {
+        case Item::Kind::Label: text = static_cast<const Label&>(it).caption; break;
+        case Item::Kind::DataText: text = Value(static_cast<const DataText&>(it)); break;
+        case Item::Kind::SysData: text = SysText(static_cast<const SysData&>(it)); break;
+        default: break;
+      }
+      if (it.autoSize && (it.kind() == Item::Kind::Label || it.kind() == Item::Kind::SysData ||
+                          it.kind() == Item::Kind::DataText))
+        w = TextWidth(text, it.font);
+      double x = it.left;
+      switch (it.bandAlign) {
+        case BandAlign::Left: x = 0; break;
+        case BandAlign::Right: x = width_ - w; break;
+        case BandAlign::Center: x = (width_ - w) / 2; break;
+        case BandAlign::None: break;
+      }
+      double ih = it.height;
+      if (it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap)
+        ih = std::max(ih, h - it.top);
+      QRectF rect(left_ + x, y_ + it.top, w, ih);
+      if (!it.transparent && it.kind() != Item::Kind::Shape && it.kind() != Item::Kind::Image) {
+        Element f;
+        f.kind = Element::Kind::Fill;
+        f.rect = rect;
+        f.color = it.color;
+        f.item = it.name;
+        page.elements.push_back(std::move(f));
+      }
+      e.rect = rect;
+      switch (it.kind()) {
+        case Item::Kind::Image: {
+          auto& img = static_cast<const Image&>(it);
+          if (img.picture.isNull()) continue;  // an empty picture leaves the area blank
+          e.kind = Element::Kind::Image;
+          e.image = img.picture;
+          if (!img.stretch)
+            e.rect = QRectF(rect.topLeft(), QSizeF(std::min(w, double(img.picture.width())),
+                                                   std::min(ih, double(img.picture.height()))));
+          break;
+        }
+        case Item::Kind::Shape: {
+          auto& s = static_cast<const Shape&>(it);
+          e.kind = s.shape == ShapeKind::HorizontalLine ? Element::Kind::Line : Element::Kind::Rect;
+          e.penWidth = s.penWidth;
+          e.color = it.font.color;
+          break;
+        }
+        default:
+          e.kind = Element::Kind::Text;
+          e.text = std::move(text);
+          e.color = it.font.color;
+          e.wordWrap = it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap;
+          break;
+      }
+      page.elements.push_back(std::move(e));
+    }
+    y_ += h;
+  }
+
+  Report& r_;
+  Document doc_;
+  double left_ = 0, top_ = 0, bottom_ = 0, width_ = 0;
+  double y_ = 0, bodyStart_ = 0, footerHeight_ = 0;
+  TDateTime printed_ = 0;
+};
+
+}  // namespace
+
+double WrappedTextHeight(const std::string& text, const FontSpec& font, double width) {
+  QFontMetricsF m(ToQFont(font), &Reference());
+  if (text.empty()) return m.height();
+  QRectF r = m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
+                            QString::fromStdString(text));
+  return r.height();
+}
+
+double TextWidth(const std::string& text, const FontSpec& font) {
+  QFontMetricsF m(ToQFont(font), &Reference());
+  return m.horizontalAdvance(QString::fromStdString(text));
+}
+
+std::vector<const Element*> Page::Named(const std::string& item) const {
+  std::vector<const Element*> out;
+  for (auto& e : elements)
+    if (e.item == item) out.push_back(&e);
+  return out;
+}
+
+std::string Page::Dump() const {
+  std::vector<const Element*> texts;
+  for (auto& e : elements)
+    if (e.kind == Element::Kind::Text) texts.push_back(&e);
+  std::stable_sort(texts.begin(), texts.end(), [](const Element* a, const Element* b) {
+    if (a->rect.top() != b->rect.top()) return a->rect.top() < b->rect.top();
+    return a->rect.left() < b->rect.left();
+  });
+  std::string out;
+  for (auto* e : texts) out += e->text + "\n";
+  return out;
+}
+
+Document Generate(Report& report) { return Layout(report).Run(); }
+
+}  // namespace orvex::report

@@ -1,0 +1,128 @@
+#include "platform/report/render.h"
+
+#include <functional>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "platform/base/exception.h"
+
+namespace orvex::report {
+namespace {
+
+QColor Rgb(uint32_t c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
+
+QRectF Scaled(const QRectF& r, double s) {
+  return QRectF(r.left() * s, r.top() * s, r.width() * s, r.height() * s);
+}
+
+QPageLayout Layout(const Document& doc) {
+  return QPageLayout(QPageSize(QPageSize::A4),
+                     doc.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                               : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0));
+}
+
+void PaintPages(const Document& doc, QPaintDevice& device, int first, int last,
+                const std::function<bool()>& newPage) {
+  if (first <= 0) first = 1;
+  if (last <= 0 || last > int(doc.pages.size())) last = int(doc.pages.size());
+  QPainter painter;
+  if (!painter.begin(&device)) throw Exception("Não foi possível iniciar a impressão");
+  for (int p = first; p <= last; ++p) {
+    if (p > first && !newPage()) throw Exception("Não foi possível iniciar uma nova página");
+    RenderPage(doc.pages[size_t(p - 1)], painter, device.logicalDpiX());
+  }
+  painter.end();
+}
+
+}  // namespace
+
+QFont ToQFont(const FontSpec& font) {
+  QFont f(QString::fromStdString(font.family));
+  f.setPointSizeF(font.size);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  return f;
+}
+
+void RenderPage(const Page& page, QPainter& painter, double dpi) {
+  const double s = dpi / kUnitsPerInch;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  for (const Element& e : page.elements) {
+    QRectF r = Scaled(e.rect, s);
+    switch (e.kind) {
+      case Element::Kind::Fill:
+        painter.fillRect(r, Rgb(e.color));
+        break;
+      case Element::Kind::Image:
+        painter.drawImage(r, e.image);
+        break;
+      case Element::Kind::Line: {
+        painter.setPen(QPen(Rgb(e.color), std::max(1.0, e.penWidth * s)));
+        double y = r.center().y();
+        painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        break;
+      }
+      case Element::Kind::Rect:
+        painter.setPen(QPen(Rgb(e.color), std::max(1.0, e.penWidth * s)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+        break;
+      case Element::Kind::Text: {
+        painter.save();
+        painter.setClipRect(r.adjusted(0, 0, 1, 1));
+        painter.setFont(ToQFont(e.font));
+        painter.setPen(Rgb(e.color));
+        int flags = Qt::AlignTop;
+        flags |= e.alignment == Alignment::Right    ? Qt::AlignRight
+                 : e.alignment == Alignment::Center ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+        flags |= e.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+        painter.drawText(r, flags, QString::fromStdString(e.text));
+        painter.restore();
+        break;
+      }
+    }
+  }
+}
+
+QImage PageImage(const Document& doc, int pageIndex, double zoom) {
+  if (pageIndex < 0 || pageIndex >= int(doc.pages.size())) return {};
+  const double dpi = kUnitsPerInch * zoom;
+  QImage image(std::max(1, int(doc.width * zoom + 0.5)), std::max(1, int(doc.height * zoom + 0.5)),
+               QImage::Format_RGB32);
+  image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  RenderPage(doc.pages[size_t(pageIndex)], painter, dpi);
+  return image;
+}
+
+void WritePdf(const Document& doc, const std::filesystem::path& path) {
+  QPdfWriter pdf(QString::fromStdString(path.string()));
+  pdf.setResolution(300);
+  pdf.setPageLayout(Layout(doc));
+  pdf.setTitle(QString::fromStdString(doc.title));
+  pdf.setCreator("ORVEX - Sistemas Corporativos");
+  if (doc.pages.empty()) {
+    // An empty document still makes a valid file with one blank page.
+    QPainter painter(&pdf);
+    return;
+  }
+  PaintPages(doc, pdf, 0, 0, [&] { return pdf.newPage(); });
+}
+
+void PrintDocument(const Document& doc, QPrinter& printer, int first, int last) {
+  if (doc.pages.empty()) return;
+  printer.setPageLayout(Layout(doc));
+  printer.setFullPage(true);
+  PaintPages(doc, printer, first, last, [&] { return printer.newPage(); });
+}
+
+}  // namespace orvex::report
