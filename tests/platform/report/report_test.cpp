@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QPrinter>
+
+#include "platform/base/datetime.h"
+#include "platform/report/render.h"
+#include "platform/report/viewer.h"
+
+using namespace orvex;
+using namespace orvex::report;
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "orvex_report_test";
+    static char* argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override { delete app_; }
+  QApplication* app_ = nullptr;
+};
+const auto* kEnv = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// "Pages:" and "Page size:" of pdfinfo, as "2 842 x 595".
+std::string PdfShape(const std::filesystem::path& pdf) {
+  std::string info = Shell("pdfinfo " + pdf.string());
+  auto field = [&](const std::string& key) {
+    size_t at = info.find(key);
+    if (at == std::string::npos) return std::string("?");
+    at = info.find_first_not_of(' ', at + key.size());
+    return info.substr(at, info.find_first_of("\n(", at) - at);
+  };
+  std::string size = field("Page size:");
+  while (!size.empty() && size.back() == ' ') size.pop_back();
+  return field("Pages:") + " " + size.substr(0, size.find(" pts"));
+}
+
+std::filesystem::path TempFile(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / "orvex_report_test";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+MemoryRows Numbers(int count) {
+  MemoryRows rows({{"N", "N", FieldKind::Integer}, {"TEXTO", "Texto", FieldKind::Memo}});
+  for (int i = 1; i <= count; ++i) rows.AddRow({Variant(i), Variant("linha " + std::to_string(i))});
+  return rows;
+}
+
+// Frame of the listings: header 66, column header 20, detail 17, footer 30.
+struct Listing {
+  Report report;
+  Band* header;
+  Band* columns;
+  Band* detail;
+  Band* footer;
+  explicit Listing(RowSource* rows) {
+    report.title = "Visualização";
+    report.rows = rows;
+    header = &report.AddBand(BandKind::PageHeader, "QRBand2", 66);
+    auto& title = header->Add<Label>("QRLabel1");
+    title.caption = "Listagem de teste";
+    title.bandAlign = BandAlign::Right;
+    title.autoSize = true;
+    title.top = 40;
+    columns = &report.AddBand(BandKind::ColumnHeader, "ColumnHeaderBand1", 20);
+    columns->transparent = false;
+    columns->color = 0xC0C0C0;
+    auto& h = columns->Add<Label>("H1");
+    h.caption = "Número";
+    h.width = 80;
+    detail = &report.AddBand(BandKind::Detail, "DetailBand1", 17);
+    auto& d = detail->Add<DataText>("D1");
+    d.field = "N";
+    d.width = 80;
+    d.alignment = Alignment::Right;
+    footer = &report.AddBand(BandKind::PageFooter, "QRBand4", 30);
+    auto& page = footer->Add<SysData>("QRSysData2");
+    page.data = SysDataKind::PageNumber;
+    page.bandAlign = BandAlign::Right;
+    page.autoSize = true;
+  }
+};
+
+}  // namespace
+
+TEST(ReportModel, BandWidthsOfA4) {
+  Report r;
+  EXPECT_EQ(r.BandWidth(), 718);
+  r.orientation = Orientation::Landscape;
+  EXPECT_EQ(r.BandWidth(), 718 + 328);
+  EXPECT_GT(r.PageWidth(), r.PageHeight());
+}
+
+TEST(ReportLayout, DetailRowsBreakPagesAboveTheFooter) {
+  // Body per page: 1122.5 high, 37.8 margins, header 66, column header 20,
+  // footer 30 -> 930.9, so 54 rows of 17; 120 rows are 54 + 54 + 12.
+  MemoryRows rows = Numbers(120);
+  Listing l(&rows);
+  Document doc = Generate(l.report);
+  ASSERT_EQ(doc.pages.size(), 3u);
+  std::vector<size_t> perPage;
+  for (auto& p : doc.pages) perPage.push_back(p.Named("D1").size());
+  EXPECT_EQ(perPage, (std::vector<size_t>{54, 54, 12}));
+  // Header and column header on every page, the footer at the page's foot.
+  for (size_t i = 0; i < doc.pages.size(); ++i) {
+    const Page& p = doc.pages[i];
+    ASSERT_EQ(p.Named("H1").size(), 1u);
+    EXPECT_NEAR(p.Named("H1")[0]->rect.top(), 37.8 + 66, 0.1);
+    auto page = p.Named("QRSysData2");
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0]->text, std::to_string(i + 1));
+    EXPECT_NEAR(page[0]->rect.top(), 1122.5 - 37.8 - 30, 0.1);
+    EXPECT_NEAR(page[0]->rect.right(), 37.8 + 718, 0.1);  // aligned to the band's right edge
+  }
+  EXPECT_EQ(doc.pages[1].Named("D1")[0]->text, "55");
+  EXPECT_EQ(doc.pages[2].Named("D1").back()->text, "120");
+  EXPECT_EQ(doc.pages[0].Named("D1")[0]->alignment, Alignment::Right);
+  // The column header band is filled silver behind its labels.
+  auto fill = doc.pages[0].Named("ColumnHeaderBand1");
+  ASSERT_EQ(fill.size(), 1u);
+  EXPECT_EQ(fill[0]->kind, Element::Kind::Fill);
+  EXPECT_EQ(fill[0]->color, 0xC0C0C0u);
+}
+
+TEST(ReportLayout, BeforePrintEvents) {
+  MemoryRows rows = Numbers(120);
+  Listing l(&rows);
+  int headerCalls = 0;
+  l.header->beforePrint = [&](Band& b, bool&) {
+    ++headerCalls;
+    static_cast<Label*>(b.Find("QRLabel1"))->caption = "Página de " + std::to_string(headerCalls);
+  };
+  l.detail->beforePrint = [&](Band&, bool& print) {
+    print = rows.Value(0).AsInteger() % 2 == 0;  // odd rows are skipped
+  };
+  Document doc = Generate(l.report);
+  EXPECT_EQ(headerCalls, 2);  // 60 rows left: two pages
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(doc.pages[1].Named("QRLabel1")[0]->text, "Página de 2");
+  EXPECT_EQ(doc.pages[0].Named("D1")[0]->text, "2");
+
+  l.report.beforePrint = [](Report&, bool& print) { print = false; };
+  EXPECT_TRUE(Generate(l.report).pages.empty());
+}
+
+TEST(ReportLayout, EmptyRowsPrintTheFrameOnlyWhenAsked) {
+  MemoryRows rows = Numbers(0);
+  Listing l(&rows);
+  Document doc = Generate(l.report);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_TRUE(doc.pages[0].Named("D1").empty());
+  EXPECT_EQ(doc.pages[0].Named("QRSysData2").size(), 1u);
+  l.report.printIfEmpty = false;
+  EXPECT_TRUE(Generate(l.report).pages.empty());
+}
+
+TEST(ReportLayout, MemoGrowsItsBand) {
+  MemoryRows rows({{"M", "M", FieldKind::Memo}});
+  rows.AddRow({Variant("curto")});
+  rows.AddRow({Variant(std::string(40, 'a') + " " + std::string(40, 'b') + " " + std::string(40, 'c'))});
+  rows.AddRow({Variant("depois")});
+  Report r;
+  r.rows = &rows;
+  Band& d = r.AddBand(BandKind::Detail, "D", 17);
+  auto& m = d.Add<DataText>("M");
+  m.field = "M";
+  m.width = 200;
+  m.wordWrap = true;
+  Document doc = Generate(r);
+  auto e = doc.pages.at(0).Named("M");
+  ASSERT_EQ(e.size(), 3u);
+  double second = e[2]->rect.top() - e[1]->rect.top();
+  EXPECT_NEAR(e[1]->rect.top() - e[0]->rect.top(), 17, 0.01);
+  EXPECT_GT(second, 3 * 12.0);  // three wrapped lines at least
+  EXPECT_NEAR(e[1]->rect.height(), second, 0.01);
+}
+
+TEST(ReportLayout, SystemDataAndEmptyImage) {
+  SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(8, 5, 0, 0); });
+  Report r;
+  r.title = "Visualização";
+  Band& h = r.AddBand(BandKind::PageHeader, "H", 30);
+  auto& img = h.Add<Image>("Logo");
+  img.width = 145;
+  img.height = 47;
+  auto& dt = h.Add<SysData>("DT");
+  dt.data = SysDataKind::DateTime;
+  dt.width = 200;
+  auto& t = h.Add<SysData>("T");
+  t.data = SysDataKind::ReportTitle;
+  Document doc = Generate(r);
+  SetClock({});
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_TRUE(doc.pages[0].Named("Logo").empty());
+  EXPECT_EQ(doc.pages[0].Named("DT").at(0)->text, "15/12/2026 08:05:00");
+  EXPECT_EQ(doc.pages[0].Named("T").at(0)->text, "Visualização");
+  img.picture = QImage(10, 10, QImage::Format_RGB32);
+  EXPECT_EQ(Generate(r).pages[0].Named("Logo").at(0)->rect.size(), QSizeF(145, 47));
+}
+
+TEST(ReportOutput, PdfPagesAndTextReadBack) {
+  MemoryRows rows = Numbers(60);
+  Listing l(&rows);
+  l.report.orientation = Orientation::Landscape;
+  Document doc = Generate(l.report);
+  ASSERT_EQ(doc.pages.size(), 2u);  // landscape holds fewer rows: 36 a page
+  auto pdf = TempFile("listing.pdf");
+  WritePdf(doc, pdf);
+  EXPECT_EQ(PdfShape(pdf), "2 842 x 595");  // A4 landscape in points
+  std::string text = Shell("pdftotext -layout -f 2 -l 2 " + pdf.string() + " -");
+  EXPECT_NE(text.find("Listagem de teste"), std::string::npos) << text;
+  EXPECT_NE(text.find("Número"), std::string::npos);
+  EXPECT_NE(text.find("60"), std::string::npos);
+  EXPECT_EQ(text.find("linha"), std::string::npos);  // not a column of this listing
+
+  // Through the printer path, printing to a file.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  auto printed = TempFile("printed.pdf");
+  printer.setOutputFileName(QString::fromStdString(printed.string()));
+  PrintDocument(doc, printer, 2, 2);
+  EXPECT_EQ(PdfShape(printed), "1 842 x 595");
+}
+
+TEST(ReportOutput, PageImageAtZoom) {
+  MemoryRows rows = Numbers(3);
+  Listing l(&rows);
+  Document doc = Generate(l.report);
+  QImage half = PageImage(doc, 0, 0.5);
+  EXPECT_EQ(half.width(), 397);
+  EXPECT_EQ(half.height(), 561);
+  // The silver column header is painted where the layout put it.
+  QColor c = half.pixelColor(int((37.8 + 300) * 0.5), int((37.8 + 66 + 10) * 0.5));
+  EXPECT_EQ(c, QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_TRUE(PageImage(doc, 1, 1).isNull());
+}
+
+TEST(ReportViewerTest, PagingZoomAndSignals) {
+  MemoryRows rows = Numbers(120);
+  Listing l(&rows);
+  ReportViewer v;
+  v.resize(800, 600);
+  v.SetReport(&l.report);
+  std::vector<int> pages;
+  QObject::connect(&v, &ReportViewer::PageChanged, [&](int p) { pages.push_back(p); });
+  v.Generate();
+  EXPECT_EQ(v.GenerateCount(), 1);
+  EXPECT_EQ(v.PageCount(), 3);
+  EXPECT_EQ(v.AbsolutePageNo(), 1);
+  v.NextPage();
+  v.NextPage();
+  v.NextPage();  // past the last: stays
+  EXPECT_EQ(v.AbsolutePageNo(), 3);
+  EXPECT_EQ(v.StatusText(), "Página 3 de 3");
+  v.GotoPage(0);
+  EXPECT_EQ(v.AbsolutePageNo(), 1);
+  v.LastPage();
+  v.PriorPage();
+  EXPECT_EQ(v.AbsolutePageNo(), 2);
+  EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 1, 3, 2}));
+
+  v.SetZoomPercentage(50);
+  EXPECT_EQ(v.ZoomPercentage(), 50);
+  EXPECT_EQ(v.widget()->width(), 397 + 60);  // dead space 30 on each side
+  v.SetZoomSetting(ZoomSetting::PageWidth);
+  const int widthZoom = v.ZoomPercentage();
+  v.SetZoomSetting(ZoomSetting::WholePage);
+  EXPECT_LT(v.ZoomPercentage(), widthZoom);  // a wide window: the height limits
+  EXPECT_LE(v.widget()->height(), v.viewport()->height());
+}
