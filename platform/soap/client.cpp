@@ -1,0 +1,198 @@
+#include "platform/soap/client.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <sstream>
+
+#include "platform/soap/registry.h"
+#include "platform/soap/serializer.h"
+#include "platform/soap/wire.h"
+
+namespace orvex::soap {
+
+namespace {
+
+const InterfaceInfo& Registered(const PortTypeDesc& port) {
+  const InterfaceInfo* info = InvRegistry().Find(&port);
+  if (!info) throw ESOAPError(std::string("port type not registered: ") + port.name);
+  return *info;
+}
+
+const OperationDesc& Op(const PortTypeDesc& port, uint16_t i) {
+  if (i >= port.count) throw ESOAPError(std::string("no such operation of ") + port.name);
+  return port.operations[i];
+}
+
+struct Located {
+  pugi::xml_node node;
+  detail::Scope scope;
+};
+
+// The first element child of the body, with its scope chain.
+void BodyChild(const pugi::xml_node& root, detail::Scope& envScope, detail::Scope& bodyScope, detail::Scope& childScope,
+               pugi::xml_node& child) {
+  std::string ns, local;
+  detail::Reader::Enter(root, nullptr, envScope);
+  detail::Reader::Name(root, envScope, ns, local);
+  if (ns != wire::kSoapEnvNs || local != "Envelope")
+    throw ESOAPError("answer is not a SOAP 1.1 envelope: root {" + ns + "}" + local);
+  pugi::xml_node body;
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    detail::Scope s;
+    detail::Reader::Enter(c, &envScope, s);
+    detail::Reader::Name(c, s, ns, local);
+    if (ns == wire::kSoapEnvNs && local == "Body") {
+      body = c;
+      bodyScope = s;
+      bodyScope.parent = &envScope;
+      break;
+    }
+  }
+  if (!body) throw ESOAPError("SOAP envelope without a Body");
+  for (pugi::xml_node c = body.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    detail::Reader::Enter(c, &bodyScope, childScope);
+    child = c;
+    return;
+  }
+  throw ESOAPError("SOAP Body is empty");
+}
+
+std::string ChildText(const pugi::xml_node& n, const char* name) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    const char* nm = c.name();
+    const char* colon = std::strchr(nm, ':');
+    if (std::strcmp(colon ? colon + 1 : nm, name) == 0) return c.text().get();
+  }
+  return {};
+}
+
+[[noreturn]] void ThrowFault(const pugi::xml_node& fault) {
+  std::string detail;
+  for (pugi::xml_node c = fault.first_child(); c; c = c.next_sibling()) {
+    const char* nm = c.name();
+    const char* colon = std::strchr(nm, ':');
+    if (std::strcmp(colon ? colon + 1 : nm, "detail") == 0) {
+      std::ostringstream os;
+      for (pugi::xml_node d = c.first_child(); d; d = d.next_sibling()) d.print(os, "", pugi::format_raw);
+      detail = os.str();
+    }
+  }
+  throw ESOAPFault(ChildText(fault, "faultcode"), ChildText(fault, "faultstring"), ChildText(fault, "faultactor"),
+                   detail);
+}
+
+}  // namespace
+
+RemoteCaller::RemoteCaller(const PortTypeDesc& port, std::string url, net::HttpOptions options)
+    : port_(port), url_(std::move(url)), options_(std::move(options)) {}
+
+std::string RemoteCaller::SOAPAction(uint16_t operation) const {
+  return Registered(port_).SOAPAction(Op(port_, operation).name);
+}
+
+std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size_t count) const {
+  const InterfaceInfo& info = Registered(port_);
+  const OperationDesc& op = Op(port_, operation);
+  if (count != op.count) throw ESOAPError(std::string(op.name) + ": wrong number of arguments");
+  if (!info.document) throw ESOAPError(std::string(port_.name) + ": only document style is built");
+  const MethodInfo* method = info.Method(op.name);
+  detail::Writer w;
+  w.Out() = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  w.Declare(wire::kSoapEnvNs, "s");
+  w.Declare(wire::kXsiNs, "i");
+  w.Open("Envelope", wire::kSoapEnvNs, "");
+  w.Open("Body", wire::kSoapEnvNs, "");
+  w.Declare(info.ns, "");
+  std::string opName = method && !method->externalName.empty() ? method->externalName : op.name;
+  w.Open(opName, info.ns, "");
+  for (size_t i = 0; i < count; ++i) {
+    const ParamDesc& p = op.params[i];
+    if (args[i].kind != p.kind) throw ESOAPError(std::string(op.name) + "." + p.name + ": argument of another kind");
+    const ParamInfo* pi = method ? method->Param(p.name) : nullptr;
+    std::string name = pi && !pi->externalName.empty() ? pi->externalName : p.name;
+    uint8_t bits = pi ? static_cast<uint8_t>(pi->xmlOptions) : 0;
+    std::string itemName, itemNs;
+    if (p.kind == Kind::Array) {
+      itemName = pi ? pi->arrayItemName : std::string();
+      const ArrayDesc& a = *static_cast<const ArrayDesc*>(p.type);
+      const TypeEntry* e = RemClassRegistry().Of(&a);
+      if (!e) throw ESOAPError(std::string("type not registered: ") + a.name);
+      itemNs = e->uri;
+      if (itemName.empty()) {
+        if (a.item == Kind::Record) {
+          const TypeEntry* ie = RemClassRegistry().Of(a.itemType);
+          itemName = ie ? ie->xmlName : std::string("item");
+        } else {
+          itemName = a.item == Kind::Int ? "int" : a.item == Kind::String ? "string" : "anyType";
+        }
+      }
+    }
+    w.Element(name, info.ns, p.kind, args[i].value, p.type, bits, itemName, itemNs);
+  }
+  w.Close();
+  w.Close();
+  w.Close();
+  return std::move(w.Out());
+}
+
+std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, const std::string& xml) const {
+  const InterfaceInfo& info = Registered(port_);
+  const OperationDesc& op = Op(port_, operation);
+  const MethodInfo* method = info.Method(op.name);
+  detail::Document doc(xml);
+  detail::Scope envScope, bodyScope, childScope;
+  pugi::xml_node child;
+  BodyChild(doc.Root(), envScope, bodyScope, childScope, child);
+  childScope.parent = &bodyScope;
+  std::string ns, local;
+  detail::Reader::Name(child, childScope, ns, local);
+  if (ns == wire::kSoapEnvNs && local == "Fault") ThrowFault(child);
+  std::string opName = method && !method->externalName.empty() ? method->externalName : op.name;
+  if (ns != info.ns || local != opName + "Response")
+    throw ESOAPError("unexpected answer {" + ns + "}" + local + " to " + op.name);
+  std::string returnName = method && !method->returnName.empty() ? method->returnName : std::string(op.name) + "Result";
+  for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    detail::Scope s;
+    detail::Reader::Enter(c, &childScope, s);
+    std::string cns, clocal;
+    detail::Reader::Name(c, s, cns, clocal);
+    if (clocal != returnName) continue;
+    if (cns != info.ns) throw ESOAPError(returnName + ": namespace \"" + cns + "\", expected \"" + info.ns + "\"");
+    if (detail::Reader::IsNil(c, s)) return nullptr;
+    return detail::Reader::Record(c, s, *op.result, 1);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TRemotable> RemoteCaller::Call(uint16_t operation, const Arg* args, size_t count) {
+  std::string body = BuildRequest(operation, args, count);
+  net::HttpRequest req{"POST", url_, {{"Content-Type", wire::kContentType}, {"SOAPAction", "\"" + SOAPAction(operation) + "\""}}, body};
+  net::HttpResponse resp = net::Send(req, options_);
+  if (resp.status == 200) return ParseResponse(operation, resp.body);
+  RaiseIfFault(resp.body);
+  throw ESOAPError("HTTP status " + std::to_string(resp.status) + " from " + url_);
+}
+
+void RaiseIfFault(const std::string& xml) {
+  try {
+    detail::Document doc(xml);
+    detail::Scope envScope, bodyScope, childScope;
+    pugi::xml_node child;
+    BodyChild(doc.Root(), envScope, bodyScope, childScope, child);
+    childScope.parent = &bodyScope;
+    std::string ns, local;
+    detail::Reader::Name(child, childScope, ns, local);
+    if (ns == wire::kSoapEnvNs && local == "Fault") ThrowFault(child);
+  } catch (const ESOAPFault&) {
+    throw;
+  } catch (const ESOAPError&) {
+    // not a fault envelope: the caller reports the status
+  }
+}
+
+}  // namespace orvex::soap

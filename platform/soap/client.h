@@ -1,0 +1,42 @@
+#pragma once
+// Calls an operation of a registered port type: builds the SOAP 1.1 request
+// from the registrations and the arguments, posts it through platform/net,
+// and reads the typed result or raises the service's fault.
+#include <memory>
+#include <string>
+
+#include "platform/net/http.h"
+#include "platform/soap/descriptor.h"
+#include "platform/soap/types.h"
+
+namespace orvex::soap {
+
+class RemoteCaller {
+public:
+  RemoteCaller(const PortTypeDesc& port, std::string url, net::HttpOptions options = {});
+
+  // Index into the port type's operations. Returns the result record, or
+  // null when the answer holds none (or holds it nil).
+  std::unique_ptr<TRemotable> Call(uint16_t operation, const Arg* args, size_t count);
+
+  std::string BuildRequest(uint16_t operation, const Arg* args, size_t count) const;
+  std::unique_ptr<TRemotable> ParseResponse(uint16_t operation, const std::string& xml) const;
+  std::string SOAPAction(uint16_t operation) const;
+
+  const std::string& Url() const { return url_; }
+
+private:
+  const PortTypeDesc& port_;
+  std::string url_;
+  net::HttpOptions options_;
+};
+
+template <class T>
+std::unique_ptr<T> ResultAs(std::unique_ptr<TRemotable> r) {
+  return std::unique_ptr<T>(static_cast<T*>(r.release()));
+}
+
+// Raises the fault when the text is a SOAP fault envelope; returns otherwise.
+void RaiseIfFault(const std::string& xml);
+
+}  // namespace orvex::soap

@@ -1,0 +1,137 @@
+#include "platform/soap/types.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace orvex::soap {
+
+namespace {
+ReleaseObserver gObserver = nullptr;
+
+bool Digits(const std::string& s, size_t at, size_t n) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+int Num(const std::string& s, size_t at, size_t n) { return std::stoi(s.substr(at, n)); }
+}  // namespace
+
+TRemotable::~TRemotable() {
+  if (gObserver) gObserver(*this);
+}
+
+void SetReleaseObserver(ReleaseObserver observer) { gObserver = observer; }
+
+bool TXSDecimal::IsValid(const std::string& t) {
+  size_t i = 0, n = t.size();
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t intDigits = 0, fracDigits = 0;
+  while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++intDigits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++fracDigits;
+  }
+  return i == n && intDigits + fracDigits > 0 && n <= 100;
+}
+
+TXSDecimal::TXSDecimal(const std::string& text) { SetString(text); }
+
+void TXSDecimal::SetString(const std::string& text) {
+  if (!IsValid(text)) throw ESOAPError("not a decimal: \"" + text.substr(0, 40) + "\"");
+  text_ = text;
+}
+
+TXSDateTime::TXSDateTime(const std::string& s) {
+  // [-]YYYY-MM-DDThh:mm:ss[.f+][Z|(+|-)hh:mm]
+  size_t i = 0;
+  bool neg = !s.empty() && s[0] == '-';
+  if (neg) ++i;
+  size_t y = i;
+  while (y < s.size() && s[y] >= '0' && s[y] <= '9') ++y;
+  size_t ylen = y - i;
+  if (ylen < 4 || ylen > 9 || neg) throw ESOAPError("not a dateTime: \"" + s.substr(0, 40) + "\"");
+  year = Num(s, i, ylen);
+  i = y;
+  auto expect = [&](char c) {
+    if (i >= s.size() || s[i] != c) throw ESOAPError("not a dateTime: \"" + s.substr(0, 40) + "\"");
+    ++i;
+  };
+  auto two = [&]() {
+    if (!Digits(s, i, 2)) throw ESOAPError("not a dateTime: \"" + s.substr(0, 40) + "\"");
+    int v = Num(s, i, 2);
+    i += 2;
+    return v;
+  };
+  expect('-'); month = two(); expect('-'); day = two(); expect('T');
+  hour = two(); expect(':'); minute = two(); expect(':'); second = two();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    size_t f = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == f) throw ESOAPError("not a dateTime: \"" + s.substr(0, 40) + "\"");
+    fraction = s.substr(f, i - f);
+  }
+  if (i < s.size()) {
+    if (s[i] == 'Z') {
+      zone = Zone::Utc;
+      ++i;
+    } else if (s[i] == '+' || s[i] == '-') {
+      int sign = s[i] == '-' ? -1 : 1;
+      ++i;
+      int h = two();
+      expect(':');
+      int m = two();
+      if (h > 14 || m > 59) throw ESOAPError("not a dateTime zone: \"" + s.substr(0, 40) + "\"");
+      zone = Zone::Offset;
+      offsetMinutes = sign * (h * 60 + m);
+    }
+  }
+  if (i != s.size() || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 24 ||
+      minute > 59 || second > 60 || (hour == 24 && (minute || second)))
+    throw ESOAPError("not a dateTime: \"" + s.substr(0, 40) + "\"");
+}
+
+TXSDateTime TXSDateTime::FromDateTime(TDateTime value) {
+  TXSDateTime r;
+  int ms = 0;
+  DecodeDateTime(value, r.year, r.month, r.day, r.hour, r.minute, r.second, ms);
+  if (ms) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%03d", ms);
+    r.fraction = buf;
+  }
+  return r;
+}
+
+std::string TXSDateTime::AsString() const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+  std::string s = buf;
+  if (!fraction.empty()) s += "." + fraction;
+  if (zone == Zone::Utc) {
+    s += "Z";
+  } else if (zone == Zone::Offset) {
+    int m = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', m / 60, m % 60);
+    s += buf;
+  }
+  return s;
+}
+
+TDateTime TXSDateTime::AsDateTime() const {
+  int ms = 0;
+  if (!fraction.empty()) ms = std::stoi((fraction + "000").substr(0, 3));
+  TDateTime d = EncodeDate(year, month, day);
+  TDateTime t = EncodeTime(hour == 24 ? 0 : hour, minute, second > 59 ? 59 : second, ms);
+  if (hour == 24) d += 1;
+  return d >= 0 ? d + t : d - t;
+}
+
+bool TXSDateTime::operator==(const TXSDateTime& o) const {
+  return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute &&
+         second == o.second && fraction == o.fraction && zone == o.zone &&
+         (zone != Zone::Offset || offsetMinutes == o.offsetMinutes);
+}
+
+}  // namespace orvex::soap

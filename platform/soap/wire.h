@@ -1,0 +1,45 @@
+#pragma once
+// The wire choices of the runtime, in one place. They follow what a WCF
+// (DataContractSerializer, basicHttpBinding) service sends and accepts.
+//
+// - Envelope: SOAP 1.1, "text/xml; charset=utf-8", the SOAPAction header in
+//   double quotes.
+// - Document style: the body holds one element named after the operation in
+//   the port-type namespace; each parameter is a child element of that name
+//   in the same namespace. The answer is <op>Response holding <op>Result.
+// - Elements of a record are qualified with the record's own namespace; the
+//   items of an array with the array's namespace (the item type's, or the
+//   serialization-arrays namespace for primitive items). Prefixes are
+//   declared on the element whose children first need them: a, b, c, ...
+// - Nil: xsi:nil="true" (prefix i) for an absent record, decimal, dateTime or
+//   variant. Strings and arrays cannot be nil here: an empty string and an
+//   empty array are written as an empty element; a nil one reads as empty.
+// - A dateTime or decimal element that may not be nil but holds no object is
+//   written as the default WCF writes for the type: 0001-01-01T00:00:00 and 0.
+// - Reading: elements are matched by name in any order; an element whose name
+//   the record does not declare is skipped, as WCF skips unknown data; a
+//   declared element in another namespace is an error.
+// - A variant carries its xsi:type (xs:string, xs:int, ...).
+// - No DOCTYPE is accepted, so no entity is ever expanded or fetched.
+namespace orvex::soap::wire {
+
+inline constexpr const char* kSoapEnvNs = "http://schemas.xmlsoap.org/soap/envelope/";
+inline constexpr const char* kSoapEncNs = "http://schemas.xmlsoap.org/soap/encoding/";
+inline constexpr const char* kXsiNs = "http://www.w3.org/2001/XMLSchema-instance";
+inline constexpr const char* kXsdNs = "http://www.w3.org/2001/XMLSchema";
+
+// Namespace bases the platform's WCF toolchain uses.
+inline constexpr const char* kDataContractBase = "http://schemas.datacontract.org/2004/07/";
+inline constexpr const char* kSerializationArraysNs = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+inline constexpr const char* kMessageNs = "http://schemas.microsoft.com/Message";
+inline constexpr const char* kDefaultPortTypeNs = "http://tempuri.org/";
+
+inline constexpr const char* kContentType = "text/xml; charset=utf-8";
+inline constexpr const char* kNilDateTime = "0001-01-01T00:00:00";
+inline constexpr const char* kNilDecimal = "0";
+
+// Limits on an answer, which is outside input.
+inline constexpr size_t kMaxDocumentBytes = 64u << 20;
+inline constexpr int kMaxDepth = 100;
+
+}  // namespace orvex::soap::wire
