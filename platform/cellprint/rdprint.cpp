@@ -284,7 +284,7 @@ std::string DumpPaginas(const std::vector<TPagina>& paginas, TOpcoesDump opcoes)
         fora.push_back(DescreveCelula(c) + " ends at column " + std::to_string(fim));
       }
     }
-    if (!fora.empty()) {
+    if (opcoes.fora && !fora.empty()) {
       out << "outside the page:\n";
       for (const std::string& f : fora) out << f << "\n";
     }

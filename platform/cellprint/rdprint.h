@@ -149,6 +149,7 @@ private:
 // and the accepted cells that lie outside the page's lines or columns.
 struct TOpcoesDump {
   bool grade = true;
+  bool fora = true;  // the "outside the page" section
 };
 std::string DumpPaginas(const std::vector<TPagina>& paginas, TOpcoesDump opcoes = {});
 // The text grid of one page: one line per page line (at least the page's

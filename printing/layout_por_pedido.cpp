@@ -1,0 +1,264 @@
+#include "printing/layout_por_pedido.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "core/rotinas.h"
+#include "platform/base/exception.h"
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+
+namespace orvex {
+
+std::string NomeItem(TItem item) {
+  static const char* const nomes[] = {"R1",  "R2",  "R3",  "R4",  "O1",  "O2",  "F1",
+                                      "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
+                                      "F9",  "F10", "F11", "F12", "F13", "F14", "F15",
+                                      "F16", "F17", "F18", "F19", "F20"};
+  return nomes[static_cast<int>(item)];
+}
+
+TReserva ReservaObservacao(size_t comprimento, int P, int N, int largura) {
+  const size_t w = static_cast<size_t>(largura);
+  if (comprimento == 0) return {0, P + N - 1};
+  if (comprimento > 8 * w) return {0, P};  // no band: nothing reserved
+  const int b = static_cast<int>((comprimento + w - 1) / w);
+  return {b, P + N - 1 - b};
+}
+
+namespace {
+
+class Execucao {
+public:
+  Execucao(const TLayoutPorPedido& layout, IRelatorioLinhas& rel, const TCamposCertificado& campos,
+           IServicosImpressao& serv, TRDprint& rd)
+      : layout_(layout), rel_(rel), c_(campos), serv_(serv), rd_(rd) {}
+
+  void Executa() {
+    // 1. Edible check for the order of the row current at the call.
+    const int64_t pedido = rel_.Inteiro("SEQUENCIAL_PEDIDO");
+    const TResultadoComestivel comestivel =
+        DecideComestivel(serv_.FlagsComestivel(pedido, layout_.tagComestivel));
+    if (comestivel == TResultadoComestivel::SemProdutos) {
+      serv_.MostraErro(kMensagemSemProdutos);
+      Abort();
+    }
+    edivel_ = comestivel == TResultadoComestivel::Comestivel;
+    geo_ = edivel_ ? &layout_.comestivel : &layout_.naoComestivel;
+    P_ = geo_->primeiraLinha;
+    N_ = geo_->linhasItens;
+    W_ = layout_.larguraObservacao;
+
+    // 2. Initial state.
+    L_ = P_;
+    E_ = P_;
+    B_ = 0;
+    K_ = 0;
+    rel_.First();
+
+    // 3. Header values of the first row.
+    consignatario_ = Trim(c_.edit_consignatario).empty() ? rel_.Texto("CONSIGNATARIO")
+                                                          : c_.edit_consignatario;
+    embarcador_ =
+        Trim(c_.edit_embarcador).empty() ? rel_.Texto("EMBARCADOR") : c_.edit_embarcador;
+    remetente_ = Trim(c_.edit_remetente).empty() ? rel_.Texto("REMETENTE") : c_.edit_remetente;
+    if (c_.dataEmissao > 0) {
+      dataEmissao_ = c_.dataEmissao;
+    } else if (layout_.dataSemEmissao == TDataSemEmissao::Hoje) {
+      dataEmissao_ = serv_.Hoje();
+    } else {
+      dataEmissao_ = rel_.Data("DATA_EMISSAO");
+    }
+
+    // 4. Observation and its reservation on the first form.
+    T_ = Observacao();
+    const TReserva r = ReservaObservacao(Length(T_), P_, N_, W_);
+    B_ = r.linhas;
+    E_ = r.ultimaLinha;
+
+    const TTipoDocumentoSanitario tipo = TipoDocumentoDoItem(c_.tipoDocumentoItem);
+    if (layout_.marcacao == TMarcacaoLotes::UmaVez) {
+      serv_.MarcaLotesDocumento(rel_.Inteiro("SEQUENCIAL_PEDIDO"), rel_.Inteiro("SEQUENCIAL_PRODUTO"),
+                                tipo, c_.numeroDocumento, layout_.tagsLotes);
+    }
+
+    // 5. Rows.
+    while (!rel_.Eof()) {
+      ++K_;
+      if (layout_.marcacao == TMarcacaoLotes::PorLinha) {
+        serv_.MarcaLotesDocumento(rel_.Inteiro("SEQUENCIAL_PEDIDO"),
+                                  rel_.Inteiro("SEQUENCIAL_PRODUTO"),
+                                  TipoDocumentoDoItem(c_.tipoDocumentoItem), c_.numeroDocumento,
+                                  layout_.tagsLotes);
+      }
+      if (L_ - P_ == N_) NovaFolha(TRodape::Quebra);
+      ImprimeItem(TItem::R1, rel_.Texto("DESCRICAO"));
+      ImprimeItem(TItem::R2, FormataPeso(rel_.Numero("PESO")));
+      ImprimeItem(TItem::R3, FormataQuantidade(rel_.Numero("QUANTIDADE")));
+      ImprimeItem(TItem::R4, rel_.Texto("NATUREZA_VOLUME"));
+      Qt_ += rel_.Numero("QUANTIDADE");
+      Wt_ += rel_.Numero("PESO");
+      rel_.Next();
+      ++L_;
+      serv_.VerificaDiversos();
+      if (!T_.empty() && K_ == N_ - B_) {
+        while (!T_.empty() && L_ - P_ < N_) {
+          ImprimeItem(TItem::O1, ProximoTrecho());
+          ++L_;
+        }
+      }
+    }
+
+    // 6. A run that did not end exactly on the first form's rows prints the
+    // observation (of the last row) on its last form.
+    if (K_ != N_ - B_) T_ = Observacao();
+
+    // 7. Closing: cross out the free item lines, observation at the bottom.
+    // Observation text left on a full form always continues on a new form:
+    // when the first form reserved nothing, the new form reserves the lines
+    // the remaining text needs, so the loop ends.
+    while (!T_.empty() || L_ - P_ < N_) {
+      if (L_ - P_ == N_ && !T_.empty()) {
+        NovaFolha(TRodape::Continuacao);
+        if (B_ > 0) {
+          E_ = P_ + N_ - 1 - B_;
+        } else {
+          const int precisa = static_cast<int>((Length(T_) + static_cast<size_t>(W_) - 1) /
+                                               static_cast<size_t>(W_));
+          E_ = P_ + N_ - 1 - std::min(N_, precisa);
+        }
+      }
+      if (L_ - P_ < N_ && L_ <= E_) {
+        ImprimeItem(TItem::O2, ReplicaCaractere(U'x', W_));
+        ++L_;
+      }
+      if (L_ > E_ && L_ - P_ < N_) {
+        ImprimeItem(TItem::O1, ProximoTrecho());
+        ++L_;
+      }
+    }
+
+    // 8. Final footer; the host ends the report.
+    Rodape(TRodape::Final);
+  }
+
+private:
+  std::string Observacao() const {
+    return Trim(Trim(c_.memo) + " " + rel_.Texto("OBSERVACAO_CERTIFICADO"));
+  }
+
+  std::string ProximoTrecho() {
+    std::string trecho = SubstituiQuebraLinha(Trim(Copy(T_, 1, W_)));
+    T_ = Copy(T_, W_ + 1, static_cast<int64_t>(Length(T_)));
+    return trecho;
+  }
+
+  const TCelulaLayout* Celula(TItem item) const {
+    for (const TCelulaLayout& cel : geo_->celulas) {
+      if (cel.item == item) return &cel;
+    }
+    return nullptr;
+  }
+
+  void ImprimeItem(TItem item, const std::string& texto) {
+    if (const TCelulaLayout* cel = Celula(item)) rd_.ImpF(L_, cel->coluna, texto, cel->fonte, clNone);
+  }
+
+  void NovaFolha(TRodape rodape) {
+    Rodape(rodape);
+    L_ = P_;
+    rd_.Novapagina();
+    Wt_ = 0;
+    Qt_ = 0;
+  }
+
+  bool ImprimeDados() {
+    const Variant v = serv_.ImprimeDadosCertificado();
+    return !v.IsNullOrEmpty() && v.AsFloat() == 1.0;
+  }
+
+  std::optional<std::string> ValorRodape(TItem item) {
+    const bool desd = c_.desdobramento;
+    switch (item) {
+      case TItem::F1: return c_.edit_notas.empty() ? rel_.Texto("NOTAS") : c_.edit_notas;
+      case TItem::F2: return c_.edSerie;
+      case TItem::F3: return FormataPeso(Wt_);
+      case TItem::F4: return FormataQuantidade(Qt_);
+      case TItem::F5:
+        if (c_.edGrau1 == "0") return std::nullopt;
+        return c_.edGrau1 + " " + c_.edGrau2;
+      case TItem::F6: return desd ? c_.edtPontoEmbarque : rel_.Texto("PONTO_EMBARQUE");
+      case TItem::F7: return desd ? c_.edtRemetente : remetente_;
+      case TItem::F8: return desd ? c_.edtMarca : rel_.Texto("MARCA");
+      case TItem::F9:
+        if (!c_.edit_consignatario.empty()) return c_.edit_consignatario;
+        return serv_.Diversos() ? std::string("DIVERSOS") : consignatario_;
+      case TItem::F10: {
+        if (desd) return c_.edtEstabelecimentoOrigem;
+        std::string origem = rel_.Texto("ESTABELECIMENTO_ORIGEM");
+        if (!origem.empty()) return origem;
+        if (!Trim(c_.EdtSIF).empty()) return "SIF - " + c_.EdtSIF;
+        return "SIF - " + rel_.Texto("SIF");
+      }
+      case TItem::F11: return desd ? c_.edtEmbarcador : embarcador_;
+      case TItem::F12: return "ROD: " + rel_.Texto("PLACAS");
+      case TItem::F13:
+        if (!c_.edit_destino.empty()) return c_.edit_destino;
+        return serv_.Diversos() ? std::string("DIVERSOS") : rel_.Texto("DESTINO");
+      case TItem::F14:
+        if (c_.horaLacre == 0) return std::nullopt;
+        return TimeToStr(c_.horaLacre);
+      case TItem::F15: return rel_.Texto("NUMERO_LACRE");
+      case TItem::F16:
+        if (!(c_.vias > 0)) return std::nullopt;
+        return FormataVias(c_.vias);
+      case TItem::F17: return AlinhaDireita(c_.cidadeEmpresa, 30);
+      case TItem::F18: return FormataDia(dataEmissao_);
+      case TItem::F19: return FormataNomeMes(dataEmissao_);
+      case TItem::F20: return FormataAno(dataEmissao_, true);
+      default: return std::nullopt;
+    }
+  }
+
+  void Rodape(TRodape rodape) {
+    const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(rodape));
+    for (const TCelulaLayout& cel : geo_->celulas) {
+      if (cel.linha == kLinhaCorrente) continue;
+      std::optional<std::string> valor = ValorRodape(cel.item);
+      if (!valor) continue;
+      int linha = cel.linha;
+      int coluna = cel.coluna;
+      for (const TVarianteCelula& v : cel.variantes) {
+        if (!(v.rodapes & bit)) continue;
+        if (v.condicao == TCondicaoVariante::ImprimeDadosCertificado && !ImprimeDados()) continue;
+        linha = v.linha;
+        coluna = v.coluna;
+        break;
+      }
+      rd_.ImpF(linha, coluna, *valor, cel.fonte, clNone);
+    }
+  }
+
+  const TLayoutPorPedido& layout_;
+  IRelatorioLinhas& rel_;
+  const TCamposCertificado& c_;
+  IServicosImpressao& serv_;
+  TRDprint& rd_;
+  const TGeometriaLayout* geo_ = nullptr;
+  bool edivel_ = false;
+  int P_ = 0, N_ = 0, W_ = 120, L_ = 0, E_ = 0, B_ = 0, K_ = 0;
+  double Wt_ = 0, Qt_ = 0;
+  std::string T_;
+  std::string consignatario_, embarcador_, remetente_;
+  TDateTime dataEmissao_ = 0;
+};
+
+}  // namespace
+
+void ImprimeLayoutPorPedido(const TLayoutPorPedido& layout, IRelatorioLinhas& relatorio,
+                            const TCamposCertificado& campos, IServicosImpressao& servicos,
+                            TRDprint& rd) {
+  Execucao(layout, relatorio, campos, servicos, rd).Executa();
+}
+
+}  // namespace orvex
