@@ -19,6 +19,7 @@ struct Element {
   FontSpec font;
   Alignment alignment = Alignment::Left;
   bool wordWrap = false;
+  bool clip = true;  // a text cut at its box; auto-sized texts are not
   QImage image;
   uint32_t color = 0;
   double penWidth = 1;

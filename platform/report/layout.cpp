@@ -206,6 +206,9 @@ private:
           e.text = std::move(text);
           e.color = it.font.color;
           e.wordWrap = it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap;
+          // Metrics differ a little between devices: a box sized to its text
+          // must not cut the last letter on a finer one.
+          e.clip = !it.autoSize;
           break;
       }
       page.elements.push_back(std::move(e));

@@ -75,7 +75,7 @@ void RenderPage(const Page& page, QPainter& painter, double dpi) {
         break;
       case Element::Kind::Text: {
         painter.save();
-        painter.setClipRect(r.adjusted(0, 0, 1, 1));
+        if (e.clip) painter.setClipRect(r.adjusted(0, 0, 1, 1));
         painter.setFont(ToQFont(e.font));
         painter.setPen(Rgb(e.color));
         int flags = Qt::AlignTop;
@@ -83,6 +83,7 @@ void RenderPage(const Page& page, QPainter& painter, double dpi) {
                  : e.alignment == Alignment::Center ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
         flags |= e.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+        if (!e.clip) flags |= Qt::TextDontClip;
         painter.drawText(r, flags, QString::fromStdString(e.text));
         painter.restore();
         break;

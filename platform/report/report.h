@@ -132,6 +132,7 @@ private:
 class Report {
 public:
   Report() = default;
+  virtual ~Report() = default;
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 

@@ -1,0 +1,39 @@
+#pragma once
+// Plain listing of a grid: one column header and one data column per grid
+// column. Turns to landscape when the columns do not fit across a portrait
+// page; columns that still do not fit are left out.
+#include <string>
+#include <vector>
+
+#include "forms/relatorio_default5.h"
+#include "platform/export/row_source.h"
+
+namespace orvex {
+
+// The grid kinds a list form shows; they differ in which columns are listed
+// and which field types are right-aligned.
+enum class TipoGrid { DBGrid, TableView, BandedTableView };
+
+struct ColunaGrid {
+  std::string caption;    // the column's title
+  std::string fieldName;  // the field it shows
+  double width = 64;      // in the grid, report units
+  bool visible = true;
+};
+
+class TF_Listagem5 : public TF_Relatorio_Default5 {
+public:
+  TF_Listagem5();
+
+  // Builds the columns over `dataset` (the dataset behind the grid; nullptr
+  // leaves the report empty). The caller then sets QRLabel1 and previews.
+  void CriaRelatorio(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas);
+
+  report::Band* ColumnHeaderBand1;
+  report::Band* DetailBand1;
+
+  // Right-aligned field types of each grid kind.
+  static bool AlinhaDireita(TipoGrid tipo, FieldKind kind);
+};
+
+}  // namespace orvex
