@@ -99,6 +99,7 @@ public:
   // Item name registered for an array-typed element, or "".
   std::string ArrayItemName(const ClassDesc* cls, const std::string& element) const;
 
+  const std::vector<std::unique_ptr<TypeEntry>>& Entries() const { return entries_; }
   size_t ClassCount() const { return classCalls_; }
   size_t InfoCount() const { return infoCalls_; }
   size_t ExternalPropNameCount() const { return propCalls_; }

@@ -118,7 +118,7 @@ std::string VariantText(const Variant& v) {
     case VarType::Integer: case VarType::SmallInt: case VarType::Byte: case VarType::Int64:
       return std::to_string(v.AsInt64());
     case VarType::Double: case VarType::Single: return FormatDouble(v.AsFloat());
-    case VarType::Currency: return v.AsCurrency().ToString();
+    case VarType::Currency: return TXSDecimal::FromCurrency(v.AsCurrency()).AsString();
     case VarType::Date: return TXSDateTime::FromDateTime(v.AsDateTime()).AsString();
     default: return v.AsString();
   }
@@ -501,7 +501,7 @@ Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const std::s
   if (local == "double" || local == "float") return Variant(ParseDouble(text, where));
   if (local == "decimal") {
     if (!TXSDecimal::IsValid(Trim(text))) throw ESOAPError(where + ": not a decimal");
-    return Variant(Currency::Parse(Trim(text)));
+    return Variant(TXSDecimal(Trim(text)).AsCurrency());
   }
   if (local == "dateTime") return Variant::FromDate(TXSDateTime(Trim(text)).AsDateTime());
   return Variant(text);

@@ -1,6 +1,7 @@
 #include "platform/soap/types.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace orvex::soap {
@@ -40,6 +41,45 @@ TXSDecimal::TXSDecimal(const std::string& text) { SetString(text); }
 void TXSDecimal::SetString(const std::string& text) {
   if (!IsValid(text)) throw ESOAPError("not a decimal: \"" + text.substr(0, 40) + "\"");
   text_ = text;
+}
+
+Currency TXSDecimal::AsCurrency() const {
+  const std::string& t = text_;
+  size_t i = 0;
+  bool neg = false;
+  if (t[i] == '+' || t[i] == '-') neg = t[i++] == '-';
+  int64_t units = 0;
+  for (; i < t.size() && t[i] != '.'; ++i) {
+    if (units > (INT64_MAX / Currency::kScale - 9) / 10) throw ESOAPError("decimal beyond the currency range: " + t);
+    units = units * 10 + (t[i] - '0');
+  }
+  int64_t frac = 0;
+  int places = 0;
+  bool roundUp = false;
+  if (i < t.size()) ++i;
+  for (; i < t.size(); ++i, ++places) {
+    if (places < 4) frac = frac * 10 + (t[i] - '0');
+    else if (places == 4) roundUp = t[i] >= '5';
+  }
+  for (; places < 4; ++places) frac *= 10;
+  int64_t raw = units * Currency::kScale + frac + (roundUp ? 1 : 0);
+  return Currency::FromRaw(neg ? -raw : raw);
+}
+
+TXSDecimal TXSDecimal::FromCurrency(Currency c) {
+  int64_t raw = c.Raw();
+  bool neg = raw < 0;
+  uint64_t m = neg ? static_cast<uint64_t>(-(raw + 1)) + 1 : static_cast<uint64_t>(raw);
+  std::string s = std::to_string(m / Currency::kScale);
+  uint64_t f = m % Currency::kScale;
+  if (f) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04llu", static_cast<unsigned long long>(f));
+    std::string fs = buf;
+    while (fs.back() == '0') fs.pop_back();
+    s += "." + fs;
+  }
+  return TXSDecimal(neg ? "-" + s : s);
 }
 
 TXSDateTime::TXSDateTime(const std::string& s) {

@@ -63,7 +63,8 @@ public:
   static bool IsValid(const std::string& text);
   const std::string& AsString() const { return text_; }
   void SetString(const std::string& text);
-  Currency AsCurrency() const { return Currency::Parse(text_); }
+  Currency AsCurrency() const;  // rounded half away from zero to 4 places
+  static TXSDecimal FromCurrency(Currency c);
   bool operator==(const TXSDecimal& o) const { return text_ == o.text_; }
 
 private:

@@ -1,0 +1,504 @@
+// The cargo binding: its registrations, round trips of every contract, wire
+// forms written by hand, and one call over HTTP.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/soap/registry.h"
+#include "platform/soap/serializer.h"
+#include "platform/soap/wire.h"
+#include "tests/support/http_server.h"
+#include "transport/cargas_contracts.h"
+#include "transport/registration.h"
+
+namespace orvex::transport {
+namespace {
+
+using soap::ClassDesc;
+using soap::Kind;
+using soap::TRemotable;
+using soap::TypeEntry;
+namespace Carga = Dominio::ObjetosDeValor::WebService::Carga;
+
+const std::string kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+const std::string kDc = "http://schemas.datacontract.org/2004/07/";
+
+class CargasTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { RegisterCargas(); }
+};
+
+TEST_F(CargasTest, RegistryHoldsWhatTheBindingCounts) {
+  auto& inv = soap::InvRegistry();
+  auto& rem = soap::RemClassRegistry();
+  EXPECT_EQ(inv.MethodInfoCount(), 101u);
+  EXPECT_EQ(inv.ParamInfoCount(), 187u);
+  EXPECT_EQ(rem.ClassCount(), 468u);
+  EXPECT_EQ(rem.InfoCount(), 180u);
+  EXPECT_EQ(rem.ExternalPropNameCount(), 117u);
+  size_t classes = 0, arrays = 0, enums = 0, numbered = 0;
+  for (auto& e : rem.Entries()) {
+    if (e->form == TypeEntry::Form::Class) {
+      ++classes;
+      auto* d = static_cast<const ClassDesc*>(e->desc);
+      if (d->base && e->name != e->xmlName) ++numbered;
+    }
+    arrays += e->form == TypeEntry::Form::Array;
+    enums += e->form == TypeEntry::Form::Enum;
+  }
+  EXPECT_EQ(classes, 468u);
+  EXPECT_EQ(arrays, 89u);
+  EXPECT_EQ(enums, 91u);
+  EXPECT_EQ(numbered, 19u);
+
+  // A second initialization registers nothing; finalization only undoes the guard.
+  RegisterCargas();
+  EXPECT_EQ(inv.MethodInfoCount(), 101u);
+  EXPECT_EQ(rem.ClassCount(), 468u);
+  EXPECT_EQ(CargasLoadCounter(), -2);
+  FinalizeCargas();
+  FinalizeCargas();
+  EXPECT_EQ(CargasLoadCounter(), 0);
+  EXPECT_NE(rem.Find(kDc + "DOZ.WebService", "RetornoOfboolean"), nullptr);
+}
+
+TEST_F(CargasTest, PortTypeOperationsActionsAndParameters) {
+  const soap::InterfaceInfo* info = soap::InvRegistry().Find(&kPort_ICargas);
+  ASSERT_NE(info, nullptr);
+  EXPECT_TRUE(info->document);
+  EXPECT_EQ(info->encoding, "utf-8");
+  ASSERT_EQ(info->methods.size(), 101u);
+  EXPECT_EQ(info->methods.front().internalName, "GerarEncaixeRetira");
+  EXPECT_EQ(info->methods.back().internalName, "AtualizarPrevisaoEntrega");
+  EXPECT_EQ(info->SOAPAction("AdicionarCarga"), "http://tempuri.org/ICargas/AdicionarCarga");
+  EXPECT_EQ(std::string(kPort_ICargas.guid), "{84AE44A1-D31A-3469-0250-07F89224BC94}");
+
+  const soap::MethodInfo* av = info->Method("AverbarCarga");
+  ASSERT_NE(av, nullptr);
+  EXPECT_EQ(av->returnName, "AverbarCargaResult");
+  EXPECT_EQ(av->xmlOptions, 5);
+  std::vector<std::string> names;
+  for (auto& p : av->params) names.push_back(p.internalName);
+  EXPECT_EQ(names, (std::vector<std::string>{"numeroBooking", "numeroOrgemServico", "forma", "AverbarCargaResult"}));
+  EXPECT_EQ(av->Param("numeroBooking")->xmlOptions, 4);
+  EXPECT_EQ(av->Param("forma")->xmlOptions, 0);
+  EXPECT_EQ(av->Param("forma")->ns, kDc + "Dominio.Enumeradores");
+  EXPECT_EQ(av->Param("AverbarCargaResult")->ns, kDc + "DOZ.WebService");
+  EXPECT_EQ(av->Param("novoValorMercadoria"), nullptr);
+
+  EXPECT_EQ(info->Method("CriarFaixaTemperatura")->Param("faixaInicial"), nullptr);
+  EXPECT_EQ(info->Method("AtualizarFaixaTemperatura")->Param("faixaInicial")->xmlOptions, 4);
+  const soap::ParamInfo* vc = info->Method("VincularCargas")->Param("protocolos");
+  EXPECT_EQ(vc->ns, kDc + "Dominio.ObjetosDeValor.WebService.Carga");
+  EXPECT_EQ(vc->arrayItemName, "Protocolos");
+  const soap::ParamInfo* ag = info->Method("AgruparCargas")->Param("ProtocoloCargas");
+  EXPECT_EQ(ag->ns, soap::wire::kSerializationArraysNs);
+  EXPECT_EQ(ag->arrayItemName, "int");
+}
+
+TEST_F(CargasTest, ResolutionByNamespaceAndNameIsFirstWins) {
+  auto& rem = soap::RemClassRegistry();
+  // The type class is registered before its element class and wins.
+  const TypeEntry* p = rem.Find(kDc + "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->desc, &Carga::kDesc_Protocolos4);
+  const TypeEntry* d = rem.Find(kDc + "Dominio.ObjetosDeValor.Embarcador.Documentos", "Protocolos");
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d->desc, p->desc);
+  // One XML name, an enumeration in one namespace and a record in another.
+  const TypeEntry* en = rem.Find(kDc + "Dominio.Enumeradores", "UnidadeMedida");
+  const TypeEntry* cl = rem.Find(kDc + "Dominio.ObjetosDeValor.Embarcador.CTe", "UnidadeMedida");
+  ASSERT_TRUE(en && cl);
+  EXPECT_EQ(en->form, TypeEntry::Form::Enum);
+  EXPECT_EQ(en->name, "UnidadeMedida2");
+  EXPECT_EQ(cl->form, TypeEntry::Form::Class);
+  EXPECT_EQ(rem.Find(kDc + "Dominio.Enumeradores", "Protocolos"), nullptr);
+  // A later registration of the same pair does not displace the first.
+  static const ClassDesc other = {"Outro", nullptr, nullptr, 0, nullptr};
+  rem.RegisterXSClass(&other, kDc + "Dominio.ObjetosDeValor.WebService.Carga", "Outro", "Protocolos");
+  EXPECT_EQ(rem.Find(kDc + "Dominio.ObjetosDeValor.WebService.Carga", "Protocolos")->desc, &Carga::kDesc_Protocolos4);
+}
+
+// ---------------------------------------------------------------- round trips
+
+// Fills every element of a record with a value that differs per element.
+class Filler {
+public:
+  void Fill(TRemotable& r, int depth) {
+    const ClassDesc& d = r.Desc().TypeClass();
+    for (uint16_t k = 0; k < d.count; ++k) {
+      const soap::FieldDesc& f = d.fields[k];
+      char* p = reinterpret_cast<char*>(&r) + f.offset;
+      if (f.flagOffset >= 0) *reinterpret_cast<bool*>(reinterpret_cast<char*>(&r) + f.flagOffset) = true;
+      ++n_;
+      switch (f.kind) {
+        case Kind::String: *reinterpret_cast<std::string*>(p) = "v" + std::to_string(n_) + " <&> \"ç\"\r\n"; break;
+        case Kind::Int: *reinterpret_cast<int32_t*>(p) = n_ % 2 ? -n_ : 2147483647 - n_; break;
+        case Kind::Long: *reinterpret_cast<int64_t*>(p) = 9000000000LL + n_; break;
+        case Kind::Boolean: *reinterpret_cast<bool*>(p) = n_ % 2; break;
+        case Kind::Double: *reinterpret_cast<double*>(p) = 0.1 * n_ + 1e-300; break;
+        case Kind::Decimal:
+          reinterpret_cast<std::unique_ptr<soap::TXSDecimal>*>(p)->reset(
+              new soap::TXSDecimal("-12345678901234567890." + std::to_string(n_) + "00"));
+          break;
+        case Kind::DateTime:
+          reinterpret_cast<std::unique_ptr<soap::TXSDateTime>*>(p)->reset(
+              new soap::TXSDateTime(n_ % 2 ? "2024-02-29T13:45:07.1234567-03:00" : "1999-12-31T23:59:59Z"));
+          break;
+        case Kind::Variant:
+          *reinterpret_cast<Variant*>(p) = n_ % 2 ? Variant(n_) : Variant(std::string("texto"));
+          break;
+        case Kind::Enum: {
+          auto* e = static_cast<const soap::EnumDesc*>(f.type);
+          *reinterpret_cast<int32_t*>(p) = static_cast<int32_t>(n_ % e->count);
+          break;
+        }
+        case Kind::Record:
+          if (depth < 2) {
+            auto* cd = static_cast<const ClassDesc*>(f.type);
+            TRemotable* child = cd->create();
+            Fill(*child, depth + 1);
+            reinterpret_cast<soap::OwnedBase*>(p)->reset(child);
+          }
+          break;
+        case Kind::Array: FillArray(*static_cast<const soap::ArrayDesc*>(f.type), p, depth); break;
+        default: break;
+      }
+    }
+  }
+
+private:
+  void FillArray(const soap::ArrayDesc& a, char* p, int depth) {
+    switch (a.item) {
+      case Kind::Record: {
+        auto& arr = *reinterpret_cast<soap::ObjArrayBase*>(p);
+        if (depth >= 2) return;
+        for (int i = 0; i < 2; ++i) {
+          TRemotable* item = static_cast<const ClassDesc*>(a.itemType)->create();
+          Fill(*item, depth + 1);
+          arr.items.emplace_back(item);
+        }
+        arr.items.emplace_back();  // a nil item
+        break;
+      }
+      case Kind::Enum: {
+        auto* e = static_cast<const soap::EnumDesc*>(a.itemType);
+        reinterpret_cast<soap::EnumArrayBase*>(p)->items = {5 % e->count, 0};
+        break;
+      }
+      case Kind::Int: *reinterpret_cast<std::vector<int32_t>*>(p) = {1, -2, n_}; break;
+      case Kind::String: *reinterpret_cast<std::vector<std::string>*>(p) = {"a", "", "c&"}; break;
+      case Kind::Variant: *reinterpret_cast<std::vector<Variant>*>(p) = {Variant(true), Variant::Null()}; break;
+      default: break;
+    }
+  }
+  int n_ = 0;
+};
+
+TEST_F(CargasTest, EveryRecordRoundTrips) {
+  size_t count = 0;
+  for (auto& e : soap::RemClassRegistry().Entries()) {
+    if (e->form != TypeEntry::Form::Class || e->uri.rfind(kDc, 0) != 0) continue;
+    auto* d = static_cast<const ClassDesc*>(e->desc);
+    if (!d->create) continue;
+    ++count;
+    SCOPED_TRACE(e->name);
+    for (bool filled : {false, true}) {
+      std::unique_ptr<TRemotable> r(d->create());
+      if (filled) Filler().Fill(*r, 0);
+      std::string xml = soap::ToXml(*r);
+      std::unique_ptr<TRemotable> back = soap::FromXml(xml, *d);
+      EXPECT_EQ(&back->Desc(), d);
+      EXPECT_TRUE(soap::Equal(*r, *back) || !filled) << xml.substr(0, 400);
+      EXPECT_EQ(soap::ToXml(*back), xml);
+    }
+  }
+  EXPECT_EQ(count, 468u);
+}
+
+// ---------------------------------------------------------------- hand-written wire forms
+
+std::string Root(const std::string& path, const std::string& name, const std::string& body) {
+  std::string open = "<a:" + name + " xmlns:a=\"" + kDc + path + "\" xmlns:i=\"" + kXsi + "\">";
+  return open + body + "</a:" + name + ">";
+}
+
+TEST_F(CargasTest, OptionalElementUnsetEmptyAndNil) {
+  Carga::Protocolos2 p;
+  const std::string path = "Dominio.ObjetosDeValor.WebService.Carga";
+  EXPECT_EQ(soap::ToXml(p), Root(path, "Protocolos", ""));
+  p.SetParametroIdentificacaoCliente("");
+  p.SetRemetente(nullptr);
+  p.SetprotocoloIntegracaoPedido(0);
+  EXPECT_EQ(soap::ToXml(p), Root(path, "Protocolos",
+                                 "<a:ParametroIdentificacaoCliente/><a:Remetente i:nil=\"true\"/>"
+                                 "<a:protocoloIntegracaoPedido>0</a:protocoloIntegracaoPedido>"));
+  auto back = soap::FromXmlAs<Carga::Protocolos4>(soap::ToXml(p), Carga::kDesc_Protocolos4);
+  EXPECT_TRUE(back->ParametroIdentificacaoCliente_Specified());
+  EXPECT_TRUE(back->Remetente_Specified());
+  EXPECT_EQ(back->Remetente(), nullptr);
+  EXPECT_FALSE(back->Destinatario_Specified());
+  EXPECT_FALSE(back->protocoloIntegracaoCarga_Specified());
+  // The element class writes exactly as its type class.
+  Carga::Protocolos4 t;
+  t.SetParametroIdentificacaoCliente("");
+  t.SetRemetente(nullptr);
+  t.SetprotocoloIntegracaoPedido(0);
+  EXPECT_EQ(soap::ToXml(t), soap::ToXml(p));
+  EXPECT_TRUE(soap::Equal(t, *back));
+  EXPECT_FALSE(soap::Equal(t, Carga::Protocolos4()));
+}
+
+TEST_F(CargasTest, BookingWritesEveryElementInItsOwnOrder) {
+  Carga::Booking2 b;
+  b.FReference = "REF-1";
+  b.FTypeOfTransport = 3;
+  auto st = std::make_unique<Carga::BookingStatus2>();
+  st->FShipmentStatus = 0;
+  b.FStatus.reset(std::move(st));
+  const std::string path = "Dominio.ObjetosDeValor.WebService.Carga";
+  EXPECT_EQ(soap::ToXml(b),
+            Root(path, "Booking",
+                 "<a:ProtocolReferenceIntegration/><a:ClientReference/><a:Reference>REF-1</a:Reference>"
+                 "<a:ModeOfTransport>0</a:ModeOfTransport><a:TypeOfTransport>3</a:TypeOfTransport>"
+                 "<a:Status><a:ShipmentStatus>0</a:ShipmentStatus><a:StatusMaritme i:nil=\"true\"/>"
+                 "<a:StatusAir i:nil=\"true\"/></a:Status>"
+                 "<a:Portage i:nil=\"true\"/><a:Container i:nil=\"true\"/>"));
+}
+
+TEST_F(CargasTest, RequiredDateTimeWithoutValueIsTheWcfDefault) {
+  // BookingStatusAir: required dateTime elements, not nillable.
+  Carga::BookingStatusAir2 s;
+  std::string xml = soap::ToXml(s);
+  EXPECT_NE(xml.find(">0001-01-01T00:00:00<"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("nil"), std::string::npos) << xml;
+}
+
+TEST_F(CargasTest, EnumerationWithNonAsciiValue) {
+  namespace P = Dominio::ObjetosDeValor::Embarcador::Pessoas;
+  namespace En = Dominio::ObjetosDeValor::Embarcador::Enumeradores;
+  P::DadosBancarios2 d;
+  d.SetTipoContaBanco(En::TipoContaBanco::Poupança);
+  std::string xml = soap::ToXml(d);
+  EXPECT_EQ(xml, Root("Dominio.ObjetosDeValor.Embarcador.Pessoas", "DadosBancarios",
+                      "<a:TipoContaBanco>Poupan\xC3\xA7" "a</a:TipoContaBanco>"));
+  auto back = soap::FromXmlAs<P::DadosBancarios2>(xml, P::kDesc_DadosBancarios2);
+  EXPECT_EQ(back->TipoContaBanco(), En::TipoContaBanco::Poupança);
+  EXPECT_EQ(static_cast<int>(back->TipoContaBanco()), 2);
+  // Names are matched exactly.
+  std::string wrong = xml;
+  wrong.replace(wrong.find("Poupan"), 6, "POUPAN");
+  EXPECT_THROW(soap::FromXml(wrong, P::kDesc_DadosBancarios2), soap::ESOAPError);
+}
+
+TEST_F(CargasTest, ArraysCarryTheirItemNamesAndNamespaces) {
+  DOZ::WebService::PaginacaoOfProtocolosVQbIXuKl2 page;
+  Carga::ArrayOfProtocolos2 items;
+  items.Add()->SetprotocoloIntegracaoCarga(7);
+  items.push_back(nullptr);
+  page.SetItens(std::move(items));
+  page.SetNumeroTotalDeRegistro(2);
+  const std::string carga = kDc + "Dominio.ObjetosDeValor.WebService.Carga";
+  EXPECT_EQ(soap::ToXml(page),
+            Root("DOZ.WebService", "PaginacaoOfProtocolosVQbIXuKl",
+                 "<a:Itens xmlns:b=\"" + carga + "\"><b:Protocolos><b:protocoloIntegracaoCarga>7"
+                 "</b:protocoloIntegracaoCarga></b:Protocolos><b:Protocolos i:nil=\"true\"/></a:Itens>"
+                 "<a:NumeroTotalDeRegistro>2</a:NumeroTotalDeRegistro>"));
+
+  DOZ::WebService::PaginacaoOfint2 ints;
+  ints.SetItens({3, 1});
+  EXPECT_EQ(soap::ToXml(ints), Root("DOZ.WebService", "PaginacaoOfint",
+                                    "<a:Itens xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\">"
+                                    "<b:int>3</b:int><b:int>1</b:int></a:Itens>"));
+
+  namespace Ci = Dominio::ObjetosDeValor::WebService::Carga;
+  namespace En = Dominio::ObjetosDeValor::Embarcador::Enumeradores;
+  Ci::CargaIntegracao2 ci;
+  En::ArrayOfDiaSemana dias;
+  dias.push_back(En::DiaSemana::Sexta);
+  dias.push_back(En::DiaSemana::Domingo);
+  ci.SetDiasRestricaoEntrega(std::move(dias));
+  EXPECT_EQ(soap::ToXml(ci), Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao",
+                                  "<a:DiasRestricaoEntrega xmlns:b=\"" + kDc +
+                                      "Dominio.ObjetosDeValor.Embarcador.Enumeradores\"><b:DiaSemana>Sexta</b:DiaSemana>"
+                                      "<b:DiaSemana>Domingo</b:DiaSemana></a:DiasRestricaoEntrega>"));
+}
+
+TEST_F(CargasTest, RequestEnvelopeOfAverbarCarga) {
+  ICargas port("http://127.0.0.1:1/unused");
+  int32_t protocolo = 10, codigoBooking = 0, codigoOS = 5;
+  std::string numeroBooking = "B&1", numeroOS;
+  auto forma = Dominio::Enumeradores::FormaAverbacaoCTE::Provisoria;
+  soap::TXSDecimal valor("1500.25");
+  const soap::Arg a[] = {{Kind::Int, &protocolo},    {Kind::Int, &codigoBooking}, {Kind::String, &numeroBooking},
+                         {Kind::Int, &codigoOS},     {Kind::String, &numeroOS},   {Kind::Enum, &forma},
+                         {Kind::Decimal, &valor}};
+  uint16_t index = 48;
+  ASSERT_EQ(std::string(kPort_ICargas.operations[index].name), "AverbarCarga");
+  EXPECT_EQ(port.Caller().BuildRequest(index, a, 7),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:i=\"" + kXsi + "\"><s:Body>"
+            "<AverbarCarga xmlns=\"http://tempuri.org/\"><protocoloIntegracaoCarga>10</protocoloIntegracaoCarga>"
+            "<codigoBooking>0</codigoBooking><numeroBooking>B&amp;1</numeroBooking>"
+            "<codigoOrdemServico>5</codigoOrdemServico><numeroOrgemServico/><forma>Provisoria</forma>"
+            "<novoValorMercadoria>1500.25</novoValorMercadoria></AverbarCarga></s:Body></s:Envelope>");
+  EXPECT_EQ(port.Caller().BuildRequest(19, nullptr, 0),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:i=\"" + kXsi + "\"><s:Body>"
+            "<BuscarCargasPorTransportador xmlns=\"http://tempuri.org/\"></BuscarCargasPorTransportador>"
+            "</s:Body></s:Envelope>");
+}
+
+// ---------------------------------------------------------------- release
+
+std::vector<const TRemotable*>* gReleased = nullptr;
+void Observe(const TRemotable& r) {
+  if (gReleased) gReleased->push_back(&r);
+}
+
+TEST_F(CargasTest, DestructionReleasesArrayItemsInOrderThenObjects) {
+  std::vector<const TRemotable*> released;
+  gReleased = &released;
+  soap::SetReleaseObserver(Observe);
+  std::vector<const TRemotable*> expected;
+  {
+    DOZ::WebService::RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2 ret;
+    auto page = std::make_unique<DOZ::WebService::PaginacaoOfProtocolosVQbIXuKl2>();
+    Carga::ArrayOfProtocolos2 items;
+    for (int i = 0; i < 3; ++i) expected.push_back(items.Add());
+    items.push_back(nullptr);
+    page->SetItens(std::move(items));
+    expected.push_back(page.get());
+    ret.SetObjeto(std::move(page));
+    expected.push_back(&ret);
+  }
+  soap::SetReleaseObserver(nullptr);
+  gReleased = nullptr;
+  EXPECT_EQ(released, expected);
+}
+
+// ---------------------------------------------------------------- bad answers
+
+TEST_F(CargasTest, BadInputGivesClearErrors) {
+  const ClassDesc& d = Carga::kDesc_Protocolos4;
+  const std::string ok = Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos", "");
+  struct Case {
+    const char* what;
+    std::string xml;
+    const char* message;
+  } cases[] = {
+      {"malformed", "<a:Protocolos", "malformed XML"},
+      {"root", Root("Dominio.ObjetosDeValor.WebService.Carga", "Outro", ""), "unexpected root"},
+      {"root namespace", Root("Dominio.ObjetosDeValor", "Protocolos", ""), "unexpected root"},
+      {"element namespace",
+       Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+            "<b:protocoloIntegracaoCarga xmlns:b=\"urn:x\">1</b:protocoloIntegracaoCarga>"),
+       "namespace"},
+      {"int", Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+                   "<a:protocoloIntegracaoCarga>12x</a:protocoloIntegracaoCarga>"), "not an integer"},
+      {"int range", Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+                         "<a:protocoloIntegracaoCarga>2147483648</a:protocoloIntegracaoCarga>"), "not an integer"},
+      {"child where text", Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+                                "<a:RastreamentoPedido><a:x/></a:RastreamentoPedido>"), "text expected"},
+      {"doctype", "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" + ok, "DOCTYPE"},
+      {"prefix", "<q:Protocolos/>", "undeclared namespace prefix"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      soap::FromXml(c.xml, d);
+      ADD_FAILURE() << "accepted";
+    } catch (const soap::ESOAPError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Unknown elements are skipped, also when deeply nested.
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<x>";
+  for (int i = 0; i < 20000; ++i) deep += "</x>";
+  auto r = soap::FromXmlAs<Carga::Protocolos4>(
+      Root("Dominio.ObjetosDeValor.WebService.Carga", "Protocolos",
+           deep + "<a:protocoloIntegracaoCarga> 42 </a:protocoloIntegracaoCarga>"), d);
+  EXPECT_EQ(r->protocoloIntegracaoCarga(), 42);
+  EXPECT_TRUE(r->protocoloIntegracaoCarga_Specified());
+}
+
+// ---------------------------------------------------------------- over HTTP
+
+std::string Envelope(const std::string& body) {
+  return "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" + body +
+         "</s:Body></s:Envelope>";
+}
+
+TEST_F(CargasTest, CallOverHttpGivesTheTypedAnswer) {
+  orvex::testing::HttpServer server([](const orvex::testing::ServerRequest& r) {
+    orvex::testing::ServerResponse resp;
+    resp.headers = {{"Content-Type", "text/xml; charset=utf-8"}};
+    if (r.body.find("<protocoloIntegracaoCarga>666<") != std::string::npos) {
+      resp.status = 500;
+      resp.body = Envelope("<s:Fault><faultcode xmlns:a=\"urn:x\">a:InternalServiceFault</faultcode>"
+                           "<faultstring xml:lang=\"pt-BR\">Carga não encontrada</faultstring>"
+                           "<detail><Info>7</Info></detail></s:Fault>");
+      return resp;
+    }
+    resp.body = Envelope(
+        "<FecharCargaResponse xmlns=\"http://tempuri.org/\"><FecharCargaResult "
+        "xmlns:a=\"http://schemas.datacontract.org/2004/07/DOZ.WebService\" "
+        "xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\"><a:CodigoMensagem>200</a:CodigoMensagem>"
+        "<a:DataRetorno>15/12/2026 10:00:00</a:DataRetorno><a:Mensagem i:nil=\"true\"/>"
+        "<a:Objeto>true</a:Objeto><a:Status>true</a:Status><a:Extra>ignored</a:Extra></FecharCargaResult>"
+        "</FecharCargaResponse>");
+    return resp;
+  });
+  ICargas port(server.Url("/WSCargas.svc"));
+  auto result = port.FecharCarga(123);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->CodigoMensagem(), 200);
+  EXPECT_EQ(result->DataRetorno(), "15/12/2026 10:00:00");
+  EXPECT_TRUE(result->Mensagem_Specified());
+  EXPECT_EQ(result->Mensagem(), "");
+  EXPECT_TRUE(result->Objeto());
+  EXPECT_TRUE(result->Status());
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/WSCargas.svc");
+  EXPECT_EQ(requests[0].Header("SOAPAction"), "\"http://tempuri.org/ICargas/FecharCarga\"");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_NE(requests[0].body.find("<FecharCarga xmlns=\"http://tempuri.org/\"><protocoloIntegracaoCarga>123<"),
+            std::string::npos);
+
+  try {
+    port.FecharCarga(666);
+    ADD_FAILURE() << "no fault raised";
+  } catch (const soap::ESOAPFault& f) {
+    EXPECT_EQ(f.faultCode, "a:InternalServiceFault");
+    EXPECT_EQ(f.faultString, "Carga não encontrada");
+    EXPECT_EQ(f.detail, "<Info>7</Info>");
+  }
+}
+
+TEST_F(CargasTest, AnswersThatAreNotTheExpectedMessageAreErrors) {
+  std::string answer;
+  int status = 200;
+  orvex::testing::HttpServer server([&](const orvex::testing::ServerRequest&) {
+    return orvex::testing::ServerResponse{status, {}, answer};
+  });
+  ICargas port(server.Url("/"));
+  status = 404;
+  answer = "<html>not here</html>";
+  EXPECT_THROW(port.FecharCarga(1), soap::ESOAPError);
+  status = 200;
+  answer = Envelope("<OutraResponse xmlns=\"http://tempuri.org/\"/>");
+  EXPECT_THROW(port.FecharCarga(1), soap::ESOAPError);
+  answer = "<Envelope/>";
+  EXPECT_THROW(port.FecharCarga(1), soap::ESOAPError);
+  answer = Envelope("<FecharCargaResponse xmlns=\"http://tempuri.org/\"/>");
+  EXPECT_EQ(port.FecharCarga(1), nullptr);
+}
+
+}  // namespace
+}  // namespace orvex::transport
