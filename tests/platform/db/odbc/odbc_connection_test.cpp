@@ -1,0 +1,264 @@
+// The ODBC backend through the real unixODBC driver manager, with the
+// SQLite ODBC driver registered in a test-local odbcinst.ini.
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "platform/db/odbc/odbc_connection.h"
+
+namespace orvex::db::odbc {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FindSqliteDriver() {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() == "libsqlite3odbc.so") return e.path().string();
+  }
+  return {};
+}
+
+class OdbcTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    driver_ = FindSqliteDriver();
+    // Keeps the driver mapped after the driver manager unloads it, so the leak
+    // checker can still name (and suppress) the driver's own allocations.
+    if (!driver_.empty()) dlopen(driver_.c_str(), RTLD_NOW | RTLD_NODELETE);
+    dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    dir_ = fs::temp_directory_path() / ("orvex_odbc_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    {
+      std::ofstream inst(dir_ / "odbcinst.ini");
+      inst << "[SQLite3 Orvex Test]\nDescription=SQLite3 for the ODBC tests\nDriver=" << driver_ << "\n";
+    }
+    db_ = dir_ / "odbc_test.db";
+    {
+      std::ofstream ini(dir_ / "odbc.ini");
+      ini << "[ORVEX_TEST]\nDriver=SQLite3 Orvex Test\nDatabase=" << db_.string() << "\nTimeout=2000\n";
+    }
+    setenv("ODBCSYSINI", dir_.c_str(), 1);
+    setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    setenv("ODBCINI", (dir_ / "odbc.ini").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void SetUp() override {
+    if (driver_.empty()) GTEST_SKIP() << "libsqlite3odbc.so not installed";
+    std::error_code ec;
+    fs::remove(db_, ec);
+    // The host's side: its own environment and open connection.
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)));
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_)));
+    std::string cs = "DSN=ORVEX_TEST;";
+    SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQL_NTS, nullptr, 0,
+                                    nullptr, SQL_DRIVER_NOPROMPT);
+    ASSERT_TRUE(SQL_SUCCEEDED(rc)) << "host connection failed";
+  }
+  void TearDown() override {
+    if (dbc_) {
+      SQLDisconnect(dbc_);
+      SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    }
+    if (env_) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  }
+
+  // Runs SQL on the host's handle directly, outside the backend.
+  void HostExec(const std::string& sql) {
+    SQLHSTMT st;
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st)));
+    SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    EXPECT_TRUE(SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) << sql;
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+  }
+
+  static std::vector<std::vector<Value>> Rows(Connection& c, const std::string& sql, BindList binds = {}) {
+    auto st = c.Prepare(sql);
+    st->Execute(binds);
+    std::vector<std::vector<Value>> out;
+    std::vector<Value> row;
+    while (st->Fetch(row)) out.push_back(row);
+    st->Close();
+    return out;
+  }
+  static int64_t Exec(Connection& c, const std::string& sql, BindList binds = {}) {
+    auto st = c.Prepare(sql);
+    st->Execute(binds);
+    int64_t n = st->RowsAffected();
+    st->Close();
+    return n;
+  }
+  static Bind In(const std::string& n, Value v, FieldType t = FieldType::Unknown) {
+    return Bind{n, std::move(v), t, ParamDirection::Input};
+  }
+
+  static inline std::string driver_;
+  static inline fs::path dir_, db_;
+  SQLHENV env_ = SQL_NULL_HENV;
+  SQLHDBC dbc_ = SQL_NULL_HDBC;
+};
+
+TEST_F(OdbcTest, AdoptedHandleStaysTheHosts) {
+  SQLULEN before = 0;
+  SQLGetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, &before, 0, nullptr);
+  {
+    auto conn = AdoptOdbcConnection(dbc_);
+    EXPECT_EQ(conn->Kind(), "odbc");
+    EXPECT_FALSE(conn->InTransaction());
+    Exec(*conn, "CREATE TABLE T (A INTEGER)");
+  }
+  // Released: the host's connection is still open, in its own commit mode.
+  SQLULEN after = 0;
+  SQLGetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, &after, 0, nullptr);
+  EXPECT_EQ(before, after);
+  HostExec("INSERT INTO T VALUES (1)");
+  SQLINTEGER dead = 0;
+  EXPECT_TRUE(SQL_SUCCEEDED(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)));
+  EXPECT_EQ(dead, SQL_CD_FALSE);
+  EXPECT_THROW(AdoptOdbcConnection(SQL_NULL_HDBC), EDatabaseError);
+}
+
+TEST_F(OdbcTest, RepeatedNameIsBoundAtEachMarker) {
+  auto conn = AdoptOdbcConnection(dbc_);
+  auto st = conn->Prepare("SELECT :A + :B * 10 + :A * 100 AS R, ':A' AS Q");
+  EXPECT_EQ(st->ParamNames(), (std::vector<std::string>{"A", "B"}));
+  BindList binds = {In("a", 1), In("B", 2)};
+  st->Execute(binds);
+  ASSERT_TRUE(st->HasResultSet());
+  ASSERT_EQ(st->Columns().size(), 2u);
+  EXPECT_EQ(st->Columns()[0].name, "R");
+  std::vector<Value> row;
+  ASSERT_TRUE(st->Fetch(row));
+  EXPECT_EQ(row[0].AsInteger(), 121);
+  EXPECT_EQ(row[1].AsString(), ":A");
+  EXPECT_FALSE(st->Fetch(row));
+  // a missing bind is named
+  BindList missing = {In("A", 1)};
+  try {
+    st->Execute(missing);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("'B'"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(OdbcTest, ValuesOfEveryKindRoundTrip) {
+  auto conn = AdoptOdbcConnection(dbc_);
+  Exec(*conn, "CREATE TABLE V (S VARCHAR(100), I INTEGER, N DOUBLE, D TIMESTAMP, B BLOB, M TEXT)");
+  TDateTime when = EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 30, 0);
+  std::string bytes("\x00\x01\xff\x7f" "abc", 7);
+  std::string longText(20000, 'x');
+  longText += "ção";
+  BindList binds = {In("S", "Ação çá"), In("I", int64_t{9876543210}), In("N", 1234.5678), In("D", Value::FromDate(when)),
+                    In("B", bytes, FieldType::Blob), In("M", longText, FieldType::Memo)};
+  EXPECT_EQ(Exec(*conn, "INSERT INTO V VALUES (:S, :I, :N, :D, :B, :M)", binds), 1);
+  BindList nulls = {In("S", Value::Null()), In("I", Value::Null(), FieldType::Integer),
+                    In("N", Value::Null(), FieldType::Float), In("D", Value::Null(), FieldType::DateTime),
+                    In("B", Value::Null(), FieldType::Blob), In("M", Value())};
+  Exec(*conn, "INSERT INTO V VALUES (:S, :I, :N, :D, :B, :M)", nulls);
+
+  auto st = conn->Prepare("SELECT S, I, N, D, B, M FROM V ORDER BY I DESC");
+  BindList none;
+  st->Execute(none);
+  const auto& cols = st->Columns();
+  EXPECT_EQ(cols[0].type, FieldType::String);
+  EXPECT_EQ(cols[1].type, FieldType::Integer);
+  EXPECT_EQ(cols[2].type, FieldType::Float);
+  EXPECT_EQ(cols[3].type, FieldType::DateTime);
+  EXPECT_EQ(cols[4].type, FieldType::Blob);
+  std::vector<Value> row;
+  ASSERT_TRUE(st->Fetch(row));
+  EXPECT_EQ(row[0].AsString(), "Ação çá");
+  EXPECT_EQ(row[1].AsInt64(), 9876543210);
+  EXPECT_DOUBLE_EQ(row[2].AsFloat(), 1234.5678);
+  EXPECT_EQ(row[3].Type(), orvex::VarType::Date);
+  EXPECT_NEAR(row[3].AsDateTime(), when, 1e-8);
+  EXPECT_EQ(row[4].AsString(), bytes);
+  EXPECT_EQ(row[5].AsString(), longText);
+  ASSERT_TRUE(st->Fetch(row));
+  for (std::size_t i = 0; i < row.size(); ++i) EXPECT_TRUE(row[i].IsNull()) << i;
+  EXPECT_FALSE(st->Fetch(row));
+}
+
+TEST_F(OdbcTest, RowsAffectedAndTransactions) {
+  auto conn = AdoptOdbcConnection(dbc_);
+  Exec(*conn, "CREATE TABLE T (A INTEGER)");
+  EXPECT_EQ(Exec(*conn, "INSERT INTO T SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3"), 3);
+  EXPECT_EQ(Exec(*conn, "UPDATE T SET A = A + 10 WHERE A >= :M", {In("M", 2)}), 2);
+  EXPECT_EQ(Exec(*conn, "DELETE FROM T WHERE A = 99"), 0);
+
+  conn->StartTransaction();
+  EXPECT_TRUE(conn->InTransaction());
+  EXPECT_THROW(conn->StartTransaction(), EDatabaseError);
+  Exec(*conn, "DELETE FROM T");
+  conn->Rollback();
+  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_EQ(Rows(*conn, "SELECT COUNT(*) FROM T")[0][0].AsInteger(), 3);
+
+  conn->StartTransaction();
+  Exec(*conn, "INSERT INTO T VALUES (4)");
+  conn->Commit();
+  // A second, own connection sees only committed work.
+  auto other = OpenOdbcConnection({"ORVEX_TEST", "vendas", "secret"});
+  EXPECT_EQ(Rows(*other, "SELECT COUNT(*) FROM T")[0][0].AsInteger(), 4);
+  // Outside a transaction the host's autocommit applies again.
+  Exec(*conn, "INSERT INTO T VALUES (5)");
+  EXPECT_EQ(Rows(*other, "SELECT COUNT(*) FROM T")[0][0].AsInteger(), 5);
+}
+
+TEST_F(OdbcTest, DriverErrorsCarrySqlstateAndMessage) {
+  auto conn = AdoptOdbcConnection(dbc_);
+  try {
+    Rows(*conn, "SELECT * FROM NAO_EXISTE");
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.SqlState().size(), 5u);
+    EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos) << e.what();
+  }
+  Exec(*conn, "CREATE TABLE U (A INTEGER PRIMARY KEY)");
+  Exec(*conn, "INSERT INTO U VALUES (1)");
+  try {
+    Exec(*conn, "INSERT INTO U VALUES (:A)", {In("A", 1)});
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.SqlState().empty());
+    EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(OdbcTest, OwnConnectionFromTheParameterList) {
+  auto own = OpenOdbcConnection({"ORVEX_TEST", "VENDAS", "p;w{d}"});
+  Exec(*own, "CREATE TABLE W (A INTEGER)");
+  EXPECT_EQ(Rows(*own, "SELECT COUNT(*) FROM W")[0][0].AsInteger(), 0);
+  try {
+    OpenOdbcConnection({"NO_SUCH_DSN", "u", "topsecret"});
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.SqlState(), "IM002");
+    EXPECT_EQ(std::string(e.what()).find("topsecret"), std::string::npos);
+  }
+}
+
+TEST(OdbcConnectionString, BracesValuesThatNeedIt) {
+  EXPECT_EQ(BuildConnectionString({"ORCL", "VENDAS", "abc"}), "DSN=ORCL;UID=VENDAS;PWD=abc;");
+  EXPECT_EQ(BuildConnectionString({"ORCL", "", "a;b}c"}), "DSN=ORCL;UID={};PWD={a;b}}c};");
+  EXPECT_EQ(BuildConnectionString({" X", "u=1", "{p"}), "DSN={ X};UID={u=1};PWD={{p};");
+}
+
+}  // namespace
+}  // namespace orvex::db::odbc
