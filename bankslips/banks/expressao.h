@@ -1,0 +1,50 @@
+#pragma once
+// The bank table's value notation, compiled once at registration and
+// evaluated for each slip:
+//   Prop            the property's text unchanged
+//   X[n]            FormatarCampo(X, n), right-aligned, fill "0"
+//   X[n, blank]     right-aligned, fill blank
+//   X[n, left]      first n characters, blanks on the right
+//   X[n, left, "0"] first n characters, "0" on the right
+//   X[W]            width 7, or the length of CodigoCedente when longer
+//   first k of X, characters i to j of X, all but last k of X, trimmed(X),
+//   len(X), "literal", DV (the module's nosso-número digit), YY (two-digit
+//   year of the clock), A + B, Func(args),
+//   if C then A else B   with C: A = B, A <> B, A > B (integers),
+//                        A in ("x", "y"), C and C
+//   keep            leave the caller's text (box texts only)
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orvex::bankslips {
+
+class TblTitulo;
+
+namespace expr {
+
+struct No;
+
+// A compiled expression; `digito` is the module's own digit rule, which DV
+// evaluates.
+class Expressao {
+public:
+  Expressao();
+  ~Expressao();
+  Expressao(Expressao&&) noexcept;
+  Expressao& operator=(Expressao&&) noexcept;
+
+  // Raises Exception naming the text and the position of a syntax error.
+  static Expressao Compilar(std::string_view texto);
+
+  bool Vazia() const { return !raiz_; }
+  // Appends the value to `out`; false when the expression answered `keep`.
+  bool Avaliar(const TblTitulo& titulo, const Expressao* digito, std::string& out) const;
+  std::string Valor(const TblTitulo& titulo, const Expressao* digito) const;
+
+private:
+  std::unique_ptr<No> raiz_;
+};
+
+}  // namespace expr
+}  // namespace orvex::bankslips
