@@ -1,0 +1,1066 @@
+#include "platform/db/embedded/embedded.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/embedded/functions.h"
+#include "platform/db/embedded/translate.h"
+
+namespace orvex::db::embedded {
+
+const std::vector<std::string>& DefaultSchemas() {
+  static const std::vector<std::string> s = {"ORVEX",     "ORVEX_VEN", "ORVEX_FIN", "ORVEX_FIS",
+                                             "ORVEX_MAT", "ORVEX_PCP", "ORVEX_RH",  "ORVEX_NFE",
+                                             "ORVEX_FRO", "ORVEX_PEC"};
+  return s;
+}
+
+namespace {
+
+BlockRunner& GlobalBlockRunner() {
+  static BlockRunner runner;
+  return runner;
+}
+
+// SQLite's error, in the Oracle form the error dialog expects where there is
+// an Oracle equivalent.
+EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {}) {
+  std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  int ext = db ? sqlite3_extended_errcode(db) : rc;
+  int code = 0;
+  std::string text;
+  if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
+    code = 1;
+    text = "ORA-00001: unique constraint violated (" + msg + ")";
+  } else if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+    code = 1400;
+    text = "ORA-01400: cannot insert NULL (" + msg + ")";
+  } else if (ext == SQLITE_CONSTRAINT_FOREIGNKEY) {
+    code = 2291;
+    text = "ORA-02291: integrity constraint violated (" + msg + ")";
+  } else if (ext == SQLITE_CONSTRAINT_CHECK) {
+    code = 2290;
+    text = "ORA-02290: check constraint violated (" + msg + ")";
+  } else if (msg.rfind("no such table", 0) == 0) {
+    code = 942;
+    text = "ORA-00942: table or view does not exist (" + msg + ")";
+  } else if (msg.rfind("no such column", 0) == 0) {
+    code = 904;
+    text = "ORA-00904: invalid identifier (" + msg + ")";
+  } else if (msg.rfind("no such function", 0) == 0) {
+    code = 904;
+    text = "ORA-00904: invalid identifier (" + msg + ")";
+  } else if (msg.find("syntax error") != std::string::npos) {
+    code = 900;
+    text = "ORA-00900: invalid SQL statement (" + msg + ")";
+  } else if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED) {
+    code = 54;
+    text = "ORA-00054: resource busy (" + msg + ")";
+  } else if (msg.rfind("ORA-", 0) == 0) {
+    code = std::atoi(msg.c_str() + 4);
+    text = msg;
+  } else {
+    text = "Embedded database error: " + msg;
+  }
+  if (!context.empty()) text += "\n" + context;
+  return EDatabaseError(text, code, "HY000");
+}
+
+std::string Upper(const std::string& s) { return UpperCase(s); }
+
+}  // namespace
+
+class EmbeddedStatement;
+
+struct EmbeddedConnection::Impl {
+  sqlite3* db = nullptr;
+  EmbeddedOptions options;
+  EmbeddedConnection* self = nullptr;
+  std::function<TDateTime()> clock;
+  std::string user;
+  int uid = 1;
+  std::map<std::string, Value> session;
+  std::shared_ptr<RoutineRegistry> routines;
+  std::map<std::string, std::string> rolePasswords;
+  std::string activeRole;
+  bool inTransaction = false;
+
+  struct Cached {
+    std::shared_ptr<const Translation> translation;
+    uint64_t version = 0;
+  };
+  std::map<std::string, Cached> translations;
+  std::map<std::string, std::vector<sqlite3_stmt*>> pool;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> columnCache;
+  std::set<EmbeddedStatement*> active;
+  std::map<std::string, std::string> tableModules;  // routine#columns -> module
+  std::exception_ptr pending;
+  std::map<std::string, int64_t> currval;
+
+  ~Impl();
+  std::shared_ptr<const Translation> Translate(const std::string& sql);
+  TranslatorEnv Env();
+  std::string EnsureTableModule(const std::string& name);
+  sqlite3_stmt* Acquire(const std::string& sql);
+  void Release(const std::string& sql, sqlite3_stmt* st);
+  void DrainOthers(EmbeddedStatement* except);
+  void Exec(const std::string& sql);
+  void RethrowPending() {
+    if (pending) {
+      auto p = pending;
+      pending = nullptr;
+      std::rethrow_exception(p);
+    }
+  }
+  bool IsSchema(const std::string& name) const {
+    for (const auto& s : options.schemas)
+      if (SameText(s, name)) return true;
+    return false;
+  }
+  void InvalidateSchema() {
+    translations.clear();
+    columnCache.clear();
+  }
+};
+
+// ------------------------------------------------------------ values
+
+namespace {
+
+void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
+  const Value& v = b.value;
+  if (v.IsNullOrEmpty()) {
+    sqlite3_bind_null(st, idx);
+    return;
+  }
+  FieldType t = b.type;
+  if (t == FieldType::Unknown) {
+    switch (v.Type()) {
+      case VarType::String: t = FieldType::String; break;
+      case VarType::Date: t = FieldType::DateTime; break;
+      case VarType::Single: case VarType::Double: t = FieldType::Float; break;
+      case VarType::Currency: t = FieldType::Currency; break;
+      case VarType::Boolean: t = FieldType::Boolean; break;
+      default: t = FieldType::LargeInt; break;
+    }
+  }
+  switch (t) {
+    case FieldType::String: case FieldType::Memo: {
+      std::string s = v.AsString();
+      if (s.empty()) sqlite3_bind_null(st, idx);  // Oracle: '' is NULL
+      else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case FieldType::Blob: {
+      std::string s = v.AsString();
+      if (s.empty()) sqlite3_bind_null(st, idx);
+      else sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case FieldType::Date: case FieldType::DateTime: case FieldType::Time:
+      if (v.Type() == VarType::String) {
+        // A text given as a date: as Oracle would convert it.
+        sqlite3_bind_double(st, idx, OracleToDate(v.AsString(), {}));
+      } else {
+        sqlite3_bind_double(st, idx, v.AsDateTime());
+      }
+      return;
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Boolean:
+      if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency) {
+        double d = v.AsFloat();
+        if (d == std::floor(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+        else sqlite3_bind_double(st, idx, d);
+      } else {
+        sqlite3_bind_int64(st, idx, v.AsInt64());
+      }
+      return;
+    default: {
+      double d = v.AsFloat();
+      if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+      else sqlite3_bind_double(st, idx, d);
+      return;
+    }
+  }
+}
+
+FieldType TypeFromDecl(const char* decl, int& size) {
+  size = 0;
+  if (!decl) return FieldType::Unknown;
+  std::string u = UpperCase(decl);
+  auto paren = u.find('(');
+  std::string base = Trim(u.substr(0, paren));
+  int p = -1, s = -1;
+  if (paren != std::string::npos) {
+    std::sscanf(u.c_str() + paren + 1, "%d", &p);
+    auto comma = u.find(',', paren);
+    if (comma != std::string::npos) std::sscanf(u.c_str() + comma + 1, "%d", &s);
+  }
+  if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) return FieldType::DateTime;
+  if (base.find("CHAR") != std::string::npos || base == "TEXT") {
+    size = p > 0 ? p : 0;
+    return FieldType::String;
+  }
+  if (base == "CLOB" || base == "LONG" || base == "NCLOB") return FieldType::Memo;
+  if (base == "BLOB" || base == "RAW" || base == "LONG RAW") return FieldType::Blob;
+  if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return FieldType::Integer;
+  if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL") {
+    if (p > 0 && s <= 0 && p <= 9) return FieldType::Integer;
+    return FieldType::Float;
+  }
+  if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "DOUBLE PRECISION") return FieldType::Float;
+  return FieldType::Unknown;
+}
+
+Value ColumnValue(sqlite3_stmt* st, int i, FieldType type) {
+  int ct = sqlite3_column_type(st, i);
+  switch (ct) {
+    case SQLITE_NULL: return Value::Null();
+    case SQLITE_INTEGER: {
+      sqlite3_int64 n = sqlite3_column_int64(st, i);
+      switch (type) {
+        case FieldType::Integer: case FieldType::SmallInt:
+          if (n >= INT32_MIN && n <= INT32_MAX) return Value(static_cast<int>(n));
+          return Value(static_cast<double>(n));
+        case FieldType::LargeInt: return Value(static_cast<int64_t>(n));
+        case FieldType::DateTime: case FieldType::Date: case FieldType::Time:
+          return Value::FromDate(static_cast<double>(n));
+        case FieldType::String: case FieldType::Memo: return Value(IntToStr(n));
+        case FieldType::Boolean: return Value(n != 0);
+        default: return Value(static_cast<double>(n));
+      }
+    }
+    case SQLITE_FLOAT: {
+      double d = sqlite3_column_double(st, i);
+      switch (type) {
+        case FieldType::DateTime: case FieldType::Date: case FieldType::Time: return Value::FromDate(d);
+        case FieldType::Integer: case FieldType::SmallInt:
+          if (d == std::floor(d) && std::fabs(d) < 2147483648.0) return Value(static_cast<int>(d));
+          return Value(d);
+        case FieldType::String: case FieldType::Memo: return Value(OracleToChar(d, "", false).empty() ? FloatToStr(d) : FloatToStr(d));
+        default: return Value(d);
+      }
+    }
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(st, i);
+      int n = sqlite3_column_bytes(st, i);
+      return Value(std::string(static_cast<const char*>(p), static_cast<size_t>(n)));
+    }
+    default: {
+      const unsigned char* p = sqlite3_column_text(st, i);
+      int n = sqlite3_column_bytes(st, i);
+      std::string s(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+      switch (type) {
+        case FieldType::DateTime: case FieldType::Date: case FieldType::Time: {
+          TDateTime d;
+          if (TryStrToDateTime(s, d)) return Value::FromDate(d);
+          return Value(std::move(s));
+        }
+        case FieldType::Integer: case FieldType::Float: case FieldType::SmallInt: case FieldType::LargeInt: {
+          double d = 0;
+          if (OracleTextToNumber(s, d)) {
+            if (type != FieldType::Float && d == std::floor(d) && std::fabs(d) < 2147483648.0) return Value(static_cast<int>(d));
+            return Value(d);
+          }
+          return Value(std::move(s));
+        }
+        default: return Value(std::move(s));
+      }
+    }
+  }
+}
+
+Value FromSqlite(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Value::Null();
+    case SQLITE_INTEGER: {
+      auto n = sqlite3_value_int64(v);
+      if (n >= INT32_MIN && n <= INT32_MAX) return Value(static_cast<int>(n));
+      return Value(static_cast<double>(n));
+    }
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_value_blob(v);
+      return Value(std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+    default: {
+      const unsigned char* p = sqlite3_value_text(v);
+      return Value(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v))));
+    }
+  }
+}
+
+void ToSqlite(sqlite3_context* ctx, const Value& v) {
+  switch (v.Type()) {
+    case VarType::Empty: case VarType::Null: sqlite3_result_null(ctx); return;
+    case VarType::String: {
+      std::string s = v.AsString();
+      if (s.empty()) sqlite3_result_null(ctx);
+      else sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64: case VarType::Boolean:
+      sqlite3_result_int64(ctx, v.AsInt64());
+      return;
+    default: {
+      double d = v.AsFloat();
+      if (d == std::floor(d) && std::fabs(d) < 9e15 && v.Type() != VarType::Date)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+      else
+        sqlite3_result_double(ctx, d);
+    }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ statements
+
+class EmbeddedStatement : public Statement {
+public:
+  EmbeddedStatement(std::shared_ptr<EmbeddedConnection::Impl> impl, std::string sql)
+      : impl_(std::move(impl)), oracle_(std::move(sql)) {
+    tr_ = impl_->Translate(oracle_);
+  }
+  ~EmbeddedStatement() override {
+    Close();
+    if (st_) impl_->Release(tr_->sql, st_);
+  }
+
+  const std::vector<std::string>& ParamNames() const override { return tr_->params; }
+
+  void Execute(BindList& binds) override {
+    Close();
+    impl_->RethrowPending();
+    // A schema change or a new routine since the translation: translate again.
+    auto fresh = impl_->Translate(oracle_);
+    if (fresh != tr_) {
+      if (st_) impl_->Release(tr_->sql, st_);
+      st_ = nullptr;
+      tr_ = fresh;
+    }
+    rows_ = 0;
+    switch (tr_->kind) {
+      case StatementKind::Empty: return;
+      case StatementKind::Commit: impl_->self->Commit(); return;
+      case StatementKind::Rollback: impl_->self->Rollback(); return;
+      case StatementKind::Block: RunBlock(binds); return;
+      case StatementKind::SetRole: SetRole(); return;
+      case StatementKind::CreateSequence: CreateSequence(); return;
+      default: break;
+    }
+    if (!st_) st_ = impl_->Acquire(tr_->sql);
+    for (size_t k = 0; k < tr_->params.size(); ++k) {
+      const Bind* b = FindBind(binds, tr_->params[k]);
+      if (!b) {
+        sqlite3_reset(st_);
+        throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
+      }
+      BindValue(st_, static_cast<int>(k + 1), *b);
+    }
+    if (!sqlite3_stmt_readonly(st_)) impl_->DrainOthers(this);
+    impl_->active.insert(this);
+    running_ = true;
+    Step();
+    if (sqlite3_column_count(st_) > 0 && tr_->kind == StatementKind::Query) {
+      hasResult_ = true;
+      DescribeColumns();
+    } else {
+      hasResult_ = false;
+      rows_ = sqlite3_changes(impl_->db);
+      FinishCursor();
+    }
+    if (tr_->kind == StatementKind::Ddl) impl_->InvalidateSchema();
+  }
+
+  bool HasResultSet() const override { return hasResult_; }
+  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
+
+  bool Fetch(std::vector<Value>& row) override {
+    if (!buffered_.empty()) {
+      row = std::move(buffered_.front());
+      buffered_.pop_front();
+      return true;
+    }
+    if (!running_ || !haveRow_) return false;
+    ReadRow(row);
+    Step();
+    if (!haveRow_) FinishCursor();
+    return true;
+  }
+
+  int64_t RowsAffected() const override { return rows_; }
+
+  void Close() override {
+    buffered_.clear();
+    FinishCursor();
+    hasResult_ = false;
+  }
+
+  // Another statement is about to write: keep the rest of this result.
+  void Drain() {
+    if (!running_) return;
+    while (haveRow_) {
+      std::vector<Value> row;
+      ReadRow(row);
+      buffered_.push_back(std::move(row));
+      Step();
+    }
+    FinishCursor();
+  }
+
+private:
+  void Step() {
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      haveRow_ = true;
+      return;
+    }
+    haveRow_ = false;
+    if (rc == SQLITE_DONE) return;
+    auto err = SqliteError(impl_->db, rc);
+    sqlite3_reset(st_);
+    FinishCursor();
+    impl_->RethrowPending();
+    throw err;
+  }
+
+  void FinishCursor() {
+    if (running_) {
+      sqlite3_reset(st_);
+      sqlite3_clear_bindings(st_);
+      impl_->active.erase(this);
+      running_ = false;
+    }
+    haveRow_ = false;
+  }
+
+  void DescribeColumns() {
+    int n = sqlite3_column_count(st_);
+    columns_.assign(static_cast<size_t>(n), ColumnInfo{});
+    for (int i = 0; i < n; ++i) {
+      auto& c = columns_[static_cast<size_t>(i)];
+      std::string name = sqlite3_column_name(st_, i);
+      bool quoted = std::find(tr_->quotedNames.begin(), tr_->quotedNames.end(), name) != tr_->quotedNames.end();
+      c.name = quoted ? name : Upper(name);
+      int size = 0;
+      c.type = TypeFromDecl(sqlite3_column_decltype(st_, i), size);
+      c.size = size;
+      if (c.type == FieldType::Unknown) {
+        if (static_cast<size_t>(i) < tr_->dateItems.size() && tr_->dateItems[static_cast<size_t>(i)]) {
+          c.type = FieldType::DateTime;
+        } else if (haveRow_) {
+          switch (sqlite3_column_type(st_, i)) {
+            case SQLITE_INTEGER: case SQLITE_FLOAT: c.type = FieldType::Float; break;
+            case SQLITE_TEXT: c.type = FieldType::String; break;
+            case SQLITE_BLOB: c.type = FieldType::Blob; break;
+            default: break;
+          }
+        }
+      }
+    }
+  }
+
+  void ReadRow(std::vector<Value>& row) {
+    size_t n = columns_.size();
+    row.resize(n);
+    for (size_t i = 0; i < n; ++i) row[i] = ColumnValue(st_, static_cast<int>(i), columns_[i].type);
+  }
+
+  void RunBlock(BindList& binds) {
+    auto& runner = GlobalBlockRunner();
+    if (!runner)
+      throw EDatabaseError(
+          "Embedded database: PL/SQL blocks (BEGIN/DECLARE ... END) cannot run: no PL/SQL block runner is registered",
+          6550);
+    BlockContext ctx{*impl_->self, oracle_, binds, 0};
+    runner(ctx);
+    rows_ = ctx.rowsAffected;
+  }
+
+  void SetRole() {
+    auto it = impl_->rolePasswords.find(Upper(tr_->role));
+    if (it != impl_->rolePasswords.end() && it->second != tr_->rolePassword)
+      throw EDatabaseError("ORA-01979: missing or invalid password for role '" + Upper(tr_->role) + "'", 1979);
+    impl_->activeRole = Upper(tr_->role);
+  }
+
+  void CreateSequence() {
+    BindList none;
+    BindList b{{"N", Value(Upper(tr_->sequence))},
+               {"V", Value(static_cast<int64_t>(tr_->sequenceStart - tr_->sequenceIncrement))},
+               {"I", Value(static_cast<int64_t>(tr_->sequenceIncrement))}};
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "INSERT INTO main.orx_sequences(name, value, increment) VALUES (?1, ?2, ?3)";
+    if (sqlite3_prepare_v2(impl_->db, sql, -1, &st, nullptr) != SQLITE_OK) throw SqliteError(impl_->db, 0);
+    BindValue(st, 1, b[0]);
+    BindValue(st, 2, b[1]);
+    BindValue(st, 3, b[2]);
+    int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+      throw EDatabaseError("ORA-00955: name is already used by an existing object (" + Upper(tr_->sequence) + ")", 955);
+  }
+
+  std::shared_ptr<EmbeddedConnection::Impl> impl_;
+  std::string oracle_;
+  std::shared_ptr<const Translation> tr_;
+  sqlite3_stmt* st_ = nullptr;
+  bool running_ = false, haveRow_ = false, hasResult_ = false;
+  int64_t rows_ = 0;
+  std::vector<ColumnInfo> columns_;
+  std::deque<std::vector<Value>> buffered_;
+};
+
+// ------------------------------------------------------------ Impl
+
+EmbeddedConnection::Impl::~Impl() {
+  for (auto& [sql, list] : pool)
+    for (auto* st : list) sqlite3_finalize(st);
+  if (db) sqlite3_close_v2(db);
+}
+
+void EmbeddedConnection::Impl::Exec(const std::string& sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string m = err ? err : "error";
+    sqlite3_free(err);
+    auto e = SqliteError(db, SQLITE_ERROR, sql);
+    RethrowPending();
+    throw e;
+  }
+}
+
+sqlite3_stmt* EmbeddedConnection::Impl::Acquire(const std::string& sql) {
+  auto it = pool.find(sql);
+  if (it != pool.end() && !it->second.empty()) {
+    sqlite3_stmt* st = it->second.back();
+    it->second.pop_back();
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (rc != SQLITE_OK) {
+    auto e = SqliteError(db, rc, sql);
+    RethrowPending();
+    throw e;
+  }
+  if (!st) throw EDatabaseError("Embedded database: empty statement");
+  return st;
+}
+
+void EmbeddedConnection::Impl::Release(const std::string& sql, sqlite3_stmt* st) {
+  auto& list = pool[sql];
+  if (list.size() < 4) list.push_back(st);
+  else sqlite3_finalize(st);
+}
+
+void EmbeddedConnection::Impl::DrainOthers(EmbeddedStatement* except) {
+  if (active.empty()) return;
+  auto copy = active;
+  for (auto* s : copy)
+    if (s != except) s->Drain();
+}
+
+TranslatorEnv EmbeddedConnection::Impl::Env() {
+  TranslatorEnv env;
+  env.routine = [this](const std::string& name) -> std::optional<bool> {
+    auto r = routines->Find(name);
+    if (!r) return std::nullopt;
+    return r->IsTable();
+  };
+  env.tableFunction = [this](const std::string& name) { return EnsureTableModule(name); };
+  env.isSchema = [this](const std::string& name) { return IsSchema(name); };
+  env.columns = [this](const std::string& schemaIn, const std::string& table) {
+    std::string schema = schemaIn.empty() || SameText(schemaIn, "ORVEX") ? std::string("main") : schemaIn;
+    std::string key = Upper(schema) + "." + Upper(table);
+    auto it = columnCache.find(key);
+    if (it != columnCache.end()) return it->second;
+    std::vector<std::pair<std::string, std::string>> cols;
+    if (SameText(schema, "main") || IsSchema(schema)) {
+      std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+          const unsigned char* n = sqlite3_column_text(st, 1);
+          const unsigned char* t = sqlite3_column_text(st, 2);
+          cols.emplace_back(Upper(n ? reinterpret_cast<const char*>(n) : ""),
+                            t ? reinterpret_cast<const char*>(t) : "");
+        }
+      }
+      sqlite3_finalize(st);
+    }
+    columnCache[key] = cols;
+    return cols;
+  };
+  return env;
+}
+
+std::shared_ptr<const Translation> EmbeddedConnection::Impl::Translate(const std::string& sql) {
+  uint64_t version = routines->Version();
+  auto it = translations.find(sql);
+  if (it != translations.end() && it->second.version == version) return it->second.translation;
+  auto tr = std::make_shared<const Translation>(TranslateOracle(sql, Env()));
+  translations[sql] = Cached{tr, version};
+  return tr;
+}
+
+// Pipelined functions: one eponymous virtual table per routine, its result
+// columns followed by hidden argument columns.
+namespace {
+
+constexpr int kMaxTableArgs = 20;
+
+struct TfModuleInfo {
+  EmbeddedConnection::Impl* impl;
+  std::string routine;
+  std::vector<ColumnInfo> columns;
+  sqlite3_module module{};
+};
+
+struct TfVtab {
+  sqlite3_vtab base{};
+  TfModuleInfo* info = nullptr;
+};
+
+struct TfCursor {
+  sqlite3_vtab_cursor base{};
+  RowSet rows;
+  std::vector<Value> args;
+  size_t pos = 0;
+};
+
+const char* DeclType(FieldType t) {
+  switch (t) {
+    case FieldType::Date: case FieldType::DateTime: case FieldType::Time: return "DATE";
+    case FieldType::Integer: case FieldType::SmallInt: return "INTEGER";
+    case FieldType::LargeInt: case FieldType::Float: case FieldType::Currency: case FieldType::BCD: return "NUMBER";
+    case FieldType::Blob: return "BLOB";
+    case FieldType::Memo: return "CLOB";
+    default: return "VARCHAR2";
+  }
+}
+
+int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+  auto* info = static_cast<TfModuleInfo*>(aux);
+  std::string decl = "CREATE TABLE x(";
+  for (size_t i = 0; i < info->columns.size(); ++i)
+    decl += "\"" + info->columns[i].name + "\" " + DeclType(info->columns[i].type) + ", ";
+  for (int i = 0; i < kMaxTableArgs; ++i) decl += "orx_arg" + std::to_string(i) + " HIDDEN" + (i + 1 < kMaxTableArgs ? ", " : ")");
+  int rc = sqlite3_declare_vtab(db, decl.c_str());
+  if (rc != SQLITE_OK) return rc;
+  auto* vt = new TfVtab();
+  vt->info = info;
+  *out = &vt->base;
+  return SQLITE_OK;
+}
+
+int TfDisconnect(sqlite3_vtab* vt) {
+  delete reinterpret_cast<TfVtab*>(vt);
+  return SQLITE_OK;
+}
+
+int TfBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
+  auto* vt = reinterpret_cast<TfVtab*>(vtab);
+  int ncols = static_cast<int>(vt->info->columns.size());
+  int argIndexOf[kMaxTableArgs];
+  std::fill(std::begin(argIndexOf), std::end(argIndexOf), -1);
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (c.iColumn >= ncols && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+      if (!c.usable) return SQLITE_CONSTRAINT;
+      argIndexOf[c.iColumn - ncols] = i;
+    }
+  }
+  int n = 0;
+  while (n < kMaxTableArgs && argIndexOf[n] >= 0) {
+    info->aConstraintUsage[argIndexOf[n]].argvIndex = n + 1;
+    info->aConstraintUsage[argIndexOf[n]].omit = 1;
+    ++n;
+  }
+  info->idxNum = n;
+  info->estimatedCost = 1000;
+  return SQLITE_OK;
+}
+
+int TfOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
+  auto* c = new TfCursor();
+  *out = &c->base;
+  return SQLITE_OK;
+}
+
+int TfClose(sqlite3_vtab_cursor* cur) {
+  delete reinterpret_cast<TfCursor*>(cur);
+  return SQLITE_OK;
+}
+
+int TfFilter(sqlite3_vtab_cursor* cur, int, const char*, int argc, sqlite3_value** argv) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  auto* vt = reinterpret_cast<TfVtab*>(cur->pVtab);
+  c->args.clear();
+  for (int i = 0; i < argc; ++i) c->args.push_back(FromSqlite(argv[i]));
+  c->pos = 0;
+  try {
+    auto r = vt->info->impl->routines->Find(vt->info->routine);
+    if (!r || !r->table) throw EDatabaseError("ORA-00904: " + vt->info->routine + ": no table routine registered", 904);
+    std::vector<Value> args = c->args;
+    RoutineCall call{*vt->info->impl->self, args, r->name};
+    c->rows = r->table(call);
+  } catch (...) {
+    vt->info->impl->pending = std::current_exception();
+    sqlite3_free(vt->base.zErrMsg);
+    vt->base.zErrMsg = sqlite3_mprintf("%s", "table routine failed");
+    return SQLITE_ERROR;
+  }
+  return SQLITE_OK;
+}
+
+int TfNext(sqlite3_vtab_cursor* cur) {
+  reinterpret_cast<TfCursor*>(cur)->pos++;
+  return SQLITE_OK;
+}
+
+int TfEof(sqlite3_vtab_cursor* cur) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  return c->pos >= c->rows.rows.size();
+}
+
+int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
+  auto* c = reinterpret_cast<TfCursor*>(cur);
+  auto* vt = reinterpret_cast<TfVtab*>(cur->pVtab);
+  int ncols = static_cast<int>(vt->info->columns.size());
+  if (col >= ncols) {
+    size_t a = static_cast<size_t>(col - ncols);
+    if (a < c->args.size()) ToSqlite(ctx, c->args[a]);
+    else sqlite3_result_null(ctx);
+    return SQLITE_OK;
+  }
+  const auto& row = c->rows.rows[c->pos];
+  // Rows may name their columns differently: match by position of the declared columns.
+  size_t idx = static_cast<size_t>(col);
+  if (!c->rows.columns.empty()) {
+    const std::string& want = vt->info->columns[idx].name;
+    for (size_t k = 0; k < c->rows.columns.size(); ++k)
+      if (SameText(c->rows.columns[k].name, want)) { idx = k; break; }
+  }
+  if (idx < row.size()) ToSqlite(ctx, row[idx]);
+  else sqlite3_result_null(ctx);
+  return SQLITE_OK;
+}
+
+int TfRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
+  *rowid = static_cast<sqlite3_int64>(reinterpret_cast<TfCursor*>(cur)->pos + 1);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+std::string EmbeddedConnection::Impl::EnsureTableModule(const std::string& name) {
+  auto r = routines->Find(name);
+  if (!r || !r->table) throw EDatabaseError("ORA-00904: " + Upper(name) + ": no table routine registered", 904);
+  std::string key = r->name;
+  for (const auto& c : r->columns) key += "#" + c.name + ":" + DeclType(c.type);
+  auto it = tableModules.find(key);
+  if (it != tableModules.end()) return it->second;
+  std::string module = "orx_tf_" + std::to_string(tableModules.size() + 1);
+  auto* info = new TfModuleInfo();
+  info->impl = this;
+  info->routine = r->name;
+  info->columns = r->columns;
+  auto& m = info->module;
+  m.iVersion = 0;
+  m.xConnect = TfConnect;
+  m.xBestIndex = TfBestIndex;
+  m.xDisconnect = TfDisconnect;
+  m.xOpen = TfOpen;
+  m.xClose = TfClose;
+  m.xFilter = TfFilter;
+  m.xNext = TfNext;
+  m.xEof = TfEof;
+  m.xColumn = TfColumn;
+  m.xRowid = TfRowid;
+  int rc = sqlite3_create_module_v2(db, module.c_str(), &info->module, info,
+                                    [](void* p) { delete static_cast<TfModuleInfo*>(p); });
+  if (rc != SQLITE_OK) throw SqliteError(db, rc, "module " + module);
+  tableModules[key] = module;
+  return module;
+}
+
+// ------------------------------------------------------------ SQL functions with state
+
+namespace {
+
+EmbeddedConnection::Impl* ImplOf(sqlite3_context* ctx) {
+  return static_cast<EmbeddedConnection::Impl*>(sqlite3_user_data(ctx));
+}
+
+void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* impl = ImplOf(ctx);
+  // Oracle's DATE keeps whole seconds.
+  double now = impl->clock ? impl->clock() : Now();
+  sqlite3_result_double(ctx, std::round(now * 86400.0) / 86400.0);
+}
+
+void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
+  auto* impl = ImplOf(ctx);
+  sqlite3_result_text(ctx, impl->user.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+void FnUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, ImplOf(ctx)->uid); }
+
+void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  auto* impl = ImplOf(ctx);
+  std::string name = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+  std::vector<Value> args;
+  for (int i = 1; i < n; ++i) args.push_back(FromSqlite(a[i]));
+  try {
+    ToSqlite(ctx, impl->routines->Call(*impl->self, name, args));
+  } catch (const std::exception& e) {
+    impl->pending = std::current_exception();
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void FnCvd(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
+  try {
+    sqlite3_result_double(ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), {}));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void FnCvn(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
+  double d = 0;
+  if (!OracleTextToNumber(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), d))
+    return sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+  if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
+  else sqlite3_result_double(ctx, d);
+}
+
+int64_t NextVal(EmbeddedConnection::Impl* impl, const std::string& written) {
+  std::string name = UpperCase(written);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(impl->db,
+                       "UPDATE main.orx_sequences SET value = value + increment WHERE name = ?1 RETURNING value",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      int64_t v = sqlite3_column_int64(st, 0);
+      sqlite3_step(st);
+      sqlite3_finalize(st);
+      impl->currval[name] = v;
+      return v;
+    }
+    std::string err = sqlite3_errmsg(impl->db);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) throw EDatabaseError("ORA-02289: sequence " + name + " could not advance (" + err + ")", 2289);
+    if (name.find('.') == std::string::npos) name = "ORVEX." + name;
+    else break;
+  }
+  throw EDatabaseError("ORA-02289: sequence does not exist (" + UpperCase(written) + ")", 2289);
+}
+
+void FnNextval(sqlite3_context* ctx, int, sqlite3_value** a) {
+  auto* impl = ImplOf(ctx);
+  try {
+    sqlite3_result_int64(ctx, NextVal(impl, reinterpret_cast<const char*>(sqlite3_value_text(a[0]))));
+  } catch (const std::exception& e) {
+    impl->pending = std::current_exception();
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
+void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** a) {
+  auto* impl = ImplOf(ctx);
+  std::string name = UpperCase(reinterpret_cast<const char*>(sqlite3_value_text(a[0])));
+  auto it = impl->currval.find(name);
+  if (it == impl->currval.end()) it = impl->currval.find("ORVEX." + name);
+  if (it == impl->currval.end())
+    return sqlite3_result_error(ctx, ("ORA-08002: sequence " + name + ".CURRVAL is not yet defined in this session").c_str(), -1);
+  sqlite3_result_int64(ctx, it->second);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ connection
+
+EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::make_shared<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->self = this;
+  impl_->user = impl_->options.user;
+  impl_->uid = impl_->options.uid;
+  impl_->routines = std::shared_ptr<RoutineRegistry>(&RoutineRegistry::Global(), [](RoutineRegistry*) {});
+  const std::string& path = impl_->options.path;
+  bool memory = path.empty() || path == ":memory:";
+  int rc = sqlite3_open_v2(memory ? ":memory:" : path.c_str(), &impl_->db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    auto e = SqliteError(impl_->db, rc, path);
+    throw e;
+  }
+  sqlite3_busy_timeout(impl_->db, impl_->options.busyTimeoutMs);
+  sqlite3_extended_result_codes(impl_->db, 1);
+  if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
+  for (const auto& s : impl_->options.schemas) {
+    if (SameText(s, "ORVEX")) continue;
+    std::string file = ":memory:";
+    if (!memory) {
+      std::filesystem::path p(path);
+      file = (p.parent_path() / (p.stem().string() + "." + s + p.extension().string())).string();
+    }
+    std::string q = StringReplace(file, "'", "''");
+    impl_->Exec("ATTACH DATABASE '" + q + "' AS " + s);
+    if (!memory) impl_->Exec("PRAGMA " + s + ".journal_mode=WAL");
+  }
+  impl_->Exec("PRAGMA foreign_keys=ON");
+  impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
+  impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
+  impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");
+  RegisterOracleFunctions(impl_->db);
+  auto reg = [&](const char* name, int n, void (*fn)(sqlite3_context*, int, sqlite3_value**), bool det) {
+    sqlite3_create_function_v2(impl_->db, name, n, SQLITE_UTF8 | (det ? SQLITE_DETERMINISTIC : 0), impl_.get(),
+                               fn, nullptr, nullptr, nullptr);
+  };
+  reg("orx_sysdate", 0, FnSysdate, false);
+  reg("orx_user", 0, FnUser, false);
+  reg("orx_uid", 0, FnUid, false);
+  reg("orx_call", -1, FnCall, false);
+  reg("orx_cvd", 1, FnCvd, true);
+  reg("orx_cvn", 1, FnCvn, true);
+  reg("orx_nextval", 1, FnNextval, false);
+  reg("orx_currval", 1, FnCurrval, false);
+}
+
+EmbeddedConnection::~EmbeddedConnection() {
+  // Statements still held elsewhere keep the Impl (and the handle) alive.
+  impl_->self = nullptr;
+}
+
+std::unique_ptr<Statement> EmbeddedConnection::Prepare(const std::string& sql) {
+  return std::make_unique<EmbeddedStatement>(impl_, sql);
+}
+
+void EmbeddedConnection::StartTransaction() {
+  if (InTransaction()) throw EDatabaseError("Embedded database: a transaction is already active");
+  impl_->Exec("BEGIN IMMEDIATE");
+}
+
+void EmbeddedConnection::Commit() {
+  if (!InTransaction()) return;
+  impl_->DrainOthers(nullptr);
+  impl_->Exec("COMMIT");
+}
+
+void EmbeddedConnection::Rollback() {
+  if (!InTransaction()) return;
+  impl_->DrainOthers(nullptr);
+  impl_->Exec("ROLLBACK");
+}
+
+bool EmbeddedConnection::InTransaction() const { return sqlite3_get_autocommit(impl_->db) == 0; }
+
+void EmbeddedConnection::ExecuteScript(const std::string& script) {
+  // Statements end with ';' at the end of a line, outside quotes; a block
+  // ends with a line holding only '/'.
+  std::string current;
+  std::istringstream in(script);
+  std::string line;
+  auto run = [&] {
+    if (!IsCommentOnly(current)) {
+      BindList none;
+      ExecuteDirect(current, none);
+    }
+    current.clear();
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string t = TrimRight(line);
+    if (t == "/") {
+      run();
+      continue;
+    }
+    current += line + "\n";
+    bool block = StartsText("BEGIN", TrimLeft(current)) || StartsText("DECLARE", TrimLeft(current));
+    if (!block && !t.empty() && t.back() == ';') {
+      current = TrimRight(current);
+      current.pop_back();
+      run();
+    }
+  }
+  run();
+}
+
+void EmbeddedConnection::ExecuteScriptFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw EDatabaseError("Embedded database: cannot read script " + path);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  ExecuteScript(ss.str());
+}
+
+void EmbeddedConnection::SetClock(std::function<TDateTime()> clock) { impl_->clock = std::move(clock); }
+TDateTime EmbeddedConnection::SysDate() const { return impl_->clock ? impl_->clock() : Now(); }
+void EmbeddedConnection::SetUser(const std::string& user, int uid) {
+  impl_->user = user;
+  impl_->uid = uid;
+}
+const std::string& EmbeddedConnection::User() const { return impl_->user; }
+int EmbeddedConnection::Uid() const { return impl_->uid; }
+
+Value EmbeddedConnection::GetSessionValue(const std::string& name) const {
+  auto it = impl_->session.find(UpperCase(name));
+  return it == impl_->session.end() ? Value::Null() : it->second;
+}
+void EmbeddedConnection::SetSessionValue(const std::string& name, const Value& value) {
+  impl_->session[UpperCase(name)] = value;
+}
+
+RoutineRegistry& EmbeddedConnection::Routines() const { return *impl_->routines; }
+void EmbeddedConnection::SetRoutines(std::shared_ptr<RoutineRegistry> registry) {
+  impl_->routines = std::move(registry);
+  impl_->translations.clear();
+}
+
+void EmbeddedConnection::SetRolePassword(const std::string& role, const std::string& password) {
+  impl_->rolePasswords[UpperCase(role)] = password;
+}
+const std::string& EmbeddedConnection::ActiveRole() const { return impl_->activeRole; }
+
+void EmbeddedConnection::SetBlockRunner(BlockRunner runner) { GlobalBlockRunner() = std::move(runner); }
+bool EmbeddedConnection::HasBlockRunner() { return static_cast<bool>(GlobalBlockRunner()); }
+
+std::string EmbeddedConnection::Translate(const std::string& oracleSql) { return impl_->Translate(oracleSql)->sql; }
+
+sqlite3* EmbeddedConnection::Handle() const { return impl_->db; }
+const EmbeddedOptions& EmbeddedConnection::Options() const { return impl_->options; }
+
+std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options) {
+  return std::make_shared<EmbeddedConnection>(options);
+}
+
+void RegisterEmbeddedConnector() {
+  Database::RegisterConnector("EMBEDDED", [](const Database& db) -> std::shared_ptr<Connection> {
+    EmbeddedOptions o;
+    o.path = db.Params().Values("PATH");
+    std::string user = db.Params().Values("USER NAME");
+    if (!user.empty()) o.user = UpperCase(user);
+    return OpenEmbedded(o);
+  });
+}
+
+}  // namespace orvex::db::embedded

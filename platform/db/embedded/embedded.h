@@ -1,0 +1,107 @@
+#pragma once
+// The embedded backend: SQLite running the library's Oracle text. Schemas are
+// attached databases (ORVEX lives in the main one), DATE values are stored as
+// day numbers (TDateTime), each distinct statement text is translated once
+// and its prepared statements reused. A construct the translator does not
+// know fails with an error naming it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/db/driver.h"
+#include "platform/db/embedded/routines.h"
+
+struct sqlite3;
+
+namespace orvex::db::embedded {
+
+// The schemas every embedded database has. ORVEX is the main database.
+const std::vector<std::string>& DefaultSchemas();
+
+struct EmbeddedOptions {
+  // Database file; empty or ":memory:" for a private in-memory database.
+  // Schema S of file "x.db" is the file "x.S.db" beside it.
+  std::string path;
+  std::vector<std::string> schemas = DefaultSchemas();
+  int busyTimeoutMs = 5000;
+  std::string user = "ORVEX";  // USER
+  int uid = 1;                 // UID
+};
+
+class EmbeddedConnection;
+
+// Anonymous PL/SQL blocks: a statement whose text (after blanks and comments)
+// starts with BEGIN or DECLARE goes to the registered block runner.
+struct BlockContext {
+  EmbeddedConnection& connection;  // runs single statements (Prepare) and routines (Routines())
+  const std::string& text;         // the block as the library wrote it
+  BindList& binds;                 // in / out binds, by name
+  int64_t rowsAffected = 0;        // what the block reports as rows processed
+};
+using BlockRunner = std::function<void(BlockContext&)>;
+
+class EmbeddedConnection : public Connection {
+public:
+  explicit EmbeddedConnection(EmbeddedOptions options = {});
+  ~EmbeddedConnection() override;
+
+  std::unique_ptr<Statement> Prepare(const std::string& sql) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  std::string Kind() const override { return "embedded"; }
+
+  // Runs a script of statements separated by ';' at line ends (the schema
+  // files); each statement goes through the same translation.
+  void ExecuteScript(const std::string& script);
+  void ExecuteScriptFile(const std::string& path);
+
+  // Injectable clock (SYSDATE) and identity (USER, UID).
+  void SetClock(std::function<TDateTime()> clock);
+  TDateTime SysDate() const;
+  void SetUser(const std::string& user, int uid);
+  const std::string& User() const;
+  int Uid() const;
+
+  // Per-connection package state of the reference routines (the current
+  // company of PKG_ORVEX, for instance), by name.
+  Value GetSessionValue(const std::string& name) const;
+  void SetSessionValue(const std::string& name, const Value& value);
+
+  // Routines: the global registry unless replaced for this connection.
+  RoutineRegistry& Routines() const;
+  void SetRoutines(std::shared_ptr<RoutineRegistry> registry);
+
+  // Role passwords checked by SET ROLE ... IDENTIFIED BY (none set: accepted).
+  void SetRolePassword(const std::string& role, const std::string& password);
+  const std::string& ActiveRole() const;
+
+  // The block runner for every embedded connection (set by the PL/SQL layer).
+  static void SetBlockRunner(BlockRunner runner);
+  static bool HasBlockRunner();
+
+  // The statement text the translator makes of an Oracle text (tests, errors).
+  std::string Translate(const std::string& oracleSql);
+
+  sqlite3* Handle() const;
+  const EmbeddedOptions& Options() const;
+
+  struct Impl;
+
+private:
+  std::shared_ptr<Impl> impl_;
+};
+
+// Opens an embedded connection, loads the schema scripts in `schemaDir`
+// (*.sql in name order) when the database is new, and returns it.
+std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options);
+
+// Registers the "EMBEDDED" connector for Database::Open (parameter "PATH").
+void RegisterEmbeddedConnector();
+
+}  // namespace orvex::db::embedded

@@ -1,0 +1,23 @@
+#pragma once
+// Oracle's built-in SQL functions on SQLite, with Oracle's rules: an empty
+// text is NULL, dates are day numbers, texts in the library's settings
+// (decimal ',', dates "dd/mm/yyyy").
+#include <string>
+
+#include "platform/base/datetime.h"
+
+struct sqlite3;
+
+namespace orvex::db::embedded {
+
+void RegisterOracleFunctions(sqlite3* db);
+
+// Shared with the statement layer and the tests.
+std::string OracleToChar(double value, const std::string& format, bool isDate);
+// Raises EDatabaseError (ORA-01861 and kin) when the text does not fit.
+TDateTime OracleToDate(const std::string& text, const std::string& format);
+// Text to number as Oracle converts it implicitly (',' or '.' decimal);
+// false when it is not a number.
+bool OracleTextToNumber(const std::string& text, double& out);
+
+}  // namespace orvex::db::embedded

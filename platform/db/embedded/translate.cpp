@@ -1,0 +1,935 @@
+#include "platform/db/embedded/translate.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "platform/base/datetime.h"
+#include "platform/base/text.h"
+
+namespace orvex::db::embedded {
+
+namespace {
+
+enum class T { Ident, Quoted, String, Number, Bind, Op, LParen, RParen, Comma, Dot, Semi, OuterJoin };
+
+struct Tok {
+  T t;
+  std::string s;
+  bool sp = false;  // whitespace before
+  bool Is(const char* word) const { return t == T::Ident && SameText(s, word); }
+  bool IsOp(const char* op) const { return t == T::Op && s == op; }
+};
+using Toks = std::vector<Tok>;
+
+[[noreturn]] void Unsupported(const std::string& what) {
+  throw EDatabaseError("Embedded database: unsupported Oracle construct: " + what, 0, "HY000");
+}
+
+bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+Toks Tokenize(const std::string& sql) {
+  Toks out;
+  size_t i = 0, n = sql.size();
+  bool sp = false;
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(c)) { sp = true; ++i; continue; }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
+      sp = true;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      auto e = sql.find("*/", i + 2);
+      i = e == std::string::npos ? n : e + 2;
+      sp = true;
+      continue;
+    }
+    Tok t{T::Op, "", sp};
+    sp = false;
+    if (c == '\'') {
+      size_t s = i++;
+      while (i < n) {
+        if (sql[i] == '\'') {
+          if (i + 1 < n && sql[i + 1] == '\'') { i += 2; continue; }
+          break;
+        }
+        ++i;
+      }
+      if (i >= n) throw EDatabaseError("ORA-01756: quoted string not properly terminated", 1756);
+      ++i;
+      t.t = T::String;
+      t.s = sql.substr(s, i - s);
+    } else if (c == '"') {
+      size_t e = sql.find('"', i + 1);
+      if (e == std::string::npos) throw EDatabaseError("ORA-01740: missing double quote in identifier", 1740);
+      t.t = T::Quoted;
+      t.s = sql.substr(i, e - i + 1);
+      i = e + 1;
+    } else if (c == ':' && i + 1 < n && IdentChar(static_cast<unsigned char>(sql[i + 1]))) {
+      size_t s = ++i;
+      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
+      t.t = T::Bind;
+      t.s = sql.substr(s, i - s);
+    } else if (IdentStart(c)) {
+      size_t s = i;
+      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
+      t.t = T::Ident;
+      t.s = sql.substr(s, i - s);
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+      size_t s = i;
+      while (i < n && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
+      if (i < n && (sql[i] == 'e' || sql[i] == 'E') && i + 1 < n &&
+          (std::isdigit(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '-' || sql[i + 1] == '+')) {
+        i += 2;
+        while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+      }
+      t.t = T::Number;
+      t.s = sql.substr(s, i - s);
+    } else if (c == '(') {
+      // "(+)" with optional blanks inside.
+      size_t j = i + 1;
+      while (j < n && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+      if (j < n && sql[j] == '+') {
+        size_t k = j + 1;
+        while (k < n && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+        if (k < n && sql[k] == ')') {
+          t.t = T::OuterJoin;
+          t.s = "(+)";
+          i = k + 1;
+          out.push_back(t);
+          continue;
+        }
+      }
+      t.t = T::LParen;
+      t.s = "(";
+      ++i;
+    } else if (c == ')') { t.t = T::RParen; t.s = ")"; ++i; }
+    else if (c == ',') { t.t = T::Comma; t.s = ","; ++i; }
+    else if (c == '.') { t.t = T::Dot; t.s = "."; ++i; }
+    else if (c == ';') { t.t = T::Semi; t.s = ";"; ++i; }
+    else {
+      static const char* two[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**"};
+      t.t = T::Op;
+      t.s = std::string(1, static_cast<char>(c));
+      for (const char* op : two)
+        if (i + 1 < n && sql[i] == op[0] && sql[i + 1] == op[1]) { t.s = op; break; }
+      i += t.s.size();
+    }
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::string Join(const Toks& toks) {
+  std::string out;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    if (i > 0 && toks[i].sp) out += ' ';
+    out += toks[i].s;
+  }
+  return out;
+}
+
+Tok Mk(T t, std::string s, bool sp = false) { return Tok{t, std::move(s), sp}; }
+
+size_t MatchParen(const Toks& t, size_t open) {
+  int depth = 0;
+  for (size_t i = open; i < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++depth;
+    else if (t[i].t == T::RParen && --depth == 0) return i;
+  }
+  throw EDatabaseError("ORA-00907: missing right parenthesis", 907);
+}
+
+size_t MatchParenBack(const Toks& t, size_t close) {
+  int depth = 0;
+  for (size_t i = close + 1; i-- > 0;) {
+    if (t[i].t == T::RParen) ++depth;
+    else if (t[i].t == T::LParen && --depth == 0) return i;
+  }
+  throw EDatabaseError("ORA-00907: missing right parenthesis", 907);
+}
+
+bool IsNamePart(const Tok& t) { return t.t == T::Ident || t.t == T::Quoted; }
+
+std::string NamePart(const Tok& t) {
+  if (t.t == T::Quoted) return t.s.substr(1, t.s.size() - 2);
+  return UpperCase(t.s);
+}
+
+// Name chain a.b.c starting at i; returns the index after it.
+size_t ChainEnd(const Toks& t, size_t i) {
+  size_t j = i + 1;
+  while (j + 1 < t.size() && t[j].t == T::Dot && IsNamePart(t[j + 1])) j += 2;
+  return j;
+}
+
+std::vector<std::string> ChainParts(const Toks& t, size_t b, size_t e) {
+  std::vector<std::string> parts;
+  for (size_t i = b; i < e; i += 2) parts.push_back(NamePart(t[i]));
+  return parts;
+}
+
+std::string JoinParts(const std::vector<std::string>& parts, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to; ++i) {
+    if (i > from) s += '.';
+    s += parts[i];
+  }
+  return s;
+}
+
+const std::set<std::string>& ClauseWords() {
+  static const std::set<std::string> w = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
+                                          "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"};
+  return w;
+}
+
+bool IsClauseWord(const Tok& t) { return t.t == T::Ident && ClauseWords().count(UpperCase(t.s)); }
+
+// Splits [b, e) at depth-0 tokens for which `pred` holds.
+template <class Pred>
+std::vector<std::pair<size_t, size_t>> SplitTop(const Toks& t, size_t b, size_t e, Pred pred) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  int depth = 0;
+  size_t s = b;
+  for (size_t i = b; i < e; ++i) {
+    if (t[i].t == T::LParen) ++depth;
+    else if (t[i].t == T::RParen) --depth;
+    else if (depth == 0 && pred(i)) {
+      parts.emplace_back(s, i);
+      s = i + 1;
+    }
+  }
+  parts.emplace_back(s, e);
+  return parts;
+}
+
+// ------------------------------------------------------------ (+) joins
+
+Toks RewriteOuterJoins(const Toks& in);
+
+Toks RewriteBlock(const Toks& t) {
+  // t is one SELECT block (no top-level set operator).
+  bool hasOuter = false;
+  for (const auto& x : t)
+    if (x.t == T::OuterJoin) { hasOuter = true; break; }
+  if (!hasOuter) return t;
+  int depth = 0;
+  size_t from = t.size(), where = t.size(), whereEnd = t.size(), fromEnd = t.size();
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++depth;
+    else if (t[i].t == T::RParen) --depth;
+    else if (depth == 0) {
+      if (from == t.size() && t[i].Is("FROM")) from = i;
+      else if (from < t.size() && where == t.size() && t[i].Is("WHERE")) { where = i; fromEnd = i; }
+      else if (from < t.size() && IsClauseWord(t[i]) && !t[i].Is("WHERE")) {
+        if (where == t.size()) { if (fromEnd == t.size()) fromEnd = i; }
+        else if (whereEnd == t.size()) whereEnd = i;
+      }
+    }
+  }
+  if (from == t.size() || where == t.size()) Unsupported("(+) outside a WHERE clause");
+  for (size_t i = from + 1; i < fromEnd; ++i)
+    if (t[i].Is("JOIN")) Unsupported("(+) mixed with JOIN");
+  // FROM items and their aliases.
+  struct Item { size_t b, e; std::string alias; bool outer = false; std::vector<std::pair<size_t, size_t>> preds; };
+  std::vector<Item> items;
+  for (auto [b, e] : SplitTop(t, from + 1, fromEnd, [&](size_t i) { return t[i].t == T::Comma; })) {
+    if (b >= e) Unsupported("empty FROM item");
+    Item it{b, e, {}, false, {}};
+    const Tok& last = t[e - 1];
+    if (IsNamePart(last) && (e - b == 1 || t[e - 2].t != T::Dot)) it.alias = NamePart(last);
+    else if (IsNamePart(last)) it.alias = NamePart(last);
+    items.push_back(it);
+  }
+  // Predicates at top-level AND (BETWEEN's AND is part of its predicate).
+  std::vector<std::pair<size_t, size_t>> preds;
+  {
+    int d = 0;
+    bool between = false;
+    size_t s = where + 1;
+    for (size_t i = where + 1; i < whereEnd; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].Is("BETWEEN")) between = true;
+      else if (d == 0 && t[i].Is("OR")) Unsupported("(+) in a WHERE clause with OR");
+      else if (d == 0 && t[i].Is("AND")) {
+        if (between) { between = false; continue; }
+        preds.emplace_back(s, i);
+        s = i + 1;
+      }
+    }
+    preds.emplace_back(s, whereEnd);
+  }
+  std::vector<std::pair<size_t, size_t>> plain;
+  for (auto [b, e] : preds) {
+    std::string alias;
+    bool outer = false;
+    for (size_t i = b; i < e; ++i) {
+      if (t[i].t != T::OuterJoin) continue;
+      outer = true;
+      if (i >= 3 && IsNamePart(t[i - 1]) && t[i - 2].t == T::Dot && IsNamePart(t[i - 3])) {
+        std::string a = NamePart(t[i - 3]);
+        if (!alias.empty() && alias != a) Unsupported("(+) on two tables in one condition");
+        alias = a;
+      } else {
+        Unsupported("(+) on a column without its table");
+      }
+    }
+    if (!outer) { plain.emplace_back(b, e); continue; }
+    bool found = false;
+    for (auto& it : items)
+      if (it.alias == alias) { it.outer = true; it.preds.emplace_back(b, e); found = true; break; }
+    if (!found) Unsupported("(+) on " + alias + ", which is not in the FROM list");
+  }
+  auto copyRange = [&](Toks& out, size_t b, size_t e) {
+    for (size_t i = b; i < e; ++i)
+      if (t[i].t != T::OuterJoin) out.push_back(t[i]);
+  };
+  Toks out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from + 1));
+  bool firstItem = true;
+  for (auto& it : items) {
+    if (it.outer) continue;
+    if (!firstItem) out.push_back(Mk(T::Comma, ","));
+    size_t at = out.size();
+    copyRange(out, it.b, it.e);
+    out[at].sp = true;
+    firstItem = false;
+  }
+  if (firstItem) Unsupported("(+) on every table of the FROM list");
+  for (auto& it : items) {
+    if (!it.outer) continue;
+    out.push_back(Mk(T::Ident, "LEFT", true));
+    out.push_back(Mk(T::Ident, "JOIN", true));
+    size_t at = out.size();
+    copyRange(out, it.b, it.e);
+    out[at].sp = true;
+    out.push_back(Mk(T::Ident, "ON", true));
+    out.push_back(Mk(T::LParen, "(", true));
+    for (size_t k = 0; k < it.preds.size(); ++k) {
+      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
+      size_t p = out.size();
+      copyRange(out, it.preds[k].first, it.preds[k].second);
+      if (p < out.size()) out[p].sp = true;
+    }
+    out.push_back(Mk(T::RParen, ")"));
+  }
+  if (!plain.empty()) {
+    out.push_back(Mk(T::Ident, "WHERE", true));
+    for (size_t k = 0; k < plain.size(); ++k) {
+      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
+      size_t p = out.size();
+      copyRange(out, plain[k].first, plain[k].second);
+      if (p < out.size()) out[p].sp = true;
+    }
+  }
+  for (size_t i = whereEnd; i < t.size(); ++i) out.push_back(t[i]);
+  return out;
+}
+
+Toks RewriteOuterJoins(const Toks& in) {
+  bool any = false;
+  for (const auto& x : in)
+    if (x.t == T::OuterJoin) { any = true; break; }
+  if (!any) return in;
+  // Subqueries first.
+  Toks t;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
+      size_t close = MatchParen(in, i);
+      Toks inner(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close));
+      Toks done = RewriteOuterJoins(inner);
+      t.push_back(in[i]);
+      t.insert(t.end(), done.begin(), done.end());
+      t.push_back(in[close]);
+      i = close;
+    } else {
+      t.push_back(in[i]);
+    }
+  }
+  // Each block between set operators; a leading INSERT ... part stays.
+  Toks out;
+  auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
+    return t[i].Is("UNION") || t[i].Is("MINUS") || t[i].Is("INTERSECT") || t[i].Is("EXCEPT");
+  });
+  for (size_t k = 0; k < parts.size(); ++k) {
+    auto [b, e] = parts[k];
+    if (k > 0) {
+      out.push_back(t[b - 1]);
+      // UNION ALL: ALL stays with the operator.
+    }
+    Toks block(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(e));
+    // Skip what precedes the block's SELECT (INSERT INTO x (...), ALL).
+    size_t sel = 0;
+    int d = 0;
+    for (; sel < block.size(); ++sel) {
+      if (block[sel].t == T::LParen) ++d;
+      else if (block[sel].t == T::RParen) --d;
+      else if (d == 0 && block[sel].Is("SELECT")) break;
+    }
+    if (sel == block.size()) {
+      out.insert(out.end(), block.begin(), block.end());
+      continue;
+    }
+    Toks head(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(sel));
+    Toks body(block.begin() + static_cast<std::ptrdiff_t>(sel), block.end());
+    Toks done = RewriteBlock(body);
+    out.insert(out.end(), head.begin(), head.end());
+    out.insert(out.end(), done.begin(), done.end());
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ helpers
+
+bool IsPrimaryEnd(const Tok& t) {
+  return t.t == T::Ident || t.t == T::Quoted || t.t == T::String || t.t == T::Number ||
+         t.t == T::Bind || t.t == T::RParen;
+}
+
+const std::set<std::string>& Keywords() {
+  static const std::set<std::string> k = {
+      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
+      "CASE", "WHEN", "THEN", "ELSE", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "AS",
+      "ON", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "SET", "VALUES", "INTO",
+      "INSERT", "UPDATE", "DELETE", "DISTINCT", "ASC", "DESC", "NULLS", "FIRST", "LAST",
+      "ESCAPE", "INTERSECT", "MINUS", "EXCEPT", "WITH", "RETURNING", "END", "NULL", "PRIOR"};
+  return k;
+}
+
+bool IsKeyword(const Tok& t) { return t.t == T::Ident && Keywords().count(UpperCase(t.s)); }
+
+// Start of the primary expression ending at e (inclusive).
+size_t PrimaryStart(const Toks& t, size_t e) {
+  if (t[e].t == T::RParen) {
+    size_t o = MatchParenBack(t, e);
+    if (o > 0 && (t[o - 1].t == T::Ident || t[o - 1].t == T::Quoted) && !IsKeyword(t[o - 1])) {
+      size_t s = o - 1;
+      while (s >= 2 && t[s - 1].t == T::Dot && IsNamePart(t[s - 2])) s -= 2;
+      return s;
+    }
+    return o;
+  }
+  if (t[e].Is("END")) {
+    int depth = 0;
+    for (size_t i = e + 1; i-- > 0;) {
+      if (t[i].Is("END")) ++depth;
+      else if (t[i].Is("CASE") && --depth == 0) return i;
+    }
+    return e;
+  }
+  size_t s = e;
+  if (IsNamePart(t[e]))
+    while (s >= 2 && t[s - 1].t == T::Dot && IsNamePart(t[s - 2])) s -= 2;
+  return s;
+}
+
+// One past the primary expression starting at b.
+size_t PrimaryEnd(const Toks& t, size_t b) {
+  if (b >= t.size()) throw EDatabaseError("ORA-00936: missing expression", 936);
+  if (t[b].IsOp("-") || t[b].IsOp("+")) return PrimaryEnd(t, b + 1);
+  if (t[b].t == T::LParen) return MatchParen(t, b) + 1;
+  if (t[b].Is("CASE")) {
+    int depth = 0;
+    for (size_t i = b; i < t.size(); ++i) {
+      if (t[i].Is("CASE")) ++depth;
+      else if (t[i].Is("END") && --depth == 0) return i + 1;
+    }
+    throw EDatabaseError("ORA-00905: missing keyword", 905);
+  }
+  if (IsNamePart(t[b])) {
+    size_t e = ChainEnd(t, b);
+    if (e < t.size() && t[e].t == T::LParen) return MatchParen(t, e) + 1;
+    return e;
+  }
+  return b + 1;
+}
+
+// a || b  ->  orx_cat(a, b): Oracle treats NULL as an empty text there.
+Toks RewriteConcat(Toks t) {
+  for (;;) {
+    size_t op = t.size();
+    for (size_t i = 0; i < t.size(); ++i)
+      if (t[i].IsOp("||")) { op = i; break; }
+    if (op == t.size()) return t;
+    if (op == 0 || !IsPrimaryEnd(t[op - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
+    size_t ls = PrimaryStart(t, op - 1);
+    // + - * / are not weaker than ||: the left operand takes them in.
+    while (ls >= 2 && t[ls - 1].t == T::Op &&
+           (t[ls - 1].s == "+" || t[ls - 1].s == "-" || t[ls - 1].s == "*" || t[ls - 1].s == "/") &&
+           IsPrimaryEnd(t[ls - 2]))
+      ls = PrimaryStart(t, ls - 2);
+    size_t re = PrimaryEnd(t, op + 1);
+    while (re + 1 < t.size() && t[re].t == T::Op && (t[re].s == "*" || t[re].s == "/"))
+      re = PrimaryEnd(t, re + 1);
+    Toks rep;
+    rep.push_back(Mk(T::Ident, "orx_cat", t[ls].sp));
+    rep.push_back(Mk(T::LParen, "("));
+    for (size_t i = ls; i < op; ++i) rep.push_back(t[i]);
+    if (rep.size() > 2) rep[2].sp = false;
+    rep.push_back(Mk(T::Comma, ","));
+    size_t r0 = rep.size();
+    for (size_t i = op + 1; i < re; ++i) rep.push_back(t[i]);
+    if (r0 < rep.size()) rep[r0].sp = true;
+    rep.push_back(Mk(T::RParen, ")"));
+    Toks next(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(ls));
+    next.insert(next.end(), rep.begin(), rep.end());
+    next.insert(next.end(), t.begin() + static_cast<std::ptrdiff_t>(re), t.end());
+    t = std::move(next);
+  }
+}
+
+std::string TypeClass(const std::string& declType) {
+  std::string u = UpperCase(declType);
+  if (u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0) return "D";
+  if (u.rfind("NUMBER", 0) == 0 || u.rfind("INTEGER", 0) == 0 || u.rfind("FLOAT", 0) == 0 ||
+      u.rfind("NUMERIC", 0) == 0 || u.rfind("DECIMAL", 0) == 0 || u.rfind("INT", 0) == 0 ||
+      u.rfind("SMALLINT", 0) == 0 || u.rfind("REAL", 0) == 0 || u.rfind("DOUBLE", 0) == 0)
+    return "N";
+  return "";
+}
+
+struct TableRef { std::string schema, table; };
+
+// "schema.table" or "table" chain -> reference.
+std::optional<TableRef> AsTable(const std::vector<std::string>& parts) {
+  if (parts.size() == 1) return TableRef{"", parts[0]};
+  if (parts.size() == 2) return TableRef{parts[0], parts[1]};
+  return std::nullopt;
+}
+
+// Wraps a bind assigned to a DATE or NUMBER column so a text reaches it
+// converted the way Oracle converts it implicitly.
+void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
+  if (t.empty() || !env.columns) return;
+  auto typesOf = [&](size_t b, size_t e) {
+    auto ref = AsTable(ChainParts(t, b, e));
+    std::map<std::string, std::string> m;
+    if (!ref) return m;
+    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) m[c] = TypeClass(ty);
+    return m;
+  };
+  auto wrap = [&](size_t i, const std::string& cls) {
+    if (cls.empty()) return;
+    Toks rep{Mk(T::Ident, cls == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
+             Mk(T::RParen, ")")};
+    rep[2].sp = false;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
+  };
+  if (t[0].Is("INSERT") && t.size() > 3 && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    auto types = typesOf(2, ce);
+    if (types.empty() || ce >= t.size() || t[ce].t != T::LParen) return;
+    size_t cclose = MatchParen(t, ce);
+    std::vector<std::string> cols;
+    for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
+      cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
+    size_t v = cclose + 1;
+    if (v >= t.size() || !t[v].Is("VALUES") || v + 1 >= t.size() || t[v + 1].t != T::LParen) return;
+    size_t vclose = MatchParen(t, v + 1);
+    auto vals = SplitTop(t, v + 2, vclose, [&](size_t i) { return t[i].t == T::Comma; });
+    for (size_t k = vals.size(); k-- > 0;) {
+      auto [b, e] = vals[k];
+      if (k < cols.size() && e == b + 1 && t[b].t == T::Bind) wrap(b, types[cols[k]]);
+    }
+  } else if (t[0].Is("UPDATE") && t.size() > 3 && IsNamePart(t[1])) {
+    size_t ce = ChainEnd(t, 1);
+    auto types = typesOf(1, ce);
+    if (types.empty()) return;
+    size_t set = ce;
+    while (set < t.size() && !t[set].Is("SET")) ++set;
+    if (set >= t.size()) return;
+    size_t end = set + 1;
+    int d = 0;
+    for (; end < t.size(); ++end) {
+      if (t[end].t == T::LParen) ++d;
+      else if (t[end].t == T::RParen) --d;
+      else if (d == 0 && (t[end].Is("WHERE") || t[end].Is("RETURNING"))) break;
+    }
+    auto assigns = SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; });
+    for (size_t k = assigns.size(); k-- > 0;) {
+      auto [b, e] = assigns[k];
+      // col = :bind  or  alias.col = :bind
+      if (e >= b + 3 && t[e - 2].IsOp("=") && t[e - 1].t == T::Bind) wrap(e - 1, types[NamePart(t[e - 3])]);
+    }
+  }
+}
+
+// ------------------------------------------------------------ DATE items
+
+struct DateInfer {
+  std::set<std::string> dateColumns;
+
+  bool IsDate(const Toks& t, size_t b, size_t e) const {
+    if (b >= e) return false;
+    // Additive operators at depth 0: date + n is a date, date - date is not.
+    std::vector<size_t> ops;
+    int d = 0;
+    for (size_t i = b; i < e; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].t == T::Op && (t[i].s == "+" || t[i].s == "-") && i > b &&
+               IsPrimaryEnd(t[i - 1]))
+        ops.push_back(i);
+      else if (d == 0 && t[i].t == T::Op && (t[i].s == "*" || t[i].s == "/" || t[i].s == "||"))
+        return false;
+    }
+    if (!ops.empty()) {
+      if (!IsDate(t, b, ops[0])) return false;
+      bool date = true;
+      for (size_t k = 0; k < ops.size(); ++k) {
+        size_t s = ops[k] + 1, en = k + 1 < ops.size() ? ops[k + 1] : e;
+        bool rhs = IsDate(t, s, en);
+        if (t[ops[k]].s == "-" && rhs) date = false;
+        else if (t[ops[k]].s == "+" && rhs) date = false;
+      }
+      return date;
+    }
+    const Tok& f = t[b];
+    if (f.t == T::LParen) {
+      size_t c = MatchParen(t, b);
+      return c + 1 == e && IsDate(t, b + 1, c);
+    }
+    if (f.Is("CASE")) {
+      for (size_t i = b; i < e; ++i)
+        if (t[i].Is("THEN")) {
+          size_t j = i + 1;
+          int dd = 0;
+          for (; j < e; ++j) {
+            if (t[j].t == T::LParen) ++dd;
+            else if (t[j].t == T::RParen) --dd;
+            else if (dd == 0 && (t[j].Is("WHEN") || t[j].Is("ELSE") || t[j].Is("END"))) break;
+          }
+          return IsDate(t, i + 1, j);
+        }
+      return false;
+    }
+    if (!IsNamePart(f)) return false;
+    size_t ce = ChainEnd(t, b);
+    auto parts = ChainParts(t, b, ce);
+    std::string last = parts.back();
+    if (ce < e && t[ce].t == T::LParen) {
+      size_t c = MatchParen(t, ce);
+      if (c + 1 != e) return false;
+      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
+      auto arg = [&](size_t k) { return k < args.size() && IsDate(t, args[k].first, args[k].second); };
+      if (parts.size() != 1) return false;
+      if (last == "TO_DATE" || last == "ADD_MONTHS" || last == "LAST_DAY" || last == "NEXT_DAY" ||
+          last == "ORX_SYSDATE")
+        return true;
+      if (last == "TRUNC" || last == "ROUND" || last == "NVL" || last == "COALESCE" ||
+          last == "GREATEST" || last == "LEAST" || last == "MAX" || last == "MIN")
+        return arg(0);
+      if (last == "NVL2") return arg(1);
+      if (last == "DECODE") return arg(2);
+      return false;
+    }
+    if (ce != e) return false;
+    if (parts.size() == 1 && (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE"))
+      return true;
+    return dateColumns.count(last) > 0;
+  }
+};
+
+std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
+  std::vector<bool> out;
+  size_t sel = 0;
+  while (sel < t.size() && !t[sel].Is("SELECT")) {
+    if (t[sel].t == T::LParen) return out;
+    ++sel;
+  }
+  if (sel >= t.size()) return out;
+  size_t from = sel + 1;
+  int d = 0;
+  for (; from < t.size(); ++from) {
+    if (t[from].t == T::LParen) ++d;
+    else if (t[from].t == T::RParen) --d;
+    else if (d == 0 && (t[from].Is("FROM") || t[from].Is("INTO"))) break;
+  }
+  DateInfer inf;
+  if (env.columns) {
+    std::set<std::string> seen;
+    for (size_t i = 0; i < t.size(); ++i) {
+      if (!IsNamePart(t[i]) || (i > 0 && t[i - 1].t == T::Dot)) continue;
+      size_t ce = ChainEnd(t, i);
+      auto parts = ChainParts(t, i, ce);
+      if (auto ref = AsTable(parts)) {
+        std::string key = ref->schema + "." + ref->table;
+        if (seen.insert(key).second && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
+          for (auto& [c, ty] : env.columns(ref->schema, ref->table))
+            if (TypeClass(ty) == "D") inf.dateColumns.insert(c);
+      }
+      i = ce - 1;
+    }
+  }
+  size_t b = sel + 1;
+  if (b < from && (t[b].Is("DISTINCT") || t[b].Is("ALL") || t[b].Is("UNIQUE"))) ++b;
+  for (auto [ib, ie] : SplitTop(t, b, from, [&](size_t i) { return t[i].t == T::Comma; })) {
+    size_t e = ie;
+    // Drop an alias: "expr alias", "expr AS alias".
+    if (e - ib >= 2 && IsNamePart(t[e - 1]) && !IsKeyword(t[e - 1]) &&
+        (IsPrimaryEnd(t[e - 2]) || t[e - 2].Is("AS")) && t[e - 2].t != T::Dot) {
+      --e;
+      if (t[e - 1].Is("AS")) --e;
+    }
+    bool date = false;
+    try {
+      date = inf.IsDate(t, ib, e);
+    } catch (const EDatabaseError&) {
+      date = false;
+    }
+    out.push_back(date);
+  }
+  return out;
+}
+
+int64_t ParseInt(const Toks& t, size_t i, const char* what) {
+  bool neg = false;
+  if (i < t.size() && t[i].IsOp("-")) { neg = true; ++i; }
+  if (i >= t.size() || t[i].t != T::Number) throw EDatabaseError(std::string("ORA-01722: invalid number in ") + what, 1722);
+  int64_t v = std::stoll(t[i].s);
+  return neg ? -v : v;
+}
+
+}  // namespace
+
+Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
+  Translation tr;
+  Toks t = Tokenize(sql);
+  while (!t.empty() && t.back().t == T::Semi) t.pop_back();
+  if (t.empty()) {
+    tr.kind = StatementKind::Empty;
+    return tr;
+  }
+  const Tok& first = t[0];
+  if (first.Is("BEGIN") || first.Is("DECLARE")) {
+    tr.kind = StatementKind::Block;
+    tr.params = ScanParamNames(sql);
+    return tr;
+  }
+  for (const auto& x : t)
+    if (x.t == T::Semi) Unsupported("several statements in one text (;)");
+  if (first.Is("COMMIT")) { tr.kind = StatementKind::Commit; return tr; }
+  if (first.Is("ROLLBACK")) { tr.kind = StatementKind::Rollback; return tr; }
+  if (first.Is("SET") && t.size() >= 2 && t[1].Is("ROLE")) {
+    tr.kind = StatementKind::SetRole;
+    if (t.size() < 3) throw EDatabaseError("ORA-00905: missing keyword", 905);
+    tr.role = NamePart(t[2]);
+    if (t.size() >= 6 && t[3].Is("IDENTIFIED") && t[4].Is("BY")) tr.rolePassword = t[5].t == T::Quoted ? NamePart(t[5]) : t[5].s;
+    return tr;
+  }
+  if (first.Is("CREATE") && t.size() >= 3 && t[1].Is("SEQUENCE")) {
+    tr.kind = StatementKind::CreateSequence;
+    size_t ce = ChainEnd(t, 2);
+    tr.sequence = JoinParts(ChainParts(t, 2, ce), 0, (ce - 2 + 1) / 2);
+    for (size_t i = ce; i + 2 < t.size() + 1; ++i) {
+      if (i + 2 < t.size() + 0 && t[i].Is("START") && t[i + 1].Is("WITH")) tr.sequenceStart = ParseInt(t, i + 2, "START WITH");
+      if (i + 2 < t.size() + 0 && t[i].Is("INCREMENT") && t[i + 1].Is("BY")) tr.sequenceIncrement = ParseInt(t, i + 2, "INCREMENT BY");
+    }
+    return tr;
+  }
+  if (first.Is("SELECT") || first.Is("WITH")) tr.kind = StatementKind::Query;
+  else if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("TRUNCATE")) tr.kind = StatementKind::Dml;
+  else if (first.Is("CREATE") || first.Is("DROP") || first.Is("ALTER")) tr.kind = StatementKind::Ddl;
+  else if (first.Is("MERGE")) Unsupported("MERGE");
+  else if (first.Is("CALL") || first.Is("EXEC") || first.Is("EXECUTE")) Unsupported(UpperCase(first.s));
+  else if (first.t == T::LParen) tr.kind = StatementKind::Query;
+  else Unsupported("statement " + UpperCase(first.s));
+
+  bool ddl = tr.kind == StatementKind::Ddl;
+
+  // Constructs without an equivalent here.
+  for (size_t i = 0; i < t.size() && !ddl; ++i) {
+    const Tok& x = t[i];
+    if (x.t != T::Ident || (i > 0 && t[i - 1].t == T::Dot)) continue;
+    bool nextDot = i + 1 < t.size() && t[i + 1].t == T::Dot;
+    if (nextDot) continue;
+    std::string u = UpperCase(x.s);
+    auto next = [&](const char* w) { return i + 1 < t.size() && t[i + 1].Is(w); };
+    if (u == "CONNECT" && next("BY")) Unsupported("CONNECT BY");
+    if (u == "START" && next("WITH")) Unsupported("START WITH");
+    if (u == "ROWNUM") Unsupported("ROWNUM");
+    if (u == "PIVOT" || u == "UNPIVOT") Unsupported(u);
+    if (u == "KEEP" && i + 1 < t.size() && t[i + 1].t == T::LParen) Unsupported("KEEP (DENSE_RANK ...)");
+    if (u == "LISTAGG" || u == "WM_CONCAT" || u == "XMLAGG") Unsupported(u);
+    if (u == "RETURNING") Unsupported("RETURNING");
+  }
+
+  // FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED]: one writer at a
+  // time anyway.
+  {
+    int d = 0;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].Is("FOR") && t[i + 1].Is("UPDATE")) {
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.end());
+        break;
+      }
+    }
+  }
+
+  if (!ddl) {
+    t = RewriteOuterJoins(t);
+    if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
+    WrapAssignedBinds(t, env);
+  } else {
+    for (const auto& x : t)
+      if (x.t == T::OuterJoin) Unsupported("(+)");
+  }
+
+  // DELETE t WHERE ...  ->  DELETE FROM t WHERE ...;  TRUNCATE TABLE t.
+  if (t[0].Is("DELETE") && t.size() > 1 && !t[1].Is("FROM")) t.insert(t.begin() + 1, Mk(T::Ident, "FROM", true));
+  if (t[0].Is("TRUNCATE")) {
+    if (t.size() < 3 || !t[1].Is("TABLE")) throw EDatabaseError("ORA-00905: missing keyword", 905);
+    t[0] = Mk(T::Ident, "DELETE");
+    t[1] = Mk(T::Ident, "FROM", true);
+  }
+
+  // Token rewrites.
+  Toks out;
+  out.reserve(t.size() + 8);
+  auto paramIndex = [&](const std::string& name) {
+    for (size_t k = 0; k < tr.params.size(); ++k)
+      if (SameText(tr.params[k], name)) return k + 1;
+    tr.params.push_back(name);
+    return tr.params.size();
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    const Tok& x = t[i];
+    if (x.t == T::Bind) {
+      out.push_back(Mk(T::Bind, "?" + std::to_string(paramIndex(x.s)), x.sp));
+      continue;
+    }
+    if (x.t == T::Quoted) tr.quotedNames.push_back(NamePart(x));
+    if (x.t == T::String && x.s == "''" && !ddl) {
+      out.push_back(Mk(T::Ident, "NULL", x.sp));
+      continue;
+    }
+    if (x.t == T::OuterJoin) Unsupported("(+)");
+    if (x.t == T::Op && (x.s == ":=" || x.s == "=>" || x.s == "**")) Unsupported(x.s);
+    if (x.Is("MINUS") && !ddl) {
+      out.push_back(Mk(T::Ident, "EXCEPT", x.sp));
+      continue;
+    }
+    if (x.Is("DATE") && i + 1 < t.size() && t[i + 1].t == T::String && !ddl) {
+      std::string lit = t[i + 1].s.substr(1, t[i + 1].s.size() - 2);
+      int y = 0, m = 0, d = 0;
+      if (std::sscanf(lit.c_str(), "%d-%d-%d", &y, &m, &d) != 3 || !IsValidDate(y, m, d))
+        throw EDatabaseError("ORA-01861: literal does not match format string", 1861);
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.1f", EncodeDate(y, m, d));
+      out.push_back(Mk(T::Number, buf, x.sp));
+      ++i;
+      continue;
+    }
+    // TABLE(pkg.fn(args)) in FROM: the pipelined function's virtual table.
+    if (x.Is("TABLE") && !ddl && i + 2 < t.size() && t[i + 1].t == T::LParen && IsNamePart(t[i + 2])) {
+      size_t close = MatchParen(t, i + 1);
+      size_t ce = ChainEnd(t, i + 2);
+      std::string name = JoinParts(ChainParts(t, i + 2, ce), 0, (ce - (i + 2) + 1) / 2);
+      auto r = env.routine ? env.routine(name) : std::nullopt;
+      if (!r) throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
+      if (!*r) Unsupported("TABLE() over a routine that is not pipelined: " + name);
+      // Emit the function, then the argument tokens, skipping TABLE's own parentheses.
+      bool sp = x.sp;
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(close));
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(ce));
+      Tok fn = Mk(T::Ident, env.tableFunction(name), sp);
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), fn);
+      if (i + 1 >= t.size() || t[i + 1].t != T::LParen) {
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::RParen, ")"));
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::LParen, "("));
+      }
+      out.push_back(t[i]);
+      continue;
+    }
+    if (IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot) && !ddl) {
+      size_t ce = ChainEnd(t, i);
+      auto parts = ChainParts(t, i, ce);
+      bool call = ce < t.size() && t[ce].t == T::LParen;
+      std::string lastU = parts.back();
+      if (parts.size() >= 2 && (lastU == "NEXTVAL" || lastU == "CURRVAL") && x.t == T::Ident) {
+        std::string seq = JoinParts(parts, 0, parts.size() - 1);
+        out.push_back(Mk(T::Ident, lastU == "NEXTVAL" ? "orx_nextval" : "orx_currval", x.sp));
+        out.push_back(Mk(T::LParen, "("));
+        out.push_back(Mk(T::String, "'" + seq + "'"));
+        out.push_back(Mk(T::RParen, ")"));
+        i = ce - 1;
+        continue;
+      }
+      if (parts.size() >= 2 && x.t == T::Ident && env.routine) {
+        std::string name = JoinParts(parts, 0, parts.size());
+        if (auto r = env.routine(name)) {
+          if (*r) {
+            // A pipelined function written without TABLE().
+            out.push_back(Mk(T::Ident, env.tableFunction(name), x.sp));
+            if (!call) {
+              out.push_back(Mk(T::LParen, "("));
+              out.push_back(Mk(T::RParen, ")"));
+            }
+            i = ce - 1;
+            continue;
+          }
+          out.push_back(Mk(T::Ident, "orx_call", x.sp));
+          out.push_back(Mk(T::LParen, "("));
+          out.push_back(Mk(T::String, "'" + name + "'"));
+          if (call) {
+            size_t close = MatchParen(t, ce);
+            if (close == ce + 1) {
+              out.push_back(Mk(T::RParen, ")"));
+              i = close;
+            } else {
+              out.push_back(Mk(T::Comma, ","));
+              i = ce;  // the arguments and the closing parenthesis follow
+            }
+          } else {
+            out.push_back(Mk(T::RParen, ")"));
+            i = ce - 1;
+          }
+          continue;
+        }
+        // schema.name(...) with no such routine: name the call.
+        if (call && env.isSchema && (env.isSchema(parts[0]) || parts.size() == 3))
+          throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
+        if (call && parts.size() == 2 && StartsText("PKG_", parts[0]))
+          throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
+      }
+      if (parts.size() == 1 && x.t == T::Ident && !call && !(ce < t.size() && t[ce].t == T::Dot)) {
+        bool afterAs = i > 0 && t[i - 1].Is("AS");
+        if (!afterAs && (lastU == "SYSDATE" || lastU == "SYSTIMESTAMP" || lastU == "CURRENT_DATE" ||
+                         lastU == "USER" || lastU == "UID")) {
+          const char* fn = lastU == "USER" ? "orx_user" : lastU == "UID" ? "orx_uid" : "orx_sysdate";
+          out.push_back(Mk(T::Ident, fn, x.sp));
+          out.push_back(Mk(T::LParen, "("));
+          out.push_back(Mk(T::RParen, ")"));
+          continue;
+        }
+      }
+      // ORVEX is the main database.
+      if (parts.size() >= 2 && x.t == T::Ident && UpperCase(x.s) == "ORVEX" && env.isSchema &&
+          env.isSchema("ORVEX")) {
+        out.push_back(Mk(T::Ident, "main", x.sp));
+        continue;
+      }
+    }
+    if (x.Is("TO_CHAR") || x.Is("TO_DATE") || x.Is("TO_NUMBER")) {
+      // Oracle's third NLS argument is not supported.
+      if (i + 1 < t.size() && t[i + 1].t == T::LParen) {
+        size_t close = MatchParen(t, i + 1);
+        auto args = SplitTop(t, i + 2, close, [&](size_t k) { return t[k].t == T::Comma; });
+        if (args.size() > 2) Unsupported(UpperCase(x.s) + " with an NLS argument");
+      }
+    }
+    out.push_back(x);
+  }
+  if (!ddl) out = RewriteConcat(std::move(out));
+  tr.sql = Join(out);
+  return tr;
+}
+
+}  // namespace orvex::db::embedded

@@ -1,0 +1,54 @@
+#pragma once
+// Oracle text -> SQLite text, done once per distinct statement.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/driver.h"
+
+namespace orvex::db::embedded {
+
+enum class StatementKind {
+  Query,           // SELECT / WITH
+  Dml,             // INSERT / UPDATE / DELETE
+  Ddl,             // CREATE / DROP / ALTER
+  Block,           // BEGIN / DECLARE: the block runner's
+  SetRole,         // SET ROLE r IDENTIFIED BY p
+  CreateSequence,  // CREATE SEQUENCE s [START WITH n] [INCREMENT BY n]
+  Commit,
+  Rollback,
+  Empty,           // only comments
+};
+
+struct Translation {
+  StatementKind kind = StatementKind::Query;
+  std::string sql;                   // SQLite text (positional ?1..?N)
+  std::vector<std::string> params;   // parameter names in order of ?N
+  std::vector<bool> dateItems;       // per top-level select item: a DATE expression
+  std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
+  // SET ROLE / CREATE SEQUENCE operands.
+  std::string role, rolePassword, sequence;
+  int64_t sequenceStart = 1, sequenceIncrement = 1;
+};
+
+// What the translator asks of the database.
+struct TranslatorEnv {
+  // Registered routine by written name: nullopt when none; true when it is a
+  // table (pipelined) function.
+  std::function<std::optional<bool>(const std::string& name)> routine;
+  // The SQLite function name of a table routine (its virtual table).
+  std::function<std::string(const std::string& name)> tableFunction;
+  // Declared types of a table's columns (upper-case names), empty when the
+  // table is unknown. Schema "" is the main database.
+  std::function<std::vector<std::pair<std::string, std::string>>(const std::string& schema,
+                                                                 const std::string& table)>
+      columns;
+  // Whether a name is an attached schema (ORVEX maps to main).
+  std::function<bool(const std::string& name)> isSchema;
+};
+
+// Raises EDatabaseError naming an unsupported construct.
+Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env);
+
+}  // namespace orvex::db::embedded

@@ -1,0 +1,414 @@
+#pragma once
+// Datasets as the ERP's code drives them (TDataSet / TQuery / TUpdateSQL):
+// SQL as a list of lines, named parameters bound to every occurrence, fields
+// by name, navigation, locate, bookmarks, filters, edit states and events,
+// and cached updates written through an update object.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/base/currency.h"
+#include "platform/base/datetime.h"
+#include "platform/base/variant.h"
+#include "platform/db/driver.h"
+#include "platform/db/stringlist.h"
+
+namespace orvex::db {
+
+class Dataset;
+class DataSource;
+class Database;
+class UpdateSQL;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+constexpr DataSetState dsInactive = DataSetState::Inactive;
+constexpr DataSetState dsBrowse = DataSetState::Browse;
+constexpr DataSetState dsEdit = DataSetState::Edit;
+constexpr DataSetState dsInsert = DataSetState::Insert;
+
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+constexpr UpdateKind ukModify = UpdateKind::Modify;
+constexpr UpdateKind ukInsert = UpdateKind::Insert;
+constexpr UpdateKind ukDelete = UpdateKind::Delete;
+
+// Locate options.
+using LocateOptions = unsigned;
+constexpr LocateOptions loCaseInsensitive = 1u, loPartialKey = 2u;
+
+using Bookmark = uint64_t;  // 0 is no bookmark
+
+// ---------------------------------------------------------------- Param
+class Param {
+public:
+  Param() = default;
+  Param(std::string name, FieldType type, ParamDirection direction)
+      : name_(std::move(name)), type_(type), direction_(direction) {}
+
+  const std::string& Name() const { return name_; }
+  FieldType DataType() const { return type_; }
+  void SetDataType(FieldType t) { type_ = t; }
+  ParamDirection ParamType() const { return direction_; }
+  void SetParamType(ParamDirection d) { direction_ = d; }
+  bool Bound() const { return bound_; }
+
+  const orvex::Variant& Value() const { return value_; }
+  void SetValue(const orvex::Variant& v);
+  bool IsNull() const { return value_.IsNullOrEmpty(); }
+  void Clear();
+
+  std::string AsString() const { return value_.AsString(); }
+  int AsInteger() const { return value_.AsInteger(); }
+  double AsFloat() const { return value_.AsFloat(); }
+  TDateTime AsDateTime() const { return value_.AsDateTime(); }
+  Currency AsCurrency() const { return value_.AsCurrency(); }
+  bool AsBoolean() const { return value_.AsBoolean(); }
+
+  void SetAsString(const std::string& v) { Set(FieldType::String, orvex::Variant(v)); }
+  void SetAsMemo(const std::string& v) { Set(FieldType::Memo, orvex::Variant(v)); }
+  void SetAsBlob(const std::string& bytes) { Set(FieldType::Blob, orvex::Variant(bytes)); }
+  void SetAsInteger(int v) { Set(FieldType::Integer, orvex::Variant(v)); }
+  void SetAsSmallInt(int v) { Set(FieldType::SmallInt, orvex::Variant::FromSmallInt(static_cast<int16_t>(v))); }
+  void SetAsFloat(double v) { Set(FieldType::Float, orvex::Variant(v)); }
+  void SetAsCurrency(Currency v) { Set(FieldType::Currency, orvex::Variant(v)); }
+  void SetAsDate(TDateTime v) { Set(FieldType::Date, orvex::Variant::FromDate(DateOf(v))); }
+  void SetAsDateTime(TDateTime v) { Set(FieldType::DateTime, orvex::Variant::FromDate(v)); }
+  void SetAsBoolean(bool v) { Set(FieldType::Boolean, orvex::Variant(v)); }
+
+private:
+  void Set(FieldType t, orvex::Variant v) {
+    type_ = t;
+    value_ = std::move(v);
+    bound_ = true;
+  }
+  std::string name_;
+  FieldType type_ = FieldType::Unknown;
+  ParamDirection direction_ = ParamDirection::Input;
+  orvex::Variant value_;
+  bool bound_ = false;
+};
+
+class ParamList {
+public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  Param& Items(int index);
+  const Param& Items(int index) const;
+  Param& operator[](int index) { return Items(index); }
+  Param* FindParam(const std::string& name);
+  const Param* FindParam(const std::string& name) const;
+  // Raises EDatabaseError "Parameter 'X' not found".
+  Param& ParamByName(const std::string& name);
+  const Param& ParamByName(const std::string& name) const;
+  Param& CreateParam(FieldType type, const std::string& name, ParamDirection direction);
+  void Clear() { items_.clear(); }
+  // Values (and types) of same-named parameters of `other`.
+  void AssignValues(const ParamList& other);
+
+private:
+  std::vector<std::unique_ptr<Param>> items_;
+};
+
+// ---------------------------------------------------------------- Field
+class Field {
+public:
+  Field(Dataset& dataset, std::string name, FieldType type, int size);
+
+  const std::string& FieldName() const { return name_; }
+  FieldType DataType() const { return type_; }
+  // "TStringField", "TFloatField", "TIntegerField", "TDateTimeField", ...
+  std::string ClassName() const;
+  int Size() const { return size_; }
+  int Index() const { return index_; }
+  int FieldNo() const { return index_ + 1; }
+  bool IsBlob() const { return IsBlobType(type_); }
+  Dataset& DataSet() const { return *dataset_; }
+
+  orvex::Variant Value() const;
+  void SetValue(const orvex::Variant& v);
+  orvex::Variant AsVariant() const { return Value(); }
+  bool IsNull() const;
+  void Clear() { SetValue(orvex::Variant::Null()); }
+
+  std::string AsString() const;
+  int AsInteger() const;
+  int64_t AsLargeInt() const;
+  double AsFloat() const;
+  TDateTime AsDateTime() const;
+  Currency AsCurrency() const;
+  bool AsBoolean() const;
+  void SetAsString(const std::string& v);
+  void SetAsInteger(int v) { SetValue(orvex::Variant(v)); }
+  void SetAsFloat(double v) { SetValue(orvex::Variant(v)); }
+  void SetAsDateTime(TDateTime v) { SetValue(orvex::Variant::FromDate(v)); }
+  void SetAsCurrency(Currency v) { SetValue(orvex::Variant(v)); }
+  void SetAsBoolean(bool v) { SetValue(orvex::Variant(v)); }
+
+  // Value as the database holds it (before the pending edit and the cached
+  // changes) and the value as edited.
+  orvex::Variant OldValue() const;
+  orvex::Variant NewValue() const { return Value(); }
+  // Large-object modified flag (set by an assignment in edit or insert).
+  bool Modified() const;
+
+  std::string DisplayLabel;
+  bool Visible = true;
+  bool ReadOnly = false;
+  bool Required = false;
+  std::function<void(Field&)> OnValidate;
+  std::function<void(Field&)> OnChange;
+
+private:
+  friend class Dataset;
+  orvex::Variant Convert(const orvex::Variant& v) const;
+  Dataset* dataset_;
+  std::string name_;
+  FieldType type_;
+  int size_;
+  int index_ = -1;
+};
+
+// ---------------------------------------------------------------- Dataset
+class Dataset {
+public:
+  using Event = std::function<void(Dataset&)>;
+
+  Dataset();
+  virtual ~Dataset();
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+
+  std::string Name;  // component name, for messages
+
+  virtual void Open() = 0;
+  void Close();
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  DataSetState State() const { return state_; }
+
+  // Fields of the open dataset (or defined beforehand with DefineField).
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  Field& Fields(int index);
+  Field* FindField(const std::string& name);
+  // Raises EDatabaseError "<name>: Field 'X' not found".
+  Field& FieldByName(const std::string& name);
+  // A persistent field: created before Open so events can be attached; the
+  // column of that name takes it over at every Open.
+  Field& DefineField(const std::string& name);
+  std::vector<std::string> FieldNames() const;
+
+  // Navigation.
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  void MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty();
+  int RecordCount();
+  int RecNo();  // 1-based among the visible records, 0 when none
+  // "A;B" field names, one value per field.
+  bool Locate(const std::string& fieldNames, const std::vector<orvex::Variant>& values,
+              LocateOptions options = 0);
+  bool Locate(const std::string& fieldName, const orvex::Variant& value,
+              LocateOptions options = 0) {
+    return Locate(fieldName, std::vector<orvex::Variant>{value}, options);
+  }
+  // The result field's value of the first matching record, Null when none;
+  // the position does not move.
+  orvex::Variant Lookup(const std::string& keyFields, const std::vector<orvex::Variant>& values,
+                        const std::string& resultField);
+
+  Bookmark GetBookmark() const;
+  bool BookmarkValid(Bookmark bookmark) const;
+  void GotoBookmark(Bookmark bookmark);  // raises when not valid
+
+  // Filtering: records for which OnFilterRecord accepts, and that match the
+  // Filter text (comparisons "FIELD op value" joined by AND / OR).
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool on);
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& text);
+  std::function<void(Dataset&, bool& accept)> OnFilterRecord;
+
+  // Editing.
+  void Insert();
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Posts a pending change, cancels an unchanged edit (CheckBrowseMode).
+  void CheckBrowseMode();
+  bool Modified() const { return modified_; }
+  bool CanModify() const;
+  UpdateStatus GetUpdateStatus() const;
+
+  // Cached updates.
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetCachedUpdates(bool on);
+  UpdateSQL* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(UpdateSQL* updateObject);
+  bool UpdatesPending() const;
+  // Writes every pending change in the order made; on a failure the pending
+  // changes stay (and the error propagates) so that the caller can roll back
+  // and retry or cancel.
+  void ApplyUpdates();
+  void CommitUpdates();
+  void CancelUpdates();
+
+  // Data-aware controls.
+  void DisableControls() { ++disableCount_; }
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  Event BeforeInsert, AfterInsert, OnNewRecord;
+  Event BeforeEdit, AfterEdit, BeforePost, AfterPost;
+  Event BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+  Event BeforeScroll, AfterScroll;
+
+protected:
+  struct Record {
+    std::vector<orvex::Variant> values;
+    std::shared_ptr<std::vector<orvex::Variant>> original;  // as fetched, once changed
+    std::vector<bool> blobModified;
+    UpdateStatus status = UpdateStatus::Unmodified;
+    Bookmark id = 0;
+    uint64_t changeSeq = 0;
+  };
+
+  // For subclasses: the column layout of a fresh open, and the row source.
+  void BeginOpen(const std::vector<ColumnInfo>& columns);
+  void EndOpen();
+  virtual bool FetchRow(std::vector<orvex::Variant>& row) = 0;
+  virtual void DoClose() {}
+  // Writes one change (cached or immediate) through the update object.
+  virtual void ApplyRecord(UpdateKind kind, const Record& record);
+  Database* DatabaseForUpdates() const;
+  virtual Database* OwnDatabase() const { return nullptr; }
+  // Tells the linked data sources (field nullptr: the record or position).
+  void DataChanged(Field* field);
+
+private:
+  friend class Field;
+  friend class DataSource;
+  friend class UpdateSQL;
+
+  bool FetchNext();     // one more row from the source, false at its end
+  void FetchAll();
+  bool IsVisible(size_t index);
+  std::optional<size_t> NextVisible(size_t from, bool forward, bool includeFrom);
+  void SetState(DataSetState s);
+  void Scrolled();
+  void CheckActive() const;
+  void CheckEditMode(const Field& field) const;
+  Record* Current();
+  const Record* Current() const;
+  const orvex::Variant& CurrentValue(int index) const;
+  void StoreValue(Field& field, orvex::Variant v);
+  bool MatchesFilterText();
+  void ResetPosition();
+  void UpdateLinks();
+
+  DataSetState state_ = DataSetState::Inactive;
+  std::vector<std::unique_ptr<Field>> fields_;
+  std::vector<Record> records_;
+  std::vector<Record> deleted_;  // cached deletions not yet committed
+  size_t current_ = 0;           // index into records_ (valid when not empty)
+  bool eof_ = true, bof_ = true;
+  bool fetchedAll_ = true;
+  bool modified_ = false;
+  bool filtered_ = false;
+  std::string filter_;
+  struct FilterTerm;
+  std::shared_ptr<std::vector<FilterTerm>> filterTerms_;
+  Bookmark nextId_ = 1;
+  uint64_t changeSeq_ = 0;
+  std::optional<Record> editBackup_;
+  bool cachedUpdates_ = false;
+  UpdateSQL* updateObject_ = nullptr;
+  int disableCount_ = 0;
+  bool pendingDataChange_ = false;
+  std::vector<DataSource*> sources_;
+  std::vector<orvex::Variant> fetchBuffer_;
+};
+
+// ---------------------------------------------------------------- Query
+class Query : public Dataset {
+public:
+  Query();
+  explicit Query(const std::string& databaseName);
+  ~Query() override;
+
+  // The statement, line by line; any change closes the query and renews the
+  // parameter list (values of same-named parameters are kept).
+  StringList& SQL() { return sql_; }
+  const StringList& SQL() const { return sql_; }
+
+  const std::string& DatabaseName() const { return databaseName_; }
+  void SetDatabaseName(const std::string& name) { Close(); databaseName_ = name; }
+  Database& GetDatabase() const;
+
+  ParamList& Params() { return params_; }
+  int ParamCount() const { return params_.Count(); }
+  Param& ParamByName(const std::string& name) { return params_.ParamByName(name); }
+
+  void Prepare();
+  void UnPrepare();
+  bool Prepared() const { return static_cast<bool>(statement_); }
+  void Open() override;
+  void ExecSQL();
+  int64_t RowsAffected() const { return rowsAffected_; }
+
+protected:
+  bool FetchRow(std::vector<orvex::Variant>& row) override;
+  void DoClose() override;
+  Database* OwnDatabase() const override;
+
+private:
+  void SqlChanged();
+  void Bind();
+  StringList sql_;
+  std::string databaseName_;
+  ParamList params_;
+  std::unique_ptr<Statement> statement_;
+  std::shared_ptr<Connection> statementConnection_;
+  BindList binds_;
+  int64_t rowsAffected_ = 0;
+};
+
+// ---------------------------------------------------------------- UpdateSQL
+// Insert, modify and delete statements of a cached-update dataset. Their
+// parameters take the field of the same name (the new value) or, named
+// OLD_<field>, the field's old value. A statement that is only comments does
+// nothing.
+class UpdateSQL {
+public:
+  StringList& InsertSQL() { return insertSQL_; }
+  StringList& ModifySQL() { return modifySQL_; }
+  StringList& DeleteSQL() { return deleteSQL_; }
+  StringList& SQL(UpdateKind kind);
+
+  // The dataset's current record.
+  void Apply(UpdateKind kind);
+
+  std::string Name;
+
+private:
+  friend class Dataset;
+  void ApplyValues(UpdateKind kind, Dataset& dataset, const std::vector<orvex::Variant>& values,
+                   const std::vector<orvex::Variant>& oldValues);
+  StringList insertSQL_, modifySQL_, deleteSQL_;
+
+public:
+  Dataset* DataSet = nullptr;  // set by Dataset::SetUpdateObject
+};
+
+// True when the text holds nothing but blanks and comments.
+bool IsCommentOnly(const std::string& sql);
+
+}  // namespace orvex::db
