@@ -893,7 +893,11 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
           }
           continue;
         }
-        // schema.name(...) with no such routine: name the call.
+        // schema.name(...) with no such routine: name the call (a table
+        // followed by its column list is no call).
+        bool table = (i > 0 && t[i - 1].Is("INTO")) ||
+                     (parts.size() == 2 && env.columns && !env.columns(parts[0], parts[1]).empty());
+        if (table) call = false;
         if (call && env.isSchema && (env.isSchema(parts[0]) || parts.size() == 3))
           throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
         if (call && parts.size() == 2 && StartsText("PKG_", parts[0]))

@@ -294,7 +294,7 @@ private:
           if (name == "RAISE_APPLICATION_ERROR") break;
           auto sig = host_.FindRoutine(name);
           if (!sig) CompileError(s->line, "PLS-00201: identifier '" + name + "' must be declared");
-          if (sig->isFunction)
+          if (!sig->callableAsProcedure)
             CompileError(s->line, "PLS-00221: '" + name + "' is not a procedure or is undefined");
           break;
         }
@@ -496,7 +496,7 @@ private:
     if (name == "RAISE_APPLICATION_ERROR")
       CompileError(e.line, "PLS-00222: RAISE_APPLICATION_ERROR is a procedure");
     if (auto sig = host_.FindRoutine(name)) {
-      if (!sig->isFunction)
+      if (!sig->callableAsFunction)
         CompileError(e.line, "PLS-00222: no function with name '" + name + "' exists");
       return CallRoutine(name, *sig, e);
     }

@@ -14,7 +14,9 @@ namespace orvex::db::plsql {
 enum class ParamMode { In, Out, InOut };
 
 struct RoutineSignature {
-  bool isFunction = false;
+  // A registry that does not tell functions from procedures allows both.
+  bool callableAsFunction = true;
+  bool callableAsProcedure = true;
   // Mode per argument position; positions beyond the list are IN.
   std::vector<ParamMode> modes;
 };

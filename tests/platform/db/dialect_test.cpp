@@ -1,15 +1,271 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/embedded/routines.h"
 #include "tests/platform/db/db_fixture.h"
 
 namespace orvex::db::testing {
 namespace {
 
-class DialectTest : public DbTest {};
+using embedded::RoutineRegistry;
+using embedded::RowSet;
+using embedded::ScopedRoutine;
 
-TEST_F(DialectTest, DualAndSysdate) {
-  EXPECT_EQ(Scalar("select 'x' from dual").AsString(), "x");
-  EXPECT_DOUBLE_EQ(Scalar("SELECT SYSDATE \"Data\" FROM DUAL").AsDateTime(), now);
+class DialectTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Exec("CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(9), CODIGO_CLIENTE NUMBER(9), "
+         "DATA_EMISSAO DATE, OBS VARCHAR2(40))");
+    Exec("CREATE TABLE ORVEX_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(9), NOME VARCHAR2(40))");
+    Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (10, 'Açougue São João')");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (1, 10, 46006.75, 'a')");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (2, 99, 46007, NULL)");
+    Exec("CREATE TABLE CLAUSULA_IN (CHAVE NUMBER(9), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(200))");
+  }
+};
+
+struct Case {
+  const char* sql;
+  const char* expected;  // AsString of the first column of the first row ("<null>" for Null)
+};
+
+// One row per construct, each value worked out by hand from Oracle's rules.
+TEST_F(DialectTest, ExpressionsGiveOraclesResults) {
+  const Case cases[] = {
+      {"select 'x' from dual", "x"},
+      {"select user \"USER\" from dual", "ORVEX"},
+      {"select uid from dual", "1"},
+      {"select trunc(sysdate) from dual", "15/12/2026"},
+      {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual", "15/12/2026 14:30:05"},
+      {"select to_char(sysdate, 'HH24:MI') from dual", "14:30"},
+      {"select to_char(sysdate - 1, 'dd/mm/yyyy') from dual", "14/12/2026"},
+      {"select to_char(1234567.891, 'fm999G999G999D00') from dual", "1.234.567,89"},
+      {"select to_char(0.5, 'fm999G999G990D00') from dual", "0,50"},
+      {"select to_char(5, '09') from dual", " 05"},
+      {"select to_char(7, 'fm00') from dual", "07"},
+      {"select to_char(12.5) from dual", "12,5"},
+      {"select to_date('03/02/2024', 'DD/MM/YYYY') - to_date('01/02/2024', 'DD/MM/YYYY') from dual", "2"},
+      {"select to_char(to_date('29/02/2024 08:15', 'DD/MM/YYYY HH24:MI'), 'YYYY-MM-DD HH24:MI:SS') from dual",
+       "2024-02-29 08:15:00"},
+      {"select to_char(trunc(to_date('17/05/2024','DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY') from dual", "01/05/2024"},
+      {"select trunc(-2.7) from dual", "-2"},
+      {"select trunc(2.789, 2) from dual", "2,78"},
+      {"select round(2.5) from dual", "3"},
+      {"select round(-2.5) from dual", "-3"},
+      {"select round(1.005, 2) from dual", "1,01"},
+      {"select nvl(null, 'b') from dual", "b"},
+      {"select nvl('', 'b') from dual", "b"},
+      {"select nvl2(1, 'sim', 'nao') from dual", "sim"},
+      {"select nvl2(null, 'sim', 'nao') from dual", "nao"},
+      {"select decode(null, null, 'igual', 'dif') from dual", "igual"},
+      {"select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois"},
+      {"select decode(3, 1, 'um', 2, 'dois') from dual", "<null>"},
+      {"select substr('abcdef', 2, 3) from dual", "bcd"},
+      {"select substr('abcdef', -2) from dual", "ef"},
+      {"select substr('ação', 2, 2) from dual", "çã"},
+      {"select instr('banana', 'an') from dual", "2"},
+      {"select instr('banana', 'an', 1, 2) from dual", "4"},
+      {"select instr('banana', 'x') from dual", "0"},
+      {"select lpad('7', 3, '0') from dual", "007"},
+      {"select rpad('ab', 4, '*') from dual", "ab**"},
+      {"select lpad('abcdef', 3) from dual", "abc"},
+      {"select upper('ação çé') from dual", "AÇÃO ÇÉ"},
+      {"select lower('JOÃO') from dual", "joão"},
+      {"select 'a' || null || 'b' from dual", "ab"},
+      {"select null || null from dual", "<null>"},
+      {"select 1 + 1 || 'x' from dual", "2x"},
+      {"select length('') from dual", "<null>"},
+      {"select greatest(3, 7, 5) from dual", "7"},
+      {"select mod(7, 3) from dual", "1"},
+      {"select to_char(add_months(to_date('31/01/2024','DD/MM/YYYY'), 1), 'DD/MM/YYYY') from dual", "29/02/2024"},
+      {"select count(*) from orvex_ven.pedido where data_emissao >= trunc(to_date('16/12/2025 10:00', 'DD/MM/YYYY HH24:MI'))", "1"},
+      {"select to_char(data_emissao, 'DD/MM/YYYY') from orvex_ven.pedido where sequencial_pedido = 1", "15/12/2025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::string got;
+    try {
+      Variant v = Scalar(c.sql);
+      got = v.IsNull() ? "<null>" : v.AsString();
+    } catch (const EDatabaseError&) {
+      got = "<error>";
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(DialectTest, DateExpressionsComeBackAsDateFields) {
+  Query q("Data_Base");
+  q.SQL().Add("select sysdate agora, trunc(sysdate) hoje, nvl(max(p.data_emissao), sysdate) ultima,");
+  q.SQL().Add("       sysdate - p.data_emissao dias, p.data_emissao + 1 amanha, count(*) n");
+  q.SQL().Add("  from orvex_ven.pedido p where p.sequencial_pedido = 1");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("AGORA").DataType(), FieldType::DateTime);
+  EXPECT_EQ(q.FieldByName("HOJE").AsString(), "15/12/2026");
+  EXPECT_EQ(q.FieldByName("ULTIMA").DataType(), FieldType::DateTime);
+  EXPECT_EQ(q.FieldByName("DIAS").DataType(), FieldType::Float);
+  EXPECT_EQ(q.FieldByName("AMANHA").AsString(), "16/12/2025 18:00:00");
+  EXPECT_EQ(q.FieldByName("N").DataType(), FieldType::Float);
+}
+
+TEST_F(DialectTest, OuterJoinKeepsRowsWithoutMatch) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT P.SEQUENCIAL_PEDIDO, C.NOME FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.CLIENTE C");
+  q.SQL().Add(" WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE(+)");
+  q.SQL().Add("   AND C.NOME(+) LIKE 'A%' AND P.SEQUENCIAL_PEDIDO BETWEEN 1 AND 2");
+  q.SQL().Add(" ORDER BY P.SEQUENCIAL_PEDIDO");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Açougue São João");
+  q.Next();
+  EXPECT_TRUE(q.FieldByName("NOME").IsNull());
+}
+
+TEST_F(DialectTest, DeleteWithoutFromAndSchemaOrvexIsMain) {
+  Exec("INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 5)");
+  Query q("Data_Base");
+  q.SQL().Add("DELETE ORVEX.CLAUSULA_IN WHERE CHAVE = :Chave");
+  q.ParamByName("Chave").SetAsInteger(2);
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+}
+
+TEST_F(DialectTest, TextBindsReachDateAndNumberColumnsConverted) {
+  Query q("Data_Base");
+  q.SQL().Add("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , ");
+  q.SQL().Add("DATA )");
+  q.SQL().Add("VALUES ( :CHAVE , :DADOS )");
+  q.ParamByName("CHAVE").SetAsInteger(0);
+  q.ParamByName("DADOS").SetAsString("15/12/2026 10:00:00");
+  q.ExecSQL();
+  q.SQL().SetStrings(1, "NUMERO ) ");
+  q.ParamByName("DADOS").SetAsString("12,5");
+  q.ExecSQL();
+  EXPECT_EQ(Scalar("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM ORVEX.CLAUSULA_IN WHERE DATA IS NOT NULL").AsString(),
+            "15/12/2026 10:00");
+  EXPECT_DOUBLE_EQ(Scalar("SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE NUMERO IS NOT NULL").AsFloat(), 12.5);
+  q.ParamByName("DADOS").SetAsString("doze");
+  EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+}
+
+TEST_F(DialectTest, SequencesAdvanceOnEveryNextval) {
+  Exec("CREATE SEQUENCE ORVEX.SQ_TESTE START WITH 10");
+  EXPECT_EQ(Scalar("SELECT ORVEX.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL").AsInteger(), 10);
+  EXPECT_EQ(Scalar("SELECT ORVEX.SQ_TESTE.NEXTVAL FROM DUAL").AsInteger(), 11);
+  EXPECT_EQ(Scalar("SELECT ORVEX.SQ_TESTE.CURRVAL FROM DUAL").AsInteger(), 11);
+  EXPECT_THROW(Scalar("SELECT ORVEX.SQ_NADA.NEXTVAL FROM DUAL"), EDatabaseError);
+}
+
+TEST_F(DialectTest, PackageFunctionsWithOrWithoutParenthesesAndPipelinedInFrom) {
+  ScopedRoutine empresa("ORVEX.PKG_ORVEX.GET_EMPRESA", [](embedded::RoutineCall&) { return Value(7); });
+  ScopedRoutine dobro("ORVEX_VEN.PKG_CALC.DOBRO",
+                      [](embedded::RoutineCall& c) { return Value(c.args.at(0).AsFloat() * 2); });
+  EXPECT_EQ(Scalar("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA from dual").AsInteger(), 7);
+  EXPECT_EQ(Scalar("select orvex.pkg_orvex.get_empresa() from dual").AsInteger(), 7);
+  {
+    Query d("Data_Base");
+    d.SQL().Add("select ORVEX_VEN.PKG_CALC.DOBRO(:X) + 1 R from dual");
+    d.ParamByName("X").SetAsFloat(4);
+    d.Open();
+    EXPECT_DOUBLE_EQ(d.FieldByName("R").AsFloat(), 9);
+  }
+  RoutineRegistry::Global().RegisterTable(
+      "ORVEX_VEN.PKG_TABELA_PRECO.PPL_TESTE",
+      {{"PRODUTO", FieldType::String, 0}, {"PRECO", FieldType::Float, 0}},
+      [](embedded::RoutineCall& c) {
+        RowSet r;
+        double base = c.args.at(0).AsFloat();
+        r.rows.push_back({Value("A"), Value(base)});
+        r.rows.push_back({Value("B"), Value(base * 3)});
+        return r;
+      });
+  Query q("Data_Base");
+  q.SQL().Add("SELECT T.PRODUTO, T.PRECO FROM TABLE(ORVEX_VEN.PKG_TABELA_PRECO.PPL_TESTE(:BASE)) T ORDER BY T.PRECO DESC");
+  q.ParamByName("BASE").SetAsFloat(2);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("PRODUTO").AsString(), "B");
+  EXPECT_DOUBLE_EQ(q.FieldByName("PRECO").AsFloat(), 6);
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.Close();
+  RoutineRegistry::Global().Unregister("ORVEX_VEN.PKG_TABELA_PRECO.PPL_TESTE");
+  // A routine the registry does not know is named in the error.
+  try {
+    Scalar("select ORVEX_VEN.PKG_NADA.FUNCAO(1) from dual");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ORVEX_VEN.PKG_NADA.FUNCAO"), std::string::npos);
+  }
+}
+
+TEST_F(DialectTest, RoutineErrorsReachTheCallerWithTheirCode) {
+  ScopedRoutine falha("ORVEX.PKG_ERRO.FALHA", [](embedded::RoutineCall&) -> Value {
+    throw EDatabaseError("ORA-20001: recusado", 20001);
+  });
+  try {
+    Scalar("select ORVEX.PKG_ERRO.FALHA from dual");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.NativeCode(), 20001);
+    EXPECT_STREQ(e.what(), "ORA-20001: recusado");
+  }
+}
+
+TEST_F(DialectTest, SetRoleChecksTheConfiguredPassword) {
+  conn->ExecuteDirect("SET ROLE ROLE_QUALQUER IDENTIFIED BY x");
+  EXPECT_EQ(conn->ActiveRole(), "ROLE_QUALQUER");
+  conn->SetRolePassword("ROLE_ORVEX", "segredo");
+  EXPECT_THROW(conn->ExecuteDirect("SET ROLE ROLE_ORVEX IDENTIFIED BY errado"), EDatabaseError);
+  conn->ExecuteDirect("SET ROLE ROLE_ORVEX IDENTIFIED BY segredo");
+  EXPECT_EQ(conn->ActiveRole(), "ROLE_ORVEX");
+}
+
+TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"select 1 from dual connect by level < 3", "CONNECT BY"},
+      {"select 1 from orvex_ven.pedido where rownum = 1", "ROWNUM"},
+      {"merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x'", "MERGE"},
+      {"select p.obs from orvex_ven.pedido p, orvex_fin.cliente c where p.codigo_cliente = codigo_cliente(+)",
+       "(+)"},
+  };
+  for (const auto& [sql, name] : cases) {
+    SCOPED_TRACE(sql);
+    try {
+      Scalar(sql);
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(DialectTest, BlocksGoToTheRegisteredRunner) {
+  Query q("Data_Base");
+  q.SQL().Add("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;");
+  q.ParamByName("empresa").SetAsFloat(3);
+  bool hadRunner = embedded::EmbeddedConnection::HasBlockRunner();
+  if (!hadRunner) {
+    try {
+      q.ExecSQL();
+      FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("PL/SQL"), std::string::npos);
+    }
+  }
+  std::string seen;
+  embedded::EmbeddedConnection::SetBlockRunner([&](embedded::BlockContext& ctx) {
+    seen = ctx.text;
+    ctx.connection.SetSessionValue("EMPRESA", FindBind(ctx.binds, "EMPRESA")->value);
+  });
+  q.ExecSQL();
+  EXPECT_EQ(seen, "BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;\r\n");
+  EXPECT_EQ(conn->GetSessionValue("empresa").AsInteger(), 3);
+  embedded::EmbeddedConnection::SetBlockRunner(nullptr);
+}
+
+TEST_F(DialectTest, TranslationIsCachedPerText) {
+  std::string a = conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p");
+  EXPECT_EQ(a, "select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = ?1");
+  EXPECT_EQ(conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p"), a);
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ public:
 
   void Procedure(const std::string& name, std::function<void(std::vector<Value>&)> body = nullptr,
                  std::vector<ParamMode> modes = {}) {
-    routines[name] = {RoutineSignature{false, std::move(modes)}, [body](std::vector<Value>& a) {
+    routines[name] = {RoutineSignature{false, true, std::move(modes)}, [body](std::vector<Value>& a) {
                         if (body) body(a);
                         return Value::Null();
                       }};
   }
   void Function(const std::string& name, std::function<Value(std::vector<Value>&)> body,
                 std::vector<ParamMode> modes = {}) {
-    routines[name] = {RoutineSignature{true, std::move(modes)}, std::move(body)};
+    routines[name] = {RoutineSignature{true, false, std::move(modes)}, std::move(body)};
   }
   std::vector<std::string> Calls() const {
     std::vector<std::string> out;

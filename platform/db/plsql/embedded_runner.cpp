@@ -1,0 +1,97 @@
+#include "platform/db/plsql/embedded_runner.h"
+
+#include <sqlite3.h>
+
+#include "platform/db/embedded/embedded.h"
+#include "platform/db/plsql/interpreter.h"
+
+namespace orvex::db::plsql {
+
+namespace {
+
+using embedded::EmbeddedConnection;
+
+// The block's statement atomicity is a SQLite savepoint: inside the host's
+// (or the library's) transaction it undoes only the block's own work; outside
+// one it is the transaction of the block, committed when the block ends.
+constexpr const char* kSavepoint = "ORVEX_PLSQL_BLOCK";
+
+class EmbeddedHost : public BlockHost {
+public:
+  explicit EmbeddedHost(EmbeddedConnection& c) : conn_(c) {}
+
+  std::unique_ptr<Statement> Prepare(const std::string& sql) override { return conn_.Prepare(sql); }
+
+  void BeginBlock() override { OpenSavepoint(); }
+
+  void EndBlock(bool success) override {
+    if (!open_) return;
+    open_ = false;
+    if (success) {
+      Raw(std::string("RELEASE ") + kSavepoint, true);
+    } else {
+      Raw(std::string("ROLLBACK TO ") + kSavepoint, false);
+      Raw(std::string("RELEASE ") + kSavepoint, false);
+    }
+  }
+
+  // COMMIT and ROLLBACK end the whole transaction, the caller's included.
+  void Commit() override {
+    open_ = false;
+    if (conn_.InTransaction()) conn_.Commit();
+    OpenSavepoint();
+  }
+  void Rollback() override {
+    open_ = false;
+    if (conn_.InTransaction()) conn_.Rollback();
+    OpenSavepoint();
+  }
+
+  std::optional<RoutineSignature> FindRoutine(const std::string& name) override {
+    auto r = conn_.Routines().Find(name);
+    if (!r || r->IsTable()) return std::nullopt;
+    RoutineSignature sig;
+    for (int pos : r->outArgs) {
+      if (pos < 0) continue;
+      if (sig.modes.size() <= static_cast<std::size_t>(pos)) sig.modes.resize(pos + 1, ParamMode::In);
+      sig.modes[pos] = ParamMode::InOut;
+    }
+    return sig;
+  }
+
+  Value CallRoutine(const std::string& name, std::vector<Value>& args) override {
+    return conn_.Routines().Call(conn_, name, args);
+  }
+
+private:
+  void OpenSavepoint() {
+    Raw(std::string("SAVEPOINT ") + kSavepoint, true);
+    open_ = true;
+  }
+
+  // Savepoint control goes straight to SQLite: it is no Oracle text. A
+  // savepoint that a COMMIT of a nested block already ended is no error.
+  void Raw(const std::string& sql, bool mustSucceed) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(conn_.Handle(), sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    if (rc == SQLITE_OK || !mustSucceed) return;
+    if (msg.find("no such savepoint") != std::string::npos) return;
+    throw EDatabaseError("Embedded database: " + sql + ": " + msg);
+  }
+
+  EmbeddedConnection& conn_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+void RegisterEmbeddedBlockRunner() {
+  EmbeddedConnection::SetBlockRunner([](embedded::BlockContext& ctx) {
+    EmbeddedHost host(ctx.connection);
+    RunBlock(ctx.text, ctx.binds, host);
+  });
+}
+
+}  // namespace orvex::db::plsql
