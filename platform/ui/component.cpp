@@ -30,8 +30,15 @@ void TComponent::DestroyComponents() {
     TComponent* c = components_.back();
     components_.pop_back();
     c->owner_ = nullptr;
-    delete c;
+    Free(c);
   }
+}
+
+void Free(TComponent* component) {
+  if (!component) return;
+  component->BeforeDestruction();
+  component->DestroyComponents();
+  delete component;
 }
 
 void TComponent::Insert(TComponent* c) { components_.push_back(c); }

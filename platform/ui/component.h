@@ -56,8 +56,11 @@ public:
     return dynamic_cast<T*>(FindComponent(name));
   }
 
-  // Frees the owned components, the last created first.
+  // Frees the owned components, the last created first (each through Free).
   void DestroyComponents();
+  // Runs while the whole object still stands, before the owned components
+  // go (a form's OnDestroy).
+  virtual void BeforeDestruction() {}
 
   int Tag = 0;
 
@@ -73,5 +76,15 @@ private:
   TComponent* owner_ = nullptr;
   std::vector<TComponent*> components_;
 };
+
+// Frees a component the way the framework does: BeforeDestruction, then the
+// owned components, then the object. nullptr is allowed.
+void Free(TComponent* component);
+template <class T>
+void FreeAndNil(T*& component) {
+  T* c = component;
+  component = nullptr;
+  Free(c);
+}
 
 }  // namespace orvex::ui

@@ -1,0 +1,949 @@
+#include "platform/ui/controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/qt_util.h"
+
+namespace orvex::ui {
+
+namespace {
+
+template <class W>
+W* MakeWidget() {
+  EnsureQtApplication();
+  return new W();
+}
+
+// Line edit with the hooks the numeric edit needs.
+class LineEditWidget : public QLineEdit {
+public:
+  std::function<bool(QPainter&)>* paintHook = nullptr;
+  std::function<void()>* afterMousePress = nullptr;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (paintHook && *paintHook) {
+      QPainter p(this);
+      if ((*paintHook)(p)) return;
+    }
+    QLineEdit::paintEvent(e);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    QLineEdit::mousePressEvent(e);
+    if (e->button() == Qt::LeftButton && afterMousePress && *afterMousePress) (*afterMousePress)();
+  }
+};
+
+// Panel: a frame that draws its bevel and its caption.
+class PanelWidget : public QFrame {
+public:
+  QString caption;
+  Qt::Alignment alignment = Qt::AlignCenter;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    if (caption.isEmpty()) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(contentsRect().adjusted(4, 0, -4, 0), static_cast<int>(alignment | Qt::AlignVCenter),
+               caption);
+  }
+};
+
+Qt::Alignment ToQtAlignment(TAlignment a) {
+  switch (a) {
+    case TAlignment::taRightJustify: return Qt::AlignRight;
+    case TAlignment::taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+QIcon GlyphIcon(TGlyph glyph) {
+  QStyle* style = QApplication::style();
+  switch (glyph) {
+    case TGlyph::New:
+    case TGlyph::Add: return style->standardIcon(QStyle::SP_FileIcon);
+    case TGlyph::Edit: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case TGlyph::Delete: return style->standardIcon(QStyle::SP_TrashIcon);
+    case TGlyph::Find:
+    case TGlyph::Search: return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case TGlyph::Filter: return style->standardIcon(QStyle::SP_FileDialogListView);
+    case TGlyph::Print: return style->standardIcon(QStyle::SP_DriveFDIcon);
+    case TGlyph::Exit: return style->standardIcon(QStyle::SP_DialogCloseButton);
+    case TGlyph::Save: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case TGlyph::Ok: return style->standardIcon(QStyle::SP_DialogOkButton);
+    case TGlyph::Cancel: return style->standardIcon(QStyle::SP_DialogCancelButton);
+    case TGlyph::Details: return style->standardIcon(QStyle::SP_FileDialogInfoView);
+    case TGlyph::Chart: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case TGlyph::Refresh: return style->standardIcon(QStyle::SP_BrowserReload);
+    case TGlyph::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- label
+
+TLabel::TLabel(TComponent* owner) : TControl(owner, MakeWidget<QLabel>()) {
+  static_cast<QLabel*>(Widget())->setTextFormat(Qt::PlainText);
+  ApplyStyle();
+}
+
+std::string TLabel::Text() const { return text_; }
+
+void TLabel::SetText(const std::string& text) {
+  text_ = text;
+  auto* l = static_cast<QLabel*>(Widget());
+  l->setText(Q(text));
+  if (AutoSize && !l->wordWrap()) {
+    QSize s = l->sizeHint();
+    SetBounds(Left(), Top(), s.width(), std::max(Height(), s.height()));
+  }
+}
+
+void TLabel::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  static_cast<QLabel*>(Widget())->setAlignment(ToQtAlignment(a) | Qt::AlignVCenter);
+}
+
+void TLabel::SetWordWrap(bool on) { static_cast<QLabel*>(Widget())->setWordWrap(on); }
+
+// ------------------------------------------------------------- TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner, MakeWidget<LineEditWidget>()) {
+  auto* w = static_cast<LineEditWidget*>(Widget());
+  w->paintHook = &paintHook_;
+  w->afterMousePress = &afterMousePress_;
+  SetBounds(0, 0, 121, 21);
+  QObject::connect(w, &QLineEdit::textChanged, w, [this](const QString&) {
+    if (quiet_) return;
+    Modified = true;
+    Dispatched([this] { Change(); });
+  });
+  ApplyStyle();
+}
+
+QLineEdit* TCustomEdit::LineEdit() const { return static_cast<QLineEdit*>(Widget()); }
+
+std::string TCustomEdit::Text() const { return LineEdit() ? S(LineEdit()->text()) : text_; }
+
+void TCustomEdit::SetTextQuiet(const std::string& text) {
+  quiet_ = true;
+  LineEdit()->setText(Q(text));
+  quiet_ = false;
+}
+
+void TCustomEdit::SetText(const std::string& text) {
+  if (!LineEdit() || Text() == text) return;
+  SetTextQuiet(text);
+  Change();
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  LineEdit()->setReadOnly(readOnly);
+}
+
+void TCustomEdit::SetPasswordChar(TChar c) {
+  passwordChar_ = c;
+  LineEdit()->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void TCustomEdit::SetMaxLength(int n) {
+  maxLength_ = n;
+  LineEdit()->setMaxLength(n > 0 ? n : 32767);
+}
+
+void TCustomEdit::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  LineEdit()->setAlignment(ToQtAlignment(a) | Qt::AlignVCenter);
+}
+
+int TCustomEdit::SelStart() const {
+  QLineEdit* e = LineEdit();
+  return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+
+void TCustomEdit::SetSelStart(int pos) {
+  LineEdit()->deselect();
+  LineEdit()->setCursorPosition(pos);
+}
+
+int TCustomEdit::SelLength() const {
+  QLineEdit* e = LineEdit();
+  return e->hasSelectedText() ? static_cast<int>(e->selectedText().size()) : 0;
+}
+
+void TCustomEdit::SetSelLength(int length) {
+  int start = SelStart();
+  if (length <= 0)
+    SetSelStart(start);
+  else
+    LineEdit()->setSelection(start, length);
+}
+
+std::string TCustomEdit::SelText() const { return S(LineEdit()->selectedText()); }
+
+void TCustomEdit::SelectAll() { LineEdit()->selectAll(); }
+
+void TCustomEdit::ClearSelection() { LineEdit()->del(); }
+
+bool TCustomEdit::WantsKey(uint16_t key) const {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
+}
+
+void TCustomEdit::KeyPress(TChar& key) {
+  TWinControl::KeyPress(key);
+  if (key == 0 || key < 32) return;
+  if (charCase_ != TEditCharCase::ecNormal) {
+    std::string s = Utf8Encode(key);
+    s = charCase_ == TEditCharCase::ecUpperCase ? AnsiUpperCase(s) : AnsiLowerCase(s);
+    auto cps = Utf8Decode(s);
+    if (cps.size() == 1) key = cps[0];
+  }
+}
+
+void TCustomEdit::DoEnter() {
+  if (AutoSelect && LineEdit()) SelectAll();
+  TWinControl::DoEnter();
+}
+
+// -------------------------------------------------------------- TCustomMemo
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TWinControl(owner, MakeWidget<QPlainTextEdit>()) {
+  SetBounds(0, 0, 185, 89);
+  auto* w = static_cast<QPlainTextEdit*>(Widget());
+  QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
+    if (quiet_) return;
+    Modified = true;
+    Dispatched([this] { Change(); });
+  });
+  ApplyStyle();
+}
+
+QPlainTextEdit* TCustomMemo::PlainText() const { return static_cast<QPlainTextEdit*>(Widget()); }
+
+std::string TCustomMemo::Text() const {
+  // Lines end with CR LF in the framework's memo text.
+  return StringReplace(S(PlainText()->toPlainText()), "\n", "\r\n");
+}
+
+void TCustomMemo::SetTextQuiet(const std::string& text) {
+  quiet_ = true;
+  std::string joined;
+  auto lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) joined += "\n";
+    joined += lines[i];
+  }
+  PlainText()->setPlainText(Q(joined));
+  quiet_ = false;
+}
+
+void TCustomMemo::SetText(const std::string& text) {
+  if (Text() == text) return;
+  SetTextQuiet(text);
+  Change();
+}
+
+std::vector<std::string> TCustomMemo::Lines() const { return SplitLines(Text()); }
+
+void TCustomMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) t += "\r\n";
+    t += lines[i];
+  }
+  SetText(t);
+}
+
+void TCustomMemo::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  PlainText()->setReadOnly(readOnly);
+}
+
+void TCustomMemo::SetWordWrap(bool on) {
+  PlainText()->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+bool TCustomMemo::WantsKey(uint16_t key) const {
+  if (key == VK_RETURN) return WantReturns;
+  if (key == VK_TAB) return WantTabs;
+  return key != VK_ESCAPE;
+}
+
+void TCustomMemo::Change() {
+  if (OnChange) OnChange(this);
+}
+
+// ------------------------------------------------------------------ buttons
+
+TButton::TButton(TComponent* owner) : TButton(owner, MakeWidget<QPushButton>()) {}
+
+TButton::TButton(TComponent* owner, QWidget* widget) : TWinControl(owner, widget) {
+  SetBounds(0, 0, 75, 25);
+  auto* b = static_cast<QAbstractButton*>(Widget());
+  if (auto* pb = qobject_cast<QPushButton*>(b)) pb->setAutoDefault(false);
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { Dispatched([this] { Click(); }); });
+  ApplyStyle();
+}
+
+void TButton::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QAbstractButton*>(Widget())->setText(MnemonicText(text));
+}
+
+void TButton::Click() {
+  // The form learns the result first, as the framework's button does; the
+  // modal loop closes the form once the handler is done.
+  if (ModalResult != 0) {
+    if (TForm* f = ParentForm()) f->modalResult_ = ModalResult;
+  }
+  TWinControl::Click();
+  if (ModalResult != 0) {
+    if (TForm* f = ParentForm()) f->SetModalResult(f->ModalResult());
+  }
+}
+
+bool TButton::DialogKey(uint16_t key) {
+  if (((key == VK_RETURN && Default) || (key == VK_ESCAPE && Cancel)) && CanFocus()) {
+    Click();
+    return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------- speed button
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QToolButton>()) {
+  auto* b = static_cast<QToolButton*>(Widget());
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRaise(true);
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setIconSize(QSize(16, 16));
+  SetBounds(0, 0, 70, 26);
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] { Dispatched([this] { Click(); }); });
+  ApplyStyle();
+}
+
+void TSpeedButton::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QToolButton*>(Widget())->setText(MnemonicText(text));
+}
+
+void TSpeedButton::SetGlyph(TGlyph glyph) {
+  glyph_ = glyph;
+  auto* b = static_cast<QToolButton*>(Widget());
+  b->setIcon(GlyphIcon(glyph));
+  b->setToolButtonStyle(glyph == TGlyph::None ? Qt::ToolButtonTextOnly
+                                              : Qt::ToolButtonTextUnderIcon);
+}
+
+void TSpeedButton::SetDown(bool down) {
+  down_ = down;
+  auto* b = static_cast<QToolButton*>(Widget());
+  b->setCheckable(down || GroupIndex != 0);
+  b->setChecked(down);
+}
+
+void TSpeedButton::Click() {
+  if (GroupIndex != 0) SetDown(AllowAllUp ? !down_ : true);
+  TControl::Click();
+}
+
+// ----------------------------------------------------------------- tool bar
+
+TToolBar::TToolBar(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>()) {
+  TabStop = false;
+  SetBounds(0, 0, 400, 29);
+}
+
+void TToolBar::Realign() {
+  int x = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    int w = c->Width();
+    int h = ButtonHeight;
+    if (dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TButton*>(c)) {
+      w = ButtonWidth;
+    } else if (auto* tb = dynamic_cast<TToolButton*>(c)) {
+      w = tb->Style == TToolButtonStyle::tbsButton ? ButtonWidth : 8;
+    }
+    c->SetBounds(x, 0, w, h);
+    x += w;
+  }
+}
+
+TToolButton::TToolButton(TComponent* owner, TToolButtonStyle style)
+    : TControl(owner, MakeWidget<QFrame>()), Style(style) {
+  auto* f = static_cast<QFrame*>(Widget());
+  if (style == TToolButtonStyle::tbsDivider) {
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+  }
+  SetBounds(0, 0, 8, 22);
+}
+
+// ------------------------------------------------------------------ panels
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner, MakeWidget<PanelWidget>()) {
+  TabStop = false;
+  SetBounds(0, 0, 185, 41);
+  SetBevelOuter(TBevelCut::bvRaised);
+  ApplyStyle();
+}
+
+void TPanel::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<PanelWidget*>(Widget())->caption = Q(text);
+  Widget()->update();
+}
+
+void TPanel::SetBevelOuter(TBevelCut cut) {
+  outer_ = cut;
+  auto* f = static_cast<QFrame*>(Widget());
+  switch (cut) {
+    case TBevelCut::bvNone: f->setFrameStyle(QFrame::NoFrame); break;
+    case TBevelCut::bvRaised: f->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+    case TBevelCut::bvLowered: f->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+  }
+  Realign();
+}
+
+void TPanel::SetBevelInner(TBevelCut cut) { inner_ = cut; }
+
+void TPanel::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  static_cast<PanelWidget*>(Widget())->alignment = ToQtAlignment(a);
+  Widget()->update();
+}
+
+void TPanel::AlignMargins(int& left, int& top, int& right, int& bottom) const {
+  int b = (outer_ == TBevelCut::bvNone ? 0 : BevelWidth) + (inner_ == TBevelCut::bvNone ? 0 : BevelWidth);
+  left = top = right = bottom = b;
+}
+
+TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, MakeWidget<QGroupBox>()) {
+  TabStop = false;
+  SetBounds(0, 0, 185, 105);
+  ApplyStyle();
+}
+
+void TGroupBox::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QGroupBox*>(Widget())->setTitle(Q(text));
+}
+
+void TGroupBox::AlignMargins(int& left, int& top, int& right, int& bottom) const {
+  left = right = bottom = 2;
+  top = 15;
+}
+
+TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>()) {
+  TabStop = false;
+}
+
+TBevel::TBevel(TComponent* owner) : TControl(owner, MakeWidget<QFrame>()) {
+  SetBounds(0, 0, 50, 50);
+  SetShape(TBevelShape::bsBox);
+}
+
+void TBevel::SetShape(TBevelShape shape) {
+  shape_ = shape;
+  auto* f = static_cast<QFrame*>(Widget());
+  switch (shape) {
+    case TBevelShape::bsTopLine:
+    case TBevelShape::bsBottomLine: f->setFrameShape(QFrame::HLine); break;
+    case TBevelShape::bsLeftLine:
+    case TBevelShape::bsRightLine: f->setFrameShape(QFrame::VLine); break;
+    default: f->setFrameShape(QFrame::Box); break;
+  }
+  f->setFrameShadow(QFrame::Sunken);
+}
+
+// --------------------------------------------------------------- check box
+
+TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TWinControl(owner, MakeWidget<QCheckBox>()) {
+  SetBounds(0, 0, 97, 17);
+  auto* b = static_cast<QCheckBox*>(Widget());
+  // The user's click: the widget has already toggled; take its state.
+  QObject::connect(b, &QAbstractButton::clicked, b, [this, b] {
+    TCheckBoxState next = b->isChecked() ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+    if (ReadOnly) {
+      ShowState();
+      return;
+    }
+    Dispatched([this, next] { SetState(next); });
+  });
+  ApplyStyle();
+}
+
+void TCustomCheckBox::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QCheckBox*>(Widget())->setText(MnemonicText(text));
+}
+
+void TCustomCheckBox::ShowState() {
+  auto* b = static_cast<QCheckBox*>(Widget());
+  if (!b) return;
+  b->blockSignals(true);
+  b->setTristate(AllowGrayed || state_ == TCheckBoxState::cbGrayed);
+  b->setCheckState(state_ == TCheckBoxState::cbChecked   ? Qt::Checked
+                   : state_ == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked);
+  b->blockSignals(false);
+}
+
+void TCustomCheckBox::SetChecked(bool checked) {
+  SetState(checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState state) {
+  if (state == state_) {
+    ShowState();
+    return;
+  }
+  state_ = state;
+  ShowState();
+  Toggled();
+}
+
+void TCustomCheckBox::Toggled() { Click(); }
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, MakeWidget<QRadioButton>()) {
+  SetBounds(0, 0, 113, 17);
+  auto* b = static_cast<QRadioButton*>(Widget());
+  b->setAutoExclusive(false);
+  QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+    Dispatched([this] { SetChecked(true); });
+  });
+  ApplyStyle();
+}
+
+void TRadioButton::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QRadioButton*>(Widget())->setText(MnemonicText(text));
+}
+
+void TRadioButton::SetChecked(bool checked) {
+  auto* b = static_cast<QRadioButton*>(Widget());
+  b->blockSignals(true);
+  b->setChecked(checked);
+  b->blockSignals(false);
+  if (checked == checked_) return;
+  checked_ = checked;
+  if (checked && Parent()) {
+    // One checked radio button per parent.
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); other && other != this)
+        other->SetChecked(false);
+  }
+  if (checked) Click();
+}
+
+// -------------------------------------------------------------- radio group
+
+TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner, MakeWidget<QGroupBox>()) {
+  SetBounds(0, 0, 185, 105);
+  ApplyStyle();
+}
+
+TRadioGroup::~TRadioGroup() = default;
+
+void TRadioGroup::SetText(const std::string& text) {
+  text_ = text;
+  static_cast<QGroupBox*>(Widget())->setTitle(Q(text));
+}
+
+void TRadioGroup::SetItems(const std::vector<std::string>& items) {
+  items_ = items;
+  if (itemIndex_ >= static_cast<int>(items_.size())) itemIndex_ = -1;
+  Rebuild();
+}
+
+void TRadioGroup::Rebuild() {
+  for (QAbstractButton* b : buttons_) delete b;
+  buttons_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    auto* b = new QRadioButton(Q(items_[i]), Widget());
+    b->setAutoExclusive(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setChecked(static_cast<int>(i) == itemIndex_);
+    int index = static_cast<int>(i);
+    QObject::connect(b, &QAbstractButton::clicked, b, [this, index] {
+      Dispatched([this, index] { SetItemIndex(index); });
+    });
+    b->show();
+    buttons_.push_back(b);
+  }
+  Realign();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  bool changed = index != itemIndex_;
+  itemIndex_ = index;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->blockSignals(true);
+    buttons_[i]->setChecked(static_cast<int>(i) == index);
+    buttons_[i]->blockSignals(false);
+  }
+  if (changed) Click();
+}
+
+void TRadioGroup::SetColumns(int columns) {
+  columns_ = std::max(1, columns);
+  Realign();
+}
+
+void TRadioGroup::Realign() {
+  TWinControl::Realign();
+  if (buttons_.empty()) return;
+  int cols = columns_;
+  int rows = (static_cast<int>(buttons_.size()) + cols - 1) / cols;
+  int top = 16, left = 8;
+  int colWidth = (Width() - left - 4) / cols;
+  int rowHeight = std::max(17, (Height() - top - 4) / std::max(1, rows));
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    int col = static_cast<int>(i) / rows;
+    int row = static_cast<int>(i) % rows;
+    buttons_[i]->setGeometry(left + col * colWidth, top + row * rowHeight, colWidth - 2, 17);
+  }
+}
+
+// ------------------------------------------------------------------- combos
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner, MakeWidget<QComboBox>()) {
+  SetBounds(0, 0, 145, 21);
+  auto* c = static_cast<QComboBox*>(Widget());
+  c->setEditable(true);
+  c->setInsertPolicy(QComboBox::NoInsert);
+  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int index) {
+    Dispatched([this, index] { Select(index); });
+  });
+  QObject::connect(c, &QComboBox::editTextChanged, c, [this, c](const QString&) {
+    if (c->signalsBlocked() || style_ == TComboBoxStyle::csDropDownList) return;
+    // Typing clears the picked index unless the text is an item.
+    int found = -1;
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (Q(items_[i]) == c->currentText()) found = static_cast<int>(i);
+    itemIndex_ = found;
+    Dispatched([this] { Change(); });
+  });
+  ApplyStyle();
+}
+
+QComboBox* TCustomComboBox::Combo() const { return static_cast<QComboBox*>(Widget()); }
+
+bool TCustomComboBox::IsKeyTarget(QObject* watched) const { return watched == Widget(); }
+
+std::string TCustomComboBox::Text() const {
+  if (style_ == TComboBoxStyle::csDropDownList)
+    return itemIndex_ >= 0 ? items_[static_cast<size_t>(itemIndex_)] : std::string();
+  return S(Combo()->currentText());
+}
+
+void TCustomComboBox::SetText(const std::string& text) {
+  int found = -1;
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i] == text) found = static_cast<int>(i);
+  if (style_ == TComboBoxStyle::csDropDownList) {
+    if (found >= 0) SetItemIndex(found);
+    return;
+  }
+  itemIndex_ = found;
+  Combo()->blockSignals(true);
+  if (found >= 0) Combo()->setCurrentIndex(found);
+  Combo()->setEditText(Q(text));
+  Combo()->blockSignals(false);
+}
+
+void TCustomComboBox::SetItems(const std::vector<std::string>& items) {
+  std::string text = Text();
+  items_ = items;
+  Combo()->blockSignals(true);
+  Combo()->clear();
+  for (const auto& s : items_) Combo()->addItem(Q(s));
+  itemIndex_ = -1;
+  Combo()->setCurrentIndex(-1);
+  if (style_ != TComboBoxStyle::csDropDownList) Combo()->setEditText(Q(text));
+  Combo()->blockSignals(false);
+}
+
+void TCustomComboBox::AddItem(const std::string& item) {
+  auto items = items_;
+  items.push_back(item);
+  int keep = itemIndex_;
+  std::string text = Text();
+  SetItems(items);
+  if (keep >= 0)
+    SetItemIndex(keep);
+  else if (style_ != TComboBoxStyle::csDropDownList)
+    SetText(text);
+}
+
+void TCustomComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  itemIndex_ = index;
+  Combo()->blockSignals(true);
+  Combo()->setCurrentIndex(index);
+  if (index < 0 && style_ != TComboBoxStyle::csDropDownList) Combo()->setEditText(QString());
+  Combo()->blockSignals(false);
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle style) {
+  style_ = style;
+  Combo()->blockSignals(true);
+  Combo()->setEditable(style != TComboBoxStyle::csDropDownList);
+  Combo()->setCurrentIndex(itemIndex_);
+  Combo()->blockSignals(false);
+}
+
+void TCustomComboBox::Select(int index) {
+  SetItemIndex(index);
+  if (OnSelect) OnSelect(this);
+  Change();
+}
+
+void TCustomComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+// ------------------------------------------------------------- page control
+
+TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>()) {
+  TabStop = false;
+  Widget()->setAutoFillBackground(false);
+}
+
+TTabSheet::~TTabSheet() {
+  if (pageControl_) pageControl_->RemovePage(this);
+}
+
+void TTabSheet::SetText(const std::string& text) {
+  text_ = text;
+  if (pageControl_) pageControl_->SyncTabs();
+}
+
+void TTabSheet::SetParent(TWinControl* parent) {
+  if (auto* pc = dynamic_cast<TPageControl*>(parent)) {
+    SetPageControl(pc);
+    return;
+  }
+  TWinControl::SetParent(parent);
+}
+
+void TTabSheet::SetPageControl(TPageControl* pc) {
+  if (pc == pageControl_) return;
+  if (pageControl_) pageControl_->RemovePage(this);
+  pageControl_ = pc;
+  if (pc) {
+    TWinControl::SetParent(pc);
+    pc->AddPage(this);
+  }
+}
+
+void TTabSheet::SetTabVisible(bool visible) {
+  tabVisible_ = visible;
+  if (pageControl_) {
+    if (!visible && pageControl_->active_ == this) {
+      TTabSheet* next = nullptr;
+      for (TTabSheet* p : pageControl_->pages_)
+        if (p != this && p->tabVisible_) {
+          next = p;
+          break;
+        }
+      pageControl_->SetActivePage(next);
+    }
+    pageControl_->SyncTabs();
+  }
+}
+
+int TTabSheet::PageIndex() const {
+  if (!pageControl_) return -1;
+  auto& pages = pageControl_->pages_;
+  auto it = std::find(pages.begin(), pages.end(), this);
+  return it == pages.end() ? -1 : static_cast<int>(it - pages.begin());
+}
+
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<QTabWidget>()) {
+  SetBounds(0, 0, 289, 193);
+  auto* t = static_cast<QTabWidget*>(Widget());
+  QObject::connect(t, &QTabWidget::currentChanged, t, [this](int index) {
+    if (syncing_) return;
+    UserSelected(index);
+  });
+  ApplyStyle();
+}
+
+TPageControl::~TPageControl() {
+  for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
+}
+
+QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget()); }
+
+void TPageControl::AddPage(TTabSheet* page) {
+  pages_.push_back(page);
+  SyncTabs();
+  if (!active_ && page->tabVisible_) Activate(page);
+  SyncTabs();
+}
+
+void TPageControl::RemovePage(TTabSheet* page) {
+  auto it = std::find(pages_.begin(), pages_.end(), page);
+  if (it == pages_.end()) return;
+  pages_.erase(it);
+  if (active_ == page) active_ = nullptr;
+  SyncTabs();
+}
+
+// Qt holds every page as a tab; hidden tabs are hidden in the bar.
+void TPageControl::SyncTabs() {
+  QTabWidget* t = Tabs();
+  if (!t) return;
+  syncing_ = true;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    TTabSheet* p = pages_[i];
+    int at = t->indexOf(p->Widget());
+    if (at < 0) {
+      t->insertTab(static_cast<int>(i), p->Widget(), MnemonicText(p->Text()));
+      at = static_cast<int>(i);
+    } else if (at != static_cast<int>(i)) {
+      t->removeTab(at);
+      t->insertTab(static_cast<int>(i), p->Widget(), MnemonicText(p->Text()));
+      at = static_cast<int>(i);
+    }
+    t->setTabText(at, MnemonicText(p->Text()));
+    t->setTabVisible(at, p->tabVisible_);
+  }
+  if (active_) t->setCurrentWidget(active_->Widget());
+  syncing_ = false;
+}
+
+void TPageControl::Activate(TTabSheet* page) {
+  if (page == active_) return;
+  TTabSheet* old = active_;
+  active_ = page;
+  syncing_ = true;
+  if (page) Tabs()->setCurrentWidget(page->Widget());
+  syncing_ = false;
+  if (old && old->OnHide) old->OnHide(old);
+  if (page) {
+    page->Realign();
+    if (page->OnShow) page->OnShow(page);
+  }
+}
+
+void TPageControl::SetActivePage(TTabSheet* page) {
+  if (page && page->pageControl_ != this) return;
+  Activate(page);
+}
+
+int TPageControl::ActivePageIndex() const { return active_ ? active_->PageIndex() : -1; }
+
+void TPageControl::SetActivePageIndex(int index) {
+  if (index < 0 || index >= PageCount()) {
+    SetActivePage(nullptr);
+    return;
+  }
+  SetActivePage(pages_[static_cast<size_t>(index)]);
+}
+
+void TPageControl::UserSelected(int qtIndex) {
+  QWidget* w = Tabs()->widget(qtIndex);
+  TTabSheet* page = nullptr;
+  for (TTabSheet* p : pages_)
+    if (p->Widget() == w) page = p;
+  if (!page || page == active_) return;
+  Dispatched([this, page] {
+    bool allow = true;
+    if (OnChanging) OnChanging(this, allow);
+    if (!allow) return;
+    Activate(page);
+    if (OnChange) OnChange(this);
+  });
+  if (active_) {
+    syncing_ = true;
+    Tabs()->setCurrentWidget(active_->Widget());
+    syncing_ = false;
+  }
+}
+
+void TPageControl::Realign() {
+  // The pages are laid out by the tab widget; each page aligns its children.
+  for (TTabSheet* p : pages_) {
+    if (p->Widget()) {
+      QSize s = p->Widget()->size();
+      if (Tabs() && s.width() < 10) s = QSize(Width() - 8, Height() - 28);
+      p->SetBounds(0, 0, s.width(), s.height());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- date edit
+
+TDateTimePicker::TDateTimePicker(TComponent* owner, bool timeOnly)
+    : TWinControl(owner, MakeWidget<QDateTimeEdit>()), timeOnly_(timeOnly) {
+  SetBounds(0, 0, 186, 21);
+  auto* e = static_cast<QDateTimeEdit*>(Widget());
+  e->setDisplayFormat(timeOnly ? "HH:mm:ss" : "dd/MM/yyyy");
+  e->setCalendarPopup(!timeOnly);
+  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [this](const QDateTime& dt) {
+    QDate d = dt.date();
+    QTime t = dt.time();
+    TDateTime v = timeOnly_ ? EncodeTime(t.hour(), t.minute(), t.second(), t.msec())
+                            : EncodeDate(d.year(), d.month(), d.day()) +
+                                  (value_ - std::floor(value_));
+    value_ = v;
+    Dispatched([this] {
+      if (OnChange) OnChange(this);
+    });
+  });
+  SetDate(timeOnly ? 0 : orvex::Date());
+  ApplyStyle();
+}
+
+void TDateTimePicker::SetDate(TDateTime value) {
+  value_ = value;
+  auto* e = static_cast<QDateTimeEdit*>(Widget());
+  int y, m, d, h, n, s, ms;
+  DecodeDate(value, y, m, d);
+  DecodeTime(value, h, n, s, ms);
+  e->blockSignals(true);
+  e->setDateTime(QDateTime(QDate(y, m, d), QTime(h, n, s, ms)));
+  e->blockSignals(false);
+}
+
+}  // namespace orvex::ui

@@ -1,0 +1,459 @@
+#pragma once
+// The standard controls the forms are built of: labels, edits, memos,
+// buttons and speed buttons, tool bars, panels, group boxes, bevels, check
+// boxes, radio buttons and groups, combo boxes, page controls and date edits.
+// Class names are the framework's (TEdit, TSpeedButton, ...), component names
+// are the widgets' objectName.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/datetime.h"
+#include "platform/ui/control.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QTabWidget;
+class QPainter;
+class QMouseEvent;
+class QButtonGroup;
+
+namespace orvex::ui {
+
+// ------------------------------------------------------------------ label
+class TLabel : public TControl {
+public:
+  explicit TLabel(TComponent* owner);
+  std::string ClassName() const override { return "TLabel"; }
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  void SetWordWrap(bool on);
+  bool AutoSize = true;
+  TWinControl* FocusControl = nullptr;
+
+private:
+  TAlignment alignment_ = taLeftJustify;
+};
+
+// ------------------------------------------------------------------- edits
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+constexpr TEditCharCase ecNormal = TEditCharCase::ecNormal,
+                        ecUpperCase = TEditCharCase::ecUpperCase,
+                        ecLowerCase = TEditCharCase::ecLowerCase;
+
+// One-line edit: the base of TEdit, the data-aware edit and the numeric edit.
+class TCustomEdit : public TWinControl {
+public:
+  explicit TCustomEdit(TComponent* owner);
+  std::string ClassName() const override { return "TCustomEdit"; }
+
+  std::string Text() const override;
+  // Sets the text; OnChange runs when it differs.
+  void SetText(const std::string& text) override;
+
+  bool ReadOnly() const { return readOnly_; }
+  virtual void SetReadOnly(bool readOnly);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase c) { charCase_ = c; }
+  TChar PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(TChar c);
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  void SetAlignment(TAlignment a);
+  TAlignment Alignment() const { return alignment_; }
+  bool AutoSelect = true;
+  bool Modified = false;
+
+  // Selection in characters, 0-based as the framework counts it.
+  int SelStart() const;
+  void SetSelStart(int pos);
+  int SelLength() const;
+  void SetSelLength(int length);
+  std::string SelText() const;
+  void SelectAll();
+  void ClearSelection();
+  void Clear() { SetText(""); }
+
+  TNotifyEvent OnChange;
+  virtual void Change();
+
+  void KeyPress(TChar& key) override;
+  void DoEnter() override;
+
+  QLineEdit* LineEdit() const;
+
+protected:
+  // Hooks of the line edit widget: painting (true: painted, skip the
+  // widget's own) and the end of a left button press.
+  std::function<bool(QPainter&)> paintHook_;
+  std::function<void()> afterMousePress_;
+  bool WantsKey(uint16_t key) const override;
+  void SetTextQuiet(const std::string& text);
+
+private:
+  bool readOnly_ = false;
+  TEditCharCase charCase_ = TEditCharCase::ecNormal;
+  TChar passwordChar_ = 0;
+  int maxLength_ = 0;
+  TAlignment alignment_ = taLeftJustify;
+  bool quiet_ = false;
+};
+
+class TEdit : public TCustomEdit {
+public:
+  using TCustomEdit::TCustomEdit;
+  std::string ClassName() const override { return "TEdit"; }
+};
+
+class TMaskEdit : public TCustomEdit {
+public:
+  using TCustomEdit::TCustomEdit;
+  std::string ClassName() const override { return "TMaskEdit"; }
+  std::string EditMask;
+};
+
+// Multi-line edit (any memo kind counts for Enter navigation).
+class TCustomMemo : public TWinControl {
+public:
+  explicit TCustomMemo(TComponent* owner);
+  std::string ClassName() const override { return "TCustomMemo"; }
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  std::vector<std::string> Lines() const;
+  void SetLines(const std::vector<std::string>& lines);
+  bool ReadOnly() const { return readOnly_; }
+  virtual void SetReadOnly(bool readOnly);
+  void SetWordWrap(bool on);
+  bool WantReturns = true;
+  bool WantTabs = false;
+  int MaxLength = 0;
+  bool Modified = false;
+  TNotifyEvent OnChange;
+  virtual void Change();
+  QPlainTextEdit* PlainText() const;
+
+protected:
+  bool WantsKey(uint16_t key) const override;
+  void SetTextQuiet(const std::string& text);
+
+private:
+  bool readOnly_ = false;
+  bool quiet_ = false;
+};
+
+class TMemo : public TCustomMemo {
+public:
+  using TCustomMemo::TCustomMemo;
+  std::string ClassName() const override { return "TMemo"; }
+};
+
+// ----------------------------------------------------------------- buttons
+class TButton : public TWinControl {
+public:
+  explicit TButton(TComponent* owner);
+  std::string ClassName() const override { return "TButton"; }
+  void SetText(const std::string& text) override;
+  int ModalResult = 0;
+  bool Default = false;
+  bool Cancel = false;
+  // Runs OnClick, then gives the form the button's modal result.
+  void Click() override;
+  bool DialogKey(uint16_t key) override;
+
+protected:
+  TButton(TComponent* owner, QWidget* widget);
+};
+
+class TBitBtn : public TButton {
+public:
+  using TButton::TButton;
+  std::string ClassName() const override { return "TBitBtn"; }
+};
+
+// Pictures the speed buttons of the forms carry (drawn from the style).
+enum class TGlyph {
+  None, New, Edit, Delete, Find, Filter, Print, Exit, Save, Ok, Cancel, Details, Chart, Refresh,
+  Search, Add
+};
+
+// Speed button: not windowed, never takes the focus.
+class TSpeedButton : public TControl {
+public:
+  explicit TSpeedButton(TComponent* owner);
+  std::string ClassName() const override { return "TSpeedButton"; }
+  void SetText(const std::string& text) override;
+  void SetGlyph(TGlyph glyph);
+  TGlyph Glyph() const { return glyph_; }
+  bool Flat = true;
+  bool Down() const { return down_; }
+  void SetDown(bool down);
+  int GroupIndex = 0;
+  bool AllowAllUp = false;
+  void Click() override;
+
+private:
+  TGlyph glyph_ = TGlyph::None;
+  bool down_ = false;
+};
+
+// Tool bar: lays its controls left to right in creation order.
+class TToolBar : public TWinControl {
+public:
+  explicit TToolBar(TComponent* owner);
+  std::string ClassName() const override { return "TToolBar"; }
+  int ButtonWidth = 70;
+  int ButtonHeight = 26;
+  bool Flat = true;
+  bool ShowCaptions = true;
+  void Realign() override;
+};
+
+enum class TToolButtonStyle { tbsButton, tbsSeparator, tbsDivider };
+
+// A tool bar's separator or divider (or a plain tool button).
+class TToolButton : public TControl {
+public:
+  explicit TToolButton(TComponent* owner, TToolButtonStyle style = TToolButtonStyle::tbsSeparator);
+  std::string ClassName() const override { return "TToolButton"; }
+  TToolButtonStyle Style;
+};
+
+// ------------------------------------------------------------- containers
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TWinControl {
+public:
+  explicit TPanel(TComponent* owner);
+  std::string ClassName() const override { return "TPanel"; }
+  void SetText(const std::string& text) override;
+  void SetBevelOuter(TBevelCut cut);
+  void SetBevelInner(TBevelCut cut);
+  TBevelCut BevelOuter() const { return outer_; }
+  void SetAlignment(TAlignment a);
+  TAlignment Alignment() const { return alignment_; }
+  int BevelWidth = 1;
+  void AlignMargins(int& left, int& top, int& right, int& bottom) const override;
+
+private:
+  TBevelCut outer_ = TBevelCut::bvRaised;
+  TBevelCut inner_ = TBevelCut::bvNone;
+  TAlignment alignment_ = taCenter;
+};
+
+class TGroupBox : public TWinControl {
+public:
+  explicit TGroupBox(TComponent* owner);
+  std::string ClassName() const override { return "TGroupBox"; }
+  void SetText(const std::string& text) override;
+  void AlignMargins(int& left, int& top, int& right, int& bottom) const override;
+};
+
+class TScrollBox : public TWinControl {
+public:
+  explicit TScrollBox(TComponent* owner);
+  std::string ClassName() const override { return "TScrollBox"; }
+};
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
+
+class TBevel : public TControl {
+public:
+  explicit TBevel(TComponent* owner);
+  std::string ClassName() const override { return "TBevel"; }
+  void SetShape(TBevelShape shape);
+  TBevelShape Shape() const { return shape_; }
+
+private:
+  TBevelShape shape_ = TBevelShape::bsBox;
+};
+
+// ---------------------------------------------------------- check and radio
+enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCustomCheckBox : public TWinControl {
+public:
+  explicit TCustomCheckBox(TComponent* owner);
+  std::string ClassName() const override { return "TCustomCheckBox"; }
+  void SetText(const std::string& text) override;
+  bool Checked() const { return state_ == TCheckBoxState::cbChecked; }
+  // A new state set by code runs the click handler, as a click does.
+  void SetChecked(bool checked);
+  TCheckBoxState State() const { return state_; }
+  virtual void SetState(TCheckBoxState state);
+  bool AllowGrayed = false;
+  bool ReadOnly = false;
+
+protected:
+  // The state changed (by code or by the user): the click step.
+  virtual void Toggled();
+  void ShowState();
+
+private:
+  TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
+};
+
+class TCheckBox : public TCustomCheckBox {
+public:
+  using TCustomCheckBox::TCustomCheckBox;
+  std::string ClassName() const override { return "TCheckBox"; }
+};
+
+class TRadioButton : public TWinControl {
+public:
+  explicit TRadioButton(TComponent* owner);
+  std::string ClassName() const override { return "TRadioButton"; }
+  void SetText(const std::string& text) override;
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+
+private:
+  bool checked_ = false;
+};
+
+class TRadioGroup : public TWinControl {
+public:
+  explicit TRadioGroup(TComponent* owner);
+  ~TRadioGroup() override;
+  std::string ClassName() const override { return "TRadioGroup"; }
+  void SetText(const std::string& text) override;
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(const std::vector<std::string>& items);
+  int ItemIndex() const { return itemIndex_; }
+  // A new index set by code runs the click handler.
+  void SetItemIndex(int index);
+  int Columns() const { return columns_; }
+  void SetColumns(int columns);
+  void Realign() override;
+
+private:
+  void Rebuild();
+  std::vector<std::string> items_;
+  std::vector<QAbstractButton*> buttons_;
+  int itemIndex_ = -1;
+  int columns_ = 1;
+};
+
+// ----------------------------------------------------------------- combos
+enum class TComboBoxStyle { csDropDown, csDropDownList, csSimple };
+
+class TCustomComboBox : public TWinControl {
+public:
+  explicit TCustomComboBox(TComponent* owner);
+  std::string ClassName() const override { return "TCustomComboBox"; }
+  std::string Text() const override;
+  void SetText(const std::string& text) override;
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(const std::vector<std::string>& items);
+  void AddItem(const std::string& item);
+  void ClearItems() { SetItems({}); }
+  int ItemIndex() const { return itemIndex_; }
+  // Set by code: no change handler runs (as the framework's combo).
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount = 8;
+  TNotifyEvent OnChange, OnSelect;
+  // The user picked an item or typed.
+  virtual void Change();
+  QComboBox* Combo() const;
+
+protected:
+  bool IsKeyTarget(QObject* watched) const override;
+  void Select(int index);
+
+private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+  TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+  using TCustomComboBox::TCustomComboBox;
+  std::string ClassName() const override { return "TComboBox"; }
+};
+
+// ------------------------------------------------------------ page control
+class TPageControl;
+
+class TTabSheet : public TWinControl {
+public:
+  explicit TTabSheet(TComponent* owner);
+  ~TTabSheet() override;
+  std::string ClassName() const override { return "TTabSheet"; }
+  void SetText(const std::string& text) override;
+  TPageControl* PageControl() const { return pageControl_; }
+  void SetPageControl(TPageControl* pc);
+  bool TabVisible() const { return tabVisible_; }
+  void SetTabVisible(bool visible);
+  int PageIndex() const;
+  // Runs when the page becomes the active page.
+  TNotifyEvent OnShow, OnHide;
+  void SetParent(TWinControl* parent) override;
+
+private:
+  friend class TPageControl;
+  TPageControl* pageControl_ = nullptr;
+  bool tabVisible_ = true;
+};
+
+class TPageControl : public TWinControl {
+public:
+  explicit TPageControl(TComponent* owner);
+  ~TPageControl() override;
+  std::string ClassName() const override { return "TPageControl"; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TTabSheet* Pages(int index) const { return pages_.at(static_cast<size_t>(index)); }
+  TTabSheet* ActivePage() const { return active_; }
+  // Set by code: the pages' show and hide run, no change handler.
+  void SetActivePage(TTabSheet* page);
+  int ActivePageIndex() const;
+  void SetActivePageIndex(int index);
+  TNotifyEvent OnChange;
+  std::function<void(TObject*, bool& allowChange)> OnChanging;
+  QTabWidget* Tabs() const;
+  void Realign() override;
+
+private:
+  friend class TTabSheet;
+  void AddPage(TTabSheet* page);
+  void RemovePage(TTabSheet* page);
+  void SyncTabs();
+  void UserSelected(int qtIndex);
+  void Activate(TTabSheet* page);
+  std::vector<TTabSheet*> pages_;
+  TTabSheet* active_ = nullptr;
+  bool syncing_ = false;
+};
+
+// --------------------------------------------------------------- date edit
+class TDateTimePicker : public TWinControl {
+public:
+  explicit TDateTimePicker(TComponent* owner, bool timeOnly = false);
+  std::string ClassName() const override { return "TDateTimePicker"; }
+  TDateTime Date() const { return value_; }
+  void SetDate(TDateTime value);
+  TDateTime Time() const { return value_; }
+  void SetTime(TDateTime value) { SetDate(value); }
+  TNotifyEvent OnChange;
+
+private:
+  TDateTime value_ = 0;
+  bool timeOnly_ = false;
+};
+
+// Makes a control owned by `owner`, named and placed in `parent`.
+template <class T, class... Args>
+T* Make(TComponent* owner, TWinControl* parent, const std::string& name, Args&&... args) {
+  T* c = new T(owner, std::forward<Args>(args)...);
+  c->SetName(name);
+  if (parent) c->SetParent(parent);
+  return c;
+}
+
+}  // namespace orvex::ui
