@@ -1,0 +1,65 @@
+// Listings and exports over a query of the embedded database.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "forms/dataset_rows.h"
+#include "forms/listagem5.h"
+#include "platform/export/sheet_writer.h"
+#include "platform/report/document.h"
+#include "tests/platform/db/db_fixture.h"
+
+using namespace orvex;
+
+namespace {
+
+class RelatorioQuery : public db::testing::DbTest {
+protected:
+  void SetUp() override {
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "forms_tests";
+      static char* argv[] = {name, nullptr};
+      new QApplication(argc, argv);  // lives for the whole test program
+    }
+    DbTest::SetUp();
+    Exec("CREATE TABLE ORVEX_VEN.ITEM (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(40), PRECO NUMBER(15,4), DATA DATE)");
+    Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (1, 'Alcatra', 10.5, 46000)");
+    Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (2, 'Picanha', 55.25, NULL)");
+    q.SQL().Add("SELECT ID, NOME, PRECO, DATA FROM ORVEX_VEN.ITEM ORDER BY ID");
+    q.Open();
+  }
+  db::Query q{"Data_Base"};
+};
+
+}  // namespace
+
+TEST_F(RelatorioQuery, FieldsTypesAndTexts) {
+  DatasetRows rows(q);
+  ASSERT_EQ(rows.FieldCount(), 4);
+  EXPECT_EQ(rows.Field(0).kind, FieldKind::Integer);
+  EXPECT_EQ(rows.Field(1).kind, FieldKind::String);
+  EXPECT_TRUE(IsFloatKind(rows.Field(2).kind) || IsIntegerKind(rows.Field(2).kind) ||
+              rows.Field(2).kind == FieldKind::BCD);
+  q.FieldByName("NOME").DisplayLabel = "Produto";
+  EXPECT_EQ(rows.Field(1).Title(), "Produto");
+  std::vector<std::string> names;
+  for (rows.First(); !rows.Eof(); rows.Next()) names.push_back(rows.Text(1));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alcatra", "Picanha"}));
+  q.Close();
+  EXPECT_TRUE(rows.Eof());
+}
+
+TEST_F(RelatorioQuery, ListingOfAQuery) {
+  DatasetRows rows(q);
+  TF_Listagem5 r;
+  r.CriaRelatorio(TipoGrid::DBGrid, &rows, {{"Código", "ID", 60}, {"Produto", "NOME", 200}});
+  auto aligns = std::vector<report::Alignment>{};
+  for (auto& i : r.DetailBand1->Items()) aligns.push_back(i->alignment);
+  EXPECT_EQ(aligns, (std::vector<report::Alignment>{report::Alignment::Right, report::Alignment::Left}));
+  report::Document doc = report::Generate(r);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  std::vector<std::string> cells;
+  for (auto* e : doc.pages[0].Named("")) cells.push_back(e->text);
+  EXPECT_EQ(cells, (std::vector<std::string>{"Código", "Produto", "1", "Alcatra", "2", "Picanha"}));
+}
