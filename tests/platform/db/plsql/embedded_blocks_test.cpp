@@ -1,0 +1,455 @@
+// The library's blocks on the embedded database, against fixture rows, with
+// the outside routines they call registered per test.
+#include <gtest/gtest.h>
+
+#include "platform/base/datetime.h"
+#include "platform/db/embedded/embedded.h"
+#include "platform/db/plsql/embedded_runner.h"
+#include "tests/platform/db/plsql/dialect_blocks.h"
+
+namespace orvex::db::plsql {
+namespace {
+
+using namespace testing;
+using embedded::EmbeddedConnection;
+using embedded::RoutineCall;
+using embedded::RoutineRegistry;
+
+Bind In(const std::string& n, Value v, FieldType t = FieldType::Unknown) {
+  return Bind{n, std::move(v), t, ParamDirection::Input};
+}
+Bind Out(const std::string& n) { return Bind{n, Value::Null(), FieldType::Unknown, ParamDirection::Output}; }
+
+class EmbeddedBlocks : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterEmbeddedBlockRunner();
+    conn_ = std::make_unique<EmbeddedConnection>();
+    routines_ = std::make_shared<RoutineRegistry>();
+    conn_->SetRoutines(routines_);
+    conn_->SetUser("VENDAS", 7);
+    conn_->SetClock([] { return EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0); });
+  }
+
+  // ORVEX is the main database: its tables are created without the prefix.
+  void Script(const std::string& s) { conn_->ExecuteScript(s); }
+  int64_t Exec(const std::string& sql, BindList binds = {}) {
+    auto st = conn_->Prepare(sql);
+    st->Execute(binds);
+    int64_t n = st->RowsAffected();
+    st->Close();
+    return n;
+  }
+  void Run(const std::string& block, BindList& binds) {
+    auto st = conn_->Prepare(block);
+    st->Execute(binds);
+    st->Close();
+  }
+  std::vector<std::vector<Value>> Rows(const std::string& sql, BindList binds = {}) {
+    auto st = conn_->Prepare(sql);
+    st->Execute(binds);
+    std::vector<std::vector<Value>> out;
+    std::vector<Value> row;
+    while (st->Fetch(row)) out.push_back(row);
+    st->Close();
+    return out;
+  }
+  Value Scalar(const std::string& sql, BindList binds = {}) {
+    auto rows = Rows(sql, std::move(binds));
+    return rows.empty() ? Value::Null() : rows[0][0];
+  }
+  EDatabaseError Failure(const std::string& block, BindList& binds) {
+    try {
+      Run(block, binds);
+    } catch (const EDatabaseError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "block did not fail";
+    return EDatabaseError("none");
+  }
+  void Routine(const std::string& name, std::function<Value(RoutineCall&)> fn, std::vector<int> out = {}) {
+    routines_->Register(name, std::move(fn), std::move(out));
+  }
+
+  std::unique_ptr<EmbeddedConnection> conn_;
+  std::shared_ptr<RoutineRegistry> routines_;
+};
+
+// ---- lot marking --------------------------------------------------------------
+
+class LotMarking : public EmbeddedBlocks {
+protected:
+  void SetUp() override {
+    EmbeddedBlocks::SetUp();
+    Script(
+        "CREATE TABLE ORVEX_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(5) PRIMARY KEY, SIF NUMBER(6));\n"
+        "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15) PRIMARY KEY, CODIGO_EMPRESA NUMBER(5));\n"
+        "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY,"
+        " SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_PRODUTO NUMBER(15));\n"
+        "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE NUMBER(15) PRIMARY KEY,"
+        " SEQUENCIAL_ITEM_PEDIDO NUMBER(15));\n"
+        "CREATE TABLE ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER(15) PRIMARY KEY, ID_ITEM_PEDIDO_LOTE NUMBER(15),"
+        " CODIGO_SIF VARCHAR2(10), TIPO_DOCUMENTO VARCHAR2(1), NUMERO_DOCUMENTO NUMBER(10));\n"
+        // company 1 works under SIF 1234; order 100 is company 1's
+        "INSERT INTO ORVEX_FIS.EMPRESA VALUES (1, 1234);\n"
+        "INSERT INTO ORVEX_FIS.EMPRESA VALUES (2, 5678);\n"
+        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (100, 1);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1001, 100, 55);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1002, 100, 66);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (1, 1001);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (2, 1001);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (3, 1002);\n"
+        // lots 10 and 11 under the company's SIF, 12 another plant's, 13 another product
+        "INSERT INTO ORVEX_PCP.LOTE_ENTRADA VALUES (10, 1, '1234', NULL, NULL);\n"
+        "INSERT INTO ORVEX_PCP.LOTE_ENTRADA VALUES (11, 2, '1234', NULL, NULL);\n"
+        "INSERT INTO ORVEX_PCP.LOTE_ENTRADA VALUES (12, 2, '5678', NULL, NULL);\n"
+        "INSERT INTO ORVEX_PCP.LOTE_ENTRADA VALUES (13, 3, '1234', NULL, NULL);\n");
+  }
+  BindList MarkBinds(int product, const char* kind, int number) {
+    return {In("SEQUENCIAL_PEDIDO", 100, FieldType::Integer), In("SEQUENCIAL_PRODUTO", product, FieldType::Integer),
+            In("TIPO_DOCUMENTO", kind, FieldType::String), In("NUMERO_DOCUMENTO", number, FieldType::Integer)};
+  }
+  std::string Marks() {
+    std::string out;
+    for (const auto& r : Rows("SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM ORVEX_PCP.LOTE_ENTRADA "
+                              "ORDER BY ID_LOTE_ENTRADA"))
+      out += r[0].AsString() + ":" + r[1].AsString() + r[2].AsString() + " ";
+    return out;
+  }
+};
+
+TEST_F(LotMarking, MarksOnlyTheProductsLotsUnderTheCompanysSif) {
+  // the tag variants of the layouts run the same
+  const std::vector<std::pair<std::string, std::string>> tags = {
+      {"/*PRG# 6111*/ ", ""}, {"", ""}, {"/*PRG# 8274*/ ", "/*PRG# 8274*/ "}, {"/*PRG# 8273*/ ", "/*PRG# 8273*/ "}};
+  int number = 500;
+  for (const auto& [sel, upd] : tags) {
+    SCOPED_TRACE(sel + "|" + upd);
+    BindList binds = MarkBinds(55, number % 2 ? "G" : "C", number);
+    Run(LotMarkingBlock(sel, upd), binds);
+    std::string k = number % 2 ? "G" : "C";
+    EXPECT_EQ(Marks(), "10:" + k + std::to_string(number) + " 11:" + k + std::to_string(number) + " 12: 13: ");
+    ++number;
+  }
+}
+
+TEST_F(LotMarking, ProductWithoutLotsChangesNothing) {
+  BindList binds = MarkBinds(77, "C", 9);
+  Run(LotMarkingBlock(), binds);
+  EXPECT_EQ(Marks(), "10: 11: 12: 13: ");
+}
+
+TEST_F(LotMarking, BelongsToTheHostsTransaction) {
+  conn_->StartTransaction();
+  BindList binds = MarkBinds(55, "C", 42);
+  Run(LotMarkingBlock(), binds);
+  EXPECT_TRUE(conn_->InTransaction());
+  EXPECT_EQ(Marks(), "10:C42 11:C42 12: 13: ");
+  conn_->Rollback();
+  EXPECT_EQ(Marks(), "10: 11: 12: 13: ");
+}
+
+// ---- closing an order ---------------------------------------------------------
+
+class CloseOrder : public EmbeddedBlocks {
+protected:
+  void SetUp() override {
+    EmbeddedBlocks::SetUp();
+    Script(
+        "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15) PRIMARY KEY, FECHADO NUMBER(1),"
+        " REVALIDAR_PEDIDO NUMBER(1), SITUACAO_PRODUCAO VARCHAR2(2), OBSERVACAO VARCHAR2(50));\n"
+        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (501, 0, 1, NULL, NULL);\n"
+        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (502, 0, 1, NULL, NULL);\n");
+    Routine("ORVEX_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", [this](RoutineCall& c) {
+      calls_.push_back("VALIDAR " + c.args.at(0).AsString());
+      return reason_;
+    });
+    for (const char* g : {"GERA_PEDIDO_DISTRIBUICAO_REDE", "GERA_PEDIDO_DISTRIBUICAO_FILHO"}) {
+      std::string name = g;
+      Routine(std::string("ORVEX_VEN.PKG_PEDIDO.") + g, [this, name](RoutineCall& c) {
+        // the generators see the order already closed
+        Value closed = Scalar("SELECT FECHADO FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :K",
+                              {In("K", c.args.at(0))});
+        calls_.push_back(name.substr(25) + " " + c.args.at(0).AsString() + " fechado=" + closed.AsString());
+        return Value::Null();
+      });
+    }
+  }
+  BindList CloseBinds(int key, const char* situation) {
+    return {In("SEQUENCIAL_PEDIDO", static_cast<double>(key), FieldType::Float),
+            In("SITUACAO_PRODUCAO", situation, FieldType::String)};
+  }
+  std::string Order(int key) {
+    auto r = Rows("SELECT FECHADO, REVALIDAR_PEDIDO, SITUACAO_PRODUCAO, OBSERVACAO FROM ORVEX_VEN.PEDIDO "
+                  "WHERE SEQUENCIAL_PEDIDO = :K",
+                  {In("K", key)});
+    return r.at(0)[0].AsString() + "/" + r[0][1].AsString() + "/" + r[0][2].AsString() + "/" + r[0][3].AsString();
+  }
+
+  Value reason_ = Value::Null();
+  std::vector<std::string> calls_;
+};
+
+TEST_F(CloseOrder, ValidOrderIsClosedGeneratedAndCommitted) {
+  // The detail form's save left an edit pending in its own transaction.
+  conn_->StartTransaction();
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO = 'salvo' WHERE SEQUENCIAL_PEDIDO = 501");
+  BindList binds = CloseBinds(501, "PL");
+  Run(CloseOrderBlock(), binds);
+  EXPECT_EQ(calls_, (std::vector<std::string>{"VALIDAR 501", "REDE 501 fechado=1", "FILHO 501 fechado=1"}));
+  // COMMIT inside the block ended the transaction, the earlier edit included.
+  EXPECT_FALSE(conn_->InTransaction());
+  conn_->Rollback();
+  EXPECT_EQ(Order(501), "1/0/PL/salvo");
+  EXPECT_EQ(Order(502), "0/1//");
+}
+
+TEST_F(CloseOrder, RefusalReachesTheCallerAsError20001) {
+  reason_ = Value("Pedido sem itens liberados.");
+  BindList binds = CloseBinds(502, "ES");
+  EDatabaseError e = Failure(CloseOrderBlock(), binds);
+  EXPECT_EQ(e.NativeCode(), 20001);
+  EXPECT_STREQ(e.what(), "ORA-20001: Pedido sem itens liberados.");
+  EXPECT_EQ(calls_, (std::vector<std::string>{"VALIDAR 502"}));
+  EXPECT_EQ(Order(502), "0/1//");
+}
+
+TEST_F(CloseOrder, MissingRoutineFailsTheWholeBlock) {
+  routines_->Unregister("ORVEX_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_FILHO");
+  BindList binds = CloseBinds(501, "ES");
+  EDatabaseError e = Failure(CloseOrderBlock(), binds);
+  EXPECT_EQ(e.NativeCode(), 6550);
+  EXPECT_NE(std::string(e.what()).find("GERA_PEDIDO_DISTRIBUICAO_FILHO"), std::string::npos);
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(Order(501), "0/1//");
+}
+
+// ---- cutting an item: replication mode and statement atomicity ------------------
+
+class CutItem : public EmbeddedBlocks {
+protected:
+  void SetUp() override {
+    EmbeddedBlocks::SetUp();
+    Script(
+        "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, QUANTIDADE NUMBER(15,3),"
+        " QUANTIDADE_CORTE NUMBER(15,3), QUANTIDADE_RESGATADA NUMBER(15,3), DATA_CORTE DATE,"
+        " USUARIO_CORTE VARCHAR2(30), JUSTIFICATIVA_CORTE VARCHAR2(100), EXPEDIDO NUMBER(1) NOT NULL);\n"
+        "CREATE TABLE NOTA (TEXTO VARCHAR2(20));\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 8, 4, 2, NULL, NULL, NULL, 0);\n");
+    Routine("ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE", [this](RoutineCall&) {
+      events_.push_back("enable");
+      return Value::Null();
+    });
+    Routine("ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE", [this](RoutineCall&) {
+      events_.push_back("disable");
+      return Value::Null();
+    });
+  }
+  BindList CutBinds(double quantity, double cut, Value expedido) {
+    return {In("QUANTIDADE", quantity), In("SEQUENCIAL_ITEM_PEDIDO", 3), In("QUANTIDADE_CORTE", cut),
+            In("JUSTIFICATIVA_CORTE", "Falta de estoque"), In("EXPEDIDO", std::move(expedido), FieldType::Integer)};
+  }
+  std::vector<std::string> events_;
+};
+
+TEST_F(CutItem, CutIsWrittenAndCommitted) {
+  BindList binds = CutBinds(0, 10, 1);
+  Run(CutBlock(), binds);
+  EXPECT_EQ(events_, (std::vector<std::string>{"enable", "disable"}));
+  auto r = Rows("SELECT QUANTIDADE, QUANTIDADE_CORTE, QUANTIDADE_RESGATADA, DATA_CORTE, USUARIO_CORTE,"
+                " JUSTIFICATIVA_CORTE, EXPEDIDO FROM ORVEX_VEN.ITEM_PEDIDO");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].AsFloat(), 0);
+  EXPECT_EQ(r[0][1].AsFloat(), 10);
+  EXPECT_EQ(r[0][2].AsFloat(), 0);
+  EXPECT_DOUBLE_EQ(r[0][3].AsDateTime(), EncodeDate(2024, 3, 15) + EncodeTime(10, 30, 0, 0));
+  EXPECT_EQ(r[0][4].AsString(), "VENDAS");
+  EXPECT_EQ(r[0][5].AsString(), "Falta de estoque");
+  EXPECT_EQ(r[0][6].AsInteger(), 1);
+  EXPECT_FALSE(conn_->InTransaction());
+}
+
+TEST_F(CutItem, FailureInsideUndoesTheWholeBlockButNotTheCallersWork) {
+  conn_->StartTransaction();
+  Exec("INSERT INTO ORVEX.NOTA VALUES ('antes')");
+  // EXPEDIDO NULL breaks the NOT NULL constraint in the inner update.
+  BindList binds = CutBinds(5, 7, Value::Null());
+  EDatabaseError e = Failure(CutBlock(), binds);
+  EXPECT_NE(e.NativeCode(), 0);
+  EXPECT_EQ(events_, (std::vector<std::string>{"enable", "disable"}));
+  // the item is as it was: the quantity update before the failure is gone
+  EXPECT_EQ(Scalar("SELECT QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO").AsFloat(), 8);
+  // the caller's transaction and its own row are still there
+  EXPECT_TRUE(conn_->InTransaction());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX.NOTA").AsInteger(), 1);
+  conn_->Commit();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX.NOTA").AsInteger(), 1);
+}
+
+TEST_F(CutItem, FailureOutsideATransactionLeavesNothingOpen) {
+  BindList binds = CutBinds(5, 7, Value::Null());
+  Failure(CutBlock(), binds);
+  EXPECT_FALSE(conn_->InTransaction());
+  EXPECT_EQ(Scalar("SELECT QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO").AsFloat(), 8);
+}
+
+// ---- the frame's blocks -------------------------------------------------------------
+
+TEST_F(EmbeddedBlocks, PreferencesUpdateOrInsertWithSequenceUserAndBlob) {
+  Script(
+      "CREATE TABLE PREFERENCIA_USUARIO (ID_PREFERENCIA_USUARIO NUMBER(15) PRIMARY KEY,"
+      " USERNAME VARCHAR2(30), FORM VARCHAR2(100), PREFERENCIA BLOB);\n"
+      "CREATE SEQUENCE ORVEX.SQ_PREFERENCIA_USUARIO START WITH 40;\n");
+  static const char kIni[] = "[CheckBox1]\r\nChecked=True\r\n\0x";
+  std::string ini1(kIni, sizeof kIni - 1);
+  BindList first = {In("FORM", "TF_Lista", FieldType::String), In("PREFERENCIA", ini1, FieldType::Blob)};
+  Run(PreferenceBlock(), first);
+  BindList second = {In("FORM", "TF_Lista", FieldType::String), In("PREFERENCIA", "[B]", FieldType::Blob)};
+  Run(PreferenceBlock(), second);
+  conn_->SetUser("OUTRO", 8);
+  Run(PreferenceBlock(), first);
+  auto r = Rows("SELECT ID_PREFERENCIA_USUARIO, USERNAME, FORM, PREFERENCIA FROM ORVEX.PREFERENCIA_USUARIO"
+                " ORDER BY 1");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0][0].AsInteger(), 40);
+  EXPECT_EQ(r[0][1].AsString(), "VENDAS");
+  EXPECT_EQ(r[0][3].AsString(), "[B]");
+  EXPECT_EQ(r[1][0].AsInteger(), 41);
+  EXPECT_EQ(r[1][1].AsString(), "OUTRO");
+  EXPECT_EQ(r[1][3].AsString(), ini1);
+}
+
+TEST_F(EmbeddedBlocks, AccountingBlocksCallThePackageAndDeleteWithoutFrom) {
+  Script(
+      "CREATE TABLE ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO (CODIGO_EMPRESA NUMBER(5), DESCRICAO_ERRO VARCHAR2(4000));\n");
+  std::vector<std::string> calls;
+  Routine("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", [&](RoutineCall& c) {
+    calls.push_back("grava");
+    BindList b;
+    c.connection.ExecuteDirect("INSERT INTO ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO VALUES (1, 'Conta sem centro')", b);
+    return Value::Null();
+  });
+  Routine("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", [&](RoutineCall&) {
+    calls.push_back("zera");
+    return Value::Null();
+  });
+  BindList none;
+  Run(RecordInconsistenciesBlock(), none);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInteger(), 1);
+  Run(ClearInconsistenciesBlock(), none);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO").AsInteger(), 0);
+  EXPECT_EQ(calls, (std::vector<std::string>{"grava", "zera"}));
+}
+
+TEST_F(EmbeddedBlocks, ConnectStepsReachThePackages) {
+  Value company;
+  int nls = 0;
+  Routine("ORVEX.SET_NLS_PARAMETERS", [&](RoutineCall&) {
+    ++nls;
+    return Value::Null();
+  });
+  Routine("ORVEX.PKG_ORVEX.SET_EMPRESA", [&](RoutineCall& c) {
+    company = c.args.at(0);
+    return Value::Null();
+  });
+  BindList none;
+  Run(NlsBlock(), none);
+  BindList binds = {In("empresa", 3.0, FieldType::Float)};
+  Run(SetCompanyBlock(), binds);
+  EXPECT_EQ(nls, 1);
+  EXPECT_EQ(company.AsFloat(), 3.0);
+}
+
+TEST_F(EmbeddedBlocks, RowCountDecidesTheDistributionRowInsert) {
+  Script(
+      "CREATE TABLE ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE NUMBER(15) PRIMARY KEY,"
+      " SEQUENCIAL_ITEM_PEDIDO NUMBER(15));\n"
+      "CREATE SEQUENCE ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE;\n");
+  for (int i = 0; i < 2; ++i) {
+    BindList binds = {In("SEQUENCIAL_ITEM_PEDIDO", 77)};
+    Run(DistributionRowBlock(), binds);
+  }
+  auto r = Rows("SELECT ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].AsInteger(), 1);
+  EXPECT_EQ(r[0][1].AsInteger(), 77);
+}
+
+TEST_F(EmbeddedBlocks, AuditLogNeverFailsTheCaller) {
+  Script("CREATE TABLE LOG_ORVEX (USUARIO VARCHAR2(30), DATA DATE, FORM VARCHAR2(50), ACTION VARCHAR2(50),"
+         " OBSERVACAO VARCHAR2(4000) NOT NULL);\n");
+  BindList ok = {In("FORM", "TF_Pedido"), In("ACTION", "Alterar"), In("OBSERVACAO", "campo X")};
+  Run(AuditLogBlock(), ok);
+  BindList bad = {In("FORM", "TF_Pedido"), In("ACTION", "Alterar"), In("OBSERVACAO", Value::Null())};
+  EXPECT_NO_THROW(Run(AuditLogBlock(), bad));
+  auto r = Rows("SELECT USUARIO, DATA, OBSERVACAO FROM ORVEX.LOG_ORVEX");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].AsString(), "VENDAS");
+  EXPECT_EQ(r[0][2].AsString(), "campo X");
+  EXPECT_FALSE(conn_->InTransaction());
+}
+
+TEST_F(EmbeddedBlocks, SelectIntoLocalsAndOutBinds) {
+  Script(
+      "CREATE TABLE CONFIG (CHAVE VARCHAR2(30), VALOR VARCHAR2(30));\n"
+      "INSERT INTO ORVEX.CONFIG VALUES ('a', '10');\n"
+      "INSERT INTO ORVEX.CONFIG VALUES ('b', '20');\n"
+      "INSERT INTO ORVEX.CONFIG VALUES ('b', '21');\n");
+  Routine("ORVEX.PKG_TESTE.DOBRA", [](RoutineCall& c) {
+    c.args.at(1) = Value(c.args.at(0).AsInt64() * 2);
+    return Value(c.args.at(0).AsInt64() + 1);
+  }, {1});
+  const std::string block =
+      "DECLARE V VARCHAR2(30); N NUMBER;\n"
+      "BEGIN\n"
+      "  SELECT VALOR INTO V FROM ORVEX.CONFIG WHERE CHAVE = :CHAVE;\n"
+      "  :R := ORVEX.PKG_TESTE.DOBRA(TO_NUMBER(V), N) || '/' || N || '/' || NVL(:VAZIO, 'x');\n"
+      "EXCEPTION\n"
+      "  WHEN NO_DATA_FOUND THEN :R := 'nenhum';\n"
+      "  WHEN TOO_MANY_ROWS THEN :R := 'varios';\n"
+      "END;";
+  for (auto [key, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"a", "11/20/x"}, {"z", "nenhum"}, {"b", "varios"}}) {
+    BindList binds = {In("CHAVE", key), Out("R"), In("VAZIO", "")};
+    Run(block, binds);
+    EXPECT_EQ(binds[1].value.AsString(), expected) << key;
+  }
+}
+
+TEST_F(EmbeddedBlocks, CursorLoopWithCounterRenumbers) {
+  Script(
+      "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_ROMANEIO NUMBER(15),"
+      " ORDEM_CARREGAMENTO NUMBER(5));\n"
+      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (1, 9, 1);\n"
+      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (2, 9, 2);\n"
+      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (3, 9, 3);\n"
+      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (4, 8, 1);\n");
+  BindList binds = {In("P_SEQUENCIAL_ROMANEIO", 9)};
+  Run(
+      "DECLARE V_ORDEM NUMBER := 0;\n"
+      "BEGIN\n"
+      "  FOR REG IN (SELECT /*PRG# 0231*/ SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO\n"
+      "               WHERE SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO ORDER BY ORDEM_CARREGAMENTO DESC) LOOP\n"
+      "    V_ORDEM := V_ORDEM + 1;\n"
+      "    UPDATE /*PRG# 0231*/ ORVEX_VEN.PEDIDO SET ORDEM_CARREGAMENTO = V_ORDEM\n"
+      "     WHERE SEQUENCIAL_PEDIDO = REG.SEQUENCIAL_PEDIDO;\n"
+      "  END LOOP;\n"
+      "END;",
+      binds);
+  auto r = Rows("SELECT SEQUENCIAL_PEDIDO, ORDEM_CARREGAMENTO FROM ORVEX_VEN.PEDIDO ORDER BY 1");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0][1].AsInteger(), 3);
+  EXPECT_EQ(r[1][1].AsInteger(), 2);
+  EXPECT_EQ(r[2][1].AsInteger(), 1);
+  EXPECT_EQ(r[3][1].AsInteger(), 1);
+}
+
+TEST_F(EmbeddedBlocks, UnsupportedConstructIsNamedByThePrepare) {
+  BindList none;
+  EDatabaseError e = Failure("BEGIN EXECUTE IMMEDIATE 'DROP TABLE X'; END;", none);
+  EXPECT_EQ(e.NativeCode(), 6550);
+  EXPECT_NE(std::string(e.what()).find("EXECUTE IMMEDIATE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
