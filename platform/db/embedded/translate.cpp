@@ -773,6 +773,30 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
   }
 
+  // CREATE [UNIQUE] INDEX [s.]ix ON [s.]t (...): SQLite puts the schema on
+  // the index only.
+  if (ddl && t.size() > 4 && t[0].Is("CREATE")) {
+    size_t k = t[1].Is("UNIQUE") ? 2 : 1;
+    if (k + 1 < t.size() && t[k].Is("INDEX")) {
+      size_t ix = k + 1;
+      size_t ixEnd = ChainEnd(t, ix);
+      if (ixEnd < t.size() && t[ixEnd].Is("ON") && ixEnd + 1 < t.size()) {
+        size_t tb = ixEnd + 1;
+        size_t tbEnd = ChainEnd(t, tb);
+        if (tbEnd - tb == 3) {
+          Tok schema = t[tb];
+          t.erase(t.begin() + static_cast<std::ptrdiff_t>(tb), t.begin() + static_cast<std::ptrdiff_t>(tb + 2));
+          t[tb].sp = true;
+          if (ixEnd - ix == 1) {
+            schema.sp = t[ix].sp;
+            t[ix].sp = false;
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(ix), {schema, Mk(T::Dot, ".")});
+          }
+        }
+      }
+    }
+  }
+
   if (!ddl) {
     t = RewriteOuterJoins(t);
     if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
@@ -846,6 +870,11 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
         t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::LParen, "("));
       }
       out.push_back(t[i]);
+      continue;
+    }
+    if (ddl && x.t == T::Ident && UpperCase(x.s) == "ORVEX" && i + 1 < t.size() && t[i + 1].t == T::Dot &&
+        !(i > 0 && t[i - 1].t == T::Dot) && env.isSchema && env.isSchema("ORVEX")) {
+      out.push_back(Mk(T::Ident, "main", x.sp));
       continue;
     }
     if (IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot) && !ddl) {

@@ -1,0 +1,89 @@
+#include "erp/erp_database.h"
+
+#include "erp/erp_scripts.h"
+#include "platform/base/text.h"
+#include "platform/db/query.h"
+
+namespace orvex::erp {
+
+using db::Value;
+using db::embedded::EmbeddedConnection;
+using db::embedded::RoutineCall;
+
+namespace {
+constexpr const char* kCompany = "PKG_ORVEX.EMPRESA";
+constexpr const char* kNoInsert = "PKG_ORVEX.NO_INSERT";
+constexpr const char* kNoUpdate = "PKG_ORVEX.NO_UPDATE";
+constexpr const char* kNoDelete = "PKG_ORVEX.NO_DELETE";
+}  // namespace
+
+void LoadSchema(EmbeddedConnection& connection) {
+  for (const auto& s : SchemaScripts()) connection.ExecuteScript(s.text);
+}
+
+void LoadSampleData(EmbeddedConnection& connection) {
+  for (const auto& s : SampleScripts()) connection.ExecuteScript(s.text);
+}
+
+std::shared_ptr<EmbeddedConnection> OpenErpDatabase(const db::embedded::EmbeddedOptions& options) {
+  RegisterReferenceRoutines();
+  auto conn = db::embedded::OpenEmbedded(options);
+  auto st = conn->Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = 'CONFIG_ORVEX'");
+  db::BindList none;
+  st->Execute(none);
+  std::vector<Value> row;
+  bool fresh = st->Fetch(row) && row[0].AsInteger() == 0;
+  st->Close();
+  if (fresh) {
+    conn->StartTransaction();
+    try {
+      LoadSchema(*conn);
+      conn->Commit();
+    } catch (...) {
+      conn->Rollback();
+      throw;
+    }
+  }
+  return conn;
+}
+
+void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
+  // The connection's current company: set by SET_EMPRESA, else none.
+  registry.Register("ORVEX.PKG_ORVEX.GET_EMPRESA",
+                    [](RoutineCall& c) { return c.connection.GetSessionValue(kCompany); });
+  registry.Register("ORVEX.PKG_ORVEX.SET_EMPRESA", [](RoutineCall& c) {
+    c.connection.SetSessionValue(kCompany, c.args.empty() ? Value::Null() : c.args[0]);
+    return Value::Null();
+  });
+  registry.Register("ORVEX.PKG_ORVEX.GET_NO_INSERT",
+                    [](RoutineCall& c) { return c.connection.GetSessionValue(kNoInsert); });
+  registry.Register("ORVEX.PKG_ORVEX.GET_NO_UPDATE",
+                    [](RoutineCall& c) { return c.connection.GetSessionValue(kNoUpdate); });
+  registry.Register("ORVEX.PKG_ORVEX.GET_NO_DELETE",
+                    [](RoutineCall& c) { return c.connection.GetSessionValue(kNoDelete); });
+  // The text to show for an error: a user-defined error (ORA-20000 to
+  // ORA-20999) shows its own text, anything else as it came.
+  registry.Register("ORVEX.PKG_ERRO.MENSAGEM_ERRO", [](RoutineCall& c) {
+    if (c.args.empty() || c.args[0].IsNullOrEmpty()) return Value::Null();
+    std::string m = c.args[0].AsString();
+    if (m.size() > 11 && m.rfind("ORA-20", 0) == 0 && m[9] == ':') {
+      std::string rest = Trim(m.substr(10));
+      auto nl = rest.find('\n');
+      if (nl != std::string::npos) rest = TrimRight(rest.substr(0, nl));
+      return Value(rest);
+    }
+    return Value(m);
+  });
+}
+
+void SetCurrentCompany(EmbeddedConnection& connection, int company) {
+  connection.SetSessionValue(kCompany, Value(company));
+}
+
+void SetRights(EmbeddedConnection& connection, bool noInsert, bool noUpdate, bool noDelete) {
+  connection.SetSessionValue(kNoInsert, Value(noInsert ? 1 : 0));
+  connection.SetSessionValue(kNoUpdate, Value(noUpdate ? 1 : 0));
+  connection.SetSessionValue(kNoDelete, Value(noDelete ? 1 : 0));
+}
+
+}  // namespace orvex::erp

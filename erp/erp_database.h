@@ -1,0 +1,35 @@
+#pragma once
+// The embedded ERP database: the schema of the ERP tables the library uses,
+// a small sample for the demo, and the reference behaviour of the outside
+// PL/SQL packages.
+#include <memory>
+#include <string>
+
+#include "platform/db/embedded/embedded.h"
+
+namespace orvex::erp {
+
+// Opens (creating when new) an embedded ERP database: the schema is loaded
+// once, into a new database only. The reference routines are registered in
+// the global registry.
+std::shared_ptr<db::embedded::EmbeddedConnection> OpenErpDatabase(
+    const db::embedded::EmbeddedOptions& options = {});
+
+// Runs the schema scripts, in name order, on a connection.
+void LoadSchema(db::embedded::EmbeddedConnection& connection);
+// Inserts the demo sample.
+void LoadSampleData(db::embedded::EmbeddedConnection& connection);
+
+// Registers (or re-registers) the reference routines of the outside
+// packages: ORVEX.PKG_ORVEX (Get_Empresa, SET_EMPRESA, get_NO_INSERT,
+// get_NO_UPDATE, get_NO_DELETE) and ORVEX.PKG_ERRO.mensagem_erro.
+void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
+                                   db::embedded::RoutineRegistry::Global());
+
+// Session state those routines read, per connection.
+void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);
+// Rights of the connection's user: true forbids (1); no call leaves no value.
+void SetRights(db::embedded::EmbeddedConnection& connection, bool noInsert, bool noUpdate,
+               bool noDelete);
+
+}  // namespace orvex::erp

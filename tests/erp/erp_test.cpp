@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "erp/erp_database.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace orvex::erp {
+namespace {
+
+using db::Database;
+using db::Query;
+
+TEST(ErpDatabase, SchemaAndSampleLoadAndReferenceRoutinesAnswerPerConnection) {
+  auto conn = OpenErpDatabase();
+  LoadSampleData(*conn);
+  Database database("Data_Base");
+  database.AdoptConnection(conn);
+  Query q("Data_Base");
+  q.SQL().Add("select ORVEX.PKG_ORVEX.Get_Empresa EMPRESA, ORVEX.PKG_ORVEX.get_NO_INSERT NI,");
+  q.SQL().Add("       (select razao_social from orvex_fis.empresa where codigo_empresa = 1) RAZAO from dual");
+  q.Open();
+  EXPECT_TRUE(q.FieldByName("EMPRESA").IsNull());
+  EXPECT_TRUE(q.FieldByName("NI").IsNull());  // no value: allowed
+  EXPECT_EQ(q.FieldByName("RAZAO").AsString(), "Frigorífico Modelo Ltda");
+  q.Close();
+  SetCurrentCompany(*conn, 1);
+  SetRights(*conn, true, false, false);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("EMPRESA").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("NI").AsInteger(), 1);
+  // Another connection has its own package state.
+  auto other = OpenErpDatabase();
+  EXPECT_TRUE(other->GetSessionValue("PKG_ORVEX.EMPRESA").IsNull());
+}
+
+TEST(ErpDatabase, MensagemErroShowsTheUserTextOfApplicationErrors) {
+  auto conn = OpenErpDatabase();
+  Database database("Data_Base");
+  database.AdoptConnection(conn);
+  Query q("Data_Base");
+  q.SQL().Add("select orvex.pkg_erro.mensagem_erro(:1) mensagem from dual");
+  const std::pair<const char*, const char*> cases[] = {
+      {"ORA-20001: Pedido sem itens!\nORA-06512: at line 3", "Pedido sem itens!"},
+      {"ORA-00001: unique constraint violated", "ORA-00001: unique constraint violated"},
+  };
+  for (auto [in, out] : cases) {
+    q.Close();
+    q.ParamByName("1").SetAsString(in);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MENSAGEM").AsString(), out);
+  }
+}
+
+TEST(ErpDatabase, SecondConnectionToTheSameFileSeesCommittedWork) {
+  auto dir = std::filesystem::temp_directory_path() / ("orvex_erp_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  db::embedded::EmbeddedOptions o;
+  o.path = (dir / "erp.db").string();
+  o.busyTimeoutMs = 200;
+  {
+    auto a = OpenErpDatabase(o);
+    auto b = OpenErpDatabase(o);  // schema already there: not loaded again
+    a->StartTransaction();
+    a->ExecuteDirect("INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1)");
+    auto count = [&](db::embedded::EmbeddedConnection& c) {
+      auto st = c.Prepare("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN");
+      db::BindList none;
+      st->Execute(none);
+      std::vector<db::Value> row;
+      st->Fetch(row);
+      return row[0].AsInteger();
+    };
+    EXPECT_EQ(count(*b), 0);  // WAL: readers go on while a write is open
+    EXPECT_THROW(b->ExecuteDirect("INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 2)"),
+                 db::EDatabaseError);  // a second writer waits, then gives up
+    a->Commit();
+    EXPECT_EQ(count(*b), 1);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orvex::erp
