@@ -1,6 +1,10 @@
 #include "forms/listagem5.h"
 
+#include "forms/preview.h"
+
 namespace orvex {
+
+TF_Listagem5* F_Listagem5 = nullptr;
 
 // How far the footer's date and page items move when the page turns.
 constexpr double kDeslocamentoPaisagem = 328;
@@ -78,6 +82,22 @@ void TF_Listagem5::CriaRelatorio(TipoGrid tipo, RowSource* dataset,
       DetailBand1->Remove(&texto);
     }
   }
+}
+
+void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
+                     const std::string& titulo) {
+  F_Listagem5 = new TF_Listagem5;
+  try {
+    F_Listagem5->CriaRelatorio(tipo, dataset, colunas);
+    F_Listagem5->QRLabel1->caption = titulo;
+    PreviewReport(*F_Listagem5, nullptr, report::ZoomSetting::WholePage);
+  } catch (...) {
+    delete F_Listagem5;
+    F_Listagem5 = nullptr;
+    throw;
+  }
+  delete F_Listagem5;
+  F_Listagem5 = nullptr;
 }
 
 }  // namespace orvex

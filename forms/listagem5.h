@@ -36,4 +36,13 @@ public:
   static bool AlinhaDireita(TipoGrid tipo, FieldKind kind);
 };
 
+extern TF_Listagem5* F_Listagem5;
+
+// The list forms' print button: a listing of the grid into F_Listagem5,
+// titled `titulo` (the translated "Listagem " and the form's caption),
+// shown in the preview zoomed to the whole page, freed afterwards also on
+// error.
+void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
+                     const std::string& titulo);
+
 }  // namespace orvex

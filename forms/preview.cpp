@@ -180,8 +180,9 @@ void TF_Preview::showEvent(QShowEvent* event) {
 
 void TF_Preview::FormShow() {
   Executed_ = false;
-  AdrockComboBox1->setCurrentIndex(0);
-  ppViewer1->SetZoomSetting(report::ZoomSetting::PageWidth);
+  AdrockComboBox1->setCurrentIndex(ZoomInicial == report::ZoomSetting::WholePage ? 1 : 0);
+  ppViewer1->SetZoomSetting(ZoomInicial == report::ZoomSetting::WholePage ? report::ZoomSetting::WholePage
+                                                                          : report::ZoomSetting::PageWidth);
 }
 
 void TF_Preview::FocusPageField() {
@@ -314,8 +315,9 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void PreviewReport(report::Report& report, QWidget* parent) {
+void PreviewReport(report::Report& report, QWidget* parent, report::ZoomSetting zoom) {
   auto* dialog = new TF_Preview(parent);
+  dialog->ZoomInicial = zoom;
   try {
     dialog->Execute(&report);
   } catch (...) {

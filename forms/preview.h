@@ -54,6 +54,9 @@ public:
   void Zoom1Click() { AdrockComboBox1->setFocus(); }
 
   bool Executed() const { return Executed_; }
+  // The zoom FormShow starts with: page width, or whole page for the
+  // listings (their preview opens zoomed to fit).
+  report::ZoomSetting ZoomInicial = report::ZoomSetting::PageWidth;
 
   report::ReportViewer* ppViewer1;
   QWidget* Panel1;
@@ -89,6 +92,7 @@ private:
 
 // Preview of a report through a dialog made for the call, released after it
 // also on error.
-void PreviewReport(report::Report& report, QWidget* parent = nullptr);
+void PreviewReport(report::Report& report, QWidget* parent = nullptr,
+                   report::ZoomSetting zoom = report::ZoomSetting::PageWidth);
 
 }  // namespace orvex

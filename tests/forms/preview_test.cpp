@@ -202,3 +202,24 @@ TEST_F(Preview, PrintsTheGeneratedPages) {
   pclose(p);
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
+
+TEST_F(Preview, ListingButtonPreviewsTheTitledListingAndFreesIt) {
+  MemoryRows rows = Linhas(3);
+  bool shown = false;
+  TF_Preview::SetModalHook([&](TF_Preview& f) {
+    shown = true;
+    ASSERT_NE(F_Listagem5, nullptr);
+    EXPECT_EQ(f.ppViewer1->GetReport(), F_Listagem5);
+    EXPECT_EQ(f.ppViewer1->GetZoomSetting(), report::ZoomSetting::WholePage);
+    EXPECT_EQ(f.AdrockComboBox1->currentText().toStdString(), "Página Inteira");
+    ASSERT_EQ(f.ppViewer1->PageCount(), 1);
+    EXPECT_EQ(f.ppViewer1->GetDocument().pages[0].Named("QRLabel1").at(0)->text, "Listagem Clientes");
+  });
+  ImprimeListagem(TipoGrid::DBGrid, &rows, {{"N", "N", 60}}, "Listagem Clientes");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(F_Listagem5, nullptr);
+  // Freed also when the preview fails.
+  TF_Preview::SetModalHook([](TF_Preview&) { throw std::runtime_error("sem impressora"); });
+  EXPECT_THROW(ImprimeListagem(TipoGrid::DBGrid, &rows, {{"N", "N", 60}}, "x"), std::runtime_error);
+  EXPECT_EQ(F_Listagem5, nullptr);
+}
