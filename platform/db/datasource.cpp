@@ -6,7 +6,10 @@
 
 namespace orvex::db {
 
-DataSource::~DataSource() { SetDataSet(nullptr); }
+DataSource::~DataSource() {
+  // Going away: detach without telling anyone.
+  if (dataset_) std::erase(dataset_->sources_, this);
+}
 
 void DataSource::SetDataSet(Dataset* dataset) {
   if (dataset_ == dataset) return;

@@ -61,15 +61,20 @@ struct ColumnInfo {
 class EDatabaseError : public orvex::Exception {
 public:
   explicit EDatabaseError(const std::string& message, int nativeCode = 0,
-                          std::string sqlState = {})
-      : Exception(message), nativeCode_(nativeCode), sqlState_(std::move(sqlState)) {}
+                          std::string sqlState = {}, std::string detail = {})
+      : Exception(message), nativeCode_(nativeCode), sqlState_(std::move(sqlState)),
+        detail_(std::move(detail)) {}
   // Positive error number (ORA-nnnnn, or the driver's own code).
   int NativeCode() const { return nativeCode_; }
   const std::string& SqlState() const { return sqlState_; }
+  // The backend's own message when the message is the library's (a routine
+  // that words its failure itself): the technical detail to show beside it.
+  const std::string& Detail() const { return detail_; }
 
 private:
   int nativeCode_;
   std::string sqlState_;
+  std::string detail_;
 };
 
 // A prepared statement. Execute may be called again after Close.

@@ -501,6 +501,62 @@ std::optional<TableRef> AsTable(const std::vector<std::string>& parts) {
   return std::nullopt;
 }
 
+// Type class ("D" date, "N" number, "" other) of the column names of every
+// table the statement names; a name with two classes is left out.
+std::map<std::string, std::string> ColumnClasses(const Toks& t, const TranslatorEnv& env) {
+  std::map<std::string, std::string> out;
+  std::set<std::string> ambiguous, seen;
+  if (!env.columns) return out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!IsNamePart(t[i]) || (i > 0 && t[i - 1].t == T::Dot)) continue;
+    size_t ce = ChainEnd(t, i);
+    auto parts = ChainParts(t, i, ce);
+    if (auto ref = AsTable(parts)) {
+      std::string key = ref->schema + "." + ref->table;
+      if (seen.insert(key).second && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
+        for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
+          std::string cls = TypeClass(ty);
+          auto it = out.find(c);
+          if (it == out.end()) out[c] = cls;
+          else if (it->second != cls) ambiguous.insert(c);
+        }
+    }
+    i = ce - 1;
+  }
+  for (const auto& a : ambiguous) out.erase(a);
+  return out;
+}
+
+// "col op :bind" and ":bind op col" with col a DATE or NUMBER column: the
+// bind is converted as Oracle converts a text compared with that column.
+void WrapComparedBinds(Toks& t, const std::map<std::string, std::string>& classes) {
+  auto isCmp = [](const Tok& x) {
+    return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
+                            x.s == ">" || x.s == ">=");
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].t != T::Bind) continue;
+    std::string col;
+    if (i >= 2 && isCmp(t[i - 1]) && IsNamePart(t[i - 2]) && !(i >= 3 && t[i - 3].t == T::RParen))
+      col = NamePart(t[i - 2]);
+    else if (i + 2 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) &&
+             !(i + 3 < t.size() && (t[i + 3].t == T::LParen || t[i + 3].t == T::Dot)))
+      col = NamePart(t[i + 2]);
+    else if (i + 4 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) && t[i + 3].t == T::Dot &&
+             IsNamePart(t[i + 4]) && !(i + 5 < t.size() && (t[i + 5].t == T::LParen || t[i + 5].t == T::Dot)))
+      col = NamePart(t[i + 4]);
+    if (col.empty()) continue;
+    auto it = classes.find(col);
+    if (it == classes.end() || it->second.empty()) continue;
+    Toks rep{Mk(T::Ident, it->second == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
+             Mk(T::RParen, ")")};
+    rep[2].sp = false;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
+    i += 3;
+  }
+}
+
 // Wraps a bind assigned to a DATE or NUMBER column so a text reaches it
 // converted the way Oracle converts it implicitly.
 void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
@@ -801,6 +857,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     t = RewriteOuterJoins(t);
     if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
     WrapAssignedBinds(t, env);
+    WrapComparedBinds(t, ColumnClasses(t, env));
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");

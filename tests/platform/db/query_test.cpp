@@ -82,5 +82,242 @@ TEST_F(QueryTest, ExecSqlReportsRowsAffectedAndAutocommits) {
   EXPECT_DOUBLE_EQ(Scalar("SELECT PRECO FROM ORVEX_VEN.ITEM WHERE ID = 3").AsFloat(), 1.25);
 }
 
+
+TEST_F(QueryTest, NavigationLocateBookmarksAndFilters) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME, PRECO FROM ORVEX_VEN.ITEM ORDER BY ID");
+  q.Open();
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ(q.RecNo(), 1);
+  ASSERT_TRUE(q.Locate("nome", Variant("PICA"), loCaseInsensitive | loPartialKey));
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  EXPECT_FALSE(q.Locate("NOME", Variant("pica")));
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);  // a failed locate does not move
+  ASSERT_TRUE(q.Locate("ID;NOME", {Variant(3.0), Variant("Cupim")}));
+  Bookmark b = q.GetBookmark();
+  q.First();
+  EXPECT_TRUE(q.BookmarkValid(b));
+  q.GotoBookmark(b);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Cupim");
+  q.Last();
+  EXPECT_TRUE(q.Eof());
+  q.Prior();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  EXPECT_TRUE(q.Lookup("ID", {Variant(1)}, "NOME") == Variant("Alcatra"));
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);  // lookup does not move either
+
+  q.SetFilter("PRECO > 10 AND NOME <> 'Alcatra' OR ID = 3");
+  q.SetFiltered(true);
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  q.SetFilter("");
+  q.OnFilterRecord = [](Dataset& ds, bool& accept) { accept = ds.FieldByName("PRECO").IsNull(); };
+  q.First();
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
+  q.SetFiltered(false);
+  EXPECT_EQ(q.RecordCount(), 3);
+  q.Close();
+  EXPECT_FALSE(q.BookmarkValid(b));
+  EXPECT_THROW(q.SetFilter("PRECO >"), EDatabaseError);
+}
+
+// A cached-update query over ITEM with its update object.
+class CachedTest : public QueryTest {
+protected:
+  void SetUp() override {
+    QueryTest::SetUp();
+    upd.InsertSQL().Add("INSERT INTO ORVEX_VEN.ITEM (ID, NOME, PRECO) VALUES (:ID, :NOME, :PRECO)");
+    upd.ModifySQL().Add("UPDATE ORVEX_VEN.ITEM SET ID = :ID, NOME = :NOME, PRECO = :PRECO");
+    upd.ModifySQL().Add(" WHERE ID = :OLD_ID");
+    upd.DeleteSQL().Add("/* no deletes from this grid */");
+    q.SQL().Add("SELECT ID, NOME, PRECO FROM ORVEX_VEN.ITEM ORDER BY ID");
+    q.SetCachedUpdates(true);
+    q.SetUpdateObject(&upd);
+    q.Open();
+  }
+  std::string Names() {
+    Query r("Data_Base");
+    r.SQL().Add("SELECT NOME FROM ORVEX_VEN.ITEM ORDER BY ID");
+    r.Open();
+    std::string out;
+    for (; !r.Eof(); r.Next()) out += r.FieldByName("NOME").AsString() + ";";
+    return out;
+  }
+  UpdateSQL upd;
+  Query q{"Data_Base"};
+};
+
+TEST_F(CachedTest, EditKeepsOldValueAndWritesOnlyOnApply) {
+  q.Edit();
+  EXPECT_EQ(q.State(), dsEdit);
+  q.FieldByName("ID").SetAsInteger(10);
+  q.FieldByName("NOME").SetAsString("Alcatra extra");
+  EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("ID").NewValue().AsInteger(), 10);
+  q.Post();
+  EXPECT_EQ(q.State(), dsBrowse);
+  EXPECT_TRUE(q.UpdatesPending());
+  EXPECT_EQ(q.FieldByName("ID").OldValue().AsInteger(), 1);
+  EXPECT_EQ(Names(), "Alcatra;Picanha;Cupim;");
+  q.ApplyUpdates();
+  EXPECT_EQ(Names(), "Picanha;Cupim;Alcatra extra;");
+  q.CommitUpdates();
+  EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(CachedTest, RollbackAfterApplyLeavesTheUpdatesToRetryOrCancel) {
+  q.Append();
+  EXPECT_EQ(q.State(), dsInsert);
+  q.FieldByName("ID").SetAsInteger(4);
+  q.FieldByName("NOME").SetAsString("Fraldinha");
+  q.Post();
+  database->StartTransaction();
+  q.ApplyUpdates();
+  database->Rollback();
+  EXPECT_EQ(Names(), "Alcatra;Picanha;Cupim;");
+  EXPECT_TRUE(q.UpdatesPending());
+  database->StartTransaction();
+  q.ApplyUpdates();
+  database->Commit();
+  q.CommitUpdates();
+  EXPECT_EQ(Names(), "Alcatra;Picanha;Cupim;Fraldinha;");
+}
+
+TEST_F(CachedTest, CancelUpdatesRestoresEditedInsertedAndDeletedRows) {
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("X");
+  q.Post();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(9);
+  q.Post();
+  q.First();
+  q.Next();
+  q.Delete();
+  EXPECT_EQ(q.RecordCount(), 3);
+  q.CancelUpdates();
+  EXPECT_FALSE(q.UpdatesPending());
+  std::string seen;
+  for (q.First(); !q.Eof(); q.Next()) seen += q.FieldByName("NOME").AsString() + ";";
+  EXPECT_EQ(seen, "Alcatra;Picanha;Cupim;");
+}
+
+TEST_F(CachedTest, CommentOnlyStatementDoesNothingAndFailedModifyIsAnError) {
+  q.Delete();  // the delete statement is only a comment
+  q.ApplyUpdates();
+  q.CommitUpdates();
+  EXPECT_EQ(Names(), "Alcatra;Picanha;Cupim;");
+  // A row that no longer matches its OLD_ key: the update failed.
+  Exec("UPDATE ORVEX_VEN.ITEM SET ID = 20 WHERE ID = 2");
+  q.First();
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("Y");
+  q.Post();
+  EXPECT_THROW(q.ApplyUpdates(), EDatabaseError);
+  EXPECT_TRUE(q.UpdatesPending());
+}
+
+TEST_F(CachedTest, EventsRunInOrderAndValidationRefusesTheValue) {
+  std::vector<std::string> log;
+  auto rec = [&log](const char* name) { return [&log, name](Dataset&) { log.push_back(name); }; };
+  q.BeforeInsert = rec("BeforeInsert");
+  q.OnNewRecord = [&log](Dataset& ds) {
+    log.push_back("OnNewRecord");
+    ds.FieldByName("PRECO").SetAsFloat(1);
+  };
+  q.AfterInsert = rec("AfterInsert");
+  q.BeforePost = rec("BeforePost");
+  q.AfterPost = rec("AfterPost");
+  q.AfterCancel = rec("AfterCancel");
+  q.BeforeEdit = rec("BeforeEdit");
+  q.BeforeDelete = rec("BeforeDelete");
+  q.AfterDelete = rec("AfterDelete");
+  Field& nome = q.FieldByName("NOME");
+  nome.OnValidate = [](Field& f) {
+    if (f.AsString() == "ruim") throw Exception("nome recusado");
+  };
+  nome.OnChange = [&log](Field&) { log.push_back("OnChange"); };
+  q.Insert();
+  EXPECT_FALSE(q.Modified());  // defaults of OnNewRecord do not count
+  EXPECT_THROW(nome.SetAsString("ruim"), Exception);
+  EXPECT_TRUE(nome.IsNull());
+  nome.SetAsString("bom");
+  q.Cancel();
+  q.Edit();
+  q.Post();
+  q.Delete();
+  EXPECT_EQ(log, (std::vector<std::string>{"BeforeInsert", "OnNewRecord", "AfterInsert", "OnChange",
+                                           "AfterCancel", "BeforeEdit", "BeforePost", "AfterPost",
+                                           "BeforeDelete", "AfterDelete"}));
+}
+
+TEST_F(QueryTest, ReadOnlyQueryRefusesEditsAndFieldsNeedEditState) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME FROM ORVEX_VEN.ITEM");
+  q.Open();
+  EXPECT_THROW(q.Edit(), EDatabaseError);
+  EXPECT_THROW(q.FieldByName("NOME").SetAsString("x"), EDatabaseError);
+}
+
+TEST_F(QueryTest, DataSourceTellsItsLinksAboutStateAndData) {
+  struct Link : DataLink {
+    int data = 0, state = 0;
+    void DataChanged(Field*) override { ++data; }
+    void StateChanged() override { ++state; }
+  } link;
+  UpdateSQL upd;
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME FROM ORVEX_VEN.ITEM ORDER BY ID");
+  q.SetCachedUpdates(true);
+  q.SetUpdateObject(&upd);
+  DataSource ds(&q);
+  ds.AddLink(&link);
+  std::vector<DataSetState> states;
+  ds.OnStateChange = [&](DataSource& s) { states.push_back(s.DataSet()->State()); };
+  q.Open();
+  q.Next();
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("z");
+  q.Post();
+  EXPECT_EQ(states, (std::vector<DataSetState>{dsBrowse, dsEdit, dsBrowse}));
+  EXPECT_EQ(link.state, 3);
+  EXPECT_GE(link.data, 3);
+  int before = link.data;
+  q.DisableControls();
+  q.Next();
+  q.Next();
+  EXPECT_EQ(link.data, before);
+  q.EnableControls();
+  EXPECT_EQ(link.data, before + 1);
+}
+
+TEST_F(QueryTest, WritesWhileReadingSeeTheRowsAsTheyWereAtOpen) {
+  Query list("Data_Base");
+  list.SQL().Add("SELECT ID FROM ORVEX_VEN.ITEM ORDER BY ID");
+  list.Open();
+  Query upd("Data_Base");
+  upd.SQL().Add("UPDATE ORVEX_VEN.ITEM SET ID = ID + 100 WHERE ID = :ID");
+  std::vector<int> seen;
+  for (; !list.Eof(); list.Next()) {
+    seen.push_back(list.FieldByName("ID").AsInteger());
+    upd.ParamByName("ID").SetAsInteger(seen.back());
+    upd.ExecSQL();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(QueryTest, TransactionsWaitForCommitOrRollback) {
+  database->StartTransaction();
+  EXPECT_TRUE(database->InTransaction());
+  Exec("DELETE ORVEX_VEN.ITEM WHERE ID = 1");
+  database->Rollback();
+  EXPECT_FALSE(database->InTransaction());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX_VEN.ITEM").AsInteger(), 3);
+  database->StartTransaction();
+  Exec("DELETE ORVEX_VEN.ITEM WHERE ID = 1");
+  database->Commit();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX_VEN.ITEM").AsInteger(), 2);
+}
+
 }  // namespace
 }  // namespace orvex::db::testing

@@ -12,7 +12,9 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/db/database.h"
 #include "platform/db/odbc/odbc_connection.h"
+#include "platform/db/odbc/odbc_connector.h"
 
 namespace orvex::db::odbc {
 namespace {
@@ -252,6 +254,26 @@ TEST_F(OdbcTest, OwnConnectionFromTheParameterList) {
     EXPECT_EQ(e.SqlState(), "IM002");
     EXPECT_EQ(std::string(e.what()).find("topsecret"), std::string::npos);
   }
+}
+
+TEST_F(OdbcTest, DatabaseOpensThroughTheConnector) {
+  RegisterOdbcConnector();
+  Database db("ODBC_TEST_DB");
+  db.SetDriverName(kOdbcDriverName);
+  db.Params().SetText("SERVER NAME=ORVEX_TEST\r\nUSER NAME=VENDAS\r\nPASSWORD=segredo\r\n");
+  int afterConnect = 0;
+  db.AfterConnect = [&](Database& d) {
+    ++afterConnect;
+    EXPECT_EQ(d.GetConnection().Kind(), "odbc");
+  };
+  db.Open();
+  EXPECT_TRUE(db.Connected());
+  EXPECT_EQ(afterConnect, 1);
+  EXPECT_EQ(Rows(db.GetConnection(), "SELECT 40 + 2")[0][0].AsInteger(), 42);
+  db.Close();
+  db.Params().SetValues("SERVER NAME", "NO_SUCH_DSN");
+  EXPECT_THROW(db.Open(), EDatabaseError);
+  EXPECT_FALSE(db.Connected());
 }
 
 TEST(OdbcConnectionString, BracesValuesThatNeedIt) {
