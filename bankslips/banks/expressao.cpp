@@ -1,6 +1,7 @@
 #include "bankslips/banks/expressao.h"
 
 #include <cctype>
+#include <deque>
 #include <vector>
 
 #include "bankslips/banks/irregulares.h"
@@ -168,7 +169,12 @@ private:
     return (tok_.kind == Token::Simbolo || tok_.kind == Token::Ident) && tok_.valor == valor;
   }
   void Esperar(std::string_view valor) {
-    if (!E(valor)) Erro("\"" + std::string(valor) + "\" esperado");
+    if (!E(valor)) {
+      std::string msg(1, '"');
+      msg.append(valor);
+      msg.append("\" esperado");
+      Erro(msg);
+    }
     Avancar();
   }
   int Numero() {
@@ -395,6 +401,31 @@ struct Contexto {
 
 void AppendInt(std::string& out, long long v) { out += std::to_string(v); }
 
+// Scratch texts borrowed from a per-thread stack, so evaluating a slip's
+// fields allocates nothing once the stack has grown.
+struct PilhaRascunho {
+  std::deque<std::string> itens;
+  size_t usados = 0;
+};
+thread_local PilhaRascunho tPilha;
+
+class Rascunho {
+public:
+  Rascunho() : p_(tPilha) {
+    if (p_.usados == p_.itens.size()) p_.itens.emplace_back();
+    s_ = &p_.itens[p_.usados++];
+    s_->clear();
+  }
+  ~Rascunho() { --p_.usados; }
+  Rascunho(const Rascunho&) = delete;
+  Rascunho& operator=(const Rascunho&) = delete;
+  std::string& operator*() { return *s_; }
+
+private:
+  PilhaRascunho& p_;
+  std::string* s_;
+};
+
 // The property's text; integers and flags are written as decimal numbers.
 std::string_view TextoProp(const TblTitulo& t, Prop p, std::string& tmp) {
   const auto& c = t.Cedente;
@@ -477,7 +508,8 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       out += no.texto;
       return;
     case Tipo::Propriedade: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       out += TextoProp(ctx.t, no.prop, tmp);
       return;
     }
@@ -492,7 +524,8 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Formatar: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
       int largura = no.a;
       if (no.larguraW) {
@@ -503,29 +536,34 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Primeiros: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       out += Copy(Ver(*no.filhos[0], ctx, tmp), 1, no.a);
       return;
     }
     case Tipo::Trecho: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       out += Copy(Ver(*no.filhos[0], ctx, tmp), no.a, no.b - no.a + 1);
       return;
     }
     case Tipo::SemUltimos: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
       const auto n = static_cast<int64_t>(Length(v)) - no.a;
       if (n > 0) out += Copy(v, 1, n);
       return;
     }
     case Tipo::Aparado: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       out += Trim(Ver(*no.filhos[0], ctx, tmp));
       return;
     }
     case Tipo::Tamanho: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       AppendInt(out, static_cast<long long>(Length(Ver(*no.filhos[0], ctx, tmp))));
       return;
     }
@@ -533,7 +571,8 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       for (const auto& f : no.filhos) Avaliar(*f, ctx, out);
       return;
     case Tipo::Chamada: {
-      std::string tmp;
+      Rascunho r;
+      std::string& tmp = *r;
       if (no.funcao == Funcao::YYMMDD) {
         int y, m, d;
         DecodeDate(ctx.t.DataVencimento, y, m, d);
@@ -584,7 +623,9 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
 }
 
 bool Verdade(const No& no, Contexto& ctx) {
-  std::string t1, t2;
+  Rascunho r1, r2;
+  std::string& t1 = *r1;
+  std::string& t2 = *r2;
   switch (no.tipo) {
     case Tipo::E:
       for (const auto& f : no.filhos)

@@ -92,6 +92,21 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Output byte of each ASCII input byte: upper case, or blank when outside
+// the allowed set.
+struct MapaAscii {
+  char saida[128];
+  constexpr MapaAscii() : saida() {
+    for (int c = 0; c < 128; ++c) {
+      char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      bool ok = u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
+      for (char s : kSigns) ok = ok || s == u;
+      saida[c] = ok ? u : ' ';
+    }
+  }
+};
+constexpr MapaAscii kMapaAscii;
+
 bool FillAllowed(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -173,19 +188,39 @@ void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool
                      char preenchimento) {
   if (tamanho <= 0) return;
   const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
-  const size_t start = out.size();
-  Clean(texto, out);
-  const size_t n = out.size() - start;
   const auto width = static_cast<size_t>(tamanho);
+  // Plain ASCII (the usual digits and codes): one character per byte, so
+  // the cut and the fill are known before cleaning.
+  size_t b = 0, e = texto.size();
+  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
+  bool ascii = true;
+  for (size_t i = b; i < e && ascii; ++i) ascii = static_cast<unsigned char>(texto[i]) < 0x80;
+  if (ascii) {
+    const size_t n = e - b;
+    const size_t inicio = out.size();
+    out.resize(inicio + width, fill);
+    char* p = out.data() + inicio;
+    if (alinharEsquerda) {
+      const size_t m = n < width ? n : width;
+      for (size_t i = 0; i < m; ++i) p[i] = kMapaAscii.saida[static_cast<unsigned char>(texto[b + i])];
+    } else {
+      const size_t m = n < width ? n : width;
+      const size_t de = e - m;
+      char* q = p + (width - m);
+      for (size_t i = 0; i < m; ++i) q[i] = kMapaAscii.saida[static_cast<unsigned char>(texto[de + i])];
+    }
+    return;
+  }
+  std::string limpo;
+  Clean(texto, limpo);
+  const size_t n = limpo.size();
   if (alinharEsquerda) {
-    if (n > width)
-      out.resize(start + width);
-    else
-      out.append(width - n, fill);
-  } else if (n > width) {
-    out.erase(start, n - width);
+    out.append(limpo, 0, n < width ? n : width);
+    if (n < width) out.append(width - n, fill);
   } else {
-    out.insert(start, width - n, fill);
+    if (n < width) out.append(width - n, fill);
+    out.append(limpo, n > width ? n - width : 0, std::string::npos);
   }
 }
 

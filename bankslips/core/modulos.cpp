@@ -9,9 +9,15 @@
 namespace orvex::bankslips {
 namespace {
 
+// Looked up by string_view without building a key string.
+struct HashNome {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registro {
   std::vector<std::string> ordem;
-  std::unordered_map<std::string, FabricaModulo> fabricas;
+  std::unordered_map<std::string, FabricaModulo, HashNome, std::equal_to<>> fabricas;
 };
 
 Registro& Classes() {
@@ -28,13 +34,13 @@ void RegistrarClasse(const std::string& nomeClasse, FabricaModulo fabrica) {
 
 std::unique_ptr<TblBancoModulo> CriarClasse(std::string_view nomeClasse) {
   auto& r = Classes();
-  auto it = r.fabricas.find(std::string(nomeClasse));
+  auto it = r.fabricas.find(nomeClasse);
   if (it == r.fabricas.end()) return nullptr;
   return it->second();
 }
 
 bool ClasseRegistrada(std::string_view nomeClasse) {
-  return Classes().fabricas.count(std::string(nomeClasse)) != 0;
+  return Classes().fabricas.find(nomeClasse) != Classes().fabricas.end();
 }
 
 std::vector<std::string> ClassesRegistradas() { return Classes().ordem; }
