@@ -51,6 +51,14 @@ QWidget* Group(QWidget* parent, const char* name, QLabel*& label, const char* la
 void TF_Preview::SetModalHook(ModalHook hook) { Hook() = std::move(hook); }
 void TF_Preview::SetPrintSetup(PrintSetup setup) { Setup() = std::move(setup); }
 
+bool TF_Preview::RunPrintSetup(QPrinter& printer, QWidget* parent) {
+  if (Setup()) return Setup()(printer);
+  QPrintDialog dialog(&printer, parent);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setMinMax(printer.fromPage(), printer.toPage());
+  return dialog.exec() == QDialog::Accepted;
+}
+
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
   setObjectName("F_Preview");
   setWindowTitle("Visualização");
@@ -270,16 +278,7 @@ void TF_Preview::B_ImprimeClick() {
   if (ppViewer1->PageCount() == 0) return;
   QPrinter printer(QPrinter::HighResolution);
   printer.setFromTo(1, ppViewer1->PageCount());
-  bool go;
-  if (Setup()) {
-    go = Setup()(printer);
-  } else {
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, ppViewer1->PageCount());
-    go = dialog.exec() == QDialog::Accepted;
-  }
-  if (!go) return;
+  if (!RunPrintSetup(printer, this)) return;
   int first = 0, last = 0;
   if (printer.printRange() == QPrinter::PageRange) {
     first = printer.fromPage();

@@ -33,6 +33,8 @@ public:
   // false cancels. Tests print to a file.
   using PrintSetup = std::function<bool(QPrinter&)>;
   static void SetPrintSetup(PrintSetup setup);
+  // The installed set-up, or the print dialog; false when cancelled.
+  static bool RunPrintSetup(QPrinter& printer, QWidget* parent = nullptr);
 
   // Handlers.
   void FormShow();
