@@ -1,0 +1,166 @@
+// The print context's methods and the Pravena print procedures: the
+// per-order engine run on the host's form, its report query and the shared
+// connection.
+#include "include/orvex/certificado_inspecao.h"
+
+#include <memory>
+
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+#include "platform/cellprint/rdprint.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "printing/formatos.h"
+#include "printing/layout_por_pedido.h"
+#include "printing/layouts_pravena.h"
+
+namespace orvex {
+
+namespace {
+
+constexpr const char* kBanco = "Data_Base";
+
+// "SELECT <column> FROM ORVEX.CONFIG_ORVEX": first row's value, Null when the
+// table has no row.
+Variant ConfiguracaoOrvex(const std::string& coluna) {
+  db::Query q(kBanco);
+  q.SQL().Add("SELECT " + coluna + " FROM ORVEX.CONFIG_ORVEX");
+  q.Open();
+  if (q.Eof()) return Variant::Null();
+  return q.Fields(0).Value();
+}
+
+// The numeric edit's value: 0 when it still shows its component name;
+// otherwise "0", its digits and its first decimal separator, negated for a
+// leading "-".
+double ValorNumEdit(const ui::TCustomEdit& edit) {
+  const std::string texto = edit.Text();
+  if (texto == edit.Name()) return 0;
+  std::string numero = "0";
+  bool separador = false;
+  for (char ch : texto) {
+    if (ch >= '0' && ch <= '9') {
+      numero += ch;
+    } else if (ch == GetFormatSettings().DecimalSeparator && !separador) {
+      numero += ch;
+      separador = true;
+    }
+  }
+  double v = StrToFloat(numero);
+  return !texto.empty() && texto[0] == '-' ? -v : v;
+}
+
+class RelatorioQuery : public IRelatorioLinhas {
+public:
+  explicit RelatorioQuery(db::Query& q) : q_(q) {}
+  void First() override { q_.First(); }
+  void Next() override { q_.Next(); }
+  bool Eof() const override { return q_.Eof(); }
+  std::string Texto(const std::string& c) const override { return q_.FieldByName(c).AsString(); }
+  double Numero(const std::string& c) const override { return q_.FieldByName(c).AsFloat(); }
+  int64_t Inteiro(const std::string& c) const override { return q_.FieldByName(c).AsLargeInt(); }
+  TDateTime Data(const std::string& c) const override { return q_.FieldByName(c).AsDateTime(); }
+
+private:
+  db::Query& q_;
+};
+
+class ServicosForm : public IServicosImpressao {
+public:
+  explicit ServicosForm(TF_CertificadoInspecao& form) : form_(form) {}
+
+  std::vector<Variant> FlagsComestivel(int64_t pedido, const std::string& tag) override {
+    db::Query q(kBanco);
+    for (const std::string& linha : SqlVerificaProdutoComestivel(tag)) q.SQL().Add(linha);
+    q.ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(static_cast<int>(pedido));
+    q.Open();
+    std::vector<Variant> flags;
+    for (; !q.Eof(); q.Next()) flags.push_back(q.FieldByName("COMESTIVEL").Value());
+    return flags;
+  }
+
+  void MostraErro(const std::string& mensagem) override {
+    ui::MessageDlg(mensagem, ui::MsgDlgType::Error, ui::mbOK);
+  }
+
+  void MarcaLotesDocumento(int64_t pedido, int64_t produto, TTipoDocumentoSanitario tipo,
+                           int32_t numero, const TTagsMarcacao& tags) override {
+    db::Query q(kBanco);
+    for (const std::string& linha : SqlMarcaLotesDocumento(tags)) q.SQL().Add(linha);
+    q.ParamByName("SEQUENCIAL_PEDIDO").SetAsInteger(static_cast<int>(pedido));
+    q.ParamByName("SEQUENCIAL_PRODUTO").SetAsInteger(static_cast<int>(produto));
+    q.ParamByName("TIPO_DOCUMENTO").SetAsString(TextoTipoDocumento(tipo));
+    q.ParamByName("NUMERO_DOCUMENTO").SetAsInteger(numero);
+    q.ExecSQL();  // no commit: the host's transaction holds the marking
+  }
+
+  void VerificaDiversos() override { form_.VerificaDiversos(); }
+  bool Diversos() override { return form_.Diversos; }
+  Variant ImprimeDadosCertificado() override {
+    return form_.Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO").Value();
+  }
+  TDateTime Hoje() override { return Date(); }
+
+private:
+  TF_CertificadoInspecao& form_;
+};
+
+TCamposCertificado LeCampos(TF_CertificadoInspecao& f) {
+  TCamposCertificado c;
+  c.tipoDocumentoItem = f.AdrockRadioGroup1->ItemIndex();
+  c.edSerie = f.edSerie->Text();
+  c.edGrau1 = f.edGrau1->Text();
+  c.edGrau2 = f.edGrau2->Text();
+  c.vias = ValorNumEdit(*f.edVias);
+  c.edit_notas = f.edit_notas->Text();
+  c.edit_consignatario = f.edit_consignatario->Text();
+  c.edit_destino = f.edit_destino->Text();
+  c.edit_embarcador = f.edit_embarcador->Text();
+  c.edit_remetente = f.edit_remetente->Text();
+  c.horaLacre = f.AdrockDateTimeEdit3->Time();
+  c.dataEmissao = f.edit_data_emissao->Date();
+  c.desdobramento = f.CheckBox2->Checked();
+  c.edtPontoEmbarque = f.edtPontoEmbarque->Text();
+  c.edtMarca = f.edtMarca->Text();
+  c.edtEstabelecimentoOrigem = f.edtEstabelecimentoOrigem->Text();
+  c.edtRemetente = f.edtRemetente->Text();
+  c.edtEmbarcador = f.edtEmbarcador->Text();
+  c.EdtSIF = f.EdtSIF->Text();
+  c.memo = f.Memo1->Text();
+  c.cidadeEmpresa = f.Q_Empresa->FieldByName("CIDADE").AsString();
+  c.numeroDocumento = f.NumeroDocumento;
+  return c;
+}
+
+void ImprimeNoForm(const TLayoutPorPedido& layout, TF_CertificadoInspecao*& form) {
+  TF_CertificadoInspecao& f = *form;
+  RelatorioQuery relatorio(*f.Q_Relatorio);
+  ServicosForm servicos(f);
+  ImprimeLayoutPorPedido(layout, relatorio, LeCampos(f), servicos, *f.RDprint1);
+}
+
+}  // namespace
+
+void TF_CertificadoInspecao::VerificaDiversos() {
+  const Variant metodo = ConfiguracaoOrvex("calculo_faturamento");
+  AplicaVerificaDiversos({Diversos, DiversosVerificado, ConsignatarioAnterior, ConsignatarioAtual,
+                          DestinoAnterior, DestinoAtual, UltimoConsignatario, UltimoDestino,
+                          QuantidadePedidos},
+                         metodo, Q_Relatorio->FieldByName("CONSIGNATARIO").AsString(),
+                         Q_Relatorio->FieldByName("DESTINO").AsString());
+}
+
+std::string TF_CertificadoInspecao::SubstituiQuebraLinha(const std::string& texto) const {
+  return orvex::SubstituiQuebraLinha(texto);
+}
+
+void ImprimeCertificadoSanitarioPravena(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioPravena(), form);
+}
+
+void ImprimeGuiaTransitoPravena(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutGuiaTransitoPravena(), form);
+}
+
+}  // namespace orvex

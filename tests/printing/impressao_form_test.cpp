@@ -1,0 +1,251 @@
+// The Pravena print procedures on a certificate form over the embedded ERP
+// database: the edible check and the lot marking run their statements on the
+// shared connection, inside the host's transaction.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "include/orvex/certificado_inspecao.h"
+#include "platform/base/exception.h"
+#include "platform/cellprint/rdprint.h"
+#include "platform/db/database.h"
+#include "platform/db/embedded/embedded.h"
+#include "platform/db/plsql/embedded_runner.h"
+#include "erp/erp_database.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+
+namespace orvex {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_printing_form";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+void Exec(const std::string& sql) {
+  db::Query q("Data_Base");
+  q.SQL().Add(sql);
+  q.ExecSQL();
+}
+
+Variant Valor(const std::string& sql) {
+  db::Query q("Data_Base");
+  q.SQL().Add(sql);
+  q.Open();
+  return q.Eof() ? Variant::Null() : q.Fields(0).Value();
+}
+
+// The shared order tables come from the ERP schema once it has them.
+void CriaSeFaltar(const std::string& tabela, const std::string& ddl) {
+  try {
+    Valor("SELECT COUNT(*) FROM " + tabela);
+  } catch (const Exception&) {
+    Exec(ddl);
+  }
+}
+
+// One company (SIF 1234) with one order of three products; product 3 has a
+// second lot made under another plant's SIF.
+class FormPravena : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    db::plsql::RegisterEmbeddedBlockRunner();
+    conexao_ = erp::OpenErpDatabase({});
+    banco_ = std::make_unique<db::Database>("Data_Base");
+    banco_->AdoptConnection(conexao_);
+    CriaSeFaltar("ORVEX_VEN.PRODUTO",
+                 "CREATE TABLE ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO NUMBER(15) PRIMARY KEY, "
+                 "DESCRICAO VARCHAR2(100), COMESTIVEL NUMBER(1))");
+    CriaSeFaltar("ORVEX_VEN.PEDIDO",
+                 "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15) PRIMARY KEY, "
+                 "CODIGO_EMPRESA NUMBER(6), OBSERVACAO_CERTIFICADO VARCHAR2(4000))");
+    CriaSeFaltar("ORVEX_VEN.ITEM_PEDIDO",
+                 "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, "
+                 "SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_PRODUTO NUMBER(15))");
+
+    Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (1, 1234)");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (500, 1)");
+    Exec("INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (70, 500)");
+    for (int p = 1; p <= 3; ++p) {
+      const std::string s = std::to_string(p);
+      Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, COMESTIVEL) VALUES (" + s +
+           ", 'PRODUTO " + s + "', 1)");
+      Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+           "SEQUENCIAL_PRODUTO) VALUES (" + std::to_string(10 + p) + ", 500, " + s + ")");
+      Exec("INSERT INTO ORVEX_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
+           "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, NATUREZA_VOLUME) VALUES (" + std::to_string(20 + p) +
+           ", 70, " + s + ", 2, 100.5, 'CAIXA')");
+      Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+           std::to_string(30 + p) + ", " + std::to_string(10 + p) + ")");
+      Exec("INSERT INTO ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF) VALUES (" +
+           std::to_string(40 + p) + ", " + std::to_string(30 + p) + ", '1234')");
+    }
+    Exec("INSERT INTO ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF) "
+         "VALUES (49, 33, '999')");
+    MontaForm();
+  }
+
+  void TearDown() override {
+    form_.reset();
+    owner_.reset();
+    banco_.reset();
+  }
+
+  void MontaForm() {
+    owner_ = std::make_unique<ui::TComponent>(nullptr);
+    form_ = std::make_unique<TF_CertificadoInspecao>();
+    auto edit = [&](const char* nome, const char* texto = "") {
+      auto* e = new ui::TEdit(owner_.get());
+      e->SetName(nome);
+      e->SetText(texto);
+      return e;
+    };
+    TF_CertificadoInspecao& f = *form_;
+    f.edSerie = edit("edSerie", "1");
+    f.edGrau1 = edit("edGrau1", "0");
+    f.edGrau2 = edit("edGrau2", "GRAUS");
+    f.edVias = edit("edVias", "2");
+    f.edit_notas = edit("edit_notas");
+    f.edit_consignatario = edit("edit_consignatario");
+    f.edit_destino = edit("edit_destino");
+    f.edit_embarcador = edit("edit_embarcador");
+    f.edit_remetente = edit("edit_remetente");
+    f.edtPontoEmbarque = edit("edtPontoEmbarque");
+    f.edtMarca = edit("edtMarca");
+    f.edtEstabelecimentoOrigem = edit("edtEstabelecimentoOrigem");
+    f.edtRemetente = edit("edtRemetente");
+    f.edtEmbarcador = edit("edtEmbarcador");
+    f.EdtSIF = edit("EdtSIF");
+    f.edObsGeral = edit("edObsGeral");
+    f.CheckBox1 = new ui::TCheckBox(owner_.get());
+    f.CheckBox2 = new ui::TCheckBox(owner_.get());
+    f.AdrockRadioGroup1 = new ui::TRadioGroup(owner_.get());
+    f.AdrockRadioGroup1->SetItems({"Guia de Trânsito", "Certificado Sanitário", "Certificado Adicional"});
+    f.AdrockRadioGroup1->SetItemIndex(1);
+    f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(owner_.get(), true);
+    f.edit_data_emissao = new ui::TDateTimePicker(owner_.get());
+    f.Memo1 = new ui::TMemo(owner_.get());
+    f.NumeroDocumento = 777;
+    f.QuantidadePedidos = 1;
+
+    relatorio_ = std::make_unique<db::Query>("Data_Base");
+    for (const char* l :
+         {"SELECT N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO, PR.DESCRICAO, I.PESO, I.QUANTIDADE,",
+          "       I.NATUREZA_VOLUME, 'NF 1' NOTAS, 'MERCADO X' CONSIGNATARIO, 'CIDADE B' DESTINO,",
+          "       'FRIGORIFICO' REMETENTE, 'EMBARCADOR' EMBARCADOR, 'CIDADE A' PONTO_EMBARQUE,",
+          "       'MARCA' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, 'ABC1234' PLACAS,",
+          "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, '' OBSERVACAO_CERTIFICADO",
+          "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR",
+          " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
+          "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
+          " ORDER BY I.SEQUENCIAL_ITEM_SAIDA"}) {
+      relatorio_->SQL().Add(l);
+    }
+    empresa_ = std::make_unique<db::Query>("Data_Base");
+    empresa_->SQL().Add("SELECT 'CIDADE A' CIDADE FROM DUAL");
+    parametros_ = std::make_unique<db::Query>("Data_Base");
+    parametros_->SQL().Add("SELECT 0 IMPRIME_DADOS_CERTIFICADO FROM DUAL");
+    f.Q_Relatorio = relatorio_.get();
+    f.Q_Empresa = empresa_.get();
+    f.Q_Verifica_Imprime_Dados = parametros_.get();
+    TRDprint::ConfiguraEpson(rd1_);
+    f.RDprint1 = &rd1_;
+    f.RDprint2 = &rd2_;
+  }
+
+  void Abre() {
+    relatorio_->Open();
+    empresa_->Open();
+    parametros_->Open();
+    rd1_.Abrir();
+  }
+
+  std::string Lote(int id) {
+    db::Query q("Data_Base");
+    q.SQL().Add("SELECT TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM ORVEX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = " +
+                std::to_string(id));
+    q.Open();
+    if (q.Fields(0).IsNull()) return "-";
+    return q.Fields(0).AsString() + q.Fields(1).AsString();
+  }
+
+  std::shared_ptr<db::embedded::EmbeddedConnection> conexao_;
+  std::unique_ptr<db::Database> banco_;
+  std::unique_ptr<ui::TComponent> owner_;
+  std::unique_ptr<TF_CertificadoInspecao> form_;
+  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_;
+  TRDprint rd1_, rd2_;
+};
+
+TEST_F(FormPravena, CertificateMarksTheLotsOfItsSifOnly) {
+  Abre();
+  banco_->StartTransaction();
+  TF_CertificadoInspecao* var = form_.get();
+  ImprimeCertificadoSanitarioPravena(var);
+  EXPECT_EQ(Lote(41), "C777");
+  EXPECT_EQ(Lote(42), "C777");
+  EXPECT_EQ(Lote(43), "C777");
+  EXPECT_EQ(Lote(49), "-");  // another plant's SIF
+  ASSERT_EQ(rd1_.Paginas().size(), 1u);
+  EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).linha, 16);  // edible layout
+  EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).texto, "PRODUTO 1");
+  // the library committed nothing: the host's rollback undoes the marking
+  banco_->Rollback();
+  EXPECT_EQ(Lote(41), "-");
+}
+
+TEST_F(FormPravena, GuideMarksTheFirstRowOnceWithTheChosenKind) {
+  form_->AdrockRadioGroup1->SetItemIndex(0);
+  Exec("UPDATE ORVEX_VEN.PRODUTO SET COMESTIVEL = NULL WHERE SEQUENCIAL_PRODUTO = 2");
+  Abre();
+  TF_CertificadoInspecao* var = form_.get();
+  ImprimeGuiaTransitoPravena(var);
+  EXPECT_EQ(Lote(41), "G777");
+  EXPECT_EQ(Lote(42), "-");
+  EXPECT_EQ(Lote(43), "-");
+  // one inedible product makes the order inedible: rows from line 17, N 17
+  EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).linha, 17);
+  EXPECT_EQ(rd1_.Paginas()[0].celulas.at(1).coluna, 80);
+}
+
+TEST_F(FormPravena, NoProductsShowsTheMessageAndAbortsSilently) {
+  Exec("DELETE FROM ORVEX_VEN.ITEM_SAIDA_PRODUTO");
+  Abre();
+  ui::ScriptedDialogs dialogs;
+  dialogs.Expect("Não há produtos para imprimir!");
+  ui::ScopedDialogService scope(dialogs);
+  TF_CertificadoInspecao* var = form_.get();
+  EXPECT_THROW(ImprimeCertificadoSanitarioPravena(var), EAbort);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].type, ui::MsgDlgType::Error);
+  EXPECT_EQ(Lote(41), "-");
+  EXPECT_TRUE(rd1_.Paginas()[0].celulas.empty());
+}
+
+TEST_F(FormPravena, VariousConsigneesDecidedOnTheForm) {
+  Abre();
+  form_->QuantidadePedidos = 2;
+  form_->ConsignatarioAnterior = "OUTRO";
+  form_->DestinoAnterior = "OUTRA";
+  TF_CertificadoInspecao* var = form_.get();
+  ImprimeCertificadoSanitarioPravena(var);
+  EXPECT_TRUE(form_->DiversosVerificado);
+  EXPECT_TRUE(form_->Diversos);
+  EXPECT_EQ(form_->ConsignatarioAtual, "MERCADO X");
+  bool achou = false;
+  for (const TCelula& c : rd1_.Paginas()[0].celulas) {
+    if (c.linha == 39 && c.coluna == 106) achou = c.texto == "DIVERSOS";
+  }
+  EXPECT_TRUE(achou);
+}
+
+}  // namespace
+}  // namespace orvex
