@@ -1,5 +1,7 @@
 #include "forms/relatorio_default5.h"
 
+#include "core/u_orvex_db.h"
+
 namespace orvex {
 namespace {
 
@@ -90,8 +92,7 @@ void TF_Relatorio_Default5::CarregaLogotipo() {
   if (!QRImage1->enabled || QRImage1->tag != 0) return;
   QRImage1->tag = 1;
   try {
-    if (!Logo()) return;
-    std::optional<std::string> bytes = Logo()();
+    std::optional<std::string> bytes = Logo() ? Logo()() : RetornaLogotipoEmpresa();
     if (!bytes) return;
     QImage picture;
     if (picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size())))

@@ -15,7 +15,7 @@ public:
   ~TF_Relatorio_Default5() override = default;
 
   // Where the logo comes from: the current company's picture bytes, or none.
-  // Set by the library's start (the database routine); tests put their own.
+  // Empty: the database routine RetornaLogotipoEmpresa; tests put their own.
   using LogoSource = std::function<std::optional<std::string>()>;
   static void SetLogoSource(LogoSource source);
 

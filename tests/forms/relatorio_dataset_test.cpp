@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 
 #include "forms/dataset_rows.h"
 #include "forms/listagem5.h"
+#include "platform/db/embedded/routines.h"
 #include "platform/export/sheet_writer.h"
 #include "platform/report/document.h"
 #include "tests/platform/db/db_fixture.h"
@@ -62,4 +65,28 @@ TEST_F(RelatorioQuery, ListingOfAQuery) {
   std::vector<std::string> cells;
   for (auto* e : doc.pages[0].Named("")) cells.push_back(e->text);
   EXPECT_EQ(cells, (std::vector<std::string>{"Código", "Produto", "1", "Alcatra", "2", "Picanha"}));
+}
+
+TEST_F(RelatorioQuery, LogoOfTheCurrentCompanyFromTheDatabase) {
+  // The company's picture as a PNG in ORVEX_FIS.EMPRESA, company 7 current.
+  QImage blue(30, 10, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  blue.save(&buffer, "PNG");
+  Exec("CREATE TABLE ORVEX_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(6) PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100), LOGOTIPO BLOB)");
+  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (7, 'Sete', X'" +
+       png.toHex().toUpper().toStdString() + "')");
+  db::embedded::ScopedRoutine empresa("ORVEX.PKG_ORVEX.GET_EMPRESA",
+                                      [](db::embedded::RoutineCall&) { return Variant(7); });
+  TF_Relatorio_Default5::SetLogoSource({});  // the database routine
+  DatasetRows rows(q);
+  TF_Listagem5 r;
+  r.CriaRelatorio(TipoGrid::DBGrid, &rows, {{"Produto", "NOME", 200}});
+  report::Document doc = report::Generate(r);
+  auto logo = doc.pages.at(0).Named("QRImage1");
+  ASSERT_EQ(logo.size(), 1u);
+  EXPECT_EQ(logo[0]->image.size(), QSize(30, 10));
+  EXPECT_EQ(logo[0]->image.pixelColor(5, 5), QColor(Qt::blue));
 }
