@@ -453,3 +453,51 @@ TEST_F(EmbeddedBlocks, UnsupportedConstructIsNamedByThePrepare) {
 
 }  // namespace
 }  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+TEST_F(EmbeddedBlocks, MergeInsertsOnlyTheMissingRowsAndUpdatesTheMatched) {
+  Script(
+      "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY,"
+      " SEQUENCIAL_PEDIDO NUMBER(15), QUANTIDADE NUMBER(15,3));\n"
+      "CREATE TABLE ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE NUMBER(15) PRIMARY KEY,"
+      " SEQUENCIAL_ITEM_PEDIDO NUMBER(15), QUANTIDADE_1 NUMBER(15,3));\n"
+      "CREATE SEQUENCE ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE START WITH 100;\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 50, 10);\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 50, 20);\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 50, 30);\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (4, 60, 40);\n"
+      "INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE VALUES (7, 2, NULL);\n");
+  BindList binds = {In("SEQUENCIAL_PEDIDO", 50)};
+  Run(DistributionMergeBlock(), binds);
+  auto ids = [&] {
+    std::string out;
+    for (const auto& r : Rows("SELECT ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_1"
+                              " FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE ORDER BY SEQUENCIAL_ITEM_PEDIDO"))
+      out += r[0].AsString() + ":" + r[1].AsString() + ":" + r[2].AsString() + " ";
+    return out;
+  };
+  EXPECT_EQ(ids(), "100:1: 7:2: 101:3: ");
+  Run(DistributionMergeBlock(), binds);  // nothing missing any more
+  EXPECT_EQ(ids(), "100:1: 7:2: 101:3: ");
+
+  BindList both = {In("SEQUENCIAL_PEDIDO", 60), Out("N")};
+  Run(
+      "BEGIN\n"
+      "  MERGE INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE D\n"
+      "  USING (SELECT IP.SEQUENCIAL_ITEM_PEDIDO, IP.QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO IP\n"
+      "          WHERE IP.SEQUENCIAL_PEDIDO IN (50, :SEQUENCIAL_PEDIDO)) I\n"
+      "     ON (D.SEQUENCIAL_ITEM_PEDIDO = I.SEQUENCIAL_ITEM_PEDIDO)\n"
+      "   WHEN MATCHED THEN UPDATE SET D.QUANTIDADE_1 = I.QUANTIDADE + 1\n"
+      "   WHEN NOT MATCHED THEN INSERT (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE_1)\n"
+      "     VALUES (ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, I.SEQUENCIAL_ITEM_PEDIDO, 0);\n"
+      "  :N := SQL%ROWCOUNT;\n"
+      "END;",
+      both);
+  EXPECT_EQ(ids(), "100:1:11 7:2:21 101:3:31 102:4:0 ");
+  EXPECT_EQ(both[1].value.AsInteger(), 4);
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
