@@ -24,19 +24,14 @@ const OperationDesc& Op(const PortTypeDesc& port, uint16_t i) {
   return port.operations[i];
 }
 
-struct Located {
-  pugi::xml_node node;
-  detail::Scope scope;
-};
-
 // The first element child of the body, with its scope chain.
 void BodyChild(const pugi::xml_node& root, detail::Scope& envScope, detail::Scope& bodyScope, detail::Scope& childScope,
                pugi::xml_node& child) {
-  std::string ns, local;
+  std::string_view ns, local;
   detail::Reader::Enter(root, nullptr, envScope);
   detail::Reader::Name(root, envScope, ns, local);
   if (ns != wire::kSoapEnvNs || local != "Envelope")
-    throw ESOAPError("answer is not a SOAP 1.1 envelope: root {" + ns + "}" + local);
+    throw ESOAPError("answer is not a SOAP 1.1 envelope: root {" + std::string(ns) + "}" + std::string(local));
   pugi::xml_node body;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
@@ -148,21 +143,22 @@ std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, cons
   pugi::xml_node child;
   BodyChild(doc.Root(), envScope, bodyScope, childScope, child);
   childScope.parent = &bodyScope;
-  std::string ns, local;
+  std::string_view ns, local;
   detail::Reader::Name(child, childScope, ns, local);
   if (ns == wire::kSoapEnvNs && local == "Fault") ThrowFault(child);
   std::string opName = method && !method->externalName.empty() ? method->externalName : op.name;
   if (ns != info.ns || local != opName + "Response")
-    throw ESOAPError("unexpected answer {" + ns + "}" + local + " to " + op.name);
+    throw ESOAPError("unexpected answer {" + std::string(ns) + "}" + std::string(local) + " to " + op.name);
   std::string returnName = method && !method->returnName.empty() ? method->returnName : std::string(op.name) + "Result";
   for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     detail::Scope s;
     detail::Reader::Enter(c, &childScope, s);
-    std::string cns, clocal;
+    std::string_view cns, clocal;
     detail::Reader::Name(c, s, cns, clocal);
     if (clocal != returnName) continue;
-    if (cns != info.ns) throw ESOAPError(returnName + ": namespace \"" + cns + "\", expected \"" + info.ns + "\"");
+    if (cns != info.ns)
+      throw ESOAPError(returnName + ": namespace \"" + std::string(cns) + "\", expected \"" + info.ns + "\"");
     if (detail::Reader::IsNil(c, s)) return nullptr;
     return detail::Reader::Record(c, s, *op.result, 1);
   }
@@ -171,7 +167,9 @@ std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, cons
 
 std::unique_ptr<TRemotable> RemoteCaller::Call(uint16_t operation, const Arg* args, size_t count) {
   std::string body = BuildRequest(operation, args, count);
-  net::HttpRequest req{"POST", url_, {{"Content-Type", wire::kContentType}, {"SOAPAction", "\"" + SOAPAction(operation) + "\""}}, body};
+  std::string action(1, '"');
+  action.append(SOAPAction(operation)).push_back('"');
+  net::HttpRequest req{"POST", url_, {{"Content-Type", wire::kContentType}, {"SOAPAction", action}}, body};
   net::HttpResponse resp = net::Send(req, options_);
   if (resp.status == 200) return ParseResponse(operation, resp.body);
   RaiseIfFault(resp.body);
@@ -185,7 +183,7 @@ void RaiseIfFault(const std::string& xml) {
     pugi::xml_node child;
     BodyChild(doc.Root(), envScope, bodyScope, childScope, child);
     childScope.parent = &bodyScope;
-    std::string ns, local;
+    std::string_view ns, local;
     detail::Reader::Name(child, childScope, ns, local);
     if (ns == wire::kSoapEnvNs && local == "Fault") ThrowFault(child);
   } catch (const ESOAPFault&) {

@@ -175,7 +175,16 @@ void TRemotableTypeRegistry::RegisterXSInfo(const EnumDesc* info, const std::str
 void TRemotableTypeRegistry::RegisterExternalPropName(const ClassDesc* cls, const std::string& internalName,
                                                       const std::string& externalName) {
   ++propCalls_;
-  itemNames_[{cls, internalName}] = SettingValue(externalName, "ArrayItemName");
+  std::string item = SettingValue(externalName, "ArrayItemName");
+  itemNames_[{cls, internalName}] = item;
+  const ClassDesc& d = cls->TypeClass();
+  for (uint16_t k = 0; k < d.count; ++k)
+    if (internalName == d.fields[k].name) itemByField_[&d.fields[k]] = item;
+}
+
+const std::string* TRemotableTypeRegistry::ItemNameOf(const FieldDesc* field) const {
+  auto it = itemByField_.find(field);
+  return it == itemByField_.end() ? nullptr : &it->second;
 }
 
 const TypeEntry* TRemotableTypeRegistry::Find(const std::string& uri, const std::string& xmlName) const {

@@ -98,6 +98,8 @@ public:
   const TypeEntry* Of(const void* desc) const;
   // Item name registered for an array-typed element, or "".
   std::string ArrayItemName(const ClassDesc* cls, const std::string& element) const;
+  // The same, by the element's description; null when none was registered.
+  const std::string* ItemNameOf(const FieldDesc* field) const;
 
   const std::vector<std::unique_ptr<TypeEntry>>& Entries() const { return entries_; }
   size_t ClassCount() const { return classCalls_; }
@@ -110,6 +112,7 @@ private:
   std::map<std::pair<std::string, std::string>, const TypeEntry*> byXml_;
   std::unordered_map<const void*, const TypeEntry*> byDesc_;
   std::map<std::pair<const ClassDesc*, std::string>, std::string> itemNames_;
+  std::unordered_map<const FieldDesc*, std::string> itemByField_;
   size_t classCalls_ = 0, infoCalls_ = 0, propCalls_ = 0;
 };
 

@@ -35,9 +35,7 @@ const TypeEntry& ClassEntry(const ClassDesc& d) {
   return *e;
 }
 
-std::string ArrayItemsNs(const ArrayDesc& a) {
-  return EntryOf(&a, a.name).uri;
-}
+const std::string& ArrayItemsNs(const ArrayDesc& a) { return EntryOf(&a, a.name).uri; }
 
 std::string DefaultItemName(const ArrayDesc& a) {
   switch (a.item) {
@@ -56,47 +54,56 @@ std::string FormatDouble(double d) {
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, d);
   std::string s(buf, r.ptr);
-  // WCF writes exponents as E+NN; to_chars gives e+NN. Both are xs:double.
   for (auto& c : s)
-    if (c == 'e') c = 'E';
+    if (c == 'e') c = 'E';  // xs:double as WCF writes it
   return s;
 }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+  return b == std::string_view::npos ? std::string_view() : s.substr(b, e - b + 1);
+}
+
+std::string Quote(std::string_view raw) {
+  std::string s = "\"";
+  s.append(raw.substr(0, 40)).push_back('"');
+  return s;
+}
+
+[[noreturn]] void Bad(const detail::Where& where, const char* what, std::string_view raw) {
+  throw ESOAPError(where.Text() + ": " + what + " " + Quote(raw));
 }
 
 template <class T>
-T ParseInteger(const std::string& raw, const std::string& where) {
-  std::string s = Trim(raw);
+T ParseInteger(std::string_view raw, const detail::Where& where) {
+  std::string_view s = Trim(raw);
   const char* b = s.data();
+  const char* e = s.data() + s.size();
   if (!s.empty() && s[0] == '+') ++b;
   T v{};
-  auto r = std::from_chars(b, s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-    throw ESOAPError(where + ": not an integer of its range: \"" + raw.substr(0, 40) + "\"");
+  auto r = std::from_chars(b, e, v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != e) Bad(where, "not an integer of its range:", raw);
   return v;
 }
 
-bool ParseBool(const std::string& raw, const std::string& where) {
-  std::string s = Trim(raw);
+bool ParseBool(std::string_view raw, const detail::Where& where) {
+  std::string_view s = Trim(raw);
   if (s == "true" || s == "1") return true;
   if (s == "false" || s == "0") return false;
-  throw ESOAPError(where + ": not a boolean: \"" + raw.substr(0, 40) + "\"");
+  Bad(where, "not a boolean:", raw);
 }
 
-double ParseDouble(const std::string& raw, const std::string& where) {
-  std::string s = Trim(raw);
+double ParseDouble(std::string_view raw, const detail::Where& where) {
+  std::string_view s = Trim(raw);
   if (s == "INF") return HUGE_VAL;
   if (s == "-INF") return -HUGE_VAL;
   if (s == "NaN") return std::nan("");
   const char* b = s.data();
+  const char* e = s.data() + s.size();
   if (!s.empty() && s[0] == '+') ++b;
   double v = 0;
-  auto r = std::from_chars(b, s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-    throw ESOAPError(where + ": not a double: \"" + raw.substr(0, 40) + "\"");
+  auto r = std::from_chars(b, e, v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != e) Bad(where, "not a double:", raw);
   return v;
 }
 
@@ -122,6 +129,12 @@ std::string VariantText(const Variant& v) {
     case VarType::Date: return TXSDateTime::FromDateTime(v.AsDateTime()).AsString();
     default: return v.AsString();
   }
+}
+
+template <class T>
+std::string_view Digits(char (&buf)[32], T v) {
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
 }
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -162,10 +175,13 @@ Bytes DecodeBase64(const std::string& text) {
   int bits = 0, pad = 0;
   for (unsigned char c : text) {
     if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
-    if (c == '=') { ++pad; continue; }
+    if (c == '=') {
+      ++pad;
+      continue;
+    }
     if (pad) throw ESOAPError("base64: data after padding");
-    const char* p = std::strchr(kB64, c);
-    if (!p || !c) throw ESOAPError("base64: invalid character");
+    const char* p = c ? std::strchr(kB64, c) : nullptr;
+    if (!p) throw ESOAPError("base64: invalid character");
     acc = (acc << 6) | static_cast<uint32_t>(p - kB64);
     bits += 6;
     if (bits >= 8) {
@@ -181,161 +197,212 @@ Bytes DecodeBase64(const std::string& text) {
 
 namespace detail {
 
-Writer::Writer() { out_.reserve(4096); }
-
-void Writer::Escape(std::string& out, const std::string& text, bool attr) {
-  for (unsigned char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#xD;"; break;
-      case '"': if (attr) out += "&quot;"; else out += '"'; break;
-      case '\t': if (attr) out += "&#x9;"; else out += '\t'; break;
-      case '\n': if (attr) out += "&#xA;"; else out += '\n'; break;
-      default:
-        if (c < 0x20) throw ESOAPError("text holds a control character that XML cannot carry");
-        out += static_cast<char>(c);
-    }
-  }
+std::string Where::Text() const {
+  std::string s(record);
+  if (!element.empty()) s.append(".").append(element);
+  return s;
 }
 
-const std::string* Writer::PrefixOf(const std::string& ns) const {
+Writer::Writer() { out_.reserve(4096); }
+
+void Writer::Escape(std::string& out, std::string_view text, bool attr) {
+  size_t run = 0;  // plain characters are copied in runs
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    const char* rep = nullptr;
+    switch (c) {
+      case '&': rep = "&amp;"; break;
+      case '<': rep = "&lt;"; break;
+      case '>': rep = "&gt;"; break;
+      case '\r': rep = "&#xD;"; break;
+      case '"': if (attr) rep = "&quot;"; break;
+      case '\t': if (attr) rep = "&#x9;"; break;
+      case '\n': if (attr) rep = "&#xA;"; break;
+      default:
+        if (c < 0x20) throw ESOAPError("text holds a control character that XML cannot carry");
+    }
+    if (rep) {
+      out.append(text.data() + run, i - run);
+      out.append(rep);
+      run = i + 1;
+    }
+  }
+  out.append(text.data() + run, text.size() - run);
+}
+
+const std::string* Writer::PrefixOf(std::string_view ns) const {
   for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
     if (it->ns == ns) return &it->prefix;
   return nullptr;
 }
 
-std::string Writer::NewPrefix() {
-  // a, b, ... z, then a1, b1, ...; skips i (the xsi prefix) and s (the envelope).
+std::string Writer::NewPrefix() const {
+  // a, b, ... z, then a1, b1, ...; never i (xsi) or s (the envelope).
   for (size_t n = 0;; ++n) {
     std::string p(1, static_cast<char>('a' + n % 26));
     if (n >= 26) p += std::to_string(n / 26);
     if (p == "i" || p == "s") continue;
     bool used = false;
     for (auto& d : decls_) used |= d.prefix == p;
+    for (auto& d : pending_) used |= d.prefix == p;
     if (!used) return p;
   }
 }
 
-void Writer::Declare(const std::string& ns, const std::string& prefix) { pending_.push_back({ns, prefix}); }
+void Writer::Declare(std::string_view ns, std::string_view prefix) {
+  pending_.push_back({std::string(ns), std::string(prefix)});
+}
 
-void Writer::OpenTag(const std::string& name, const std::string& ns, const std::string& childNs,
-                     const std::string& attrs, bool empty) {
-  marks_.push_back(decls_.size());
-  std::string declText;
-  for (auto& d : pending_) {
-    decls_.push_back(d);
-    declText += " xmlns" + (d.prefix.empty() ? std::string() : ":" + d.prefix) + "=\"";
-    Escape(declText, d.ns, true);
-    declText += '"';
+void Writer::QName(std::string_view name, std::string_view ns) {
+  if (!ns.empty()) {
+    const std::string& p = *PrefixOf(ns);
+    if (!p.empty()) {
+      out_.append(p);
+      out_ += ':';
+    }
   }
+  out_.append(name);
+}
+
+void Writer::OpenTag(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs,
+                     bool empty) {
+  marks_.push_back(decls_.size());
+  size_t firstNew = decls_.size();
+  for (auto& d : pending_) decls_.push_back(std::move(d));
   pending_.clear();
-  auto ensure = [&](const std::string& n) {
+  auto ensure = [&](std::string_view n) {
     if (n.empty() || PrefixOf(n)) return;
-    decls_.push_back({n, NewPrefix()});
-    declText += " xmlns:" + decls_.back().prefix + "=\"";
-    Escape(declText, n, true);
-    declText += '"';
+    std::string p = NewPrefix();
+    decls_.push_back({std::string(n), std::move(p)});
   };
   ensure(ns);
   ensure(childNs);
-  std::string qn = name;
-  if (!ns.empty()) {
-    const std::string& p = *PrefixOf(ns);
-    if (!p.empty()) qn = p + ":" + name;
-  }
   out_ += '<';
-  out_ += qn;
-  out_ += declText;
-  out_ += attrs;
+  size_t nameAt = out_.size();
+  QName(name, ns);
+  size_t nameLen = out_.size() - nameAt;
+  for (size_t i = firstNew; i < decls_.size(); ++i) {
+    out_.append(" xmlns");
+    if (!decls_[i].prefix.empty()) {
+      out_ += ':';
+      out_.append(decls_[i].prefix);
+    }
+    out_.append("=\"");
+    Escape(out_, decls_[i].ns, true);
+    out_ += '"';
+  }
+  out_.append(attrs);
   if (empty) {
-    out_ += "/>";
+    out_.append("/>");
     decls_.resize(marks_.back());
     marks_.pop_back();
   } else {
     out_ += '>';
-    open_.push_back(qn);
+    nameStarts_.push_back(names_.size());
+    names_.append(out_, nameAt, nameLen);
   }
 }
 
-void Writer::Open(const std::string& name, const std::string& ns, const std::string& childNs,
-                  const std::string& extraAttrs) {
-  OpenTag(name, ns, childNs, extraAttrs, false);
+void Writer::Open(std::string_view name, std::string_view ns, std::string_view childNs) {
+  OpenTag(name, ns, childNs, {}, false);
 }
 
 void Writer::Close() {
-  out_ += "</";
-  out_ += open_.back();
+  out_.append("</");
+  out_.append(names_, nameStarts_.back(), std::string::npos);
   out_ += '>';
-  open_.pop_back();
+  names_.resize(nameStarts_.back());
+  nameStarts_.pop_back();
   decls_.resize(marks_.back());
   marks_.pop_back();
 }
 
-void Writer::Value(const std::string& name, const std::string& ns, const std::string& text,
-                   const std::string& attrs) {
+void Writer::Value(std::string_view name, std::string_view ns, std::string_view text, std::string_view attrs) {
   if (text.empty()) {
-    OpenTag(name, ns, "", attrs, true);
+    OpenTag(name, ns, {}, attrs, true);
     return;
   }
-  OpenTag(name, ns, "", attrs, false);
+  if (pending_.empty() && (ns.empty() || PrefixOf(ns))) {  // the common case, no declaration to make
+    out_ += '<';
+    size_t nameAt = out_.size();
+    QName(name, ns);
+    size_t nameLen = out_.size() - nameAt;
+    out_.append(attrs);
+    out_ += '>';
+    Escape(out_, text, false);
+    out_.append("</");
+    out_.append(out_, nameAt, nameLen);
+    out_ += '>';
+    return;
+  }
+  OpenTag(name, ns, {}, attrs, false);
   Escape(out_, text, false);
   Close();
 }
 
-void Writer::Nil(const std::string& name, const std::string& ns) {
+void Writer::Nil(std::string_view name, std::string_view ns) {
   const std::string* xsi = PrefixOf(wire::kXsiNs);
-  if (!xsi) {
+  std::string attr = " ";
+  if (xsi) {
+    attr.append(*xsi);
+  } else {
     Declare(wire::kXsiNs, "i");
-    xsi = &pending_.back().prefix;
+    attr.append("i");
   }
-  OpenTag(name, ns, "", " " + std::string(*xsi == "i" ? "i" : *xsi) + ":nil=\"true\"", true);
+  attr.append(":nil=\"true\"");
+  OpenTag(name, ns, {}, attr, true);
 }
 
-void Writer::RecordBody(const TRemotable& record, const std::string& ns) {
+void Writer::RecordBody(const TRemotable& record, std::string_view ns) {
   const ClassDesc& d = record.Desc().TypeClass();
+  auto& registry = RemClassRegistry();
   for (uint16_t k = 0; k < d.count; ++k) {
     const FieldDesc& f = d.fields[k];
     if ((f.index & kOptional) && f.flagOffset >= 0 && !At<bool>(&record, static_cast<uint32_t>(f.flagOffset)))
       continue;
     const void* value = static_cast<const char*>(static_cast<const void*>(&record)) + f.offset;
-    if (f.kind == Kind::Record) value = At<OwnedBase>(&record, f.offset).raw();
-    if (f.kind == Kind::Decimal) value = At<std::unique_ptr<TXSDecimal>>(&record, f.offset).get();
-    if (f.kind == Kind::DateTime) value = At<std::unique_ptr<TXSDateTime>>(&record, f.offset).get();
-    std::string itemName, itemNs;
-    if (f.kind == Kind::Array) {
-      itemName = RemClassRegistry().ArrayItemName(&d, f.name);
-      const ArrayDesc& a = *static_cast<const ArrayDesc*>(f.type);
-      if (itemName.empty()) itemName = DefaultItemName(a);
-      itemNs = ArrayItemsNs(a);
+    switch (f.kind) {
+      case Kind::Record: value = At<OwnedBase>(&record, f.offset).raw(); break;
+      case Kind::Decimal: value = At<std::unique_ptr<TXSDecimal>>(&record, f.offset).get(); break;
+      case Kind::DateTime: value = At<std::unique_ptr<TXSDateTime>>(&record, f.offset).get(); break;
+      default: break;
     }
-    Element(f.name, (f.index & kUnqualified) ? std::string() : ns, f.kind, value, f.type, f.index, itemName, itemNs);
+    std::string_view elemNs = (f.index & kUnqualified) ? std::string_view() : ns;
+    if (f.kind == Kind::Array) {
+      const ArrayDesc& a = *static_cast<const ArrayDesc*>(f.type);
+      const std::string* item = registry.ItemNameOf(&f);
+      std::string fallback;
+      if (!item) fallback = DefaultItemName(a);
+      Element(f.name, elemNs, f.kind, value, f.type, f.index, item ? *item : fallback, ArrayItemsNs(a));
+    } else {
+      Element(f.name, elemNs, f.kind, value, f.type, f.index, {}, {});
+    }
   }
 }
 
-void Writer::Element(const std::string& name, const std::string& ns, Kind kind, const void* value,
-                     const void* type, uint8_t bits, const std::string& itemName, const std::string& itemNs) {
+void Writer::Element(std::string_view name, std::string_view ns, Kind kind, const void* value, const void* type,
+                     uint8_t bits, std::string_view itemName, std::string_view itemNs) {
+  char buf[32];
   switch (kind) {
-    case Kind::String: Value(name, ns, *static_cast<const std::string*>(value), ""); return;
-    case Kind::Int: Value(name, ns, std::to_string(*static_cast<const int32_t*>(value)), ""); return;
-    case Kind::Long: Value(name, ns, std::to_string(*static_cast<const int64_t*>(value)), ""); return;
-    case Kind::Short: Value(name, ns, std::to_string(*static_cast<const int16_t*>(value)), ""); return;
-    case Kind::UByte: Value(name, ns, std::to_string(*static_cast<const uint8_t*>(value)), ""); return;
-    case Kind::Boolean: Value(name, ns, *static_cast<const bool*>(value) ? "true" : "false", ""); return;
-    case Kind::Double: Value(name, ns, FormatDouble(*static_cast<const double*>(value)), ""); return;
+    case Kind::String: Value(name, ns, *static_cast<const std::string*>(value)); return;
+    case Kind::Int: Value(name, ns, Digits(buf, *static_cast<const int32_t*>(value))); return;
+    case Kind::Long: Value(name, ns, Digits(buf, *static_cast<const int64_t*>(value))); return;
+    case Kind::Short: Value(name, ns, Digits(buf, *static_cast<const int16_t*>(value))); return;
+    case Kind::UByte: Value(name, ns, Digits(buf, static_cast<int>(*static_cast<const uint8_t*>(value)))); return;
+    case Kind::Boolean: Value(name, ns, *static_cast<const bool*>(value) ? "true" : "false"); return;
+    case Kind::Double: Value(name, ns, FormatDouble(*static_cast<const double*>(value))); return;
     case Kind::Decimal: {
       auto* p = static_cast<const TXSDecimal*>(value);
-      if (p) Value(name, ns, p->AsString(), "");
+      if (p) Value(name, ns, p->AsString());
       else if (bits & kNillable) Nil(name, ns);
-      else Value(name, ns, wire::kNilDecimal, "");
+      else Value(name, ns, wire::kNilDecimal);
       return;
     }
     case Kind::DateTime: {
       auto* p = static_cast<const TXSDateTime*>(value);
-      if (p) Value(name, ns, p->AsString(), "");
+      if (p) Value(name, ns, p->AsString());
       else if (bits & kNillable) Nil(name, ns);
-      else Value(name, ns, wire::kNilDateTime, "");
+      else Value(name, ns, wire::kNilDateTime);
       return;
     }
     case Kind::Variant: {
@@ -344,28 +411,29 @@ void Writer::Element(const std::string& name, const std::string& ns, Kind kind, 
         Nil(name, ns);
         return;
       }
-      if (!PrefixOf(wire::kXsiNs)) Declare(wire::kXsiNs, "i");
-      const std::string* xsd = PrefixOf(wire::kXsdNs);
+      std::string xsi = "i";
+      if (const std::string* p = PrefixOf(wire::kXsiNs)) xsi = *p;
+      else Declare(wire::kXsiNs, "i");
       std::string xp;
-      if (xsd) {
-        xp = *xsd;
+      if (const std::string* p = PrefixOf(wire::kXsdNs)) {
+        xp = *p;
       } else {
         xp = NewPrefix();
-        for (auto& d : pending_) if (d.prefix == xp) xp += "x";
         Declare(wire::kXsdNs, xp);
       }
-      std::string xsi = PrefixOf(wire::kXsiNs) ? *PrefixOf(wire::kXsiNs) : std::string("i");
-      Value(name, ns, VariantText(v), " " + xsi + ":type=\"" + xp + ":" + XsdTypeOf(v) + "\"");
+      std::string attr = " ";
+      attr.append(xsi).append(":type=\"").append(xp).append(":").append(XsdTypeOf(v)).append("\"");
+      Value(name, ns, VariantText(v), attr);
       return;
     }
     case Kind::Enum: {
       auto& e = *static_cast<const EnumDesc*>(type);
       int32_t ord = *static_cast<const int32_t*>(value);
       if (ord < 0 || ord >= e.count) throw ESOAPError(std::string("value out of enumeration ") + e.name);
-      Value(name, ns, e.values[ord], "");
+      Value(name, ns, e.values[ord]);
       return;
     }
-    case Kind::Bytes: Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value)), ""); return;
+    case Kind::Bytes: Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value))); return;
     case Kind::Record: {
       auto* r = static_cast<const TRemotable*>(value);
       if (!r) {
@@ -390,7 +458,7 @@ void Writer::Element(const std::string& name, const std::string& ns, Kind kind, 
         default: throw ESOAPError("array of an unsupported item kind");
       }
       if (n == 0) {
-        OpenTag(name, ns, "", "", true);
+        OpenTag(name, ns, {}, {}, true);
         return;
       }
       Open(name, ns, itemNs);
@@ -398,23 +466,23 @@ void Writer::Element(const std::string& name, const std::string& ns, Kind kind, 
         switch (a.item) {
           case Kind::Record:
             Element(itemName, itemNs, Kind::Record, static_cast<const ObjArrayBase*>(value)->items[i].get(),
-                    a.itemType, kNillable, "", "");
+                    a.itemType, kNillable, {}, {});
             break;
           case Kind::Enum:
             Element(itemName, itemNs, Kind::Enum, &static_cast<const EnumArrayBase*>(value)->items[i], a.itemType, 0,
-                    "", "");
+                    {}, {});
             break;
           case Kind::Int:
             Element(itemName, itemNs, Kind::Int, &(*static_cast<const std::vector<int32_t>*>(value))[i], nullptr, 0,
-                    "", "");
+                    {}, {});
             break;
           case Kind::String:
             Element(itemName, itemNs, Kind::String, &(*static_cast<const std::vector<std::string>*>(value))[i],
-                    nullptr, 0, "", "");
+                    nullptr, 0, {}, {});
             break;
           default:
             Element(itemName, itemNs, Kind::Variant, &(*static_cast<const std::vector<Variant>*>(value))[i],
-                    nullptr, kNillable, "", "");
+                    nullptr, kNillable, {}, {});
         }
       }
       Close();
@@ -425,12 +493,12 @@ void Writer::Element(const std::string& name, const std::string& ns, Kind kind, 
 
 // ---------------------------------------------------------------- reader
 
-std::string Scope::Resolve(const std::string& prefix) const {
+std::string_view Scope::Resolve(std::string_view prefix) const {
   for (const Scope* s = this; s; s = s->parent)
     for (auto it = s->decls.rbegin(); it != s->decls.rend(); ++it)
       if (it->first == prefix) return it->second;
   if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
-  if (!prefix.empty()) throw ESOAPError("undeclared namespace prefix \"" + prefix + "\"");
+  if (!prefix.empty()) throw ESOAPError("undeclared namespace prefix \"" + std::string(prefix) + "\"");
   return {};
 }
 
@@ -438,19 +506,20 @@ void Reader::Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope
   scope.parent = parent;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* n = a.name();
-    if (std::strcmp(n, "xmlns") == 0) scope.decls.emplace_back("", a.value());
-    else if (std::strncmp(n, "xmlns:", 6) == 0) scope.decls.emplace_back(n + 6, a.value());
+    if (n[0] != 'x' || std::strncmp(n, "xmlns", 5) != 0) continue;
+    if (n[5] == 0) scope.decls.emplace_back(std::string_view(), a.value());
+    else if (n[5] == ':') scope.decls.emplace_back(n + 6, a.value());
   }
 }
 
-void Reader::Name(const pugi::xml_node& node, const Scope& scope, std::string& ns, std::string& local) {
+void Reader::Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local) {
   const char* n = node.name();
   const char* colon = std::strchr(n, ':');
   if (colon) {
-    ns = scope.Resolve(std::string(n, colon));
+    ns = scope.Resolve(std::string_view(n, static_cast<size_t>(colon - n)));
     local = colon + 1;
   } else {
-    ns = scope.Resolve("");
+    ns = scope.Resolve({});
     local = n;
   }
 }
@@ -460,8 +529,8 @@ bool Reader::IsNil(const pugi::xml_node& node, const Scope& scope) {
     const char* n = a.name();
     const char* colon = std::strchr(n, ':');
     if (!colon || std::strcmp(colon + 1, "nil") != 0) continue;
-    if (scope.Resolve(std::string(n, colon)) != wire::kXsiNs) continue;
-    std::string v = Trim(a.value());
+    if (scope.Resolve(std::string_view(n, static_cast<size_t>(colon - n))) != wire::kXsiNs) continue;
+    std::string_view v = Trim(a.value());
     return v == "true" || v == "1";
   }
   return false;
@@ -469,98 +538,139 @@ bool Reader::IsNil(const pugi::xml_node& node, const Scope& scope) {
 
 namespace {
 
-std::string TextOf(const pugi::xml_node& node, const std::string& where) {
-  std::string s;
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) s += c.value();
-    else if (c.type() == pugi::node_element) throw ESOAPError(where + ": text expected, element found");
+// The text of an element; a view into the document when it is one piece.
+std::string_view TextOf(const pugi::xml_node& node, const Where& where, std::string& scratch) {
+  pugi::xml_node c = node.first_child();
+  if (!c) return {};
+  if (!c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
+  scratch.clear();
+  for (; c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) scratch += c.value();
+    else if (c.type() == pugi::node_element) throw ESOAPError(where.Text() + ": text expected, element found");
   }
-  return s;
+  return scratch;
 }
 
-Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const std::string& where) {
-  std::string text = TextOf(node, where);
-  std::string type;
+Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const Where& where) {
+  std::string scratch;
+  std::string text(TextOf(node, where, scratch));
+  std::string_view type;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* n = a.name();
     const char* colon = std::strchr(n, ':');
-    if (colon && std::strcmp(colon + 1, "type") == 0 && scope.Resolve(std::string(n, colon)) == wire::kXsiNs)
+    if (colon && std::strcmp(colon + 1, "type") == 0 &&
+        scope.Resolve(std::string_view(n, static_cast<size_t>(colon - n))) == wire::kXsiNs)
       type = a.value();
   }
   if (type.empty()) return Variant(text);
-  std::string prefix, local = type;
-  if (auto c = type.find(':'); c != std::string::npos) {
+  std::string_view prefix, local = type;
+  if (auto c = type.find(':'); c != std::string_view::npos) {
     prefix = type.substr(0, c);
     local = type.substr(c + 1);
   }
   if (scope.Resolve(prefix) != wire::kXsdNs) return Variant(text);
   if (local == "boolean") return Variant(ParseBool(text, where));
   if (local == "int" || local == "short" || local == "unsignedByte" || local == "byte")
-    return Variant(ParseInteger<int32_t>(text, where));
+    return Variant(static_cast<int>(ParseInteger<int32_t>(text, where)));
   if (local == "long") return Variant(ParseInteger<int64_t>(text, where));
   if (local == "double" || local == "float") return Variant(ParseDouble(text, where));
   if (local == "decimal") {
-    if (!TXSDecimal::IsValid(Trim(text))) throw ESOAPError(where + ": not a decimal");
-    return Variant(TXSDecimal(Trim(text)).AsCurrency());
+    std::string t(Trim(text));
+    if (!TXSDecimal::IsValid(t)) Bad(where, "not a decimal:", t);
+    return Variant(TXSDecimal(t).AsCurrency());
   }
-  if (local == "dateTime") return Variant::FromDate(TXSDateTime(Trim(text)).AsDateTime());
+  if (local == "dateTime") {
+    try {
+      return Variant::FromDate(TXSDateTime(std::string(Trim(text))).AsDateTime());
+    } catch (const ESOAPError& e) {
+      throw ESOAPError(where.Text() + ": " + e.what());
+    }
+  }
   return Variant(text);
 }
 
 }  // namespace
 
 void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
-                   const std::string& itemNs, int depth, const std::string& where) {
+                   int depth, const Where& where) {
   bool nil = IsNil(node, scope);
+  std::string scratch;
   switch (kind) {
-    case Kind::String: *static_cast<std::string*>(dest) = nil ? std::string() : TextOf(node, where); return;
-    case Kind::Int: *static_cast<int32_t*>(dest) = nil ? 0 : ParseInteger<int32_t>(TextOf(node, where), where); return;
-    case Kind::Long: *static_cast<int64_t*>(dest) = nil ? 0 : ParseInteger<int64_t>(TextOf(node, where), where); return;
-    case Kind::Short: *static_cast<int16_t*>(dest) = nil ? 0 : ParseInteger<int16_t>(TextOf(node, where), where); return;
-    case Kind::UByte: *static_cast<uint8_t*>(dest) = nil ? 0 : ParseInteger<uint8_t>(TextOf(node, where), where); return;
-    case Kind::Boolean: *static_cast<bool*>(dest) = nil ? false : ParseBool(TextOf(node, where), where); return;
-    case Kind::Double: *static_cast<double*>(dest) = nil ? 0 : ParseDouble(TextOf(node, where), where); return;
+    case Kind::String:
+      *static_cast<std::string*>(dest) = nil ? std::string_view() : TextOf(node, where, scratch);
+      return;
+    case Kind::Int:
+      *static_cast<int32_t*>(dest) = nil ? 0 : ParseInteger<int32_t>(TextOf(node, where, scratch), where);
+      return;
+    case Kind::Long:
+      *static_cast<int64_t*>(dest) = nil ? 0 : ParseInteger<int64_t>(TextOf(node, where, scratch), where);
+      return;
+    case Kind::Short:
+      *static_cast<int16_t*>(dest) = nil ? 0 : ParseInteger<int16_t>(TextOf(node, where, scratch), where);
+      return;
+    case Kind::UByte:
+      *static_cast<uint8_t*>(dest) = nil ? 0 : ParseInteger<uint8_t>(TextOf(node, where, scratch), where);
+      return;
+    case Kind::Boolean:
+      *static_cast<bool*>(dest) = nil ? false : ParseBool(TextOf(node, where, scratch), where);
+      return;
+    case Kind::Double:
+      *static_cast<double*>(dest) = nil ? 0 : ParseDouble(TextOf(node, where, scratch), where);
+      return;
     case Kind::Decimal: {
       auto& p = *static_cast<std::unique_ptr<TXSDecimal>*>(dest);
-      if (nil) { p.reset(); return; }
-      std::string t = Trim(TextOf(node, where));
-      if (!TXSDecimal::IsValid(t)) throw ESOAPError(where + ": not a decimal: \"" + t.substr(0, 40) + "\"");
+      if (nil) {
+        p.reset();
+        return;
+      }
+      std::string t(Trim(TextOf(node, where, scratch)));
+      if (!TXSDecimal::IsValid(t)) Bad(where, "not a decimal:", t);
       p = std::make_unique<TXSDecimal>(t);
       return;
     }
     case Kind::DateTime: {
       auto& p = *static_cast<std::unique_ptr<TXSDateTime>*>(dest);
-      if (nil) { p.reset(); return; }
+      if (nil) {
+        p.reset();
+        return;
+      }
       try {
-        p = std::make_unique<TXSDateTime>(Trim(TextOf(node, where)));
+        p = std::make_unique<TXSDateTime>(std::string(Trim(TextOf(node, where, scratch))));
       } catch (const ESOAPError& e) {
-        throw ESOAPError(where + ": " + e.what());
+        throw ESOAPError(where.Text() + ": " + e.what());
       }
       return;
     }
     case Kind::Variant: *static_cast<Variant*>(dest) = nil ? Variant::Null() : ReadVariant(node, scope, where); return;
     case Kind::Enum: {
       auto& e = *static_cast<const EnumDesc*>(type);
-      std::string t = nil ? std::string() : Trim(TextOf(node, where));
+      if (nil) {  // a nillable enumeration read as nil holds its first value
+        *static_cast<int32_t*>(dest) = 0;
+        return;
+      }
+      std::string_view t = Trim(TextOf(node, where, scratch));
       for (uint16_t i = 0; i < e.count; ++i)
         if (t == e.values[i]) {
           *static_cast<int32_t*>(dest) = i;
           return;
         }
-      throw ESOAPError(where + ": \"" + t.substr(0, 60) + "\" is no value of enumeration " + e.name);
+      throw ESOAPError(where.Text() + ": " + Quote(t) + " is no value of enumeration " + e.name);
     }
-    case Kind::Bytes: *static_cast<Bytes*>(dest) = nil ? Bytes() : DecodeBase64(TextOf(node, where)); return;
+    case Kind::Bytes:
+      *static_cast<Bytes*>(dest) = nil ? Bytes() : DecodeBase64(std::string(TextOf(node, where, scratch)));
+      return;
     case Kind::Record: {
       auto& owned = *static_cast<OwnedBase*>(dest);
-      if (nil) { owned.reset(nullptr); return; }
+      if (nil) {
+        owned.reset(nullptr);
+        return;
+      }
       owned.reset(Record(node, scope, *static_cast<const ClassDesc*>(type), depth + 1).release());
       return;
     }
     case Kind::Array: {
       auto& a = *static_cast<const ArrayDesc*>(type);
-      std::string itemName = itemNs;  // unused: items are matched by namespace; names checked below
-      (void)itemName;
-      const std::string ans = ArrayItemsNs(a);
+      const std::string& ans = ArrayItemsNs(a);
       std::vector<int32_t>* ints = nullptr;
       std::vector<std::string>* strs = nullptr;
       std::vector<Variant>* vars = nullptr;
@@ -573,15 +683,17 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         default: throw ESOAPError("array of an unsupported item kind");
       }
       if (nil) return;
-      if (depth > wire::kMaxDepth) throw ESOAPError(where + ": document nested too deeply");
+      if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": document nested too deeply");
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         Scope s;
         Enter(c, &scope, s);
-        std::string ns, local;
+        std::string_view ns, local;
         Name(c, s, ns, local);
-        if (ns != ans) throw ESOAPError(where + ": item " + local + " in namespace \"" + ns + "\", expected \"" + ans + "\"");
-        std::string w = where + "/" + local;
+        if (ns != ans)
+          throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
+                           ", expected " + Quote(ans));
+        Where w{where.Text(), local};
         switch (a.item) {
           case Kind::Record: {
             auto& arr = *static_cast<ObjArrayBase*>(dest);
@@ -591,13 +703,13 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
           }
           case Kind::Enum: {
             int32_t v = 0;
-            Value(c, s, Kind::Enum, a.itemType, &v, "", depth + 1, w);
+            Value(c, s, Kind::Enum, a.itemType, &v, depth + 1, w);
             static_cast<EnumArrayBase*>(dest)->items.push_back(v);
             break;
           }
-          case Kind::Int: ints->push_back(0); Value(c, s, Kind::Int, nullptr, &ints->back(), "", depth + 1, w); break;
-          case Kind::String: strs->emplace_back(); Value(c, s, Kind::String, nullptr, &strs->back(), "", depth + 1, w); break;
-          default: vars->emplace_back(); Value(c, s, Kind::Variant, nullptr, &vars->back(), "", depth + 1, w); break;
+          case Kind::Int: ints->push_back(0); Value(c, s, Kind::Int, nullptr, &ints->back(), depth + 1, w); break;
+          case Kind::String: strs->emplace_back(); Value(c, s, Kind::String, nullptr, &strs->back(), depth + 1, w); break;
+          default: vars->emplace_back(); Value(c, s, Kind::Variant, nullptr, &vars->back(), depth + 1, w); break;
         }
       }
       return;
@@ -620,7 +732,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     if (c.type() != pugi::node_element) continue;
     Scope s;
     Enter(c, &scope, s);
-    std::string cns, local;
+    std::string_view cns, local;
     Name(c, s, cns, local);
     const FieldDesc* f = nullptr;
     for (uint16_t k = 0; k < d.count && !f; ++k) {
@@ -631,11 +743,11 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
       }
     }
     if (!f) continue;  // unknown element: skipped
-    std::string want = (f->index & kUnqualified) ? std::string() : ns;
+    std::string_view want = (f->index & kUnqualified) ? std::string_view() : std::string_view(ns);
     if (cns != want)
-      throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace \"" + cns + "\", expected \"" + want + "\"");
+      throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace " + Quote(cns) + ", expected " + Quote(want));
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
-    Value(c, s, f->kind, f->type, dest, "", depth, std::string(d.name) + "." + f->name);
+    Value(c, s, f->kind, f->type, dest, depth, Where{d.name, f->name});
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
   return obj;
@@ -647,7 +759,8 @@ struct Document::Impl {
 
 Document::Document(const std::string& xml) : impl_(std::make_unique<Impl>()) {
   if (xml.size() > wire::kMaxDocumentBytes) throw ESOAPError("XML document too large");
-  unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) & ~pugi::parse_wconv_attribute;
+  unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
+                  ~pugi::parse_wconv_attribute;
   pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_utf8);
   if (!r) throw ESOAPError(std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset));
   for (pugi::xml_node c = impl_->doc.first_child(); c; c = c.next_sibling())
@@ -663,15 +776,23 @@ pugi::xml_node Document::Root() const { return impl_->doc.document_element(); }
 
 // ---------------------------------------------------------------- record API
 
-std::string ToXml(const TRemotable& record) {
+void WriteXml(const TRemotable& record, std::string& out) {
   const TypeEntry& e = ClassEntry(record.Desc());
   detail::Writer w;
+  w.Out().swap(out);
+  w.Out().clear();
   w.Declare(e.uri, "a");
   w.Declare(wire::kXsiNs, "i");
   w.Open(e.xmlName, e.uri, e.uri);
   w.RecordBody(record, e.uri);
   w.Close();
-  return std::move(w.Out());
+  out.swap(w.Out());
+}
+
+std::string ToXml(const TRemotable& record) {
+  std::string out;
+  WriteXml(record, out);
+  return out;
 }
 
 std::unique_ptr<TRemotable> FromXml(const std::string& xml, const ClassDesc& expected) {
@@ -679,11 +800,12 @@ std::unique_ptr<TRemotable> FromXml(const std::string& xml, const ClassDesc& exp
   pugi::xml_node root = doc.Root();
   detail::Scope scope;
   detail::Reader::Enter(root, nullptr, scope);
-  std::string ns, local;
+  std::string_view ns, local;
   detail::Reader::Name(root, scope, ns, local);
   const TypeEntry& e = ClassEntry(expected);
   if (ns != e.uri || local != e.xmlName)
-    throw ESOAPError("unexpected root {" + ns + "}" + local + ", expected {" + e.uri + "}" + e.xmlName);
+    throw ESOAPError("unexpected root {" + std::string(ns) + "}" + std::string(local) + ", expected {" + e.uri + "}" +
+                     e.xmlName);
   return detail::Reader::Record(root, scope, expected, 0);
 }
 

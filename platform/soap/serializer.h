@@ -3,6 +3,8 @@
 // the type registry; also comparison and the release of owned objects.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/soap/descriptor.h"
 #include "platform/soap/types.h"
@@ -15,6 +17,8 @@ namespace orvex::soap {
 
 // Standalone form of a record: its XML name in its namespace as the root.
 std::string ToXml(const TRemotable& record);
+// The same into a caller's buffer (replaced, its capacity kept for reuse).
+void WriteXml(const TRemotable& record, std::string& out);
 // Reads a standalone record of the given class (or one registered under the
 // same namespace and XML name). Throws ESOAPError on any fault of the text.
 std::unique_ptr<TRemotable> FromXml(const std::string& xml, const ClassDesc& expected);
@@ -45,49 +49,54 @@ public:
   std::string& Out() { return out_; }
   // Opens <name> in ns ("" = unqualified) and declares the namespaces the
   // element and its children use that are not yet in scope.
-  void Open(const std::string& name, const std::string& ns, const std::string& childNs,
-            const std::string& extraAttrs = "");
+  void Open(std::string_view name, std::string_view ns, std::string_view childNs);
   void Close();
-  void Declare(const std::string& ns, const std::string& prefix);  // on the next Open
-  void Element(const std::string& name, const std::string& ns, Kind kind, const void* value, const void* type,
-               uint8_t bits, const std::string& itemName, const std::string& itemNs);
-  void RecordBody(const TRemotable& record, const std::string& ns);
-  static void Escape(std::string& out, const std::string& text, bool attr);
+  void Declare(std::string_view ns, std::string_view prefix);  // on the next Open
+  void Element(std::string_view name, std::string_view ns, Kind kind, const void* value, const void* type,
+               uint8_t bits, std::string_view itemName, std::string_view itemNs);
+  void RecordBody(const TRemotable& record, std::string_view ns);
+  static void Escape(std::string& out, std::string_view text, bool attr);
 
 private:
   struct Decl {
     std::string ns, prefix;
   };
-  const std::string* PrefixOf(const std::string& ns) const;
-  std::string NewPrefix();
-  std::string QName(const std::string& name, const std::string& ns, std::string& decls);
-  void OpenTag(const std::string& name, const std::string& ns, const std::string& childNs,
-               const std::string& attrs, bool empty);
-  void Value(const std::string& name, const std::string& ns, const std::string& text, const std::string& attrs);
-  void Nil(const std::string& name, const std::string& ns);
+  const std::string* PrefixOf(std::string_view ns) const;
+  std::string NewPrefix() const;
+  void QName(std::string_view name, std::string_view ns);
+  void OpenTag(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs,
+               bool empty);
+  void Value(std::string_view name, std::string_view ns, std::string_view text, std::string_view attrs = {});
+  void Nil(std::string_view name, std::string_view ns);
   std::string out_;
-  std::vector<Decl> decls_;
+  std::vector<Decl> decls_;  // in scope, innermost last
   std::vector<size_t> marks_;
-  std::vector<std::string> open_;
+  std::string names_;        // qualified names of the open elements
+  std::vector<size_t> nameStarts_;
   std::vector<Decl> pending_;
 };
 
 struct Scope {
   const Scope* parent = nullptr;
-  std::vector<std::pair<std::string, std::string>> decls;  // prefix -> uri
-  std::string Resolve(const std::string& prefix) const;
+  std::vector<std::pair<std::string_view, std::string_view>> decls;  // prefix -> uri, views into the document
+  std::string_view Resolve(std::string_view prefix) const;
+};
+
+// Where a value sits, for messages; built into text only on error.
+struct Where {
+  std::string_view record, element;
+  std::string Text() const;
 };
 
 class Reader {
 public:
-  // Namespace and local name of an element in a scope (the element's own
-  // declarations must already be in that scope).
-  static void Name(const pugi::xml_node& node, const Scope& scope, std::string& ns, std::string& local);
   static void Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope);
+  // Namespace and local name of an element whose declarations are in scope.
+  static void Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local);
   static bool IsNil(const pugi::xml_node& node, const Scope& scope);
   // Reads a value of the kind into the storage at dest.
   static void Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
-                    const std::string& itemNs, int depth, const std::string& where);
+                    int depth, const Where& where);
   static std::unique_ptr<TRemotable> Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
                                             int depth);
 };

@@ -291,6 +291,14 @@ TEST_F(CargasTest, EnumerationWithNonAsciiValue) {
   std::string wrong = xml;
   wrong.replace(wrong.find("Poupan"), 6, "POUPAN");
   EXPECT_THROW(soap::FromXml(wrong, P::kDesc_DadosBancarios2), soap::ESOAPError);
+
+  // A nillable enumeration read as nil is present and holds its first value.
+  namespace Ci = Dominio::ObjetosDeValor::WebService::Carga;
+  auto ci = soap::FromXmlAs<Ci::CargaIntegracao2>(
+      Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao",
+           "<a:AcondicionamentoCarga i:nil=\"true\"/>"), Ci::kDesc_CargaIntegracao2);
+  EXPECT_TRUE(ci->AcondicionamentoCarga_Specified());
+  EXPECT_EQ(ci->AcondicionamentoCarga(), En::AcondicionamentoCarga::NaoDefinido);
 }
 
 TEST_F(CargasTest, ArraysCarryTheirItemNamesAndNamespaces) {
