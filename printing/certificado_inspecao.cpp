@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "platform/base/format.h"
+#include "core/u_orvex_db.h"
+#include "forms/numedit.h"
 #include "platform/base/text.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/query.h"
@@ -20,36 +21,6 @@ namespace orvex {
 namespace {
 
 constexpr const char* kBanco = "Data_Base";
-
-// "SELECT <column> FROM ORVEX.CONFIG_ORVEX": first row's value, Null when the
-// table has no row.
-Variant ConfiguracaoOrvex(const std::string& coluna) {
-  db::Query q(kBanco);
-  q.SQL().Add("SELECT " + coluna + " FROM ORVEX.CONFIG_ORVEX");
-  q.Open();
-  if (q.Eof()) return Variant::Null();
-  return q.Fields(0).Value();
-}
-
-// The numeric edit's value: 0 when it still shows its component name;
-// otherwise "0", its digits and its first decimal separator, negated for a
-// leading "-".
-double ValorNumEdit(const ui::TCustomEdit& edit) {
-  const std::string texto = edit.Text();
-  if (texto == edit.Name()) return 0;
-  std::string numero = "0";
-  bool separador = false;
-  for (char ch : texto) {
-    if (ch >= '0' && ch <= '9') {
-      numero += ch;
-    } else if (ch == GetFormatSettings().DecimalSeparator && !separador) {
-      numero += ch;
-      separador = true;
-    }
-  }
-  double v = StrToFloat(numero);
-  return !texto.empty() && texto[0] == '-' ? -v : v;
-}
 
 class RelatorioQuery : public IRelatorioLinhas {
 public:
@@ -112,7 +83,7 @@ TCamposCertificado LeCampos(TF_CertificadoInspecao& f) {
   c.edSerie = f.edSerie->Text();
   c.edGrau1 = f.edGrau1->Text();
   c.edGrau2 = f.edGrau2->Text();
-  c.vias = ValorNumEdit(*f.edVias);
+  c.vias = f.edVias->Value();
   c.edit_notas = f.edit_notas->Text();
   c.edit_consignatario = f.edit_consignatario->Text();
   c.edit_destino = f.edit_destino->Text();
@@ -143,7 +114,7 @@ void ImprimeNoForm(const TLayoutPorPedido& layout, TF_CertificadoInspecao*& form
 }  // namespace
 
 void TF_CertificadoInspecao::VerificaDiversos() {
-  const Variant metodo = ConfiguracaoOrvex("calculo_faturamento");
+  const Variant metodo = RetornaConfiguracao("calculo_faturamento");
   AplicaVerificaDiversos({Diversos, DiversosVerificado, ConsignatarioAnterior, ConsignatarioAtual,
                           DestinoAnterior, DestinoAtual, UltimoConsignatario, UltimoDestino,
                           QuantidadePedidos},

@@ -10,12 +10,12 @@
 
 namespace orvex {
 class TRDprint;
+class TNumEdit;
 namespace db {
 class Query;
 }
 namespace ui {
 class TEdit;
-class TCustomEdit;
 class TCheckBox;
 class TRadioGroup;
 class TMemo;
@@ -38,7 +38,7 @@ public:
   ui::TRadioGroup* AdrockRadioGroup1 = nullptr;  // 0 guide, 1 certificate, 2 additional
   ui::TEdit* edSerie = nullptr;
   ui::TEdit* edGrau2 = nullptr;
-  ui::TCustomEdit* edVias = nullptr;             // numeric edit, no decimals
+  TNumEdit* edVias = nullptr;                    // numeric edit, no decimals
   ui::TEdit* edGrau1 = nullptr;
   ui::TEdit* edit_notas = nullptr;
   ui::TEdit* edit_consignatario = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/plsql/embedded_runner.h"
 #include "erp/erp_database.h"
+#include "forms/numedit.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
@@ -111,7 +112,9 @@ protected:
     f.edSerie = edit("edSerie", "1");
     f.edGrau1 = edit("edGrau1", "0");
     f.edGrau2 = edit("edGrau2", "GRAUS");
-    f.edVias = edit("edVias", "2");
+    f.edVias = new TNumEdit(owner_.get());
+    f.edVias->SetName("edVias");
+    f.edVias->SetText("2");
     f.edit_notas = edit("edit_notas");
     f.edit_consignatario = edit("edit_consignatario");
     f.edit_destino = edit("edit_destino");
@@ -176,6 +179,13 @@ protected:
     return q.Fields(0).AsString() + q.Fields(1).AsString();
   }
 
+  std::string Celula(int linha, int coluna) const {
+    for (const TCelula& c : rd1_.Paginas().back().celulas) {
+      if (c.linha == linha && c.coluna == coluna) return c.texto;
+    }
+    return "<none>";
+  }
+
   std::shared_ptr<db::embedded::EmbeddedConnection> conexao_;
   std::unique_ptr<db::Database> banco_;
   std::unique_ptr<ui::TComponent> owner_;
@@ -196,6 +206,7 @@ TEST_F(FormPravena, CertificateMarksTheLotsOfItsSifOnly) {
   ASSERT_EQ(rd1_.Paginas().size(), 1u);
   EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).linha, 16);  // edible layout
   EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).texto, "PRODUTO 1");
+  EXPECT_EQ(Celula(39 + 8, 99), "02");  // copies from the numeric edit
   // the library committed nothing: the host's rollback undoes the marking
   banco_->Rollback();
   EXPECT_EQ(Lote(41), "-");
@@ -240,11 +251,25 @@ TEST_F(FormPravena, VariousConsigneesDecidedOnTheForm) {
   EXPECT_TRUE(form_->DiversosVerificado);
   EXPECT_TRUE(form_->Diversos);
   EXPECT_EQ(form_->ConsignatarioAtual, "MERCADO X");
-  bool achou = false;
-  for (const TCelula& c : rd1_.Paginas()[0].celulas) {
-    if (c.linha == 39 && c.coluna == 106) achou = c.texto == "DIVERSOS";
-  }
-  EXPECT_TRUE(achou);
+  EXPECT_EQ(Celula(39, 106), "DIVERSOS");
+}
+
+// Under the billing method "METODO_C" the comparison values are the last
+// consignee and destination the host stored.
+TEST_F(FormPravena, MetodoCComparesWithTheLastStoredValues) {
+  Exec("INSERT INTO ORVEX.CONFIG_ORVEX (CALCULO_FATURAMENTO) VALUES ('METODO_C')");
+  Abre();
+  form_->QuantidadePedidos = 2;
+  form_->ConsignatarioAnterior = "OUTRO";
+  form_->DestinoAnterior = "OUTRA";
+  form_->UltimoConsignatario = "MERCADO X";
+  form_->UltimoDestino = "CIDADE B";
+  TF_CertificadoInspecao* var = form_.get();
+  ImprimeCertificadoSanitarioPravena(var);
+  EXPECT_TRUE(form_->DiversosVerificado);
+  EXPECT_FALSE(form_->Diversos);
+  EXPECT_EQ(form_->ConsignatarioAnterior, "MERCADO X");
+  EXPECT_EQ(Celula(39, 106), "MERCADO X");
 }
 
 }  // namespace
