@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 #include "platform/db/embedded/embedded.h"
 #include "platform/base/text.h"
 #include "platform/db/plsql/errors.h"
@@ -123,11 +125,41 @@ public:
     return sig;
   }
 
+  bool HasColumn(const std::string& schema, const std::string& table, const std::string& column) override {
+    std::string key = schema + "." + table;
+    auto it = columns_.find(key);
+    if (it == columns_.end()) it = columns_.emplace(key, ReadColumns(schema, table)).first;
+    for (const auto& c : it->second)
+      if (SameText(c, column)) return true;
+    return false;
+  }
+
   Value CallRoutine(const std::string& name, std::vector<Value>& args) override {
     return conn_.Routines().Call(conn_, name, args);
   }
 
 private:
+  // Columns of a table of an attached schema (ORVEX is the main database);
+  // none when the schema or the table is unknown.
+  std::vector<std::string> ReadColumns(const std::string& schema, const std::string& table) {
+    std::vector<std::string> out;
+    bool known = false;
+    for (const auto& s : conn_.Options().schemas) known = known || SameText(s, schema);
+    if (!known) return out;
+    auto quoted = [](const std::string& n) { return "\"" + StringReplace(n, "\"", "\"\"") + "\""; };
+    std::string db = SameText(schema, "ORVEX") ? std::string("main") : quoted(schema);
+    std::string sql = "PRAGMA " + db + ".table_info(" + quoted(table) + ")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn_.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return out;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+      if (const unsigned char* name = sqlite3_column_text(st, 1)) out.emplace_back(reinterpret_cast<const char*>(name));
+    sqlite3_finalize(st);
+    return out;
+  }
+
   void OpenSavepoint() {
     Raw(std::string("SAVEPOINT ") + kSavepoint, true);
     open_ = true;
@@ -147,6 +179,7 @@ private:
 
   EmbeddedConnection& conn_;
   bool open_ = false;
+  std::map<std::string, std::vector<std::string>> columns_;
 };
 
 }  // namespace

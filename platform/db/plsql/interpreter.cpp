@@ -560,6 +560,19 @@ private:
       }
       return false;
     };
+    // Schema-qualified tables of the statement: their columns are no locals.
+    std::vector<std::pair<std::string, std::string>> tables;
+    for (std::size_t i = range.firstToken; i + 2 < range.endToken; ++i) {
+      if (toks[i].kind == TokenKind::Identifier && toks[i + 1].IsSymbol(".") &&
+          toks[i + 2].kind == TokenKind::Identifier && !toks[i + 3].IsSymbol(".") &&
+          !toks[i + 3].IsSymbol("(") && !(i > 0 && toks[i - 1].IsSymbol(".")))
+        tables.emplace_back(toks[i].text, toks[i + 2].text);
+    }
+    auto isColumn = [&](const std::string& name) {
+      for (const auto& [schema, table] : tables)
+        if (host_.HasColumn(schema, table, name)) return true;
+      return false;
+    };
     std::map<std::string, std::string> names;  // "VAR" or "REC.FIELD" -> bind name
     auto bindNameFor = [&](const std::string& key, const std::string& var, const std::string& field) {
       auto it = names.find(key);
@@ -588,7 +601,7 @@ private:
           !toks[i + 3].IsSymbol(".") && FindRecord(t.text) && !standsAlone(t.text)) {
         replacement = ":" + bindNameFor(t.text + "." + toks[i + 2].text, t.text, toks[i + 2].text);
         last = i + 2;
-      } else if (!next.IsSymbol(".") && !next.IsSymbol("(") && FindVar(t.text)) {
+      } else if (!next.IsSymbol(".") && !next.IsSymbol("(") && FindVar(t.text) && !isColumn(t.text)) {
         replacement = ":" + bindNameFor(t.text, t.text, "");
       } else {
         continue;

@@ -36,6 +36,14 @@ public:
   // transaction, as on Oracle; the block goes on atomically after them.
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Whether schema.table has the column (upper-case names). Inside SQL a
+  // column wins over a PL/SQL variable of the same name, as on Oracle.
+  virtual bool HasColumn(const std::string& schema, const std::string& table, const std::string& column) {
+    (void)schema;
+    (void)table;
+    (void)column;
+    return false;
+  }
   // Routines of the outside packages, by qualified upper-case name.
   virtual std::optional<RoutineSignature> FindRoutine(const std::string& name) = 0;
   // Calls it; OUT and IN OUT arguments are written back into `args`.

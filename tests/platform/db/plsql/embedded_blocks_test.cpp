@@ -501,3 +501,28 @@ TEST_F(EmbeddedBlocks, MergeInsertsOnlyTheMissingRowsAndUpdatesTheMatched) {
 
 }  // namespace
 }  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+// Inside SQL a column wins over a local of the same name, as on Oracle.
+TEST_F(EmbeddedBlocks, ColumnNamesWinOverLocals) {
+  Script(
+      "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15), QUANTIDADE NUMBER(15,3));\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 10);\n"
+      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 20);\n");
+  BindList binds = {Out("R")};
+  Run(
+      "DECLARE QUANTIDADE NUMBER := 5; V_ACRESCIMO NUMBER := 1;\n"
+      "BEGIN\n"
+      "  UPDATE ORVEX_VEN.ITEM_PEDIDO SET QUANTIDADE = QUANTIDADE + V_ACRESCIMO WHERE SEQUENCIAL_ITEM_PEDIDO = 1;\n"
+      "  SELECT SUM(QUANTIDADE) INTO QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO;\n"
+      "  :R := QUANTIDADE;\n"
+      "END;",
+      binds);
+  EXPECT_EQ(Scalar("SELECT QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 1").AsFloat(), 11);
+  EXPECT_EQ(binds[0].value.AsFloat(), 31);
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
