@@ -39,16 +39,19 @@ protected:
     // checker can still name (and suppress) the driver's own allocations.
     if (!driver_.empty()) dlopen(driver_.c_str(), RTLD_NOW | RTLD_NODELETE);
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+    dlopen(ORVEX_FAKE_ODBC_DRIVER, RTLD_NOW | RTLD_NODELETE);
     dir_ = fs::temp_directory_path() / ("orvex_odbc_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     {
       std::ofstream inst(dir_ / "odbcinst.ini");
       inst << "[SQLite3 Orvex Test]\nDescription=SQLite3 for the ODBC tests\nDriver=" << driver_ << "\n";
+      inst << "[Orvex Fake Out]\nDescription=OUT parameters\nDriver=" << ORVEX_FAKE_ODBC_DRIVER << "\n";
     }
     db_ = dir_ / "odbc_test.db";
     {
       std::ofstream ini(dir_ / "odbc.ini");
       ini << "[ORVEX_TEST]\nDriver=SQLite3 Orvex Test\nDatabase=" << db_.string() << "\nTimeout=2000\n";
+      ini << "[ORVEX_FAKE]\nDriver=Orvex Fake Out\n";
     }
     setenv("ODBCSYSINI", dir_.c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
@@ -274,6 +277,34 @@ TEST_F(OdbcTest, DatabaseOpensThroughTheConnector) {
   db.Params().SetValues("SERVER NAME", "NO_SUCH_DSN");
   EXPECT_THROW(db.Open(), EDatabaseError);
   EXPECT_FALSE(db.Connected());
+}
+
+// OUT and IN OUT parameters of a block, through the driver manager to a
+// driver that fills them as Oracle would.
+TEST_F(OdbcTest, OutParametersOfABlockComeBack) {
+  auto conn = OpenOdbcConnection({"ORVEX_FAKE", "VENDAS", "x"});
+  TDateTime day = EncodeDate(2024, 3, 15);
+  BindList binds = {Bind{"R", Value::Null(), FieldType::String, ParamDirection::Output},
+                    Bind{"A", Value(7), FieldType::Integer, ParamDirection::Input},
+                    Bind{"B", Value(int64_t{4}), FieldType::LargeInt, ParamDirection::InputOutput},
+                    Bind{"S", Value("abc"), FieldType::String, ParamDirection::InputOutput},
+                    Bind{"F", Value(1.25), FieldType::Float, ParamDirection::InputOutput},
+                    Bind{"D", Value::FromDate(day), FieldType::DateTime, ParamDirection::InputOutput}};
+  auto st = conn->Prepare("BEGIN :R := PKG.F(:A, :B, :S, :F, :D); :B := :B; END;");
+  st->Execute(binds);
+  EXPECT_EQ(binds[0].value.AsString(), "out1:");
+  EXPECT_EQ(binds[1].value.AsInteger(), 7);  // IN stays
+  EXPECT_EQ(binds[2].value.AsInt64(), 43);   // first marker of B (position 3) wins
+  EXPECT_EQ(binds[3].value.AsString(), "out4:abc");
+  EXPECT_DOUBLE_EQ(binds[4].value.AsFloat(), 1.75);
+  EXPECT_EQ(binds[5].value.Type(), orvex::VarType::Date);
+  EXPECT_DOUBLE_EQ(binds[5].value.AsDateTime(), day + 1);
+  EXPECT_EQ(Rows(*conn, "LAST")[0][0].AsString(), "BEGIN ? := PKG.F(?, ?, ?, ?, ?); ? := ?; END;");
+  // An OUT bind starting empty gets a buffer big enough for a long text.
+  BindList big = {Bind{"R", Value(std::string(5000, 'y')), FieldType::String, ParamDirection::InputOutput}};
+  auto st2 = conn->Prepare("BEGIN :R := :R; END;");
+  st2->Execute(big);
+  EXPECT_EQ(big[0].value.AsString(), "out1:" + std::string(5000, 'y'));
 }
 
 TEST(OdbcConnectionString, BracesValuesThatNeedIt) {
