@@ -1,9 +1,12 @@
 #pragma once
-// The slips of one remittance or return file, with the file's data.
+// The slips of one remittance or return file, with the file's data. Writing
+// and reading the files is the work of the bank module of the slips' bank.
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "bankslips/core/modulos.h"
 #include "bankslips/core/titulo.h"
 #include "platform/base/datetime.h"
 
@@ -16,14 +19,26 @@ enum class TTipoMovimento { tmRemessa, tmRetorno, tmRemessaTeste, tmRetornoTeste
 class TblTituloList {
 public:
   // Appends a copy made with Assign; the caller keeps `ATitulo`.
-  int Add(const TblTitulo& ATitulo) {
-    auto copia = std::make_unique<TblTitulo>();
-    copia->Assign(ATitulo);
-    itens_.push_back(std::move(copia));
-    return static_cast<int>(itens_.size()) - 1;
+  int Add(const TblTitulo& ATitulo);
+  // Takes `ATitulo` over.
+  void Insert(int Index, std::unique_ptr<TblTitulo> ATitulo);
+  TblTitulo& Items(int Index) const;
+  // Puts `ATitulo` at `Index`, freeing the slip that stood there.
+  void SetItems(int Index, std::unique_ptr<TblTitulo> ATitulo);
+  // By identity; frees it. The former index, or -1.
+  int Remove(const TblTitulo* ATitulo);
+  int IndexOf(const TblTitulo* ATitulo) const;
+  // First index from AStartAt whose slip is of that class (exactly, or a
+  // class derived from it); -1 when none.
+  template <class C>
+  int FindInstanceOf(bool AExact, int AStartAt) const {
+    for (int i = AStartAt < 0 ? 0 : AStartAt; i < Count(); ++i) {
+      const TblTitulo& t = Items(i);
+      if (AExact ? typeid(t) == typeid(C) : dynamic_cast<const C*>(&t) != nullptr) return i;
+    }
+    return -1;
   }
   int Count() const { return static_cast<int>(itens_.size()); }
-  TblTitulo& Items(int Index) const { return *itens_.at(static_cast<size_t>(Index)); }
   void Clear() { itens_.clear(); }
 
 private:
@@ -38,6 +53,16 @@ public:
   TLayoutArquivo LayoutArquivo = TLayoutArquivo::laCNAB400;
   TTipoMovimento TipoMovimento = TTipoMovimento::tmRetorno;
   TblTituloList Titulos;
+
+  // Writes NomeArquivo through the module of the first slip's bank; false
+  // (and no file) when the module has nothing to write.
+  bool GerarRemessa();
+  // Reads NomeArquivo into Titulos; false for a file of fewer than three
+  // lines. A bank whose module does not read return files is refused.
+  bool LerRetorno();
+  // Plain-text report of the file and its slips; built anew on each call.
+  TStrings GerarRelatorio() const;
+  TStrings Relatorio() const { return GerarRelatorio(); }
 };
 
 }  // namespace orvex::bankslips

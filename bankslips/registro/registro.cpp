@@ -2,11 +2,14 @@
 
 #include "bankslips/banks/bancos.h"
 #include "bankslips/fieldmap/mapas_campos.h"
+#include "bankslips/files/cnab400_341.h"
 
 namespace orvex::bankslips {
 
 void RegisterAll() {
   CriarMapasCampos();
+  // File operations attach to their modules before the classes register.
+  RegistrarArquivosCnab400Itau();
   RegistrarModulosBanco();
 }
 

@@ -1,0 +1,173 @@
+#include "bankslips/files/registro_fixo.h"
+
+#include <stdexcept>
+
+#include "bankslips/core/digits.h"
+#include "platform/base/encoding.h"
+#include "platform/base/exception.h"
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+
+namespace orvex::bankslips::arquivo {
+namespace {
+
+std::string SoDigitos(std::string_view s) {
+  std::string d;
+  for (char c : s)
+    if (c >= '0' && c <= '9') d.push_back(c);
+  return d;
+}
+
+void Digitos2(std::string& out, int v) {
+  out.push_back(static_cast<char>('0' + v / 10 % 10));
+  out.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+std::string NaLinha(int linha, const std::string& msg) {
+  return "Linha " + std::to_string(linha) + ": " + msg;
+}
+
+std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o) {
+  std::string r;
+  r.reserve(static_cast<size_t>(tamanho));
+  int proxima = 1;
+  for (size_t i = 0; i < n; ++i) {
+    const Campo& c = campos[i];
+    if (c.inicio != proxima || c.largura <= 0)
+      throw std::logic_error("tabela de registro com lacuna na posição " + std::to_string(proxima));
+    switch (c.tipo) {
+      case Tipo::N:
+        FormatarCampoEm(r, SoDigitos(c.texto(o)), c.largura, false, '0');
+        break;
+      case Tipo::NEsq:
+        FormatarCampoEm(r, SoDigitos(c.texto(o)), c.largura, true, '0');
+        break;
+      case Tipo::A:
+        FormatarCampoEm(r, c.texto(o), c.largura, true, ' ');
+        break;
+      case Tipo::ADir:
+        FormatarCampoEm(r, c.texto(o), c.largura, false, ' ');
+        break;
+      case Tipo::K: {
+        const std::string_view k = c.constante;
+        if (static_cast<int>(k.size()) != c.largura)
+          throw std::logic_error("constante com largura errada na posição " + std::to_string(c.inicio));
+        r.append(k);
+        break;
+      }
+      case Tipo::Brancos:
+        r.append(static_cast<size_t>(c.largura), ' ');
+        break;
+      case Tipo::Zeros:
+        r.append(static_cast<size_t>(c.largura), '0');
+        break;
+      case Tipo::D6:
+      case Tipo::D8: {
+        int y, m, d;
+        DecodeDate(c.data(o), y, m, d);
+        Digitos2(r, d);
+        Digitos2(r, m);
+        if (c.tipo == Tipo::D8) Digitos2(r, y / 100);
+        Digitos2(r, y % 100);
+        break;
+      }
+      case Tipo::V: {
+        const int64_t raw = c.valor(o).Raw();
+        const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -1;
+        std::string txt = std::to_string(centavos);
+        if (raw < 0 || static_cast<int>(txt.size()) > c.largura)
+          throw Exception("Valor " + FormatFloat("#,##0.00", c.valor(o).ToDouble()) +
+                          " não cabe no campo de " + std::to_string(c.largura) +
+                          " posições (posição " + std::to_string(c.inicio) + ")");
+        r.append(static_cast<size_t>(c.largura) - txt.size(), '0');
+        r += txt;
+        break;
+      }
+    }
+    proxima = c.inicio + c.largura;
+    if (static_cast<int>(r.size()) != proxima - 1)
+      throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
+  }
+  if (proxima != tamanho + 1)
+    throw std::logic_error("tabela de registro não cobre " + std::to_string(tamanho) + " posições");
+  return r;
+}
+
+std::string_view Leitor::Trecho(int inicio, int largura) const {
+  const auto ini = static_cast<size_t>(inicio - 1);
+  if (inicio < 1 || ini + static_cast<size_t>(largura) > r_.size())
+    Falha(inicio, largura, "registro curto demais");
+  return r_.substr(ini, static_cast<size_t>(largura));
+}
+
+void Leitor::Falha(int inicio, int largura, const std::string& motivo) const {
+  throw Exception(NaLinha(linha_, "posições " + std::to_string(inicio) + "-" +
+                                      std::to_string(inicio + largura - 1) + ": " + motivo));
+}
+
+std::string Leitor::Texto(int inicio, int largura) const {
+  return Cp1252ToUtf8(Trecho(inicio, largura));
+}
+
+std::string Leitor::TextoAparado(int inicio, int largura) const {
+  return Trim(Texto(inicio, largura));
+}
+
+int64_t Leitor::Inteiro(int inicio, int largura) const {
+  const std::string_view t = Trecho(inicio, largura);
+  size_t b = 0, e = t.size();
+  while (b < e && t[b] == ' ') ++b;
+  while (e > b && t[e - 1] == ' ') --e;
+  if (b == e) Falha(inicio, largura, "número esperado");
+  int64_t v = 0;
+  for (size_t i = b; i < e; ++i) {
+    if (t[i] < '0' || t[i] > '9') Falha(inicio, largura, "'" + Cp1252ToUtf8(t) + "' não é um número");
+    v = v * 10 + (t[i] - '0');
+  }
+  return v;
+}
+
+Currency Leitor::Valor(int inicio, int largura) const {
+  return Currency::FromRaw(Inteiro(inicio, largura) * 100);
+}
+
+TDateTime Leitor::Data6(int inicio) const {
+  const std::string_view t = Trecho(inicio, 6);
+  if (t.find_first_not_of("0 ") == std::string_view::npos) return 0;
+  const int d = static_cast<int>(Inteiro(inicio, 2)), m = static_cast<int>(Inteiro(inicio + 2, 2)),
+            y = static_cast<int>(Inteiro(inicio + 4, 2));
+  TDateTime out = 0;
+  if (!TryEncodeDate(y > 69 ? 1900 + y : 2000 + y, m, d, out))
+    Falha(inicio, 6, "'" + Cp1252ToUtf8(t) + "' não é uma data");
+  return out;
+}
+
+TDateTime Leitor::Data8(int inicio) const {
+  const std::string_view t = Trecho(inicio, 8);
+  if (t.find_first_not_of("0 ") == std::string_view::npos) return 0;
+  const int d = static_cast<int>(Inteiro(inicio, 2)), m = static_cast<int>(Inteiro(inicio + 2, 2)),
+            y = static_cast<int>(Inteiro(inicio + 4, 4));
+  TDateTime out = 0;
+  if (!TryEncodeDate(y, m, d, out)) Falha(inicio, 8, "'" + Cp1252ToUtf8(t) + "' não é uma data");
+  return out;
+}
+
+void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo) {
+  for (size_t i = 0; i < n; ++i) {
+    const CampoLeitura& c = campos[i];
+    Lido v;
+    switch (c.tipo) {
+      case TipoLeitura::Texto: v.texto = leitor.Texto(c.inicio, c.largura); break;
+      case TipoLeitura::TextoAparado: v.texto = leitor.TextoAparado(c.inicio, c.largura); break;
+      case TipoLeitura::Valor: v.valor = leitor.Valor(c.inicio, c.largura); break;
+      case TipoLeitura::Inteiro: v.inteiro = leitor.Inteiro(c.inicio, c.largura); break;
+      case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
+      case TipoLeitura::Data8: v.data = leitor.Data8(c.inicio); break;
+    }
+    c.aplicar(titulo, v);
+  }
+}
+
+}  // namespace orvex::bankslips::arquivo

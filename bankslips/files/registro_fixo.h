@@ -1,0 +1,114 @@
+#pragma once
+// Fixed-width records of remittance and return files, driven by field
+// tables: each field has its first position, its width, its kind and where
+// its value comes from (writing) or goes to (reading). Lines are handled as
+// single-byte text (the files' ANSI code page), so positions are bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/base/currency.h"
+#include "platform/base/datetime.h"
+
+namespace orvex::bankslips {
+
+class TblCobranca;
+class TblTitulo;
+
+namespace arquivo {
+
+// What a field of a record being written is taken from.
+struct Origem {
+  const TblCobranca& cobranca;
+  const TblTitulo& titulo;  // the slip of a detail, the first slip for a header
+  int sequencia;            // sequence number of the record
+};
+
+enum class Tipo {
+  N,        // digits right-aligned, zero-filled, last characters kept; non-digits dropped
+  NEsq,     // digits left-aligned, zero-filled on the right, first characters kept
+  A,        // text left-aligned, blank-filled, first characters kept
+  ADir,     // text right-aligned, blank-filled, last characters kept
+  K,        // constant as written
+  Brancos,  // blanks
+  Zeros,    // zeros
+  D6,       // date ddmmyy
+  D8,       // date ddmmyyyy
+  V,        // amount in whole cents, zero-filled to the width
+};
+
+struct Campo {
+  int inicio;  // first position, from 1
+  int largura;
+  Tipo tipo;
+  const char* constante = nullptr;  // K
+  std::string (*texto)(const Origem&) = nullptr;
+  TDateTime (*data)(const Origem&) = nullptr;
+  Currency (*valor)(const Origem&) = nullptr;
+};
+
+// Builds one record of exactly `tamanho` characters. The table must cover
+// positions 1 to `tamanho` in order, without gaps; a wrong table raises
+// std::logic_error. A value with no representation (negative amount, too many
+// cents) raises Exception naming the field.
+std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o);
+
+template <size_t N>
+std::string Escrever(const Campo (&campos)[N], int tamanho, const Origem& o) {
+  return Escrever(campos, N, tamanho, o);
+}
+
+// Reading helpers over a record; every failure names the line and the
+// positions. `linha` is the 1-based line number in the file.
+class Leitor {
+public:
+  Leitor(std::string_view registro, int linha) : r_(registro), linha_(linha) {}
+
+  // Characters as they stand (converted from the ANSI code page).
+  std::string Texto(int inicio, int largura) const;
+  std::string TextoAparado(int inicio, int largura) const;
+  // Digits only (blanks allowed around them); the value divided by 100.
+  Currency Valor(int inicio, int largura) const;
+  int64_t Inteiro(int inicio, int largura) const;
+  // ddmmyy (years above 69 are 19yy) or ddmmyyyy; all zeros or blanks give 0.
+  TDateTime Data6(int inicio) const;
+  TDateTime Data8(int inicio) const;
+
+  [[noreturn]] void Falha(int inicio, int largura, const std::string& motivo) const;
+  int Linha() const { return linha_; }
+
+private:
+  std::string_view Trecho(int inicio, int largura) const;
+  std::string_view r_;
+  int linha_;
+};
+
+enum class TipoLeitura { Texto, TextoAparado, Valor, Inteiro, Data6, Data8 };
+
+struct Lido {
+  std::string texto;
+  Currency valor;
+  int64_t inteiro = 0;
+  TDateTime data = 0;
+};
+
+// A field of a record being read, and where its value goes.
+struct CampoLeitura {
+  int inicio;
+  int largura;
+  TipoLeitura tipo;
+  void (*aplicar)(TblTitulo&, const Lido&);
+};
+
+void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo);
+
+template <size_t N>
+void Ler(const CampoLeitura (&campos)[N], const Leitor& leitor, TblTitulo& titulo) {
+  Ler(campos, N, leitor, titulo);
+}
+
+// "Linha N: " prefix of the readers' messages.
+std::string NaLinha(int linha, const std::string& msg);
+
+}  // namespace arquivo
+}  // namespace orvex::bankslips

@@ -1,0 +1,615 @@
+// Remittance and return files of Itaú and Indusval, the collection that
+// hands them to the bank module, and the collection's text report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "bankslips/core/cobranca.h"
+#include "bankslips/core/modulos.h"
+#include "bankslips/files/registro_fixo.h"
+#include "platform/base/datetime.h"
+#include "platform/base/exception.h"
+#include "tests/bankslips/ajuda.h"
+
+namespace orvex::bankslips {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string B(size_t n) { return std::string(n, ' '); }
+std::string Z(size_t n) { return std::string(n, '0'); }
+
+std::string Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "<sem exceção>";
+}
+
+class Arquivos : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("slips_" + std::to_string(std::random_device{}()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Caminho(const std::string& nome) const { return (dir_ / nome).string(); }
+
+  static std::string LerArquivo(const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  static void Gravar(const std::string& p, const std::vector<std::string>& linhas) {
+    std::ofstream f(p, std::ios::binary);
+    for (const auto& l : linhas) f << l << "\r\n";
+  }
+
+  static void PrimeiroTitulo(TblTitulo& t, const std::string& banco) {
+    t.Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+    t.Cedente.ContaBancaria.NumeroConta = "56789";
+    t.Cedente.ContaBancaria.DigitoConta = "0";
+    t.Cedente.Nome = "Frigorífico Orvex Ltda";
+    t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+    t.Cedente.NumeroCPFCGC = "12.345.678/0001-95";
+    t.SeuNumero = "PED-1001";
+    t.NossoNumero = "1234567";
+    t.Carteira = "109";
+    t.NumeroDocumento = "NF 5501";
+    t.DataVencimento = EncodeDate(2027, 3, 10);
+    t.ValorDocumento = Currency::FromRaw(12345600);
+    t.EspecieDocumento = TEspecieDocumento::edDuplicataMercantialIndicacao;
+    t.DataDocumento = EncodeDate(2026, 12, 15);
+    t.ValorMoraJuros = Currency::FromRaw(4100);
+    t.ValorAbatimento = Currency::FromInt(10);
+    t.Sacado.TipoInscricao = TTipoInscricao::tiPessoaFisica;
+    t.Sacado.NumeroCPFCGC = "123.456.789-01";
+    t.Sacado.Nome = "José da Silva";
+    t.Sacado.Endereco.Rua = "Rua das Flores";
+    t.Sacado.Endereco.Numero = "100";
+    t.Sacado.Endereco.Complemento = "ap 2";
+    t.Sacado.Endereco.Bairro = "Centro";
+    t.Sacado.Endereco.SetCEP("01310100");
+    t.Sacado.Endereco.Cidade = "São Paulo";
+    t.Sacado.Endereco.SetEstado("SP");
+  }
+
+  fs::path dir_;
+};
+
+// The header, first detail and trailer of the fixture, from the record tables.
+std::string HeaderItau(const std::string& banco, const std::string& nome15) {
+  return "01REMESSA01" + std::string("COBRANCA") + B(7) + "1234" + "00" + "56789" + "0" + B(8) +
+         "FRIGORIFICO ORVEX LTDA" + B(8) + banco + nome15 + "151226" + B(294) + "000001";
+}
+
+std::string Detalhe1(const std::string& banco, const std::string& seq) {
+  return "1" + std::string("02") + "12345678000195" + "1234" + "00" + "56789" + "0" + B(8) +
+         "PED-1001" + B(17) + "01234567" + Z(13) + "109" + B(21) + "I" + "01" + "NF 5501" + B(3) +
+         "100327" + "0000000123456" + banco + Z(5) + "01" + "N" + "151226" + B(4) +
+         "0000000000041" + "000000" + Z(13) + Z(13) + "0000000001000" + "01" + "00012345678901" +
+         "JOSE DA SILVA" + B(17) + B(10) + "RUA DAS FLORES 100 AP 2" + B(17) + "CENTRO" + B(6) +
+         "01310100" + "SAO PAULO" + B(6) + "SP" + B(43) + seq;
+}
+
+TEST_F(Arquivos, RemessaItauUmTitulo) {
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("rem341.txt");
+  cob.DataArquivo = EncodeDate(2026, 12, 15);
+  cob.TipoMovimento = TTipoMovimento::tmRetornoTeste;
+  TblTitulo t;
+  PrimeiroTitulo(t, "341");
+  cob.Titulos.Add(t);
+  ASSERT_TRUE(cob.GerarRemessa());
+  EXPECT_EQ(cob.TipoMovimento, TTipoMovimento::tmRemessa);
+  const std::string esperado = HeaderItau("341", "BANCO ITAU S.A.") + "\r\n" +
+                               Detalhe1("341", "000002") + "\r\n" + "9" + B(393) + "000003" +
+                               "\r\n";
+  EXPECT_EQ(HeaderItau("341", "BANCO ITAU S.A.").size(), 400u);
+  EXPECT_EQ(Detalhe1("341", "000002").size(), 400u);
+  EXPECT_EQ(LerArquivo(cob.NomeArquivo), esperado);
+}
+
+TEST_F(Arquivos, RemessaItauDoisTitulosEIndusval) {
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("rem341b.txt");
+  cob.DataArquivo = EncodeDate(2026, 12, 15);
+  cob.TipoMovimento = TTipoMovimento::tmRemessaTeste;
+  TblTitulo t;
+  PrimeiroTitulo(t, "341");
+  cob.Titulos.Add(t);
+  TblTitulo u;
+  PrimeiroTitulo(u, "341");
+  u.TipoOcorrencia = TTipoOcorrencia::toRemessaBaixar;
+  u.SeuNumero = "X";
+  u.NossoNumero = "99";
+  u.EspecieDocumento = TEspecieDocumento::edWarrant;
+  u.AceiteDocumento = TAceiteDocumento::adSim;
+  u.DataDesconto = EncodeDate(2027, 3, 1);
+  u.ValorDesconto = Currency::FromRaw(50000);  // 5,00
+  u.ValorIOF = Currency::FromRaw(100);         // 0,01
+  u.ValorAbatimento = Currency();
+  u.ValorMoraJuros = Currency();
+  u.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
+  u.Sacado.Endereco.SetEstado("S");
+  u.Sacado.Endereco.SetCEP("1234");
+  cob.Titulos.Add(u);
+  ASSERT_TRUE(cob.GerarRemessa());
+  EXPECT_EQ(cob.TipoMovimento, TTipoMovimento::tmRemessaTeste);
+  const std::string d2 =
+      "1" + std::string("02") + "12345678000195" + "1234" + "00" + "56789" + "0" + B(8) + "X" +
+      B(24) + "00000099" + Z(13) + "109" + B(21) + "I" + "02" + "NF 5501" + B(3) + "100327" +
+      "0000000123456" + "341" + Z(5) + "99" + "A" + "151226" + B(4) + Z(13) + "010327" +
+      "0000000000500" + "0000000000001" + Z(13) + "03" + "00012345678901" + "JOSE DA SILVA" +
+      B(17) + B(10) + "RUA DAS FLORES 100 AP 2" + B(17) + "CENTRO" + B(6) + "12340000" +
+      "SAO PAULO" + B(6) + " S" + B(43) + "000003";
+  ASSERT_EQ(d2.size(), 400u);
+  const std::string esperado = HeaderItau("341", "BANCO ITAU S.A.") + "\r\n" +
+                               Detalhe1("341", "000002") + "\r\n" + d2 + "\r\n" + "9" + B(393) +
+                               "000004" + "\r\n";
+  EXPECT_EQ(LerArquivo(cob.NomeArquivo), esperado);
+
+  // Indusval: the same layout with its own code and name.
+  TblCobranca ind;
+  ind.NomeArquivo = Caminho("rem653.txt");
+  ind.DataArquivo = EncodeDate(2026, 12, 15);
+  TblTitulo v;
+  PrimeiroTitulo(v, "653");
+  ind.Titulos.Add(v);
+  ASSERT_TRUE(ind.GerarRemessa());
+  EXPECT_EQ(LerArquivo(ind.NomeArquivo), HeaderItau("653", "BANCO INDUSVAL ") + "\r\n" +
+                                             Detalhe1("653", "000002") + "\r\n" + "9" + B(393) +
+                                             "000003" + "\r\n");
+}
+
+TEST_F(Arquivos, RemessaRecusas) {
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("recusa.txt");
+  EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }),
+            "Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia");
+  TblTitulo t;
+  PrimeiroTitulo(t, "341");
+  t.TipoOcorrencia = TTipoOcorrencia::toRemessaConcederDesconto;
+  cob.Titulos.Add(t);
+  EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }),
+            "Ocorrência inválida em remessa - Nosso número: 1234567 / Seu número: PED-1001");
+  cob.Titulos.Clear();
+  PrimeiroTitulo(t, "341");
+  t.TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
+  cob.Titulos.Add(t);
+  TblTitulo outro;
+  PrimeiroTitulo(outro, "653");
+  cob.Titulos.Add(outro);
+  EXPECT_EQ(Mensagem([&] { cob.GerarRemessa(); }), "Titulo não pertence ao banco 341 - Banco Itaú S.A.");
+  cob.Titulos.Items(1).ValorDocumento = Currency::FromRaw(-10000);
+  cob.Titulos.Items(1).Cedente.ContaBancaria.Banco.SetCodigo("341");
+  EXPECT_NE(Mensagem([&] { cob.GerarRemessa(); }).find("não cabe no campo de 13 posições"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(cob.NomeArquivo));
+
+  // Bank 237 has no remittance: false and no file; 001 refuses.
+  TblCobranca b;
+  b.NomeArquivo = Caminho("rem237.txt");
+  TblTitulo s;
+  s.Cedente.ContaBancaria.Banco.SetCodigo("237");
+  b.Titulos.Add(s);
+  EXPECT_FALSE(b.GerarRemessa());
+  EXPECT_FALSE(fs::exists(b.NomeArquivo));
+  b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("1");
+  EXPECT_EQ(Mensagem([&] { b.GerarRemessa(); }),
+            "Geração de arquivo remessa não está disponível para o banco 001 - Banco do Brasil SA");
+  b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("999");
+  EXPECT_EQ(Mensagem([&] { b.GerarRemessa(); }),
+            "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
+  b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("104");
+  EXPECT_EQ(Mensagem([&] { b.GerarRemessa(); }),
+            "A geração de arquivo remessa para o banco 104 não está disponível");
+}
+
+// A return record of 400 positions with values placed at their positions.
+struct Registro {
+  std::string s = std::string(400, ' ');
+  Registro& Em(int pos, const std::string& v) {
+    s.replace(static_cast<size_t>(pos - 1), v.size(), v);
+    return *this;
+  }
+};
+
+std::string HeaderRetorno(const std::string& banco) {
+  return Registro()
+      .Em(1, "02RETORNO01COBRANCA")
+      .Em(47, "FRIGORIFICO ORVEX LTDA")
+      .Em(77, banco)
+      .Em(95, "150199")
+      .Em(109, "  042")
+      .s;
+}
+
+std::string DetalheRetorno(const std::string& nn, const std::string& ocorrencia,
+                           const std::string& especie) {
+  return Registro()
+      .Em(1, "1")
+      .Em(2, "02")
+      .Em(4, "12345678000195")
+      .Em(18, "1234")
+      .Em(24, "56789")
+      .Em(29, "0")
+      .Em(38, "PED-1001")
+      .Em(63, nn)
+      .Em(83, "109")
+      .Em(109, ocorrencia)
+      .Em(127, "0000000999999")  // the remittance's value position: not read
+      .Em(153, "0000000123456")
+      .Em(174, especie)
+      .Em(176, "0000000000250")
+      .Em(215, "0000000000001")
+      .Em(228, "0000000001000")
+      .Em(241, "0000000000500")
+      .Em(267, "0000000000041")
+      .Em(280, "   0000000077")
+      .Em(296, "160327")
+      .Em(325, "JOSE DA SILVA")
+      .s;
+}
+
+std::string Trailer() { return Registro().Em(1, "9").Em(395, "000004").s; }
+
+TEST_F(Arquivos, RetornoItau) {
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("ret341.txt");
+  Gravar(cob.NomeArquivo, {HeaderRetorno("341"), DetalheRetorno("01234567", "06", "01"),
+                           DetalheRetorno("00000099", "99", "  "), Trailer()});
+  ASSERT_TRUE(cob.LerRetorno());
+  EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laCNAB400);
+  EXPECT_EQ(cob.TipoMovimento, TTipoMovimento::tmRetorno);
+  EXPECT_EQ(cob.DataArquivo, EncodeDate(1999, 1, 15));
+  EXPECT_EQ(cob.NumeroArquivo, 42);
+  ASSERT_EQ(cob.Titulos.Count(), 2);
+  const TblTitulo& t = cob.Titulos.Items(0);
+  EXPECT_EQ(t.Cedente.TipoInscricao, TTipoInscricao::tiPessoaJuridica);
+  EXPECT_EQ(t.Cedente.NumeroCPFCGC, "12345678000195");
+  EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "341");
+  EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "1234");
+  EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "56789");
+  EXPECT_EQ(t.Cedente.CodigoCedente, "56789");
+  EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "0");
+  EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "0");
+  EXPECT_EQ(t.Cedente.Nome, "FRIGORIFICO ORVEX LTDA");
+  EXPECT_EQ(t.SeuNumero, "PED-1001" + B(17));
+  EXPECT_EQ(t.NossoNumero, "01234567");
+  EXPECT_EQ(t.Carteira, "109");
+  EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+  EXPECT_EQ(t.ValorDocumento, Currency::FromRaw(12345600));
+  EXPECT_EQ(t.EspecieDocumento, TEspecieDocumento::edDuplicataMercantil);
+  EXPECT_EQ(t.ValorDespesaCobranca, Currency::FromRaw(25000));
+  EXPECT_EQ(t.ValorIOF, Currency::FromRaw(100));
+  EXPECT_EQ(t.ValorAbatimento, Currency::FromInt(10));
+  EXPECT_EQ(t.ValorDesconto, Currency::FromInt(5));
+  EXPECT_EQ(t.ValorMoraJuros, Currency::FromRaw(4100));
+  EXPECT_EQ(t.ValorOutrosCreditos, Currency::FromRaw(7700));
+  EXPECT_EQ(t.DataCredito, EncodeDate(2027, 3, 16));
+  EXPECT_EQ(t.Sacado.TipoInscricao, TTipoInscricao::tiOutro);
+  EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA" + B(17));
+  const TblTitulo& u = cob.Titulos.Items(1);
+  EXPECT_EQ(u.NossoNumero, "00000099");
+  EXPECT_EQ(u.TipoOcorrencia, TTipoOcorrencia::toRetornoOutrasOcorrencias);
+  EXPECT_EQ(u.EspecieDocumento, TEspecieDocumento::edOutros);
+}
+
+TEST_F(Arquivos, RetornoCodigosDeOcorrencia) {
+  const std::pair<const char*, TTipoOcorrencia> casos[] = {
+      {"02", TTipoOcorrencia::toRetornoRegistroConfirmado},
+      {"03", TTipoOcorrencia::toRetornoRegistroRecusado},
+      {"08", TTipoOcorrencia::toRetornoLiquidado},
+      {"09", TTipoOcorrencia::toRetornoBaixado},
+      {"17", TTipoOcorrencia::toRetornoComandoRecusado},
+      {"23", TTipoOcorrencia::toRetornoEncaminhadoACartorio},
+      {"26", TTipoOcorrencia::toRetornoDebitoTarifas},
+      {"33", TTipoOcorrencia::toRetornoDebitoTarifas},
+      {"56", TTipoOcorrencia::toRetornoDebitoTarifas},
+      {"57", TTipoOcorrencia::toRetornoOutrasOcorrencias},
+      {"32", TTipoOcorrencia::toRetornoProtestado},
+      {"45", TTipoOcorrencia::toRetornoDespesasProtesto},
+      {"46", TTipoOcorrencia::toRetornoDespesasSustacaoProtesto},
+  };
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("oc.txt");
+  std::vector<std::string> linhas = {HeaderRetorno("341")};
+  for (const auto& c : casos) linhas.push_back(DetalheRetorno("1", c.first, "13"));
+  linhas.push_back(Trailer());
+  Gravar(cob.NomeArquivo, linhas);
+  ASSERT_TRUE(cob.LerRetorno());
+  ASSERT_EQ(cob.Titulos.Count(), static_cast<int>(std::size(casos)));
+  for (int i = 0; i < cob.Titulos.Count(); ++i) {
+    EXPECT_EQ(cob.Titulos.Items(i).TipoOcorrencia, casos[i].second) << casos[i].first;
+    EXPECT_EQ(cob.Titulos.Items(i).EspecieDocumento, TEspecieDocumento::edNotaDebito);
+  }
+}
+
+TEST_F(Arquivos, RetornoCabecalhoEBanco) {
+  auto m = CriarClasse("TblBanco341");
+  auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
+  TblCobranca cob;
+  cob.NomeArquivo = "ret.txt";
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {}); }), "O retorno está vazio. Não há dados para processar");
+  // A remittance is no return.
+  const std::string rem = HeaderItau("341", "BANCO ITAU S.A.");
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {rem, Trailer()}); }),
+            "ret.txt não é um arquivo de retorno de cobrança");
+  // A file of bank 653 given to 341.
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {HeaderRetorno("653"), Trailer()}); }),
+            "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.");
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {HeaderRetorno("341").substr(0, 60)}); }),
+            "Este não é um retorno de cobrança do banco 341 - Banco Itaú S.A.");
+  // Two-digit years: 70 is 1970, 69 is 2069.
+  std::string h = HeaderRetorno("341");
+  h.replace(94, 6, "010170");
+  ASSERT_TRUE(ler(*m, cob, {h, Trailer()}));
+  EXPECT_EQ(cob.DataArquivo, EncodeDate(1970, 1, 1));
+  h.replace(94, 6, "010169");
+  ASSERT_TRUE(ler(*m, cob, {h, Trailer()}));
+  EXPECT_EQ(cob.DataArquivo, EncodeDate(2069, 1, 1));
+  EXPECT_EQ(cob.Titulos.Count(), 0);
+}
+
+TEST_F(Arquivos, RetornoEntradaRuimNomeiaALinha) {
+  auto m = CriarClasse("TblBanco341");
+  auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
+  TblCobranca cob;
+  const std::string h = HeaderRetorno("341"), d = DetalheRetorno("1", "06", "01"), t = Trailer();
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d.substr(0, 300), t}); }),
+            "Linha 2: Tamanho de registro diferente de 400 bytes. Tamanho = 300 bytes");
+  std::string tipo5 = d;
+  tipo5[0] = '5';
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, tipo5, t}); }),
+            "Linha 2: tipo de registro inesperado: '5'");
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d, d}); }),
+            "Linha 3: arquivo truncado: falta o registro trailer");
+  std::string letra = d;
+  letra[160] = 'X';
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d, letra, t}); }),
+            "Linha 3: posições 153-165: '00000001X3456' não é um número");
+  std::string data = d;
+  data.replace(295, 6, "320327");
+  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, data, t}); }),
+            "Linha 2: posições 296-301: '320327' não é uma data");
+}
+
+TEST_F(Arquivos, RetornoSemValoresHerdados) {
+  // The second detail leaves its optional amounts blank: nothing of the
+  // first slip reaches it.
+  std::string d2 = Registro()
+                       .Em(1, "1")
+                       .Em(109, "02")
+                       .Em(153, "0000000000100")
+                       .Em(176, "0000000000000")
+                       .Em(215, "0000000000000")
+                       .Em(228, "0000000000000")
+                       .Em(241, "0000000000000")
+                       .Em(267, "0000000000000")
+                       .Em(280, "0000000000000")
+                       .s;
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("her.txt");
+  Gravar(cob.NomeArquivo, {HeaderRetorno("341"), DetalheRetorno("1", "06", "01"), d2, Trailer()});
+  ASSERT_TRUE(cob.LerRetorno());
+  const TblTitulo& u = cob.Titulos.Items(1);
+  EXPECT_EQ(u.DataCredito, 0);
+  EXPECT_EQ(u.ValorMoraJuros, Currency());
+  EXPECT_EQ(u.Cedente.NumeroCPFCGC, B(14));
+  EXPECT_EQ(u.Cedente.TipoInscricao, TTipoInscricao::tiOutro);
+}
+
+TEST_F(Arquivos, RetornoNaColecao) {
+  TblCobranca cob;
+  cob.NomeArquivo = Caminho("nao_existe.txt");
+  cob.Titulos.Add(TblTitulo());
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }), "O arquivo " + cob.NomeArquivo + " não foi localizado");
+  EXPECT_EQ(cob.Titulos.Count(), 0);
+
+  cob.NomeArquivo = Caminho("curto.txt");
+  cob.LayoutArquivo = TLayoutArquivo::laOutro;
+  cob.TipoMovimento = TTipoMovimento::tmOutro;
+  Gravar(cob.NomeArquivo, {HeaderRetorno("341"), Trailer()});
+  EXPECT_FALSE(cob.LerRetorno());
+  EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laOutro);
+  EXPECT_EQ(cob.TipoMovimento, TTipoMovimento::tmOutro);
+
+  cob.NomeArquivo = Caminho("h240.txt");
+  std::string h240(240, ' ');
+  h240.replace(0, 3, "104");
+  h240[142] = '1';
+  Gravar(cob.NomeArquivo, {h240, h240, h240});
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
+  EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laCNAB240);
+
+  cob.NomeArquivo = Caminho("h400.txt");
+  Gravar(cob.NomeArquivo, {HeaderItau("341", "BANCO ITAU S.A."), Trailer(), Trailer()});
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+
+  cob.NomeArquivo = Caminho("h300.txt");
+  Gravar(cob.NomeArquivo, {std::string(300, '0'), "x", "y"});
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
+  EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laOutro);
+
+  // A bank whose module reads no return files says so.
+  cob.NomeArquivo = Caminho("r237.txt");
+  Gravar(cob.NomeArquivo, {HeaderRetorno("237"), DetalheRetorno("1", "06", "01"), Trailer()});
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            "O processamento de arquivo retorno do banco 237 não está disponível");
+  EXPECT_EQ(cob.Titulos.Count(), 0);
+  cob.NomeArquivo = Caminho("r001.txt");
+  Gravar(cob.NomeArquivo, {HeaderRetorno("001"), DetalheRetorno("1", "06", "01"), Trailer()});
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            "Processamento de arquivo retorno não está disponível para o banco 001 - Banco do Brasil SA");
+}
+
+TEST_F(Arquivos, RetornoDanificadoAoAcaso) {
+  // Random damage to a valid return file: the reader answers or refuses
+  // with an Exception, never anything else.
+  const std::vector<std::string> base = {HeaderRetorno("341"), DetalheRetorno("1", "06", "01"),
+                                         DetalheRetorno("2", "02", "05"), Trailer()};
+  auto m = CriarClasse("TblBanco341");
+  auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
+  std::mt19937 rng(20261215);
+  int aceitos = 0, recusados = 0;
+  for (int k = 0; k < 3000; ++k) {
+    std::vector<std::string> linhas = base;
+    const int mudancas = 1 + static_cast<int>(rng() % 4);
+    for (int j = 0; j < mudancas; ++j) {
+      auto& l = linhas[rng() % linhas.size()];
+      switch (rng() % 4) {
+        case 0: if (!l.empty()) l[rng() % l.size()] = static_cast<char>(rng() % 256); break;
+        case 1: l.resize(rng() % 420, '7'); break;
+        case 2: linhas.erase(linhas.begin() + static_cast<long>(rng() % linhas.size())); break;
+        case 3: linhas.push_back(linhas[rng() % linhas.size()]); break;
+      }
+      if (linhas.empty()) break;
+    }
+    TblCobranca cob;
+    try {
+      ler(*m, cob, linhas);
+      ++aceitos;
+      // An accepted file gives one slip per detail line.
+      EXPECT_EQ(cob.Titulos.Count(), static_cast<int>(linhas.size()) - 2);
+    } catch (const Exception& e) {
+      ++recusados;
+      EXPECT_FALSE(e.Message().empty());
+    }
+  }
+  EXPECT_GT(aceitos, 0);
+  EXPECT_GT(recusados, 0);
+}
+
+TEST(Engine, TabelaComLacunaEValorSemRepresentacao) {
+  using arquivo::Campo;
+  using arquivo::Tipo;
+  TblCobranca cob;
+  TblTitulo t;
+  const arquivo::Origem o{cob, t, 1};
+  const Campo lacuna[] = {{1, 2, Tipo::Zeros}, {4, 1, Tipo::Brancos}};
+  EXPECT_THROW(arquivo::Escrever(lacuna, 4, o), std::logic_error);
+  const Campo curto[] = {{1, 2, Tipo::Zeros}};
+  EXPECT_THROW(arquivo::Escrever(curto, 3, o), std::logic_error);
+  const Campo valor[] = {{1, 3, Tipo::V, nullptr, nullptr, nullptr,
+                          [](const arquivo::Origem&) { return Currency::FromInt(10); }}};
+  EXPECT_THROW(arquivo::Escrever(valor, 3, o), Exception);  // 1000 cents in 3 positions
+  const Campo ok[] = {{1, 4, Tipo::V, nullptr, nullptr, nullptr,
+                       [](const arquivo::Origem&) { return Currency::FromInt(10); }},
+                      {5, 3, Tipo::NEsq, nullptr, [](const arquivo::Origem&) -> std::string { return "1-2"; }}};
+  EXPECT_EQ(arquivo::Escrever(ok, 7, o), "1000120");
+}
+
+TEST(Relatorio, ColecaoVaziaETitulo) {
+  TblCobranca cob;
+  cob.NomeArquivo = "retorno.ret";
+  cob.NumeroArquivo = 7;
+  cob.DataArquivo = EncodeDate(2026, 12, 15);
+  const TStrings vazio = cob.GerarRelatorio();
+  const TStrings esperado = {std::string(80, '='),
+                             "",
+                             "Nome do arquivo  : retorno.ret",
+                             "Número do arquivo: 7",
+                             "Data do arquivo  : 15/12/2026",
+                             "Layout do arquivo: CNAB400",
+                             "Tipo de movimento: Retorno",
+                             "",
+                             std::string(80, '=')};
+  EXPECT_EQ(vazio, esperado);
+
+  TblTitulo t;
+  t.TipoOcorrencia = TTipoOcorrencia::toRetornoLiquidadoEmCartorio;
+  t.NossoNumero = "1234567";
+  t.DataVencimento = EncodeDate(2027, 3, 10);
+  t.DataCredito = EncodeDate(2027, 3, 12);
+  t.ValorDocumento = Currency::FromRaw(12345600);
+  t.ValorDespesaCobranca = Currency::FromInt(2);
+  t.ValorMoraJuros = Currency::FromRaw(4100);
+  t.DataMoraJuros = EncodeDate(2027, 3, 11);
+  t.Instrucoes = {"Não receber após o vencimento"};
+  auto& c = t.Cedente;
+  c.Nome = "Orvex";
+  c.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+  c.NumeroCPFCGC = "12345678000195";
+  c.CodigoCedente = "56789";
+  c.DigitoCodigoCedente = "0";
+  c.ContaBancaria.Banco.SetCodigo("341");
+  c.ContaBancaria.CodigoAgencia = "1234";
+  c.ContaBancaria.NumeroConta = "56789";
+  c.ContaBancaria.DigitoConta = "0";
+  c.ContaBancaria.ImprimirDigitoBoleto = 1;
+  t.Carteira = "109";
+  t.Sacado.Nome = "José";
+  t.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
+  t.Sacado.NumeroCPFCGC = "X1";
+  t.Sacado.Endereco.Rua = "Rua A";
+  t.Sacado.Endereco.SetCEP("01310100");
+  cob.Titulos.Add(t);
+  // The list's copy leaves the account's print flag out; set it on the copy.
+  cob.Titulos.Items(0).Cedente.ContaBancaria.ImprimirDigitoBoleto = 1;
+  const TStrings r = cob.GerarRelatorio();
+  const TStrings corpo(r.begin() + 9, r.end());
+  // Digit: Modulo10(1234 56789 109 01234567): sum 84, digit 6.
+  const TStrings esperadoCorpo = {
+      "",
+      "Tipo ocorrência  : Outra ocorrência não identificada",
+      "Nosso número     : 1234567-6",
+      "Carteira         : 109",
+      "Data vencimento  : 10/03/2027",
+      "Data crédito     : 12/03/2027",
+      "Valor documento  : 1.234,56",
+      "Despesa cobrança : 2,00",
+      "Juros a partir de: 11/03/2027",
+      "Valor juros/dia  : 0,41",
+      "Valor do crédito : 1.232,97",
+      "CEDENTE",
+      " Nome / CNPJ     : Orvex / 12.345.678/0001-95",
+      " Banco/Ag./Conta : 341-7 - Banco Itaú S.A. / 1234 / 56789-0",
+      " Código cedente  : 56789-0",
+      "SACADO",
+      " Nome / Inscrição: José / X1",
+      " Endereço        : Rua A   -  -  -  - 01310-100",
+      "<INSTRUÇÕES>     :",
+      "Não receber após o vencimento",
+      "",
+      std::string(80, '-')};
+  EXPECT_EQ(corpo, esperadoCorpo);
+}
+
+TEST(TituloList, PosseEIdentidade) {
+  TblTituloList l;
+  TblTitulo a;
+  a.NossoNumero = "1";
+  EXPECT_EQ(l.Add(a), 0);
+  a.NossoNumero = "mudou";
+  EXPECT_EQ(l.Items(0).NossoNumero, "1");
+  auto b = std::make_unique<TblTitulo>();
+  TblTitulo* pb = b.get();
+  l.Insert(0, std::move(b));
+  EXPECT_EQ(l.IndexOf(pb), 0);
+  EXPECT_EQ(l.IndexOf(&a), -1);
+  EXPECT_EQ(l.FindInstanceOf<TblTitulo>(true, 0), 0);
+  EXPECT_EQ(l.FindInstanceOf<TblTitulo>(false, 5), -1);
+  EXPECT_EQ(l.Remove(pb), 0);
+  EXPECT_EQ(l.Count(), 1);
+  EXPECT_EQ(l.Remove(&a), -1);
+  l.SetItems(0, std::make_unique<TblTitulo>());
+  EXPECT_EQ(l.Items(0).NossoNumero, "");
+  EXPECT_THROW(l.Items(3), Exception);
+}
+
+}  // namespace
+}  // namespace orvex::bankslips
