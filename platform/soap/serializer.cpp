@@ -684,6 +684,7 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
       }
       if (nil) return;
       if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": document nested too deeply");
+      const std::string context = where.Text();  // outlives the items' Where
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         Scope s;
@@ -693,7 +694,7 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         if (ns != ans)
           throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
                            ", expected " + Quote(ans));
-        Where w{where.Text(), local};
+        Where w{context, local};
         switch (a.item) {
           case Kind::Record: {
             auto& arr = *static_cast<ObjArrayBase*>(dest);

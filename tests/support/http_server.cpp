@@ -1,6 +1,9 @@
 #include "tests/support/http_server.h"
 
 #include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -33,14 +36,27 @@ const char* Reason(int status) {
   }
 }
 
-bool ReadRequest(int fd, ServerRequest& req) {
+struct Conn {
+  int fd;
+  SSL* ssl;
+  long Read(char* buf, size_t n) {
+    if (ssl) return SSL_read(ssl, buf, static_cast<int>(n));
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) return -1;
+    return recv(fd, buf, n, 0);
+  }
+  long Write(const char* buf, size_t n) {
+    if (ssl) return SSL_write(ssl, buf, static_cast<int>(n));
+    return send(fd, buf, n, MSG_NOSIGNAL);
+  }
+};
+
+bool ReadRequest(Conn& conn, ServerRequest& req) {
   std::string data;
   char buf[8192];
   size_t headerEnd = std::string::npos;
   while (headerEnd == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) return false;
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    long n = conn.Read(buf, sizeof buf);
     if (n <= 0) return false;
     data.append(buf, static_cast<size_t>(n));
     headerEnd = data.find("\r\n\r\n");
@@ -70,9 +86,7 @@ bool ReadRequest(int fd, ServerRequest& req) {
   std::string cl = req.Header("Content-Length");
   if (!cl.empty()) length = std::stoul(cl);
   while (rest.size() < length) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) return false;
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    long n = conn.Read(buf, sizeof buf);
     if (n <= 0) return false;
     rest.append(buf, static_cast<size_t>(n));
   }
@@ -80,10 +94,10 @@ bool ReadRequest(int fd, ServerRequest& req) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& s) {
+void WriteAll(Conn& conn, const std::string& s) {
   size_t off = 0;
   while (off < s.size()) {
-    ssize_t n = send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
+    long n = conn.Write(s.data() + off, s.size() - off);
     if (n <= 0) return;
     off += static_cast<size_t>(n);
   }
@@ -97,7 +111,23 @@ std::string ServerRequest::Header(const std::string& name) const {
   return {};
 }
 
-HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) {
+HttpServer::HttpServer(Handler handler) : handler_(std::move(handler)) { Start(); }
+
+HttpServer::HttpServer(Handler handler, const TlsOptions& tls) : handler_(std::move(handler)) {
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  if (!ctx || SSL_CTX_use_certificate_file(ctx, tls.certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ctx, tls.keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+    throw std::runtime_error("test server: TLS setup failed");
+  if (!tls.clientCAFile.empty()) {
+    if (SSL_CTX_load_verify_locations(ctx, tls.clientCAFile.c_str(), nullptr) != 1)
+      throw std::runtime_error("test server: client CA");
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+  }
+  tls_ = ctx;
+  Start();
+}
+
+void HttpServer::Start() {
   listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
   if (listenFd_ < 0) throw std::runtime_error("test server: socket");
   int one = 1;
@@ -118,10 +148,11 @@ HttpServer::~HttpServer() {
   stop_ = true;
   thread_.join();
   close(listenFd_);
+  SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 std::string HttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<ServerRequest> HttpServer::Requests() const {
@@ -135,25 +166,51 @@ void HttpServer::Run() {
     if (poll(&p, 1, 50) <= 0) continue;
     int fd = accept(listenFd_, nullptr, nullptr);
     if (fd < 0) continue;
-    ServerRequest req;
-    if (ReadRequest(fd, req)) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(req);
-      }
-      ServerResponse resp = handler_(req);
-      if (resp.delayMs > 0) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(resp.delayMs);
-        while (!stop_ && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + Reason(resp.status) + "\r\n";
-      for (const auto& [k, v] : resp.headers) out += k + ": " + v + "\r\n";
-      out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n\r\n";
-      out += resp.body;
-      WriteAll(fd, out);
-    }
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    Serve(fd);
     close(fd);
+  }
+}
+
+void HttpServer::Serve(int fd) {
+  Conn conn{fd, nullptr};
+  ServerRequest req;
+  if (tls_) {
+    conn.ssl = SSL_new(static_cast<SSL_CTX*>(tls_));
+    SSL_set_fd(conn.ssl, fd);
+    if (SSL_accept(conn.ssl) != 1) {  // refused handshake: the client sees a TLS error
+      ERR_clear_error();
+      SSL_free(conn.ssl);
+      return;
+    }
+    if (X509* peer = SSL_get1_peer_certificate(conn.ssl)) {
+      char cn[256] = {0};
+      X509_NAME_get_text_by_NID(X509_get_subject_name(peer), NID_commonName, cn, sizeof cn);
+      req.clientCN = cn;
+      X509_free(peer);
+    }
+  }
+  if (ReadRequest(conn, req)) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(req);
+    }
+    ServerResponse resp = handler_(req);
+    if (resp.delayMs > 0) {
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(resp.delayMs);
+      while (!stop_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + Reason(resp.status) + "\r\n";
+    for (const auto& [k, v] : resp.headers) out += k + ": " + v + "\r\n";
+    out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n\r\n";
+    out += resp.body;
+    WriteAll(conn, out);
+  }
+  if (conn.ssl) {
+    SSL_shutdown(conn.ssl);
+    SSL_free(conn.ssl);
   }
 }
 

@@ -12,6 +12,7 @@
 namespace orvex::testing {
 
 struct ServerRequest {
+  std::string clientCN;  // common name of the client certificate, when one was shown
   std::string method;
   std::string target;  // path and query as sent
   std::vector<std::pair<std::string, std::string>> headers;
@@ -26,10 +27,18 @@ struct ServerResponse {
   int delayMs = 0;  // wait before answering (time-out tests)
 };
 
+// HTTPS: the server's PEM certificate and key; with clientCAFile set, a
+// client certificate signed by that CA is required.
+struct TlsOptions {
+  std::string certFile, keyFile;
+  std::string clientCAFile;
+};
+
 class HttpServer {
 public:
   using Handler = std::function<ServerResponse(const ServerRequest&)>;
   explicit HttpServer(Handler handler);
+  HttpServer(Handler handler, const TlsOptions& tls);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -39,8 +48,11 @@ public:
   std::vector<ServerRequest> Requests() const;  // every request seen, in order
 
 private:
+  void Start();
   void Run();
+  void Serve(int fd);
   Handler handler_;
+  void* tls_ = nullptr;  // SSL_CTX*
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -422,6 +422,23 @@ TEST_F(CargasTest, BadInputGivesClearErrors) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+  // Faults inside array items name the element that holds them.
+  const std::string arrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
+  struct ItemCase {
+    std::string items;
+    const char* message;
+  } items[] = {{"<b:int>x</b:int>", "PaginacaoOfint2.Itens.int: not an integer"},
+               {"<c:int xmlns:c=\"urn:other\">1</c:int>", "PaginacaoOfint2.Itens: item int in namespace"}};
+  for (auto& c : items) {
+    try {
+      soap::FromXml(Root("DOZ.WebService", "PaginacaoOfint", "<a:Itens xmlns:b=\"" + arrays + "\">" + c.items + "</a:Itens>"),
+                    DOZ::WebService::kDesc_PaginacaoOfint2);
+      ADD_FAILURE() << "accepted " << c.items;
+    } catch (const soap::ESOAPError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+
   // Unknown elements are skipped, also when deeply nested.
   std::string deep;
   for (int i = 0; i < 20000; ++i) deep += "<x>";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/http_server.h"
+#include "tests/support/test_ca.h"
 
 namespace orvex::net {
 namespace {
@@ -113,6 +114,37 @@ TEST(HttpTest, OversizedAnswersAreRefused) {
   HttpOptions small;
   small.maxResponseBytes = 1000;
   EXPECT_THROW(Send({"GET", server.Url(), {}, ""}, small), ENetError);
+}
+
+TEST(HttpsTest, ServerCertificateIsVerifiedAgainstTheGivenCA) {
+  orvex::testing::TestCA ca;
+  auto server = ca.IssueServer();
+  HttpServer https([](const ServerRequest& r) { return ServerResponse{200, {}, "tls " + r.target}; },
+                   orvex::testing::TlsOptions{server.certFile, server.keyFile, ""});
+  HttpOptions trusting;
+  trusting.caFile = ca.CertFile();
+  EXPECT_EQ(Send({"GET", https.Url("/x"), {}, ""}, trusting).body, "tls /x");
+
+  // Neither the system store nor another CA knows this server.
+  EXPECT_THROW(Send({"GET", https.Url("/x"), {}, ""}), ENetError);
+  orvex::testing::TestCA other("Other CA");
+  HttpOptions wrong;
+  wrong.caFile = other.CertFile();
+  EXPECT_THROW(Send({"GET", https.Url("/x"), {}, ""}, wrong), ENetError);
+  EXPECT_EQ(https.Requests().size(), 1u);
+}
+
+TEST(HttpsTest, ClientCertificateWhenTheServerAsksForOne) {
+  orvex::testing::TestCA ca;
+  auto server = ca.IssueServer();
+  auto client = ca.IssueClient("planta-01");
+  HttpServer https([](const ServerRequest& r) { return ServerResponse{200, {}, r.clientCN}; },
+                   orvex::testing::TlsOptions{server.certFile, server.keyFile, ca.CertFile()});
+  HttpOptions withCert;
+  withCert.caFile = ca.CertFile();
+  EXPECT_THROW(Send({"GET", https.Url(), {}, ""}, withCert), ENetError);
+  withCert.clientCert = ClientCertificate{client.certFile, client.keyFile, ""};
+  EXPECT_EQ(Send({"GET", https.Url(), {}, ""}, withCert).body, "planta-01");
 }
 
 }  // namespace
