@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPrintDialog>
@@ -88,7 +87,6 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
   NumEdit1->setObjectName("NumEdit1");
   NumEdit1->setToolTip("Ir para a página ...");
   NumEdit1->setAlignment(Qt::AlignCenter);
-  NumEdit1->setValidator(new QIntValidator(0, 999999, NumEdit1));
   NumEdit1->setFixedWidth(60);
   SpeedButton5 = Button(Panel2, "SpeedButton5", ">", "Próxima página", QSize(28, 24));
   SpeedButton6 = Button(Panel2, "SpeedButton6", ">|", "Última página", QSize(28, 24));
@@ -254,7 +252,10 @@ void TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift) {
   }
 }
 
-void TF_Preview::ppViewer1PageChange() { NumEdit1->setText(QString::number(ppViewer1->AbsolutePageNo())); }
+// Whole numbers with the thousands separator, as the numeric edit shows them.
+void TF_Preview::ppViewer1PageChange() {
+  NumEdit1->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ppViewer1->AbsolutePageNo()));
+}
 
 void TF_Preview::ppViewer1StatusChange() { L_Status->setText(ppViewer1->StatusText()); }
 
