@@ -2,6 +2,7 @@
 #include <xlsxwriter.h>
 
 #include "platform/base/exception.h"
+#include "platform/base/text.h"
 #include "platform/export/sheet_writer.h"
 
 namespace orvex::exporting {
@@ -34,7 +35,16 @@ public:
     Check(worksheet_set_column(sheet_, lxw_col_t(col), lxw_col_t(col), chars, nullptr));
   }
   void WriteText(int row, int col, const std::string& utf8, bool bold) override {
-    Check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), utf8.c_str(),
+    // A cell holds at most 32767 characters; a longer memo is cut, not refused.
+    std::string text = utf8;
+    if (text.size() > 32767) {
+      std::vector<char32_t> cps = Utf8Decode(text);
+      if (cps.size() > 32767) {
+        cps.resize(32767);
+        text = Utf8Encode(cps);
+      }
+    }
+    Check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(col), text.c_str(),
                                  bold ? bold_ : nullptr));
   }
   void WriteNumber(int row, int col, double value) override {

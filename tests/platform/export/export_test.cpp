@@ -206,3 +206,25 @@ print(len(rows), repr(rows[2][1]))
 )";
   EXPECT_EQ(Python(script, path), "4 'linha 1\\r\\nlinha \"2\"'\n");
 }
+
+TEST(XlsxExport, OverlongTextIsCutToTheCellLimit) {
+  // 40000 two-byte letters: over the 32767-character limit of a cell.
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "é";
+  for (bool xls : {false, true}) {
+    auto path = TempFile(xls ? "long.xls" : "long.xlsx");
+    auto w = xls ? NewXlsWriter(path, "S") : NewXlsxWriter(path, "S");
+    w->WriteText(0, 0, text, false);
+    w->Close();
+    const char* script = xls ? R"(
+import sys, xlrd
+v = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell_value(0, 0)
+print(len(v), set(v))
+)" : R"(
+import sys, openpyxl
+v = openpyxl.load_workbook(sys.argv[1]).worksheets[0].cell(1, 1).value
+print(len(v), set(v))
+)";
+    EXPECT_EQ(Python(script, path), "32767 {'é'}\n") << xls;
+  }
+}
