@@ -73,6 +73,14 @@ std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o
         Digitos2(r, y % 100);
         break;
       }
+      case Tipo::T6: {
+        int h, mi, se, ms;
+        DecodeTime(c.data(o), h, mi, se, ms);
+        Digitos2(r, h);
+        Digitos2(r, mi);
+        Digitos2(r, se);
+        break;
+      }
       case Tipo::V: {
         const int64_t raw = c.valor(o).Raw();
         const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -1;

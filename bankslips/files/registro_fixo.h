@@ -34,6 +34,7 @@ enum class Tipo {
   Zeros,    // zeros
   D6,       // date ddmmyy
   D8,       // date ddmmyyyy
+  T6,       // time hhmmss
   V,        // amount in whole cents, zero-filled to the width
 };
 

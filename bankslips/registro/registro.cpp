@@ -2,6 +2,7 @@
 
 #include "bankslips/banks/bancos.h"
 #include "bankslips/fieldmap/mapas_campos.h"
+#include "bankslips/files/caixa.h"
 #include "bankslips/files/cnab400_341.h"
 
 namespace orvex::bankslips {
@@ -9,6 +10,7 @@ namespace orvex::bankslips {
 void RegisterAll() {
   CriarMapasCampos();
   // File operations attach to their modules before the classes register.
+  RegistrarArquivosCaixa();
   RegistrarArquivosCnab400Itau();
   RegistrarModulosBanco();
 }

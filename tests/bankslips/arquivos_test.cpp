@@ -32,6 +32,18 @@ std::string Mensagem(const std::function<void()>& f) {
   return "<sem exceção>";
 }
 
+// A module that publishes only its name.
+std::string NomeSoNome(const TblBancoModulo&) { return "Só nome"; }
+class SoNome : public TblBancoModulo {
+public:
+  const std::string& ClassName() const override { return nome_; }
+  const std::vector<Metodo>& Metodos() const override { return metodos_; }
+
+private:
+  std::string nome_ = "TblBanco996";
+  std::vector<Metodo> metodos_{{"GetNomeBanco", &NomeSoNome}};
+};
+
 class Arquivos : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -211,9 +223,10 @@ TEST_F(Arquivos, RemessaRecusas) {
   b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("999");
   EXPECT_EQ(Mensagem([&] { b.GerarRemessa(); }),
             "Processamento de arquivos remessa / retorno para o banco 999 não está disponível");
-  b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("104");
+  RegistrarClasse("TblBanco996", [] { return std::unique_ptr<TblBancoModulo>(new SoNome); });
+  b.Titulos.Items(0).Cedente.ContaBancaria.Banco.SetCodigo("996");
   EXPECT_EQ(Mensagem([&] { b.GerarRemessa(); }),
-            "A geração de arquivo remessa para o banco 104 não está disponível");
+            "A geração de arquivo remessa para o banco 996 não está disponível");
 }
 
 // A return record of 400 positions with values placed at their positions.

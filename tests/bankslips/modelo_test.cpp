@@ -197,7 +197,6 @@ TEST(Registro, TrintaEQuatroClassesNaOrdem) {
                                          "CalcularDigitoNossoNumero", "FormatarBoleto",
                                          "LerRetorno", "GerarRemessa"};
     if (codigo == "399") contrato.insert(contrato.begin() + 1, "DataJuliano");
-    if (codigo == "104") contrato.resize(4);
     EXPECT_EQ(nomes, contrato) << codigo;
   }
   // A second load registers nothing more.

@@ -1,0 +1,664 @@
+#include "bankslips/files/caixa.h"
+
+#include <cmath>
+
+#include "bankslips/banks/bancos.h"
+#include "bankslips/core/cobranca.h"
+#include "bankslips/core/digits.h"
+#include "bankslips/files/registro_fixo.h"
+#include "platform/base/exception.h"
+
+namespace orvex::bankslips {
+namespace {
+
+using arquivo::Campo;
+using arquivo::CampoLeitura;
+using arquivo::Lido;
+using arquivo::Origem;
+using arquivo::Tipo;
+using arquivo::TipoLeitura;
+
+constexpr const char* kNome = "Caixa Econ. Federal";
+
+const TblContaBancaria& Conta(const Origem& o) { return o.titulo.Cedente.ContaBancaria; }
+std::string Seq(const Origem& o) { return std::to_string(o.sequencia); }
+
+std::string Inscricao1(TTipoInscricao t, const char* outro) {
+  switch (t) {
+    case TTipoInscricao::tiPessoaFisica: return "1";
+    case TTipoInscricao::tiPessoaJuridica: return "2";
+    case TTipoInscricao::tiOutro: return outro;
+  }
+  return outro;
+}
+
+std::string Inscricao2(TTipoInscricao t) {
+  switch (t) {
+    case TTipoInscricao::tiPessoaFisica: return "01";
+    case TTipoInscricao::tiPessoaJuridica: return "02";
+    case TTipoInscricao::tiOutro: return "03";
+  }
+  return "03";
+}
+
+// Modulo 11 over the agency (5) and the account (12).
+std::string DigitoAgenciaConta(const Origem& o) {
+  return Modulo11(FormatarCampo(Conta(o).CodigoAgencia, 5) + FormatarCampo(Conta(o).NumeroConta, 12), 9,
+                  false);
+}
+
+std::string Ddmmaaaa(TDateTime d) {
+  int y, m, dd;
+  DecodeDate(d, y, m, dd);
+  std::string s;
+  for (int v : {dd, m, y / 100, y % 100}) {
+    s.push_back(static_cast<char>('0' + v / 10));
+    s.push_back(static_cast<char>('0' + v % 10));
+  }
+  return s;
+}
+
+std::string Movimento(const TblTitulo& t) {
+  using T = TTipoOcorrencia;
+  switch (t.TipoOcorrencia) {
+    case T::toRemessaRegistrar: return "01";
+    case T::toRemessaBaixar: return "02";
+    case T::toRemessaConcederAbatimento: return "04";
+    case T::toRemessaCancelarAbatimento: return "05";
+    case T::toRemessaAlterarVencimento: return "06";
+    case T::toRemessaConcederDesconto: return "07";
+    case T::toRemessaCancelarDesconto: return "08";
+    case T::toRemessaProtestar: return "09";
+    case T::toRemessaCancelarInstrucaoProtesto: return "10";
+    case T::toRemessaDispensarJuros:
+    case T::toRemessaAlterarNomeEnderecoSacado: return "31";
+    default:
+      throw Exception("Ocorrência inválida em remessa - Nosso número: " + t.NossoNumero +
+                      " / Seu número: " + t.SeuNumero);
+  }
+}
+
+std::string Emissao(TEmissaoBoleto e) {
+  switch (e) {
+    case TEmissaoBoleto::ebBancoEmite: return "11";
+    case TEmissaoBoleto::ebClienteEmite: return "22";
+    case TEmissaoBoleto::ebBancoReemite: return "41";
+    case TEmissaoBoleto::ebBancoNaoReemite: return "52";
+  }
+  return "22";
+}
+
+std::string Especie240(TEspecieDocumento e) {
+  using E = TEspecieDocumento;
+  switch (e) {
+    case E::edCheque: return "01";
+    case E::edDuplicataMercantil: return "02";
+    case E::edDuplicataMercantialIndicacao: return "03";
+    case E::edDuplicataServico: return "04";
+    case E::edDuplicataServicoIndicacao: return "05";
+    case E::edDuplicataRural: return "06";
+    case E::edLetraCambio: return "07";
+    case E::edNotaCreditoComercial: return "08";
+    case E::edNotaCreditoExportacao: return "09";
+    case E::edNotaCreditoIndustrial: return "10";
+    case E::edNotaCreditoRural: return "11";
+    case E::edNotaPromissoria: return "12";
+    case E::edNotaPromissoriaRural: return "13";
+    case E::edTriplicataMercantil: return "14";
+    case E::edTriplicataServico: return "15";
+    case E::edNotaSeguro: return "16";
+    case E::edRecibo: return "17";
+    case E::edFatura: return "18";
+    case E::edNotaDebito: return "19";
+    case E::edApoliceSeguro: return "20";
+    case E::edMensalidadeEscolar: return "21";
+    case E::edParcelaConsorcio: return "22";
+    default: return "99";
+  }
+}
+
+// Whole days from the due date to `data`; 0 when `data` is not later.
+int64_t DiasApos(const TblTitulo& t, TDateTime data) {
+  if (data == 0) return 0;
+  const auto dias = static_cast<int64_t>(std::floor(data) - std::floor(t.DataVencimento));
+  return dias > 0 ? dias : 0;
+}
+
+// A day count that does not fit its field would turn into another count;
+// it is refused.
+std::string Prazo(const TblTitulo& t, int64_t dias, int largura, const char* oque) {
+  std::string s = std::to_string(dias);
+  if (static_cast<int>(s.size()) > largura)
+    throw Exception("Prazo de " + std::string(oque) + " de " + s + " dias não cabe em " +
+                    std::to_string(largura) + " posições - Nosso número: " + t.NossoNumero);
+  return s;
+}
+
+const Currency kZero;
+
+// ------------------------------------------------------------- CNAB 240
+
+const Campo kHeader240[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "0000"},
+    {8, 1, Tipo::K, "0"},
+    {9, 9, Tipo::Brancos},
+    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }},
+    {19, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
+    {33, 16, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.CodigoCedente; }},
+    {49, 4, Tipo::Brancos},
+    {53, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
+    {58, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
+    {59, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
+    {71, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    {72, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
+    {73, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
+    {103, 30, Tipo::A, nullptr, [](const Origem&) -> std::string { return "CAIXA ECONOMICA FEDERAL"; }},
+    {133, 10, Tipo::Brancos},
+    {143, 1, Tipo::K, "1"},
+    {144, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
+    {152, 6, Tipo::T6, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
+    {158, 6, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    {164, 3, Tipo::K, "030"},
+    {167, 5, Tipo::Zeros},
+    {172, 20, Tipo::Brancos},
+    {192, 20, Tipo::A, nullptr,
+     [](const Origem& o) -> std::string {
+       return o.cobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "";
+     }},
+    {212, 29, Tipo::Brancos},
+};
+
+const Campo kLote240[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "0001"},
+    {8, 1, Tipo::K, "1"},
+    {9, 1, Tipo::K, "R"},
+    {10, 2, Tipo::K, "01"},
+    {12, 2, Tipo::K, "00"},
+    {14, 3, Tipo::K, "020"},
+    {17, 1, Tipo::Brancos},
+    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }},
+    {19, 15, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
+    {34, 16, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.CodigoCedente; }},
+    {50, 4, Tipo::Brancos},
+    {54, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
+    {59, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
+    {60, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
+    {72, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    {73, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
+    {74, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
+    {104, 80, Tipo::Brancos},
+    {184, 8, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    {192, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
+    {200, 41, Tipo::Brancos},
+};
+
+const Campo kSegmentoP[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "0001"},
+    {8, 1, Tipo::K, "3"},
+    {9, 5, Tipo::N, nullptr, &Seq},
+    {14, 1, Tipo::K, "P"},
+    {15, 1, Tipo::Brancos},
+    {16, 2, Tipo::N, nullptr, [](const Origem& o) { return Movimento(o.titulo); }},
+    {18, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
+    {23, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
+    {24, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
+    {36, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    {37, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
+    {38, 9, Tipo::Brancos},
+    {47, 11, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.NossoNumero; }},
+    {58, 3, Tipo::K, "111"},
+    {61, 2, Tipo::N, nullptr, [](const Origem& o) { return Emissao(o.titulo.EmissaoBoleto); }},
+    {63, 11, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    {74, 4, Tipo::Brancos},
+    {78, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
+    {86, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDocumento; }},
+    {101, 5, Tipo::Zeros},
+    {106, 1, Tipo::Brancos},
+    {107, 2, Tipo::N, nullptr, [](const Origem& o) { return Especie240(o.titulo.EspecieDocumento); }},
+    {109, 1, Tipo::A, nullptr,
+     [](const Origem& o) -> std::string {
+       return o.titulo.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N";
+     }},
+    {110, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataDocumento; }},
+    {118, 1, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string { return o.titulo.ValorMoraJuros > kZero ? "1" : "4"; }},
+    {119, 8, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string {
+       const auto& t = o.titulo;
+       return t.ValorMoraJuros > kZero && t.DataMoraJuros != 0 ? Ddmmaaaa(t.DataMoraJuros) : "";
+     }},
+    {127, 15, Tipo::V, nullptr, nullptr, nullptr,
+     [](const Origem& o) { return o.titulo.ValorMoraJuros > kZero ? o.titulo.ValorMoraJuros : kZero; }},
+    {142, 1, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string { return o.titulo.ValorDesconto > kZero ? "1" : "0"; }},
+    {143, 8, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string {
+       const auto& t = o.titulo;
+       return t.ValorDesconto > kZero && t.DataDesconto != 0 ? Ddmmaaaa(t.DataDesconto) : "";
+     }},
+    {151, 15, Tipo::V, nullptr, nullptr, nullptr,
+     [](const Origem& o) { return o.titulo.ValorDesconto > kZero ? o.titulo.ValorDesconto : kZero; }},
+    {166, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorIOF; }},
+    {181, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorAbatimento; }},
+    {196, 25, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    {221, 1, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string {
+       return DiasApos(o.titulo, o.titulo.DataProtesto) > 0 ? "1" : "3";
+     }},
+    {222, 2, Tipo::N, nullptr,
+     [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataProtesto), 2, "protesto"); }},
+    {224, 1, Tipo::N, nullptr,
+     [](const Origem& o) -> std::string { return DiasApos(o.titulo, o.titulo.DataBaixa) > 0 ? "1" : "2"; }},
+    {225, 3, Tipo::N, nullptr,
+     [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataBaixa), 3, "baixa"); }},
+    {228, 2, Tipo::K, "09"},
+    {230, 11, Tipo::Brancos},
+};
+
+const Campo kSegmentoQ[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "0001"},
+    {8, 1, Tipo::K, "3"},
+    {9, 5, Tipo::N, nullptr, &Seq},
+    {14, 1, Tipo::K, "Q"},
+    {15, 1, Tipo::Brancos},
+    {16, 2, Tipo::N, nullptr, [](const Origem& o) { return Movimento(o.titulo); }},
+    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Sacado.TipoInscricao, "9"); }},
+    {19, 15, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
+    {34, 40, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
+    {74, 40, Tipo::A, nullptr,
+     [](const Origem& o) {
+       const auto& e = o.titulo.Sacado.Endereco;
+       return e.Rua + " " + e.Numero + " " + e.Complemento;
+     }},
+    {114, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Bairro; }},
+    {129, 8, Tipo::NEsq, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.CEP(); }},
+    {137, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Cidade; }},
+    {152, 2, Tipo::ADir, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Estado(); }},
+    {154, 1, Tipo::K, "0"},
+    {155, 15, Tipo::Zeros},
+    {170, 71, Tipo::Brancos},
+};
+
+const Campo kTrailerLote240[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "0001"},
+    {8, 1, Tipo::K, "5"},
+    {9, 9, Tipo::Brancos},
+    {18, 6, Tipo::N, nullptr, &Seq},
+    {24, 6, Tipo::Zeros},
+    {30, 17, Tipo::Zeros},
+    {47, 23, Tipo::Brancos},
+    {70, 6, Tipo::Zeros},
+    {76, 17, Tipo::Zeros},
+    {93, 148, Tipo::Brancos},
+};
+
+const Campo kTrailerArquivo240[] = {
+    {1, 3, Tipo::K, "104"},
+    {4, 4, Tipo::K, "9999"},
+    {8, 1, Tipo::K, "9"},
+    {9, 9, Tipo::Brancos},
+    {18, 6, Tipo::K, "000001"},
+    {24, 6, Tipo::N, nullptr, &Seq},
+    {30, 211, Tipo::Brancos},
+};
+
+void ConferirBanco240(const TblTitulo& t) {
+  if (ChaveBanco(t.Cedente.ContaBancaria.Banco.Codigo()) != "104")
+    throw Exception("O título (Nosso Número: " + t.NossoNumero + ") não pertence ao banco 104 (" +
+                    kNome + ")");
+}
+
+bool Remessa240(TblCobranca& cob, TStrings& linhas) {
+  linhas.clear();
+  if (cob.Titulos.Count() == 0) throw Exception("Não há títulos para gerar remessa");
+  const TblTitulo& primeiro = cob.Titulos.Items(0);
+  ConferirBanco240(primeiro);
+  linhas.push_back(arquivo::Escrever(kHeader240, 240, Origem{cob, primeiro, 0}));
+  linhas.push_back(arquivo::Escrever(kLote240, 240, Origem{cob, primeiro, 0}));
+  const int n = cob.Titulos.Count();
+  for (int i = 0; i < n; ++i) {
+    const TblTitulo& t = cob.Titulos.Items(i);
+    ConferirBanco240(t);
+    linhas.push_back(arquivo::Escrever(kSegmentoP, 240, Origem{cob, t, 2 * i + 1}));
+    linhas.push_back(arquivo::Escrever(kSegmentoQ, 240, Origem{cob, t, 2 * i + 2}));
+  }
+  linhas.push_back(arquivo::Escrever(kTrailerLote240, 240, Origem{cob, primeiro, 2 * n + 2}));
+  linhas.push_back(arquivo::Escrever(kTrailerArquivo240, 240, Origem{cob, primeiro, 2 * n + 4}));
+  return true;
+}
+
+// ------------------------------------------------------------- CNAB 400
+
+const Campo kHeader400[] = {
+    {1, 11, Tipo::K, "01REMESSA01"},
+    {12, 15, Tipo::A, nullptr, [](const Origem&) -> std::string { return "COBRANCA"; }},
+    {27, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
+    {31, 11, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
+    {42, 1, Tipo::A, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    {43, 4, Tipo::Brancos},
+    {47, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
+    {77, 3, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).Banco.Codigo(); }},
+    {80, 15, Tipo::A, nullptr, [](const Origem&) -> std::string { return "C ECON FEDERAL"; }},
+    {95, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
+    {101, 289, Tipo::Brancos},
+    {390, 5, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    {395, 6, Tipo::K, "000001"},
+};
+
+const Campo kDetalhe400[] = {
+    {1, 1, Tipo::K, "1"},
+    {2, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao2(o.titulo.Cedente.TipoInscricao); }},
+    {4, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
+    {18, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
+    {22, 11, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
+    {33, 1, Tipo::A, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    {34, 2, Tipo::Brancos},
+    {36, 2, Tipo::K, "00"},
+    {38, 25, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    {63, 10, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.NossoNumero; }},
+    {73, 1, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.CalcularDigitoNossoNumero(); }},
+    {74, 3, Tipo::Brancos},
+    {77, 30, Tipo::A, nullptr,
+     [](const Origem& o) {
+       std::string texto;
+       for (const auto& l : o.titulo.Instrucoes) texto += l + "\r\n";
+       return texto;
+     }},
+    {107, 2, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Carteira; }},
+    {109, 2, Tipo::K, "01"},
+    {111, 10, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    {121, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
+    {127, 13, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDocumento; }},
+    {140, 3, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).Banco.Codigo(); }},
+    {143, 5, Tipo::Zeros},
+    {148, 2, Tipo::K, "09"},
+    {150, 1, Tipo::K, "N"},
+    {151, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataDocumento; }},
+    {157, 4, Tipo::Brancos},
+    {161, 13, Tipo::Zeros},
+    {174, 6, Tipo::Zeros},
+    {180, 39, Tipo::Zeros},
+    {219, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao2(o.titulo.Sacado.TipoInscricao); }},
+    {221, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
+    {235, 40, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
+    {275, 40, Tipo::A, nullptr,
+     [](const Origem& o) {
+       const auto& e = o.titulo.Sacado.Endereco;
+       return e.Rua + " " + e.Numero + " " + e.Complemento;
+     }},
+    {315, 12, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Bairro; }},
+    {327, 8, Tipo::NEsq, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.CEP(); }},
+    {335, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Cidade; }},
+    {350, 2, Tipo::ADir, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Estado(); }},
+    {352, 16, Tipo::Zeros},
+    {368, 22, Tipo::Brancos},
+    {390, 4, Tipo::K, "0000"},
+    {394, 1, Tipo::K, "1"},
+    {395, 6, Tipo::N, nullptr, &Seq},
+};
+
+const Campo kTrailer400[] = {
+    {1, 1, Tipo::K, "9"},
+    {2, 393, Tipo::Brancos},
+    {395, 6, Tipo::N, nullptr, &Seq},
+};
+
+bool Remessa400(TblCobranca& cob, TStrings& linhas) {
+  linhas.clear();
+  const TblTitulo& primeiro = cob.Titulos.Items(0);
+  linhas.push_back(arquivo::Escrever(kHeader400, 400, Origem{cob, primeiro, 1}));
+  const int n = cob.Titulos.Count();
+  for (int i = 0; i < n; ++i) {
+    const TblTitulo& t = cob.Titulos.Items(i);
+    if (ChaveBanco(t.Cedente.ContaBancaria.Banco.Codigo()) != "104")
+      throw Exception(std::string("Titulo não pertence ao banco 104 - ") + kNome);
+    linhas.push_back(arquivo::Escrever(kDetalhe400, 400, Origem{cob, t, i + 2}));
+  }
+  linhas.push_back(arquivo::Escrever(kTrailer400, 400, Origem{cob, primeiro, n + 2}));
+  return true;
+}
+
+bool GerarRemessa(const TblBancoModulo&, TblCobranca& cob, TStrings& linhas) {
+  switch (cob.LayoutArquivo) {
+    case TLayoutArquivo::laCNAB240: return Remessa240(cob, linhas);
+    case TLayoutArquivo::laCNAB400: return Remessa400(cob, linhas);
+    case TLayoutArquivo::laOutro: return false;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------- returns
+
+TTipoInscricao InscricaoLida1(const std::string& s) {
+  return s == "1" ? TTipoInscricao::tiPessoaFisica
+                  : s == "2" ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiOutro;
+}
+
+TTipoOcorrencia Ocorrencia240(int64_t c) {
+  using T = TTipoOcorrencia;
+  switch (c) {
+    case 2: return T::toRetornoRegistroConfirmado;
+    case 3: case 30: return T::toRetornoRegistroRecusado;
+    case 6: case 17: return T::toRetornoLiquidado;
+    case 9: return T::toRetornoBaixado;
+    case 12: return T::toRetornoRecebimentoInstrucaoConcederAbatimento;
+    case 13: return T::toRetornoRecebimentoInstrucaoCancelarAbatimento;
+    case 14: return T::toRetornoRecebimentoInstrucaoAlterarVencimento;
+    case 19: return T::toRetornoRecebimentoInstrucaoProtestar;
+    case 20: return T::toRetornoRecebimentoInstrucaoSustarProtesto;
+    case 23: return T::toRetornoEncaminhadoACartorio;
+    case 24: return T::toRetornoRetiradoDeCartorio;
+    case 25: return T::toRetornoProtestado;
+    case 26: return T::toRetornoComandoRecusado;
+    case 27: return T::toRetornoRecebimentoInstrucaoAlterarDados;
+    case 28: return T::toRetornoDebitoTarifas;
+    case 36: return T::toRetornoRecebimentoInstrucaoConcederDesconto;
+    case 37: return T::toRetornoRecebimentoInstrucaoCancelarDesconto;
+    case 43: return T::toRetornoProtestoOuSustacaoEstornado;
+    case 44: return T::toRetornoBaixaOuLiquidacaoEstornada;
+    case 45: return T::toRetornoDadosAlterados;
+    default: return T::toRetornoOutrasOcorrencias;
+  }
+}
+
+TTipoOcorrencia Ocorrencia400(int64_t c) {
+  using T = TTipoOcorrencia;
+  if (c == 1) return T::toRetornoRegistroConfirmado;
+  if (c == 2 || c == 23 || c == 24) return T::toRetornoBaixado;
+  if (c == 3) return T::toRetornoAbatimentoConcedido;
+  if (c == 4) return T::toRetornoAbatimentoCancelado;
+  if (c == 5) return T::toRetornoVencimentoAlterado;
+  if ((c >= 6 && c <= 12) || c == 30) return T::toRetornoDadosAlterados;
+  if (c == 20) return T::toRetornoTituloEmSer;
+  if (c == 21 || c == 22) return T::toRetornoLiquidado;
+  if (c == 25) return T::toRetornoProtestado;
+  if (c == 26) return T::toRetornoEncaminhadoACartorio;
+  if (c == 27) return T::toRetornoProtestoSustado;
+  if (c == 28 || c == 29) return T::toRetornoProtestoOuSustacaoEstornado;
+  if (c == 31 || c == 32) return T::toRetornoDebitoTarifas;
+  if (c == 33) return T::toRetornoBaixaOuLiquidacaoEstornada;
+  if (c == 99) return T::toRetornoRegistroRecusado;
+  return T::toRetornoOutrasOcorrencias;
+}
+
+const CampoLeitura kHeaderRetorno240[] = {
+    {1, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v.texto); }},
+    {18, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.TipoInscricao = InscricaoLida1(v.texto); }},
+    {19, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
+    {33, 16, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.CodigoCedente = v.texto; }},
+    {53, 5, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
+    {58, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoAgencia = v.texto; }},
+    {59, 12, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
+    {71, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
+    {73, 30, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Cedente.Nome = v.texto; }},
+};
+
+const CampoLeitura kSegmentoT[] = {
+    {16, 2, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia240(v.inteiro); }},
+    {47, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
+    {59, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
+    {74, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataVencimento = v.data; }},
+    {82, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
+    {133, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.TipoInscricao = InscricaoLida1(v.texto); }},
+    {134, 15, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.NumeroCPFCGC = v.texto; }},
+    {149, 40, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {199, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
+    {214, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
+};
+
+const CampoLeitura kSegmentoU[] = {
+    {18, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
+    {33, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDesconto = v.valor; }},
+    {48, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorAbatimento = v.valor; }},
+    {63, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorIOF = v.valor; }},
+    {108, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrasDespesas = v.valor; }},
+    {123, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
+    {146, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
+};
+
+const CampoLeitura kDetalheRetorno400[] = {
+    {2, 2, TipoLeitura::Texto,
+     [](TblTitulo& t, const Lido& v) {
+       t.Cedente.TipoInscricao = v.texto == "01"   ? TTipoInscricao::tiPessoaFisica
+                                 : v.texto == "02" ? TTipoInscricao::tiPessoaJuridica
+                                                   : TTipoInscricao::tiOutro;
+     }},
+    {4, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
+    {18, 4, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
+    {22, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
+    {33, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
+    {38, 25, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
+    {63, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
+    {80, 3, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia400(v.inteiro); }},
+    {80, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
+    {107, 2, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Carteira = v.texto; }},
+    {153, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
+    {176, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
+    {215, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorIOF = v.valor; }},
+    {228, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorAbatimento = v.valor; }},
+    {241, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDesconto = v.valor; }},
+    {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
+    {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
+    {294, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
+    {325, 30, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+};
+
+[[noreturn]] void FalhaLinha(size_t i, const std::string& msg) {
+  throw Exception(arquivo::NaLinha(static_cast<int>(i) + 1, msg));
+}
+
+std::string Visivel(char c) {
+  return (c >= ' ' && static_cast<unsigned char>(c) < 0x7F) ? std::string(1, c) : std::string("?");
+}
+
+void ConferirTamanhos(const TStrings& linhas, size_t tamanho) {
+  for (size_t i = 0; i < linhas.size(); ++i)
+    if (linhas[i].size() != tamanho)
+      FalhaLinha(i, "Tamanho de registro diferente de " + std::to_string(tamanho) +
+                        " bytes. Tamanho = " + std::to_string(linhas[i].size()) + " bytes");
+}
+
+bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
+  cob.Titulos.Clear();
+  if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
+  const std::string& h = linhas[0];
+  if (h.size() != 240) {
+    cob.LayoutArquivo = TLayoutArquivo::laOutro;
+    throw Exception("Tamanho de registro diferente de 240 bytes. Tamanho = " + std::to_string(h.size()) + " bytes");
+  }
+  cob.LayoutArquivo = TLayoutArquivo::laCNAB240;
+  if (h[142] != '2') throw Exception(cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
+  if (h.compare(0, 3, "104") != 0)
+    throw Exception(std::string("Este não é um retorno de cobrança do banco 104 - ") + kNome);
+  if (h[7] != '0')
+    throw Exception("Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240");
+  ConferirTamanhos(linhas, 240);
+  if (linhas.size() < 2) FalhaLinha(1, "falta o header do lote");
+  if (linhas[1].compare(8, 3, "T01") != 0) throw Exception("Este não é um lote de retorno de cobrança");
+  if (linhas.size() < 4 || linhas[linhas.size() - 2][7] != '5' || linhas.back()[7] != '9')
+    FalhaLinha(linhas.size() - 1, "arquivo truncado: faltam os trailers do lote e do arquivo");
+  const arquivo::Leitor lote(linhas[1], 2);
+  cob.DataArquivo = lote.Data8(192);
+  cob.NumeroArquivo = static_cast<int>(lote.Inteiro(184, 8));
+  const arquivo::Leitor header(h, 1);
+  size_t i = 2;
+  const size_t fim = linhas.size() - 2;
+  while (i < fim) {
+    // A fresh slip per T segment: nothing of one slip reaches the next.
+    TblTitulo t;
+    arquivo::Ler(kHeaderRetorno240, header, t);
+    const std::string& l = linhas[i];
+    if (l[7] != '3' || l[13] != 'T') {
+      if (l[7] == '3' && l[13] == 'U') FalhaLinha(i, "segmento U sem segmento T");
+      FalhaLinha(i, "registro inesperado entre os detalhes (tipo '" + Visivel(l[7]) + "', segmento '" +
+                        Visivel(l[13]) + "')");
+    }
+    arquivo::Ler(kSegmentoT, arquivo::Leitor(l, static_cast<int>(i) + 1), t);
+    ++i;
+    if (i < fim && linhas[i][7] == '3' && linhas[i][13] == 'U') {
+      arquivo::Ler(kSegmentoU, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
+      ++i;
+    }
+    cob.Titulos.Add(t);
+  }
+  return true;
+}
+
+bool Retorno400(TblCobranca& cob, const TStrings& linhas) {
+  cob.Titulos.Clear();
+  if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
+  const std::string& h = linhas[0];
+  if (h.size() != 400) {
+    cob.LayoutArquivo = TLayoutArquivo::laOutro;
+    throw Exception("Tamanho de registro diferente de 400 bytes. Tamanho = " + std::to_string(h.size()) + " bytes");
+  }
+  cob.LayoutArquivo = TLayoutArquivo::laCNAB400;
+  if (h.compare(0, 19, "02RETORNO01COBRANCA") != 0)
+    throw Exception(cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
+  if (h.compare(76, 3, "104") != 0)
+    throw Exception(std::string("Este não é um retorno de cobrança do banco 104 - ") + kNome);
+  ConferirTamanhos(linhas, 400);
+  if (linhas.size() < 2 || linhas.back()[0] != '9')
+    FalhaLinha(linhas.size() - 1, "arquivo truncado: falta o registro trailer");
+  for (size_t i = 1; i + 1 < linhas.size(); ++i)
+    if (linhas[i][0] != '1') FalhaLinha(i, "tipo de registro inesperado: '" + Visivel(linhas[i][0]) + "'");
+  const arquivo::Leitor header(h, 1);
+  const std::string nome = header.TextoAparado(47, 30);
+  cob.DataArquivo = header.Data6(95);
+  cob.NumeroArquivo = static_cast<int>(header.Inteiro(390, 5));
+  for (size_t i = 1; i + 1 < linhas.size(); ++i) {
+    TblTitulo t;
+    t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+    t.Cedente.Nome = nome;
+    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
+    cob.Titulos.Add(t);
+  }
+  return true;
+}
+
+bool LerRetorno(const TblBancoModulo&, TblCobranca& cob, const TStrings& linhas) {
+  cob.Titulos.Clear();
+  if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
+  const size_t n = linhas[0].size();
+  if (n == 240) {
+    cob.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    return Retorno240(cob, linhas);
+  }
+  if (n == 400) {
+    cob.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    return Retorno400(cob, linhas);
+  }
+  cob.LayoutArquivo = TLayoutArquivo::laOutro;
+  throw Exception("Tamanho de registro inválido: " + std::to_string(n));
+}
+
+}  // namespace
+
+void RegistrarArquivosCaixa() { RegistrarArquivosBanco("104", &GerarRemessa, &LerRetorno); }
+
+}  // namespace orvex::bankslips
