@@ -1,6 +1,7 @@
 #include "forms/preview.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -8,6 +9,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "platform/base/exception.h"
 
 namespace orvex {
 namespace {
@@ -174,6 +177,9 @@ void TF_Preview::Execute(report::Report* Report) {
     hide();
     return;
   }
+  // Nothing would ever close a modal loop without a screen.
+  if (QGuiApplication::platformName() == "offscreen")
+    throw Exception("TF_Preview: sem tela e sem roteiro de teste para o diálogo modal");
   // On screen the page field takes the focus when the dialog appears.
   QMetaObject::invokeMethod(this, [this] { FocusPageField(); }, Qt::QueuedConnection);
   exec();

@@ -10,6 +10,7 @@
 
 #include "forms/listagem5.h"
 #include "forms/preview.h"
+#include "platform/base/exception.h"
 
 using namespace orvex;
 
@@ -70,6 +71,11 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(Preview, NoModalLoopWithoutAScreen) {
+  Relatorio r;
+  EXPECT_THROW(PreviewReport(r.report), orvex::Exception);
+}
 
 TEST_F(Preview, DefinitionTexts) {
   TF_Preview f;
