@@ -6,10 +6,14 @@
 // texts each) show the cost when every slip comes from memory.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bankslips/core/cobranca.h"
 #include "bankslips/core/codbar.h"
 #include "bankslips/core/digits.h"
 #include "bankslips/core/modulos.h"
@@ -87,6 +91,73 @@ void BM_SoDigitos(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SoDigitos)->Arg(kBoletos)->Unit(benchmark::kMillisecond);
+
+// A Caixa CNAB 240 remittance of 100,000 slips written to disk, and a return
+// file of the same 100,000 slips (one T and one U segment each, built once
+// before the timing) read back.
+std::string Registro240(std::initializer_list<std::pair<int, std::string>> campos) {
+  std::string r(240, ' ');
+  for (const auto& [pos, valor] : campos) r.replace(static_cast<size_t>(pos - 1), valor.size(), valor);
+  return r;
+}
+
+void BM_Caixa240RemessaERetorno(benchmark::State& state) {
+  RegisterAll();
+  const int n = static_cast<int>(state.range(0));
+  const auto dir = std::filesystem::temp_directory_path();
+  TblCobranca cob;
+  cob.NomeArquivo = (dir / "orvex_bench_caixa240.rem").string();
+  cob.LayoutArquivo = TLayoutArquivo::laCNAB240;
+  cob.DataArquivo = EncodeDate(2026, 12, 15);
+  cob.NumeroArquivo = 1;
+  const std::string retorno = (dir / "orvex_bench_caixa240.ret").string();
+  {
+    std::ofstream o(retorno, std::ios::binary);
+    o << Registro240({{1, "10400000"}, {18, "2"}, {73, "FRIGORIFICO ORVEX"}, {143, "2"}}) << "\r\n";
+    o << Registro240({{1, "10400011T01"}, {184, "00000001"}, {192, "15122026"}}) << "\r\n";
+    for (int i = 0; i < n; ++i) {
+      TblTitulo t;
+      t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+      t.Cedente.ContaBancaria.CodigoAgencia = "1234";
+      t.Cedente.ContaBancaria.NumeroConta = "567890";
+      t.Cedente.CodigoCedente = "123456";
+      t.Cedente.Nome = "FRIGORIFICO ORVEX";
+      t.NossoNumero = std::to_string(1000000 + i);
+      t.SeuNumero = std::to_string(i);
+      t.DataVencimento = EncodeDate(2027, 3, 10);
+      t.ValorDocumento = Currency::FromRaw((100000 + i) * 100LL);
+      t.Sacado.Nome = "CLIENTE " + std::to_string(i);
+      t.Sacado.NumeroCPFCGC = "12345678901";
+      cob.Titulos.Add(t);
+      char valor[16];
+      std::snprintf(valor, sizeof valor, "%015d", 100000 + i);
+      o << Registro240({{1, "10400013"}, {14, "T"}, {16, "06"}, {47, "000" + t.NossoNumero},
+                        {74, "10032027"}, {82, valor}, {149, t.Sacado.Nome}, {199, std::string(15, '0')}})
+        << "\r\n";
+      o << Registro240({{1, "10400013"}, {14, "U"}, {18, std::string(15, '0')}, {33, std::string(15, '0')},
+                        {48, std::string(15, '0')}, {63, std::string(15, '0')},
+                        {108, std::string(15, '0')}, {123, std::string(15, '0')}, {146, "12032027"}})
+        << "\r\n";
+    }
+    o << Registro240({{1, "10400015"}}) << "\r\n" << Registro240({{1, "10499999"}}) << "\r\n";
+  }
+  for (auto _ : state) {
+    try {
+      cob.TipoMovimento = TTipoMovimento::tmRemessa;
+      if (!cob.GerarRemessa()) state.SkipWithError("remessa não gerada");
+      TblCobranca ret;
+      ret.NomeArquivo = retorno;
+      if (!ret.LerRetorno() || ret.Titulos.Count() != n) state.SkipWithError("retorno incompleto");
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  std::filesystem::remove(cob.NomeArquivo);
+  std::filesystem::remove(retorno);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Caixa240RemessaERetorno)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
