@@ -18,6 +18,15 @@ std::string SoDigitos(std::string_view s) {
   return d;
 }
 
+// 'text' (built by appending: GCC 12 misreads "'" + std::string as an overlap).
+std::string Citado(std::string_view bytes, const char* depois) {
+  std::string s(1, '\'');
+  s.append(Cp1252ToUtf8(bytes));
+  s.push_back('\'');
+  s.append(depois);
+  return s;
+}
+
 void Digitos2(std::string& out, int v) {
   out.push_back(static_cast<char>('0' + v / 10 % 10));
   out.push_back(static_cast<char>('0' + v % 10));
@@ -131,7 +140,7 @@ int64_t Leitor::Inteiro(int inicio, int largura) const {
   if (b == e) Falha(inicio, largura, "número esperado");
   int64_t v = 0;
   for (size_t i = b; i < e; ++i) {
-    if (t[i] < '0' || t[i] > '9') Falha(inicio, largura, "'" + Cp1252ToUtf8(t) + "' não é um número");
+    if (t[i] < '0' || t[i] > '9') Falha(inicio, largura, Citado(t, " não é um número"));
     v = v * 10 + (t[i] - '0');
   }
   return v;
@@ -148,7 +157,7 @@ TDateTime Leitor::Data6(int inicio) const {
             y = static_cast<int>(Inteiro(inicio + 4, 2));
   TDateTime out = 0;
   if (!TryEncodeDate(y > 69 ? 1900 + y : 2000 + y, m, d, out))
-    Falha(inicio, 6, "'" + Cp1252ToUtf8(t) + "' não é uma data");
+    Falha(inicio, 6, Citado(t, " não é uma data"));
   return out;
 }
 
@@ -158,7 +167,7 @@ TDateTime Leitor::Data8(int inicio) const {
   const int d = static_cast<int>(Inteiro(inicio, 2)), m = static_cast<int>(Inteiro(inicio + 2, 2)),
             y = static_cast<int>(Inteiro(inicio + 4, 4));
   TDateTime out = 0;
-  if (!TryEncodeDate(y, m, d, out)) Falha(inicio, 8, "'" + Cp1252ToUtf8(t) + "' não é uma data");
+  if (!TryEncodeDate(y, m, d, out)) Falha(inicio, 8, Citado(t, " não é uma data"));
   return out;
 }
 
