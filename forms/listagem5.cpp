@@ -90,7 +90,7 @@ void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<Coluna
   try {
     F_Listagem5->CriaRelatorio(tipo, dataset, colunas);
     F_Listagem5->QRLabel1->caption = titulo;
-    PreviewReport(*F_Listagem5, nullptr, report::ZoomSetting::WholePage);
+    PreviewReport(*F_Listagem5, report::ZoomSetting::WholePage);
   } catch (...) {
     delete F_Listagem5;
     F_Listagem5 = nullptr;

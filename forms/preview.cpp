@@ -1,336 +1,253 @@
 #include "forms/preview.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLocale>
+#include <cmath>
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QVBoxLayout>
-
-#include "platform/base/exception.h"
 
 namespace orvex {
+
+using namespace orvex::ui;
+
+TF_Preview* F_Preview = nullptr;
+
 namespace {
 
-TF_Preview::ModalHook& Hook() {
-  static TF_Preview::ModalHook hook;
-  return hook;
-}
 TF_Preview::PrintSetup& Setup() {
   static TF_Preview::PrintSetup setup;
   return setup;
 }
 
-QToolButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint,
-                    QSize size = QSize(87, 50)) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(text);
-  b->setToolTip(hint);
-  b->setFixedSize(size);
-  b->setAutoRaise(true);
+TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* name, const char* caption,
+                    const char* hint) {
+  auto* b = Make<TSpeedButton>(owner, parent, name);
+  b->SetCaption(caption);
+  b->SetHint(hint);
   return b;
 }
 
-QWidget* Group(QWidget* parent, const char* name, QLabel*& label, const char* labelName,
-               const QString& caption) {
-  auto* w = new QWidget(parent);
-  w->setObjectName(name);
-  auto* v = new QVBoxLayout(w);
-  v->setContentsMargins(2, 2, 2, 2);
-  label = new QLabel(caption, w);
-  label->setObjectName(labelName);
-  label->setAlignment(Qt::AlignHCenter);
-  v->addWidget(label);
-  return w;
+TLabel* Rotulo(TComponent* owner, TWinControl* parent, const char* name, const char* caption) {
+  auto* l = Make<TLabel>(owner, parent, name);
+  l->SetCaption(caption);
+  l->SetAlign(alTop);
+  l->SetAlignment(taCenter);
+  return l;
 }
 
 }  // namespace
 
-void TF_Preview::SetModalHook(ModalHook hook) { Hook() = std::move(hook); }
+TppViewer::TppViewer(TComponent* owner)
+    : TWinControl(owner, new report::ReportViewer), viewer_(static_cast<report::ReportViewer*>(Widget())) {
+  TabStop = false;
+}
+
 void TF_Preview::SetPrintSetup(PrintSetup setup) { Setup() = std::move(setup); }
 
-bool TF_Preview::RunPrintSetup(QPrinter& printer, QWidget* parent) {
+bool TF_Preview::RunPrintSetup(QPrinter& printer) {
   if (Setup()) return Setup()(printer);
-  QPrintDialog dialog(&printer, parent);
+  QPrintDialog dialog(&printer);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setMinMax(printer.fromPage(), printer.toPage());
   return dialog.exec() == QDialog::Accepted;
 }
 
-TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent) {
-  setObjectName("F_Preview");
-  setWindowTitle("Visualização");
-  setWindowState(Qt::WindowMaximized);
-  auto* main = new QVBoxLayout(this);
-  main->setContentsMargins(0, 0, 0, 0);
-  main->setSpacing(0);
+TF_Preview::TF_Preview(TComponent* owner) : TForm(owner) {
+  SetName("F_Preview");
+  SetCaption("Visualização");
+  Position = TPosition::poScreenCenter;
+  SetClientSize(1000, 740);  // maximised on screen
 
-  ToolBar1 = new QWidget(this);
-  ToolBar1->setObjectName("ToolBar1");
-  auto* bar = new QHBoxLayout(ToolBar1);
-  bar->setContentsMargins(2, 2, 2, 2);
-  B_Sair = Button(ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
-  B_Imprime = Button(ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
-  bar->addWidget(B_Sair);
-  bar->addWidget(B_Imprime);
-
-  Panel4 = new QWidget(ToolBar1);
-  Panel4->setObjectName("Panel4");
-  auto* p4 = new QHBoxLayout(Panel4);
-  p4->setContentsMargins(0, 0, 0, 0);
-  Panel2 = Group(Panel4, "Panel2", Label2, "Label2", "Paginação");
-  auto* paging = new QHBoxLayout;
-  SpeedButton3 = Button(Panel2, "SpeedButton3", "|<", "Primeira página", QSize(28, 24));
-  SpeedButton4 = Button(Panel2, "SpeedButton4", "<", "Página anterior", QSize(28, 24));
-  NumEdit1 = new QLineEdit(Panel2);
-  NumEdit1->setObjectName("NumEdit1");
-  NumEdit1->setToolTip("Ir para a página ...");
-  NumEdit1->setAlignment(Qt::AlignCenter);
-  NumEdit1->setFixedWidth(60);
-  SpeedButton5 = Button(Panel2, "SpeedButton5", ">", "Próxima página", QSize(28, 24));
-  SpeedButton6 = Button(Panel2, "SpeedButton6", ">|", "Última página", QSize(28, 24));
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
-                     static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
-                     static_cast<QWidget*>(SpeedButton6)})
-    paging->addWidget(w);
-  static_cast<QVBoxLayout*>(Panel2->layout())->addLayout(paging);
-  p4->addWidget(Panel2);
-  bar->addWidget(Panel4);
-
-  Panel3 = Group(ToolBar1, "Panel3", Label3, "Label3", "Zoom");
-  AdrockComboBox1 = new QComboBox(Panel3);
-  AdrockComboBox1->setObjectName("AdrockComboBox1");
-  AdrockComboBox1->setToolTip("Zoom");
-  AdrockComboBox1->addItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
+  ToolBar1 = Make<TToolBar>(this, this, "ToolBar1");
+  ToolBar1->SetAlign(alTop);
+  ToolBar1->SetHeight(54);
+  ToolBar1->ButtonWidth = 87;
+  ToolBar1->ButtonHeight = 50;
+  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela");
+  B_Sair->SetGlyph(TGlyph::Exit);
+  B_Imprime = Botao(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório");
+  B_Imprime->SetGlyph(TGlyph::Print);
+  Panel4 = Make<TPanel>(this, ToolBar1, "Panel4");
+  Panel4->SetBounds(0, 0, 230, 50);
+  Panel2 = Make<TPanel>(this, Panel4, "Panel2");
+  Panel2->SetAlign(alClient);
+  Label2 = Rotulo(this, Panel2, "Label2", "Paginação");
+  SpeedButton3 = Botao(this, Panel2, "SpeedButton3", "|<", "Primeira página");
+  SpeedButton3->SetBounds(4, 22, 28, 24);
+  SpeedButton4 = Botao(this, Panel2, "SpeedButton4", "<", "Página anterior");
+  SpeedButton4->SetBounds(34, 22, 28, 24);
+  NumEdit1 = Make<TNumEdit>(this, Panel2, "NumEdit1");
+  NumEdit1->SetBounds(64, 22, 100, 24);
+  NumEdit1->SetHint("Ir para a página ...");
+  NumEdit1->SetNumAlignment(taCenter);
+  NumEdit1->SetDecimals(0);
+  NumEdit1->SetShowSeparator(true);
+  SpeedButton5 = Botao(this, Panel2, "SpeedButton5", ">", "Próxima página");
+  SpeedButton5->SetBounds(166, 22, 28, 24);
+  SpeedButton6 = Botao(this, Panel2, "SpeedButton6", ">|", "Última página");
+  SpeedButton6->SetBounds(196, 22, 28, 24);
+  Panel3 = Make<TPanel>(this, ToolBar1, "Panel3");
+  Panel3->SetBounds(0, 0, 160, 50);
+  Label3 = Rotulo(this, Panel3, "Label3", "Zoom");
+  AdrockComboBox1 = Make<TComboBox>(this, Panel3, "AdrockComboBox1");
+  AdrockComboBox1->SetStyle(TComboBoxStyle::csDropDownList);
+  AdrockComboBox1->SetHint("Zoom");
+  AdrockComboBox1->SetItems({"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%",
                              "50%", "75%", "100%", "150%"});
-  Panel3->layout()->addWidget(AdrockComboBox1);
-  bar->addWidget(Panel3);
-  bar->addStretch();
-  main->addWidget(ToolBar1);
+  AdrockComboBox1->SetBounds(4, 22, 150, 24);
 
-  ppViewer1 = new report::ReportViewer(this);
-  ppViewer1->setObjectName("ppViewer1");
-  ppViewer1->SetDeadSpace(30);
-  ppViewer1->SetZoomSetting(report::ZoomSetting::PageWidth);
-  ppViewer1->verticalScrollBar()->setSingleStep(20);
-  ppViewer1->horizontalScrollBar()->setSingleStep(20);
-  main->addWidget(ppViewer1, 1);
+  Panel1 = Make<TPanel>(this, this, "Panel1");
+  Panel1->SetAlign(alBottom);
+  Panel1->SetHeight(20);
+  L_Status = Make<TLabel>(this, Panel1, "L_Status");
+  L_Status->SetCaption("...");
+  L_Status->SetAlign(alClient);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName("Panel1");
-  auto* status = new QHBoxLayout(Panel1);
-  status->setContentsMargins(4, 2, 4, 2);
-  L_Status = new QLabel("...", Panel1);
-  L_Status->setObjectName("L_Status");
-  status->addWidget(L_Status);
-  main->addWidget(Panel1);
+  ppViewer1 = Make<TppViewer>(this, this, "ppViewer1");
+  ppViewer1->SetAlign(alClient);
+  Viewer().SetDeadSpace(30);
+  Viewer().SetZoomSetting(report::ZoomSetting::PageWidth);
+  Viewer().verticalScrollBar()->setSingleStep(20);
+  Viewer().horizontalScrollBar()->setSingleStep(20);
 
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName("PopupMenu1");
-  auto action = [this](const char* name, const QString& text, const QKeySequence& key) {
-    QAction* a = PopupMenu1->addAction(text);
-    a->setObjectName(name);
-    a->setShortcut(key);
-    addAction(a);  // the short cut works anywhere in the dialog
-    return a;
-  };
-  Imprime1 = action("Imprime1", "Imprime", QKeySequence("Ctrl+P"));
-  PopupMenu1->addSeparator()->setObjectName("N1");
-  Irparapgina1 = action("Irparapgina1", "Ir para página ...", QKeySequence("Ctrl+G"));
-  Zoom1 = action("Zoom1", "Zoom", QKeySequence("Ctrl+Z"));
-  PopupMenu1->addSeparator()->setObjectName("N3");
-  Sair1 = action("Sair1", "Sair", QKeySequence(Qt::Key_Escape));
-  setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(this, &QWidget::customContextMenuRequested,
-          [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  Imprime1 = NewMenuItem(this, PopupMenu1->Items(), "Imprime1", "Imprime", "Ctrl+P");
+  N1 = NewMenuItem(this, PopupMenu1->Items(), "N1", "-");
+  Irparapgina1 = NewMenuItem(this, PopupMenu1->Items(), "Irparapgina1", "Ir para página ...", "Ctrl+G");
+  Zoom1 = NewMenuItem(this, PopupMenu1->Items(), "Zoom1", "Zoom", "Ctrl+Z");
+  N3 = NewMenuItem(this, PopupMenu1->Items(), "N3", "-");
+  Sair1 = NewMenuItem(this, PopupMenu1->Items(), "Sair1", "Sair", "Esc");
+  PopupMenu = PopupMenu1;
 
-  connect(B_Sair, &QToolButton::clicked, [this] { B_SairClick(); });
-  connect(B_Imprime, &QToolButton::clicked, [this] { B_ImprimeClick(); });
-  connect(SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
-  connect(SpeedButton4, &QToolButton::clicked, [this] { SpeedButton4Click(); });
-  connect(SpeedButton5, &QToolButton::clicked, [this] { SpeedButton5Click(); });
-  connect(SpeedButton6, &QToolButton::clicked, [this] { SpeedButton6Click(); });
-  connect(AdrockComboBox1, &QComboBox::activated, [this](int) { AdrockComboBox1Change(); });
-  connect(Imprime1, &QAction::triggered, [this] { Imprime1Click(); });
-  connect(Irparapgina1, &QAction::triggered, [this] { Irparapgina1Click(); });
-  connect(Zoom1, &QAction::triggered, [this] { Zoom1Click(); });
-  connect(Sair1, &QAction::triggered, [this] { Sair1Click(); });
-  connect(ppViewer1, &report::ReportViewer::PageChanged, [this](int) { ppViewer1PageChange(); });
-  connect(ppViewer1, &report::ReportViewer::StatusChanged, [this](const QString&) { ppViewer1StatusChange(); });
-  NumEdit1->installEventFilter(this);
-  setTabOrder(NumEdit1, AdrockComboBox1);
+  OnShow = [this](TObject* s) { FormShow(s); };
+  NumEdit1->OnEnter = [this](TObject* s) { NumEdit1Enter(s); };
+  NumEdit1->OnExit = [this](TObject* s) { NumEdit1Exit(s); };
+  NumEdit1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { NumEdit1KeyDown(s, k, sh); };
+  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+  B_Imprime->OnClick = [this](TObject* s) { B_ImprimeClick(s); };
+  SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
+  SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+  SpeedButton5->OnClick = [this](TObject* s) { SpeedButton5Click(s); };
+  SpeedButton6->OnClick = [this](TObject* s) { SpeedButton6Click(s); };
+  AdrockComboBox1->OnChange = [this](TObject* s) { AdrockComboBox1Change(s); };
+  Imprime1->OnClick = [this](TObject* s) { Imprime1Click(s); };
+  Irparapgina1->OnClick = [this](TObject* s) { Irparapgina1Click(s); };
+  Zoom1->OnClick = [this](TObject* s) { Zoom1Click(s); };
+  Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
+  // The viewer's signals come from Qt: they run through the dispatch.
+  QObject::connect(&Viewer(), &report::ReportViewer::PageChanged, Widget(), [this](int) {
+    Application().Dispatch(ppViewer1, [this] { ppViewer1PageChange(ppViewer1); });
+  });
+  QObject::connect(&Viewer(), &report::ReportViewer::StatusChanged, Widget(), [this](const QString&) {
+    Application().Dispatch(ppViewer1, [this] { ppViewer1StatusChange(ppViewer1); });
+  });
+  // The page field is the first control to take the focus.
+  SetActiveControl(NumEdit1);
 }
-
-TF_Preview::~TF_Preview() { NumEdit1->removeEventFilter(this); }
 
 void TF_Preview::Execute(report::Report* Report) {
-  ppViewer1->SetReport(Report);
-  if (Hook()) {
-    show();
-    FormShow();
-    FocusPageField();
-    Hook()(*this);
-    hide();
-    return;
-  }
-  // Nothing would ever close a modal loop without a screen.
-  if (QGuiApplication::platformName() == "offscreen")
-    throw Exception("TF_Preview: sem tela e sem roteiro de teste para o diálogo modal");
-  // On screen the page field takes the focus when the dialog appears.
-  QMetaObject::invokeMethod(this, [this] { FocusPageField(); }, Qt::QueuedConnection);
-  exec();
+  Viewer().SetReport(Report);
+  ShowModal();
 }
 
-void TF_Preview::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!Hook()) FormShow();
-}
-
-void TF_Preview::FormShow() {
+void TF_Preview::FormShow(TObject*) {
   Executed_ = false;
-  AdrockComboBox1->setCurrentIndex(ZoomInicial == report::ZoomSetting::WholePage ? 1 : 0);
-  ppViewer1->SetZoomSetting(ZoomInicial == report::ZoomSetting::WholePage ? report::ZoomSetting::WholePage
-                                                                          : report::ZoomSetting::PageWidth);
+  const bool inteira = ZoomInicial == report::ZoomSetting::WholePage;
+  AdrockComboBox1->SetItemIndex(inteira ? 1 : 0);
+  Viewer().SetZoomSetting(inteira ? report::ZoomSetting::WholePage : report::ZoomSetting::PageWidth);
 }
 
-void TF_Preview::FocusPageField() {
-  NumEdit1->setFocus(Qt::OtherFocusReason);
-  // Off screen no focus event comes; the enter handler must still run.
-  if (!NumEdit1->hasFocus()) NumEdit1Enter();
-}
-
-void TF_Preview::NumEdit1Enter() {
+// Runs as the dialog appears (the page field takes the focus): once per showing.
+void TF_Preview::NumEdit1Enter(TObject*) {
   if (Executed_) return;
-  ppViewer1->Generate();
+  Viewer().Generate();
   Executed_ = true;
 }
 
-void TF_Preview::NumEdit1Exit() {
-  bool ok = false;
-  int page = QLocale(QLocale::Portuguese, QLocale::Brazil).toInt(NumEdit1->text(), &ok);
-  if (!ok) page = NumEdit1->text().toInt(&ok);
-  if (ok) ppViewer1->GotoPage(page);
-}
+void TF_Preview::NumEdit1Exit(TObject*) { Viewer().GotoPage(int(std::trunc(NumEdit1->Value()))); }
 
-void TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift) {
-  QScrollBar* v = ppViewer1->verticalScrollBar();
-  QScrollBar* h = ppViewer1->horizontalScrollBar();
-  const bool ctrlOnly = (shift & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-                        Qt::ControlModifier;
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      NumEdit1Exit();
+void TF_Preview::NumEdit1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  QScrollBar* v = Viewer().verticalScrollBar();
+  QScrollBar* h = Viewer().horizontalScrollBar();
+  const bool ctrlOnly = Shift == ssCtrl;
+  switch (Key) {
+    case VK_RETURN:
+      NumEdit1Exit(Sender);
       break;
-    case Qt::Key_PageUp:
+    case VK_PRIOR:
       if (v->value() == 0) {
-        ppViewer1->PriorPage();
+        Viewer().PriorPage();
         v->setValue(v->maximum());
       } else {
         v->setValue(v->value() - 10 * v->singleStep());
       }
       break;
-    case Qt::Key_PageDown:
+    case VK_NEXT:
       if (v->value() == v->maximum()) {
-        ppViewer1->NextPage();
+        Viewer().NextPage();
         v->setValue(0);
       } else {
         v->setValue(v->value() + 10 * v->singleStep());
       }
       break;
-    case Qt::Key_Home:
-      if (ctrlOnly) ppViewer1->FirstPage();
+    case VK_HOME:
+      if (ctrlOnly) Viewer().FirstPage();
       else v->setValue(0);
       break;
-    case Qt::Key_End:
-      if (ctrlOnly) ppViewer1->LastPage();
+    case VK_END:
+      if (ctrlOnly) Viewer().LastPage();
       else v->setValue(v->maximum());
       break;
-    case Qt::Key_Up: v->setValue(v->value() - v->singleStep()); break;
-    case Qt::Key_Down: v->setValue(v->value() + v->singleStep()); break;
-    case Qt::Key_Left: h->setValue(h->value() - h->singleStep()); break;
-    case Qt::Key_Right: h->setValue(h->value() + h->singleStep()); break;
+    case VK_UP: v->setValue(v->value() - v->singleStep()); break;
+    case VK_DOWN: v->setValue(v->value() + v->singleStep()); break;
+    case VK_LEFT: h->setValue(h->value() - h->singleStep()); break;
+    case VK_RIGHT: h->setValue(h->value() + h->singleStep()); break;
     default: break;
   }
 }
 
-// Whole numbers with the thousands separator, as the numeric edit shows them.
-void TF_Preview::ppViewer1PageChange() {
-  NumEdit1->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ppViewer1->AbsolutePageNo()));
-}
+void TF_Preview::ppViewer1PageChange(TObject*) { NumEdit1->SetValue(Viewer().AbsolutePageNo()); }
 
-void TF_Preview::ppViewer1StatusChange() { L_Status->setText(ppViewer1->StatusText()); }
+void TF_Preview::ppViewer1StatusChange(TObject*) { L_Status->SetCaption(Viewer().StatusText().toStdString()); }
 
-void TF_Preview::AdrockComboBox1Change() {
-  const QString item = AdrockComboBox1->currentText();
+void TF_Preview::AdrockComboBox1Change(TObject*) {
+  const std::string item = AdrockComboBox1->Text();
   if (item == "Largura da Página") {
-    ppViewer1->SetZoomSetting(report::ZoomSetting::PageWidth);
+    Viewer().SetZoomSetting(report::ZoomSetting::PageWidth);
   } else if (item == "Página Inteira") {
-    ppViewer1->SetZoomSetting(report::ZoomSetting::WholePage);
+    Viewer().SetZoomSetting(report::ZoomSetting::WholePage);
   } else if (item == "Tamanho Normal") {
-    ppViewer1->SetZoomPercentage(100);
-  } else {
-    QString digits = item;
-    digits.remove('%');
-    ppViewer1->SetZoomPercentage(digits.toInt());
+    Viewer().SetZoomPercentage(100);
+  } else if (!item.empty() && item.back() == '%') {
+    Viewer().SetZoomPercentage(std::stoi(item.substr(0, item.size() - 1)));
   }
-  FocusPageField();
+  SetActiveControl(NumEdit1);
 }
 
-void TF_Preview::B_ImprimeClick() {
-  if (ppViewer1->PageCount() == 0) return;
+void TF_Preview::B_ImprimeClick(TObject*) {
+  if (Viewer().PageCount() == 0) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setFromTo(1, ppViewer1->PageCount());
-  if (!RunPrintSetup(printer, this)) return;
+  printer.setFromTo(1, Viewer().PageCount());
+  if (!RunPrintSetup(printer)) return;
   int first = 0, last = 0;
   if (printer.printRange() == QPrinter::PageRange) {
     first = printer.fromPage();
     last = printer.toPage();
   }
-  ppViewer1->Print(printer, first, last);
+  Viewer().Print(printer, first, last);
 }
 
-bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == NumEdit1) {
-    switch (event->type()) {
-      case QEvent::FocusIn: NumEdit1Enter(); break;
-      case QEvent::FocusOut: NumEdit1Exit(); break;
-      case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-          case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_PageUp: case Qt::Key_PageDown:
-          case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Up: case Qt::Key_Down:
-            NumEdit1KeyDown(k->key(), k->modifiers());
-            return true;
-          case Qt::Key_Left: case Qt::Key_Right:
-            NumEdit1KeyDown(k->key(), k->modifiers());
-            return false;  // the caret moves too, as in the field
-          default:
-            break;
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-void PreviewReport(report::Report& report, QWidget* parent, report::ZoomSetting zoom) {
-  auto* dialog = new TF_Preview(parent);
-  dialog->ZoomInicial = zoom;
+void PreviewReport(report::Report& report, report::ZoomSetting zoom) {
+  F_Preview = NewForm<TF_Preview>(&Application());
   try {
-    dialog->Execute(&report);
+    F_Preview->ZoomInicial = zoom;
+    F_Preview->Execute(&report);
   } catch (...) {
-    delete dialog;
+    FreeAndNil(F_Preview);
     throw;
   }
-  delete dialog;
+  FreeAndNil(F_Preview);
 }
 
 }  // namespace orvex

@@ -3,98 +3,102 @@
 // page-number field, a zoom list, print and close.
 #include <functional>
 
-#include <QComboBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QToolButton>
-#include <QWidget>
-
+#include "forms/numedit.h"
 #include "platform/report/viewer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menus.h"
 
 class QPrinter;
 
 namespace orvex {
 
-class TF_Preview : public QDialog {
+// The page viewer as a control of a form.
+class TppViewer : public ui::TWinControl {
 public:
-  explicit TF_Preview(QWidget* parent = nullptr);
-  ~TF_Preview() override;
+  explicit TppViewer(ui::TComponent* owner);
+  std::string ClassName() const override { return "TppViewer"; }
+  report::ReportViewer& Viewer() const { return *viewer_; }
+
+private:
+  report::ReportViewer* viewer_;
+};
+
+class TF_Preview : public ui::TForm {
+public:
+  explicit TF_Preview(ui::TComponent* owner);
+  std::string ClassName() const override { return "TF_Preview"; }
 
   // Shows the report's pages modally; returns when the dialog closes.
   void Execute(report::Report* Report);
 
-  // Tests run the dialog through a callback in place of the modal loop; the
-  // dialog is shown (FormShow, page field focused) before it runs.
-  using ModalHook = std::function<void(TF_Preview&)>;
-  static void SetModalHook(ModalHook hook);
   // The print set-up: on screen the print dialog (pages may be chosen);
   // false cancels. Tests print to a file.
   using PrintSetup = std::function<bool(QPrinter&)>;
   static void SetPrintSetup(PrintSetup setup);
   // The installed set-up, or the print dialog; false when cancelled.
-  static bool RunPrintSetup(QPrinter& printer, QWidget* parent = nullptr);
+  static bool RunPrintSetup(QPrinter& printer);
 
   // Handlers.
-  void FormShow();
-  void NumEdit1Enter();
-  void NumEdit1Exit();
-  void NumEdit1KeyDown(int key, Qt::KeyboardModifiers shift);
-  void ppViewer1PageChange();
-  void ppViewer1StatusChange();
-  void SpeedButton3Click() { ppViewer1->FirstPage(); }
-  void SpeedButton4Click() { ppViewer1->PriorPage(); }
-  void SpeedButton5Click() { ppViewer1->NextPage(); }
-  void SpeedButton6Click() { ppViewer1->LastPage(); }
-  void AdrockComboBox1Change();
-  void B_ImprimeClick();
-  void Imprime1Click() { B_ImprimeClick(); }
-  void B_SairClick() { close(); }
-  void Sair1Click() { close(); }
-  void Irparapgina1Click() { FocusPageField(); }
-  void Zoom1Click() { AdrockComboBox1->setFocus(); }
+  void FormShow(ui::TObject* Sender);
+  void NumEdit1Enter(ui::TObject* Sender);
+  void NumEdit1Exit(ui::TObject* Sender);
+  void NumEdit1KeyDown(ui::TObject* Sender, uint16_t& Key, ui::TShiftState Shift);
+  void ppViewer1PageChange(ui::TObject* Sender);
+  void ppViewer1StatusChange(ui::TObject* Sender);
+  void SpeedButton3Click(ui::TObject*) { Viewer().FirstPage(); }
+  void SpeedButton4Click(ui::TObject*) { Viewer().PriorPage(); }
+  void SpeedButton5Click(ui::TObject*) { Viewer().NextPage(); }
+  void SpeedButton6Click(ui::TObject*) { Viewer().LastPage(); }
+  void AdrockComboBox1Change(ui::TObject* Sender);
+  void B_ImprimeClick(ui::TObject* Sender);
+  void Imprime1Click(ui::TObject* Sender) { B_ImprimeClick(Sender); }
+  void B_SairClick(ui::TObject*) { Close(); }
+  void Sair1Click(ui::TObject*) { Close(); }
+  void Irparapgina1Click(ui::TObject*) { SetActiveControl(NumEdit1); }
+  void Zoom1Click(ui::TObject*) { SetActiveControl(AdrockComboBox1); }
 
   bool Executed() const { return Executed_; }
+  report::ReportViewer& Viewer() const { return ppViewer1->Viewer(); }
   // The zoom FormShow starts with: page width, or whole page for the
   // listings (their preview opens zoomed to fit).
   report::ZoomSetting ZoomInicial = report::ZoomSetting::PageWidth;
 
-  report::ReportViewer* ppViewer1;
-  QWidget* Panel1;
-  QLabel* L_Status;
-  QWidget* ToolBar1;
-  QToolButton* B_Sair;
-  QToolButton* B_Imprime;
-  QWidget* Panel4;
-  QWidget* Panel2;
-  QLabel* Label2;
-  QToolButton* SpeedButton3;
-  QToolButton* SpeedButton4;
-  QToolButton* SpeedButton5;
-  QToolButton* SpeedButton6;
-  QLineEdit* NumEdit1;
-  QWidget* Panel3;
-  QLabel* Label3;
-  QComboBox* AdrockComboBox1;
-  QMenu* PopupMenu1;
-  QAction* Imprime1;
-  QAction* Irparapgina1;
-  QAction* Zoom1;
-  QAction* Sair1;
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
+  TppViewer* ppViewer1;
+  ui::TPanel* Panel1;
+  ui::TLabel* L_Status;
+  ui::TToolBar* ToolBar1;
+  ui::TSpeedButton* B_Sair;
+  ui::TSpeedButton* B_Imprime;
+  ui::TPanel* Panel4;
+  ui::TPanel* Panel2;
+  ui::TLabel* Label2;
+  ui::TSpeedButton* SpeedButton3;
+  ui::TSpeedButton* SpeedButton4;
+  ui::TSpeedButton* SpeedButton5;
+  ui::TSpeedButton* SpeedButton6;
+  TNumEdit* NumEdit1;
+  ui::TPanel* Panel3;
+  ui::TLabel* Label3;
+  ui::TComboBox* AdrockComboBox1;
+  ui::TPopupMenu* PopupMenu1;
+  ui::TMenuItem* Imprime1;
+  ui::TMenuItem* N1;
+  ui::TMenuItem* Irparapgina1;
+  ui::TMenuItem* Zoom1;
+  ui::TMenuItem* N3;
+  ui::TMenuItem* Sair1;
 
 private:
-  void FocusPageField();
   bool Executed_ = false;
 };
 
-// Preview of a report through a dialog made for the call, released after it
-// also on error.
-void PreviewReport(report::Report& report, QWidget* parent = nullptr,
+extern TF_Preview* F_Preview;
+
+// A preview as the forms make it: a dialog into F_Preview, Execute, and the
+// dialog released afterwards, also on error.
+void PreviewReport(report::Report& report,
                    report::ZoomSetting zoom = report::ZoomSetting::PageWidth);
 
 }  // namespace orvex
