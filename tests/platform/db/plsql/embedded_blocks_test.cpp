@@ -526,3 +526,124 @@ TEST_F(EmbeddedBlocks, ColumnNamesWinOverLocals) {
 
 }  // namespace
 }  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+// Taking cuts back into the order being edited: a cursor over the selection
+// table, today's stock from a pipelined function, update-or-insert, and the
+// bookkeeping inside replication mode.
+class TakeBack : public EmbeddedBlocks {
+protected:
+  void SetUp() override {
+    EmbeddedBlocks::SetUp();
+    Script(
+        "CREATE TABLE CLAUSULA_IN (CHAVE NUMBER(5), NUMERO NUMBER(15));\n"
+        "CREATE TABLE ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO NUMBER(15), CODIGO_MATERIAL NUMBER(15));\n"
+        "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, SEQUENCIAL_PEDIDO NUMBER(15),"
+        " SEQUENCIAL_PRODUTO NUMBER(15), QUANTIDADE NUMBER(15,3), QUANTIDADE_CORTE NUMBER(15,3),"
+        " QUANTIDADE_RESGATADA NUMBER(15,3), PESO_MEDIO_ESTOQUE NUMBER(15,3), TIPO_UNIDADE_MEDIDA VARCHAR2(1),"
+        " VALOR_UNITARIO NUMBER(15,4), VALOR_UNITARIO_TABELA NUMBER(15,4), MODO_EMBARQUE VARCHAR2(1),"
+        " EXPEDIDO NUMBER(1));\n"
+        "CREATE SEQUENCE ORVEX_VEN.SQ_ITEM_PEDIDO START WITH 900;\n"
+        "INSERT INTO ORVEX_VEN.PRODUTO VALUES (55, 5500);\n"
+        "INSERT INTO ORVEX_VEN.PRODUTO VALUES (66, 6600);\n"
+        // cut items of an earlier order 10: product 55 by units (4 boxes), product 66 (60, 3 boxes of 20)
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 10, 55, 0, 4, 0, 12.5, 'U', 7.25, 7.5, 'L', 1);\n"
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 10, 66, 1, 60, 0, 20, 'C', 3.1, 3.2, 'N', 0);\n"
+        // the order being edited, 20, already has product 55
+        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 20, 55, 6, 0, 0, 12.5, 'U', 7.25, 7.5, 'L', 0);\n"
+        "INSERT INTO CLAUSULA_IN VALUES (19, 1);\n"
+        "INSERT INTO CLAUSULA_IN VALUES (19, 2);\n");
+    routines_->RegisterTable(
+        "ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL",
+        {{"QTDE_DISPONIVEL_PRODUCAO", FieldType::Float, 0}, {"PESO_DISPONIVEL_PRODUCAO", FieldType::Float, 0}},
+        [](embedded::RoutineCall& c) {
+          embedded::RowSet r;
+          double boxes = c.args.at(2).AsInteger() == 5500 ? 10 : 2;
+          r.rows.push_back({Value(boxes), Value(boxes * 20)});
+          return r;
+        });
+    Routine("ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE", [this](RoutineCall&) {
+      ++enabled_;
+      return Value::Null();
+    });
+    Routine("ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE", [this](RoutineCall&) {
+      --enabled_;
+      return Value::Null();
+    });
+  }
+  int enabled_ = 0;
+};
+
+TEST_F(TakeBack, AddsToTheOrderAndRecordsWhatStockAllowed) {
+  const std::string block = testing::JoinLines({
+      "DECLARE",
+      "  V_DISPONIVEL NUMBER;",
+      "  V_RESGATE NUMBER;",
+      "BEGIN",
+      "  FOR REG IN (SELECT /*PRG #8959*/ IP.SEQUENCIAL_ITEM_PEDIDO, IP.SEQUENCIAL_PRODUTO, IP.QUANTIDADE_CORTE,",
+      "                     IP.VALOR_UNITARIO, IP.MODO_EMBARQUE, IP.VALOR_UNITARIO_TABELA, IP.TIPO_UNIDADE_MEDIDA,",
+      "                     P.CODIGO_MATERIAL,",
+      "                     DECODE(IP.TIPO_UNIDADE_MEDIDA, 'P', IP.QUANTIDADE_CORTE,",
+      "                            ROUND(IP.QUANTIDADE_CORTE * IP.PESO_MEDIO_ESTOQUE, 3)) PESO_CORTE,",
+      "                     DECODE(IP.TIPO_UNIDADE_MEDIDA, 'U', IP.QUANTIDADE_CORTE,",
+      "                            ROUND(IP.QUANTIDADE_CORTE / IP.PESO_MEDIO_ESTOQUE + 0.499)) QTDE_CORTE",
+      "                FROM ORVEX_VEN.ITEM_PEDIDO IP, ORVEX_VEN.PRODUTO P",
+      "               WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO",
+      "                 AND IP.SEQUENCIAL_ITEM_PEDIDO IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 19)",
+      "               ORDER BY IP.SEQUENCIAL_ITEM_PEDIDO) LOOP",
+      "    SELECT NVL(MAX(S.QTDE_DISPONIVEL_PRODUCAO), 0) INTO V_DISPONIVEL",
+      "      FROM TABLE(ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(:CODIGO_EMPRESA, 0, REG.CODIGO_MATERIAL,",
+      "                                                                 TRUNC(SYSDATE))) S;",
+      "    IF V_DISPONIVEL >= REG.QTDE_CORTE THEN",
+      "      V_RESGATE := REG.QTDE_CORTE;",
+      "    ELSE",
+      "      V_RESGATE := V_DISPONIVEL;",
+      "    END IF;",
+      "    UPDATE ORVEX_VEN.ITEM_PEDIDO",
+      "       SET QUANTIDADE = QUANTIDADE + DECODE(TIPO_UNIDADE_MEDIDA, 'P', REG.PESO_CORTE, REG.QTDE_CORTE),",
+      "           EXPEDIDO = DECODE(QUANTIDADE + DECODE(TIPO_UNIDADE_MEDIDA, 'P', REG.PESO_CORTE, REG.QTDE_CORTE), 0, 1, 0)",
+      "     WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+      "       AND SEQUENCIAL_PRODUTO = REG.SEQUENCIAL_PRODUTO;",
+      "    IF SQL%NOTFOUND THEN",
+      "      INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, SEQUENCIAL_PEDIDO, QUANTIDADE,",
+      "                                         VALOR_UNITARIO, MODO_EMBARQUE, VALOR_UNITARIO_TABELA, TIPO_UNIDADE_MEDIDA)",
+      "      VALUES (ORVEX_VEN.SQ_ITEM_PEDIDO.NEXTVAL, REG.SEQUENCIAL_PRODUTO, :SEQUENCIAL_PEDIDO, REG.QUANTIDADE_CORTE,",
+      "              REG.VALOR_UNITARIO, REG.MODO_EMBARQUE, REG.VALOR_UNITARIO_TABELA, REG.TIPO_UNIDADE_MEDIDA);",
+      "    END IF;",
+      "    BEGIN",
+      "      ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE;",
+      "      UPDATE ORVEX_VEN.ITEM_PEDIDO SET QUANTIDADE_RESGATADA = V_RESGATE",
+      "       WHERE SEQUENCIAL_ITEM_PEDIDO = REG.SEQUENCIAL_ITEM_PEDIDO;",
+      "      ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
+      "    EXCEPTION",
+      "      WHEN OTHERS THEN",
+      "        ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
+      "        RAISE;",
+      "    END;",
+      "  END LOOP;",
+      "  COMMIT;",
+      "END;"});
+  BindList binds = {In("SEQUENCIAL_PEDIDO", 20), In("CODIGO_EMPRESA", 1)};
+  Run(block, binds);
+  EXPECT_EQ(enabled_, 0);
+  std::string items;
+  for (const auto& r : Rows("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,"
+                            " QUANTIDADE_RESGATADA, EXPEDIDO, VALOR_UNITARIO, MODO_EMBARQUE, TIPO_UNIDADE_MEDIDA"
+                            " FROM ORVEX_VEN.ITEM_PEDIDO ORDER BY 1"))
+    items += r[0].AsString() + "|" + r[1].AsString() + "|" + r[2].AsString() + "|" + r[3].AsString() + "|" +
+             r[4].AsString() + "|" + r[5].AsString() + "|" + r[6].AsString() + "|" + r[7].AsString() + "|" +
+             r[8].AsString() + "\n";
+  // 4 boxes of 55 with 10 available: added to item 3, 4 taken back. Product 66 is
+  // not on order 20: a new item with the cut quantity; 2 boxes available of 3.
+  EXPECT_EQ(items,
+            "1|10|55|0|4|1|7,25|L|U\n"
+            "2|10|66|1|2|0|3,1|N|C\n"
+            "3|20|55|10|0|0|7,25|L|U\n"
+            "900|20|66|60|||3,1|N|C\n");
+  EXPECT_FALSE(conn_->InTransaction());
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
