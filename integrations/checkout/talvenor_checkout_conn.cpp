@@ -3,10 +3,11 @@
 #include <atomic>
 #include <optional>
 
-#include "integrations/checkout/senha_role.h"
+#include "core/role_password.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/db/embedded/embedded.h"
+#include "platform/db/odbc/odbc_connector.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
 
@@ -195,7 +196,7 @@ void TTalvenorCheckoutConn::FDConnectionBeforeConnect() {
       driver = "EMBEDDED";
       params.Add("PATH=" + caminho);
     } else if (SameText(biblioteca->GetConnection().Kind(), "odbc")) {
-      driver = "ODBC";
+      driver = db::odbc::kOdbcDriverName;
     }
   }
   if (driver.empty()) throw db::EDatabaseError("Não foi possível conectar ao banco de dados.");
@@ -203,12 +204,15 @@ void TTalvenorCheckoutConn::FDConnectionBeforeConnect() {
 }
 
 void TTalvenorCheckoutConn::FDConnectionAfterConnect(db::Database& database) {
-  const std::string senha = SenhaRoleOrvexUser();
+  // The library's role password setting; SetRoleStatement refuses a value
+  // that could change the statement, without echoing it.
+  const std::string senha = RoleOrvexUserPassword();
+  const std::string comando = SetRoleStatement(senha);
   try {
-    database.GetConnection().ExecuteDirect("SET ROLE ORVEX_USER IDENTIFIED BY " + senha);
+    database.GetConnection().ExecuteDirect(comando);
   } catch (const db::EDatabaseError& e) {
-    // The statement carries the password; a backend that echoes it must not
-    // put it on the screen.
+    // A backend that echoes the statement must not put the password on the
+    // screen.
     std::string mensagem = e.Message();
     if (!senha.empty()) mensagem = StringReplace(mensagem, senha, "********", true);
     throw db::EDatabaseError(mensagem, e.NativeCode(), e.SqlState());

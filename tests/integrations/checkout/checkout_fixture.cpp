@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "core/role_password.h"
 #include "erp/erp_database.h"
 #include "platform/db/plsql/embedded_runner.h"
 
@@ -20,7 +21,7 @@ void CheckoutTest::SetUp() {
   SetClock([this] { return now; });
   db::embedded::RegisterEmbeddedConnector();
   db::plsql::RegisterEmbeddedBlockRunner();
-  DefineFonteSenhaRole([] { return std::string("KTW304918275R6QMZ5820HB417396"); });
+  SetRoleOrvexUserPassword(kSenhaRole);
   savedConfig = ConfiguracaoHttp();
 
   db::embedded::EmbeddedOptions options;
@@ -130,7 +131,7 @@ void CheckoutTest::TearDown() {
   library.reset();
   conn.reset();
   ConfiguracaoHttp() = savedConfig;
-  DefineFonteSenhaRole({});
+  ResetRoleOrvexUserPassword();
   SetClock({});
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

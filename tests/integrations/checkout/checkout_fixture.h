@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "integrations/checkout/senha_role.h"
 #include "integrations/checkout/talvenor_checkout_conn.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
@@ -28,6 +27,9 @@ namespace orvex::integrations::testing {
 using orvex::testing::HttpServer;
 using orvex::testing::ServerRequest;
 using orvex::testing::ServerResponse;
+
+// The role password of the tests (not the delivered one).
+inline constexpr const char* kSenhaRole = "TESTROLE0123456789ABCDEFGHIJK";
 
 class CheckoutTest : public ::testing::Test {
 protected:

@@ -69,6 +69,43 @@ TEST_F(ConnTest, OwnConnectionEnablesTheRoleAndSessionSettings) {
   EXPECT_EQ(Calls(), std::vector<std::string>{"ORVEX.SET_NLS_PARAMETERS()"});
 }
 
+TEST_F(ConnTest, RolePasswordIsCheckedAndNeverShown) {
+  auto connector = [](const char* senhaDoBanco) {
+    return [senhaDoBanco](const db::Database& d) -> std::shared_ptr<db::Connection> {
+      db::embedded::EmbeddedOptions o;
+      o.path = d.Params().Values("PATH");
+      auto c = db::embedded::OpenEmbedded(o);
+      c->SetRolePassword("ORVEX_USER", senhaDoBanco);
+      return c;
+    };
+  };
+  db::Database::RegisterConnector("EMBEDDED", connector(kSenhaRole));
+  {
+    TTalvenorCheckoutConn m;
+    auto* e = dynamic_cast<db::embedded::EmbeddedConnection*>(&m.FDConnection().GetConnection());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->ActiveRole(), "ORVEX_USER");
+  }
+  db::Database::RegisterConnector("EMBEDDED", connector("OUTRASENHA"));
+  {
+    TTalvenorCheckoutConn m;
+    try {
+      m.FDConnection();
+      ADD_FAILURE() << "the role was accepted";
+    } catch (const Exception& e) {
+      EXPECT_FALSE(e.Message().empty());
+      EXPECT_EQ(e.Message().find(kSenhaRole), std::string::npos) << e.Message();
+    }
+    int status = 0;
+    std::string retorno;
+    const std::string resultado = Call(m, status, retorno);
+    EXPECT_NE(resultado, "OK");
+    EXPECT_EQ(resultado.find(kSenhaRole), std::string::npos) << resultado;
+    EXPECT_TRUE(Requests().empty());
+  }
+  db::embedded::RegisterEmbeddedConnector();
+}
+
 TEST_F(ConnTest, WithoutTheLibraryConnectionNothingConnects) {
   library.reset();
   TTalvenorCheckoutConn m;
