@@ -10,7 +10,17 @@ namespace {
 constexpr const char* kArraysPath = "Microsoft.Serialization.Arrays";
 constexpr const char* kMessagePath = "Microsoft.Message";
 
-std::string Settings(const std::string& key, const std::string& value) { return key + "=\"" + value + "\""; }
+// One settings entry, Key="value".
+std::string Settings(const std::string& key, const std::string& value) {
+  std::string s = key;
+  s.append("=\"").append(value).push_back('"');
+  return s;
+}
+std::string Bracketed(const std::string& inner) {
+  std::string s(1, '[');
+  s.append(inner).push_back(']');
+  return s;
+}
 }  // namespace
 
 std::string NamespaceOf(const std::string& path) {
@@ -27,21 +37,23 @@ void RegisterBinding(const BindingTables& t) {
   const soap::PortTypeDesc* port = t.port;
   const std::string ns = PortTypeNamespace();
   inv.RegisterInterface(port, ns, t.encoding, "", "");
-  inv.RegisterDefaultSOAPAction(port, ns + port->name + "/%operationName%");
+  std::string action = ns;
+  action.append(port->name).append("/%operationName%");
+  inv.RegisterDefaultSOAPAction(port, action);
   inv.RegisterInvokeOptions(port, soap::ioDocument);
   size_t row = 0;
   for (uint16_t i = 0; i < port->count; ++i) {
     const soap::OperationDesc& op = port->operations[i];
     const std::string result = std::string(op.name) + "Result";
-    inv.RegisterMethodInfo(port, op.name, "", "[" + Settings("ReturnName", result) + "]",
+    inv.RegisterMethodInfo(port, op.name, "", Bracketed(Settings("ReturnName", result)),
                            soap::kOptional | soap::kNillable);
     for (; row < t.paramCount && std::string(t.params[row].method) == op.name; ++row) {
       const ParamRow& p = t.params[row];
       std::string settings;
       if (*p.nsPath) {
-        settings = "[" + Settings("Namespace", NamespaceOf(p.nsPath));
-        if (*p.itemName) settings += ", " + Settings("ArrayItemName", p.itemName);
-        settings += "]";
+        std::string inner = Settings("Namespace", NamespaceOf(p.nsPath));
+        if (*p.itemName) inner.append(", ").append(Settings("ArrayItemName", p.itemName));
+        settings = Bracketed(inner);
       }
       inv.RegisterParamInfo(port, op.name, p.param, "", settings, p.xmlOptions);
     }
@@ -53,7 +65,7 @@ void RegisterBinding(const BindingTables& t) {
   }
   for (size_t i = 0; i < t.classCount; ++i) {
     const ClassRow& r = t.classes[i];
-    if (r.element) rem.RegisterExternalPropName(r.cls, r.element, "[" + Settings("ArrayItemName", r.itemName) + "]");
+    if (r.element) rem.RegisterExternalPropName(r.cls, r.element, Bracketed(Settings("ArrayItemName", r.itemName)));
     else rem.RegisterXSClass(r.cls, NamespaceOf(r.path), r.name, r.extName, false, soap::ocDefault);
   }
 }

@@ -93,17 +93,28 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
   const InterfaceInfo& info = Registered(port_);
   const OperationDesc& op = Op(port_, operation);
   if (count != op.count) throw ESOAPError(std::string(op.name) + ": wrong number of arguments");
-  if (!info.document) throw ESOAPError(std::string(port_.name) + ": only document style is built");
+  const bool rpc = !info.document;
   const MethodInfo* method = info.Method(op.name);
-  detail::Writer w;
+  detail::Writer w(rpc);
   w.Out() = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
   w.Declare(wire::kSoapEnvNs, "s");
   w.Declare(wire::kXsiNs, "i");
+  if (rpc) w.Declare(wire::kXsdNs, "d");
   w.Open("Envelope", wire::kSoapEnvNs, "");
   w.Open("Body", wire::kSoapEnvNs, "");
-  w.Declare(info.ns, "");
   std::string opName = method && !method->externalName.empty() ? method->externalName : op.name;
-  w.Open(opName, info.ns, "");
+  if (rpc) {
+    w.Declare(info.ns, "n");
+    std::string style = " s:encodingStyle=\"";
+    style.append(wire::kSoapEncNs).append("\"");
+    w.Open(opName, info.ns, "", style);
+  } else {
+    w.Declare(info.ns, "");
+    w.Open(opName, info.ns, "");
+  }
+  // Document style qualifies the parameters with the operation's namespace;
+  // RPC style leaves them unqualified.
+  const std::string paramNs = rpc ? std::string() : info.ns;
   for (size_t i = 0; i < count; ++i) {
     const ParamDesc& p = op.params[i];
     if (args[i].kind != p.kind) throw ESOAPError(std::string(op.name) + "." + p.name + ": argument of another kind");
@@ -116,9 +127,11 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
       const ArrayDesc& a = *static_cast<const ArrayDesc*>(p.type);
       const TypeEntry* e = RemClassRegistry().Of(&a);
       if (!e) throw ESOAPError(std::string("type not registered: ") + a.name);
-      itemNs = e->uri;
+      if (!rpc) itemNs = e->uri;
       if (itemName.empty()) {
-        if (a.item == Kind::Record) {
+        if (rpc) {
+          itemName = "item";
+        } else if (a.item == Kind::Record) {
           const TypeEntry* ie = RemClassRegistry().Of(a.itemType);
           itemName = ie ? ie->xmlName : std::string("item");
         } else {
@@ -126,7 +139,7 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
         }
       }
     }
-    w.Element(name, info.ns, p.kind, args[i].value, p.type, bits, itemName, itemNs);
+    w.Element(name, paramNs, p.kind, args[i].value, p.type, bits, itemName, itemNs);
   }
   w.Close();
   w.Close();
@@ -135,9 +148,17 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
 }
 
 std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, const std::string& xml) const {
+  if (!Op(port_, operation).result) throw ESOAPError(std::string(Op(port_, operation).name) + ": no record result");
+  Owned<TRemotable> result;
+  ParseResponseInto(operation, xml, &result);
+  return std::unique_ptr<TRemotable>(result.release());
+}
+
+void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml, void* dest) const {
   const InterfaceInfo& info = Registered(port_);
   const OperationDesc& op = Op(port_, operation);
   const MethodInfo* method = info.Method(op.name);
+  const bool rpc = !info.document;
   detail::Document doc(xml);
   detail::Scope envScope, bodyScope, childScope;
   pugi::xml_node child;
@@ -149,29 +170,47 @@ std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, cons
   std::string opName = method && !method->externalName.empty() ? method->externalName : op.name;
   if (ns != info.ns || local != opName + "Response")
     throw ESOAPError("unexpected answer {" + std::string(ns) + "}" + std::string(local) + " to " + op.name);
-  std::string returnName = method && !method->returnName.empty() ? method->returnName : std::string(op.name) + "Result";
+  // The result element: by its registered name; in RPC style the first part
+  // when no name is registered.
+  std::string returnName = method && !method->returnName.empty() ? method->returnName
+                           : rpc                                 ? std::string()
+                                                                 : std::string(op.name) + "Result";
+  if (op.noResult) return;
+  pugi::xml_node body = child.parent();
+  detail::Reader reader(rpc, &body, &bodyScope);
+  const Kind kind = op.result ? Kind::Record : op.resultKind;
+  const void* type = op.result ? static_cast<const void*>(op.result) : op.resultType;
   for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
     detail::Scope s;
     detail::Reader::Enter(c, &childScope, s);
     std::string_view cns, clocal;
     detail::Reader::Name(c, s, cns, clocal);
-    if (clocal != returnName) continue;
-    if (cns != info.ns)
+    if (!returnName.empty() && clocal != returnName) continue;
+    if (!rpc && cns != info.ns)
       throw ESOAPError(returnName + ": namespace \"" + std::string(cns) + "\", expected \"" + info.ns + "\"");
-    if (detail::Reader::IsNil(c, s)) return nullptr;
-    return detail::Reader::Record(c, s, *op.result, 1);
+    reader.Value(c, s, kind, type, dest, 1, detail::Where{op.name, clocal});
+    return;
   }
-  return nullptr;
 }
 
 std::unique_ptr<TRemotable> RemoteCaller::Call(uint16_t operation, const Arg* args, size_t count) {
+  if (!Op(port_, operation).result) throw ESOAPError(std::string(Op(port_, operation).name) + ": no record result");
+  Owned<TRemotable> result;
+  CallInto(operation, args, count, &result);
+  return std::unique_ptr<TRemotable>(result.release());
+}
+
+void RemoteCaller::CallInto(uint16_t operation, const Arg* args, size_t count, void* dest) {
   std::string body = BuildRequest(operation, args, count);
   std::string action(1, '"');
   action.append(SOAPAction(operation)).push_back('"');
   net::HttpRequest req{"POST", url_, {{"Content-Type", wire::kContentType}, {"SOAPAction", action}}, body};
   net::HttpResponse resp = net::Send(req, options_);
-  if (resp.status == 200) return ParseResponse(operation, resp.body);
+  if (resp.status == 200) {
+    ParseResponseInto(operation, resp.body, dest);
+    return;
+  }
   RaiseIfFault(resp.body);
   throw ESOAPError("HTTP status " + std::to_string(resp.status) + " from " + url_);
 }

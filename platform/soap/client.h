@@ -18,9 +18,13 @@ public:
   // Index into the port type's operations. Returns the result record, or
   // null when the answer holds none (or holds it nil).
   std::unique_ptr<TRemotable> Call(uint16_t operation, const Arg* args, size_t count);
+  // Any result: reads it into the storage of its kind at dest (for a record
+  // an Owned<T>); dest is untouched when the answer holds no result.
+  void CallInto(uint16_t operation, const Arg* args, size_t count, void* dest);
 
   std::string BuildRequest(uint16_t operation, const Arg* args, size_t count) const;
   std::unique_ptr<TRemotable> ParseResponse(uint16_t operation, const std::string& xml) const;
+  void ParseResponseInto(uint16_t operation, const std::string& xml, void* dest) const;
   std::string SOAPAction(uint16_t operation) const;
 
   const std::string& Url() const { return url_; }

@@ -83,7 +83,10 @@ struct OperationDesc {
   const char* name;
   const ParamDesc* params;
   uint16_t count;
-  const ClassDesc* result;
+  const ClassDesc* result;           // a record result
+  Kind resultKind = Kind::Record;    // with result null: the kind of a simple result,
+  const void* resultType = nullptr;  // its ArrayDesc or EnumDesc,
+  bool noResult = false;             // or an operation that answers nothing
 };
 
 struct PortTypeDesc {

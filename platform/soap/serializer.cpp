@@ -203,7 +203,28 @@ std::string Where::Text() const {
   return s;
 }
 
-Writer::Writer() { out_.reserve(4096); }
+Writer::Writer(bool encoded) : encoded_(encoded) { out_.reserve(4096); }
+
+std::string Writer::Ensure(std::string_view ns, std::string_view preferred) {
+  if (const std::string* p = PrefixOf(ns)) return *p;
+  for (auto& d : pending_)
+    if (d.ns == ns) return d.prefix;
+  std::string prefix(preferred);
+  bool taken = prefix.empty();
+  for (auto& d : decls_) taken |= d.prefix == prefix;
+  for (auto& d : pending_) taken |= d.prefix == prefix;
+  if (taken) prefix = NewPrefix();
+  Declare(ns, prefix);
+  return prefix;
+}
+
+std::string Writer::TypeAttr(std::string_view uri, std::string_view name) {
+  std::string xsi = Ensure(wire::kXsiNs, "i");
+  std::string prefix = Ensure(uri, "");
+  std::string attr = " ";
+  attr.append(xsi).append(":type=\"").append(prefix).append(":").append(name).append("\"");
+  return attr;
+}
 
 void Writer::Escape(std::string& out, std::string_view text, bool attr) {
   size_t run = 0;  // plain characters are copied in runs
@@ -303,8 +324,8 @@ void Writer::OpenTag(std::string_view name, std::string_view ns, std::string_vie
   }
 }
 
-void Writer::Open(std::string_view name, std::string_view ns, std::string_view childNs) {
-  OpenTag(name, ns, childNs, {}, false);
+void Writer::Open(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs) {
+  OpenTag(name, ns, childNs, attrs, false);
 }
 
 void Writer::Close() {
@@ -341,15 +362,8 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
 }
 
 void Writer::Nil(std::string_view name, std::string_view ns) {
-  const std::string* xsi = PrefixOf(wire::kXsiNs);
   std::string attr = " ";
-  if (xsi) {
-    attr.append(*xsi);
-  } else {
-    Declare(wire::kXsiNs, "i");
-    attr.append("i");
-  }
-  attr.append(":nil=\"true\"");
+  attr.append(Ensure(wire::kXsiNs, "i")).append(":nil=\"true\"");
   OpenTag(name, ns, {}, attr, true);
 }
 
@@ -367,13 +381,14 @@ void Writer::RecordBody(const TRemotable& record, std::string_view ns) {
       case Kind::DateTime: value = At<std::unique_ptr<TXSDateTime>>(&record, f.offset).get(); break;
       default: break;
     }
-    std::string_view elemNs = (f.index & kUnqualified) ? std::string_view() : ns;
+    std::string_view elemNs = (encoded_ || (f.index & kUnqualified)) ? std::string_view() : ns;
     if (f.kind == Kind::Array) {
       const ArrayDesc& a = *static_cast<const ArrayDesc*>(f.type);
       const std::string* item = registry.ItemNameOf(&f);
       std::string fallback;
-      if (!item) fallback = DefaultItemName(a);
-      Element(f.name, elemNs, f.kind, value, f.type, f.index, item ? *item : fallback, ArrayItemsNs(a));
+      if (!item) fallback = encoded_ ? "item" : DefaultItemName(a);
+      Element(f.name, elemNs, f.kind, value, f.type, f.index, item ? *item : fallback,
+              encoded_ ? std::string_view() : std::string_view(ArrayItemsNs(a)));
     } else {
       Element(f.name, elemNs, f.kind, value, f.type, f.index, {}, {});
     }
@@ -384,25 +399,29 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
                      uint8_t bits, std::string_view itemName, std::string_view itemNs) {
   char buf[32];
   switch (kind) {
-    case Kind::String: Value(name, ns, *static_cast<const std::string*>(value)); return;
-    case Kind::Int: Value(name, ns, Digits(buf, *static_cast<const int32_t*>(value))); return;
-    case Kind::Long: Value(name, ns, Digits(buf, *static_cast<const int64_t*>(value))); return;
-    case Kind::Short: Value(name, ns, Digits(buf, *static_cast<const int16_t*>(value))); return;
-    case Kind::UByte: Value(name, ns, Digits(buf, static_cast<int>(*static_cast<const uint8_t*>(value)))); return;
-    case Kind::Boolean: Value(name, ns, *static_cast<const bool*>(value) ? "true" : "false"); return;
-    case Kind::Double: Value(name, ns, FormatDouble(*static_cast<const double*>(value))); return;
+    case Kind::String: Value(name, ns, *static_cast<const std::string*>(value), XsdAttr("string")); return;
+    case Kind::Int: Value(name, ns, Digits(buf, *static_cast<const int32_t*>(value)), XsdAttr("int")); return;
+    case Kind::Long: Value(name, ns, Digits(buf, *static_cast<const int64_t*>(value)), XsdAttr("long")); return;
+    case Kind::Short: Value(name, ns, Digits(buf, *static_cast<const int16_t*>(value)), XsdAttr("short")); return;
+    case Kind::UByte:
+      Value(name, ns, Digits(buf, static_cast<int>(*static_cast<const uint8_t*>(value))), XsdAttr("unsignedByte"));
+      return;
+    case Kind::Boolean:
+      Value(name, ns, *static_cast<const bool*>(value) ? "true" : "false", XsdAttr("boolean"));
+      return;
+    case Kind::Double: Value(name, ns, FormatDouble(*static_cast<const double*>(value)), XsdAttr("double")); return;
     case Kind::Decimal: {
       auto* p = static_cast<const TXSDecimal*>(value);
-      if (p) Value(name, ns, p->AsString());
+      if (p) Value(name, ns, p->AsString(), XsdAttr("decimal"));
       else if (bits & kNillable) Nil(name, ns);
-      else Value(name, ns, wire::kNilDecimal);
+      else Value(name, ns, wire::kNilDecimal, XsdAttr("decimal"));
       return;
     }
     case Kind::DateTime: {
       auto* p = static_cast<const TXSDateTime*>(value);
-      if (p) Value(name, ns, p->AsString());
+      if (p) Value(name, ns, p->AsString(), XsdAttr("dateTime"));
       else if (bits & kNillable) Nil(name, ns);
-      else Value(name, ns, wire::kNilDateTime);
+      else Value(name, ns, wire::kNilDateTime, XsdAttr("dateTime"));
       return;
     }
     case Kind::Variant: {
@@ -411,18 +430,7 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
         Nil(name, ns);
         return;
       }
-      std::string xsi = "i";
-      if (const std::string* p = PrefixOf(wire::kXsiNs)) xsi = *p;
-      else Declare(wire::kXsiNs, "i");
-      std::string xp;
-      if (const std::string* p = PrefixOf(wire::kXsdNs)) {
-        xp = *p;
-      } else {
-        xp = NewPrefix();
-        Declare(wire::kXsdNs, xp);
-      }
-      std::string attr = " ";
-      attr.append(xsi).append(":type=\"").append(xp).append(":").append(XsdTypeOf(v)).append("\"");
+      std::string attr = TypeAttr(wire::kXsdNs, XsdTypeOf(v));
       Value(name, ns, VariantText(v), attr);
       return;
     }
@@ -430,19 +438,28 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
       auto& e = *static_cast<const EnumDesc*>(type);
       int32_t ord = *static_cast<const int32_t*>(value);
       if (ord < 0 || ord >= e.count) throw ESOAPError(std::string("value out of enumeration ") + e.name);
-      Value(name, ns, e.values[ord]);
+      if (encoded_) {
+        const TypeEntry& te = EntryOf(&e, e.name);
+        Value(name, ns, e.values[ord], TypeAttr(te.uri, te.xmlName));
+      } else {
+        Value(name, ns, e.values[ord]);
+      }
       return;
     }
-    case Kind::Bytes: Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value))); return;
+    case Kind::Bytes: Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value)), XsdAttr("base64Binary")); return;
     case Kind::Record: {
       auto* r = static_cast<const TRemotable*>(value);
       if (!r) {
         Nil(name, ns);
         return;
       }
-      const std::string& childNs = ClassEntry(r->Desc()).uri;
-      Open(name, ns, childNs);
-      RecordBody(*r, childNs);
+      const TypeEntry& te = ClassEntry(r->Desc());
+      if (encoded_) {
+        OpenTag(name, ns, {}, TypeAttr(te.uri, te.xmlName), false);
+      } else {
+        Open(name, ns, te.uri);
+      }
+      RecordBody(*r, te.uri);
       Close();
       return;
     }
@@ -457,11 +474,30 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
         case Kind::Variant: n = static_cast<const std::vector<Variant>*>(value)->size(); break;
         default: throw ESOAPError("array of an unsupported item kind");
       }
+      std::string attrs;
+      if (encoded_) {
+        std::string itemType;
+        if (a.item == Kind::Record || a.item == Kind::Enum) {
+          const TypeEntry& ie = EntryOf(a.itemType, "array item");
+          std::string t = TypeAttr(ie.uri, ie.xmlName);  // declares the item type's prefix
+          size_t q = t.find('"');
+          itemType = t.substr(q + 1, t.size() - q - 2);
+        } else {
+          std::string t = TypeAttr(wire::kXsdNs, a.item == Kind::Int ? "int" : a.item == Kind::String ? "string" : "anyType");
+          size_t q = t.find('"');
+          itemType = t.substr(q + 1, t.size() - q - 2);
+        }
+        attrs = TypeAttr(wire::kSoapEncNs, "Array");
+        std::string enc = attrs.substr(attrs.find('"') + 1);
+        enc = enc.substr(0, enc.find(':'));
+        attrs.append(" ").append(enc).append(":arrayType=\"").append(itemType).append("[").append(std::to_string(n)).append("]\"");
+      }
       if (n == 0) {
-        OpenTag(name, ns, {}, {}, true);
+        OpenTag(name, ns, {}, attrs, true);
         return;
       }
-      Open(name, ns, itemNs);
+      if (encoded_) OpenTag(name, ns, {}, attrs, false);
+      else Open(name, ns, itemNs);
       for (size_t i = 0; i < n; ++i) {
         switch (a.item) {
           case Kind::Record:
@@ -592,7 +628,21 @@ Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const Where&
 }  // namespace
 
 void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
-                   int depth, const Where& where) {
+                   int depth, const Where& where) const {
+  if (encoded_ && refs_) {
+    const char* href = node.attribute("href").value();
+    if (href[0] == '#') {  // a multi-reference value: read the element it names
+      if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": references nested too deeply");
+      for (pugi::xml_node c = refs_->first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || std::strcmp(c.attribute("id").value(), href + 1) != 0) continue;
+        Scope s;
+        Enter(c, refScope_, s);
+        Value(c, s, kind, type, dest, depth + 1, where);
+        return;
+      }
+      throw ESOAPError(where.Text() + ": reference " + Quote(href) + " to no element");
+    }
+  }
   bool nil = IsNil(node, scope);
   std::string scratch;
   switch (kind) {
@@ -691,15 +741,20 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         Enter(c, &scope, s);
         std::string_view ns, local;
         Name(c, s, ns, local);
-        if (ns != ans)
+        if (ns != ans && !encoded_)
           throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
                            ", expected " + Quote(ans));
         Where w{context, local};
         switch (a.item) {
           case Kind::Record: {
             auto& arr = *static_cast<ObjArrayBase*>(dest);
-            if (IsNil(c, s)) arr.items.emplace_back();
-            else arr.items.emplace_back(Record(c, s, *static_cast<const ClassDesc*>(a.itemType), depth + 1).release());
+            if (IsNil(c, s)) {
+              arr.items.emplace_back();
+            } else {
+              Owned<TRemotable> item;
+              Value(c, s, Kind::Record, a.itemType, &item, depth + 1, w);
+              arr.items.emplace_back(item.release());
+            }
             break;
           }
           case Kind::Enum: {
@@ -719,7 +774,7 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
 }
 
 std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
-                                           int depth) {
+                                           int depth) const {
   if (depth > wire::kMaxDepth) throw ESOAPError("document nested too deeply");
   const ClassDesc& d = desc.TypeClass();
   const std::string& ns = ClassEntry(desc).uri;
@@ -745,7 +800,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     }
     if (!f) continue;  // unknown element: skipped
     std::string_view want = (f->index & kUnqualified) ? std::string_view() : std::string_view(ns);
-    if (cns != want)
+    if (cns != want && !encoded_)
       throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace " + Quote(cns) + ", expected " + Quote(want));
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
     Value(c, s, f->kind, f->type, dest, depth, Where{d.name, f->name});
@@ -807,7 +862,7 @@ std::unique_ptr<TRemotable> FromXml(const std::string& xml, const ClassDesc& exp
   if (ns != e.uri || local != e.xmlName)
     throw ESOAPError("unexpected root {" + std::string(ns) + "}" + std::string(local) + ", expected {" + e.uri + "}" +
                      e.xmlName);
-  return detail::Reader::Record(root, scope, expected, 0);
+  return detail::Reader().Record(root, scope, expected, 0);
 }
 
 // ---------------------------------------------------------------- compare, release

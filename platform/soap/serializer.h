@@ -8,6 +8,7 @@
 
 #include "platform/soap/descriptor.h"
 #include "platform/soap/types.h"
+#include "platform/soap/wire.h"
 
 namespace pugi {
 class xml_node;
@@ -45,11 +46,13 @@ namespace detail {
 
 class Writer {
 public:
-  Writer();
+  // encoded: SOAP-encoded form (RPC style): children unqualified, each
+  // element with its xsi:type, arrays as SOAP-ENC:Array.
+  explicit Writer(bool encoded = false);
   std::string& Out() { return out_; }
   // Opens <name> in ns ("" = unqualified) and declares the namespaces the
   // element and its children use that are not yet in scope.
-  void Open(std::string_view name, std::string_view ns, std::string_view childNs);
+  void Open(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs = {});
   void Close();
   void Declare(std::string_view ns, std::string_view prefix);  // on the next Open
   void Element(std::string_view name, std::string_view ns, Kind kind, const void* value, const void* type,
@@ -68,6 +71,11 @@ private:
                bool empty);
   void Value(std::string_view name, std::string_view ns, std::string_view text, std::string_view attrs = {});
   void Nil(std::string_view name, std::string_view ns);
+  std::string TypeAttr(std::string_view uri, std::string_view name);
+  // Prefix of ns in scope or about to be declared; declares it when neither.
+  std::string Ensure(std::string_view ns, std::string_view preferred);
+  std::string XsdAttr(const char* xsdType) { return encoded_ ? TypeAttr(wire::kXsdNs, xsdType) : std::string(); }
+  bool encoded_;
   std::string out_;
   std::vector<Decl> decls_;  // in scope, innermost last
   std::vector<size_t> marks_;
@@ -90,15 +98,24 @@ struct Where {
 
 class Reader {
 public:
+  // encoded: children in any namespace, and href="#id" references resolved
+  // among the children of refs (the Body), whose scope is refScope.
+  explicit Reader(bool encoded = false, pugi::xml_node* refs = nullptr, const Scope* refScope = nullptr)
+      : encoded_(encoded), refs_(refs), refScope_(refScope) {}
   static void Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope);
   // Namespace and local name of an element whose declarations are in scope.
   static void Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local);
   static bool IsNil(const pugi::xml_node& node, const Scope& scope);
   // Reads a value of the kind into the storage at dest.
-  static void Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
-                    int depth, const Where& where);
-  static std::unique_ptr<TRemotable> Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
-                                            int depth);
+  void Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest, int depth,
+             const Where& where) const;
+  std::unique_ptr<TRemotable> Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
+                                     int depth) const;
+
+private:
+  bool encoded_;
+  pugi::xml_node* refs_;
+  const Scope* refScope_;
 };
 
 // Parses a text with the runtime's safe settings; throws on failure.

@@ -1,0 +1,119 @@
+// RPC style with SOAP encoding, over a small contract described by hand.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "platform/soap/client.h"
+#include "platform/soap/registry.h"
+#include "platform/soap/serializer.h"
+
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
+namespace orvex::soap {
+namespace {
+
+extern const ClassDesc kPessoa;
+
+class Pessoa : public TRemotable {
+public:
+  Pessoa() : TRemotable(&kPessoa) {}
+  ~Pessoa() override { Release(*this); }
+  std::string FNome;
+  int32_t FIdade = 0;
+  Owned<Pessoa> FConjuge;
+  std::vector<std::string> FApelidos;
+};
+
+const ArrayDesc kArrayOfString = {"ArrayOfString", Kind::String, nullptr};
+const FieldDesc kPessoaFields[] = {
+    {"Nome", Kind::String, 0, offsetof(Pessoa, FNome), -1, nullptr},
+    {"Idade", Kind::Int, 0, offsetof(Pessoa, FIdade), -1, nullptr},
+    {"Conjuge", Kind::Record, kNillable, offsetof(Pessoa, FConjuge), -1, &kPessoa},
+    {"Apelidos", Kind::Array, 0, offsetof(Pessoa, FApelidos), -1, &kArrayOfString},
+};
+const ClassDesc kPessoa = {"Pessoa", nullptr, kPessoaFields, 4, []() -> TRemotable* { return new Pessoa; }};
+
+const ParamDesc kConsultarParams[] = {{"codigo", Kind::Int, nullptr}, {"filtro", Kind::Record, &kPessoa}};
+const ParamDesc kContarParams[] = {{"nomes", Kind::Array, &kArrayOfString}};
+const OperationDesc kOps[] = {
+    {"Consultar", kConsultarParams, 2, &kPessoa},
+    {"Contar", kContarParams, 1, nullptr, Kind::Int, nullptr, false},
+    {"Limpar", nullptr, 0, nullptr, Kind::Record, nullptr, true},
+};
+const PortTypeDesc kPort = {"ICadastro", "{00000000-0000-0000-0000-000000000001}", kOps, 3};
+
+const std::string kEnv = "http://schemas.xmlsoap.org/soap/envelope/";
+const std::string kXsi = "http://www.w3.org/2001/XMLSchema-instance";
+const std::string kXsd = "http://www.w3.org/2001/XMLSchema";
+const std::string kEnc = "http://schemas.xmlsoap.org/soap/encoding/";
+
+class RpcTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // No ioDocument: the port type speaks RPC with SOAP encoding.
+    InvRegistry().RegisterInterface(&kPort, "urn:Cadastro", "utf-8");
+    InvRegistry().RegisterDefaultSOAPAction(&kPort, "urn:Cadastro#%operationName%");
+    RemClassRegistry().RegisterXSClass(&kPessoa, "urn:Tipos", "Pessoa");
+    RemClassRegistry().RegisterXSInfo(&kArrayOfString, "urn:Tipos", "ArrayOfString");
+  }
+  RemoteCaller caller{kPort, "http://127.0.0.1:1/"};
+};
+
+TEST_F(RpcTest, RequestIsEncodedWithTypesAndUnqualifiedParts) {
+  Pessoa filtro;
+  filtro.FNome = "Ana";
+  filtro.FApelidos = {"a&b"};
+  int32_t codigo = 7;
+  const Arg args[] = {{Kind::Int, &codigo}, {Kind::Record, &filtro}};
+  EXPECT_EQ(caller.SOAPAction(0), "urn:Cadastro#Consultar");
+  EXPECT_EQ(caller.BuildRequest(0, args, 2),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"" + kEnv + "\" xmlns:i=\"" + kXsi +
+                "\" xmlns:d=\"" + kXsd + "\"><s:Body><n:Consultar xmlns:n=\"urn:Cadastro\" s:encodingStyle=\"" + kEnc +
+                "\"><codigo i:type=\"d:int\">7</codigo><filtro xmlns:a=\"urn:Tipos\" i:type=\"a:Pessoa\">"
+                "<Nome i:type=\"d:string\">Ana</Nome><Idade i:type=\"d:int\">0</Idade><Conjuge i:nil=\"true\"/>"
+                "<Apelidos xmlns:b=\"" + kEnc + "\" i:type=\"b:Array\" b:arrayType=\"d:string[1]\">"
+                "<item i:type=\"d:string\">a&amp;b</item></Apelidos></filtro></n:Consultar></s:Body></s:Envelope>");
+}
+
+std::string Answer(const std::string& body) {
+  return "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + kEnv + "\" xmlns:xsi=\"" + kXsi + "\" xmlns:xsd=\"" + kXsd +
+         "\" xmlns:SOAP-ENC=\"" + kEnc + "\"><SOAP-ENV:Body>" + body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+TEST_F(RpcTest, AnswerWithMultiReferencesIsResolved) {
+  std::string xml = Answer(
+      "<NS1:ConsultarResponse xmlns:NS1=\"urn:Cadastro\"><return href=\"#1\"/></NS1:ConsultarResponse>"
+      "<NS2:Pessoa id=\"1\" xsi:type=\"NS2:Pessoa\" xmlns:NS2=\"urn:Tipos\"><Nome xsi:type=\"xsd:string\">Bia</Nome>"
+      "<Idade xsi:type=\"xsd:int\">30</Idade><Conjuge href=\"#2\"/></NS2:Pessoa>"
+      "<NS2:Pessoa id=\"2\" xmlns:NS2=\"urn:Tipos\"><Nome>Caio</Nome><Apelidos xsi:type=\"SOAP-ENC:Array\" "
+      "SOAP-ENC:arrayType=\"xsd:string[2]\"><item>x</item><item>y</item></Apelidos></NS2:Pessoa>");
+  auto r = ResultAs<Pessoa>(caller.ParseResponse(0, xml));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->FNome, "Bia");
+  EXPECT_EQ(r->FIdade, 30);
+  ASSERT_TRUE(r->FConjuge);
+  EXPECT_EQ(r->FConjuge->FNome, "Caio");
+  EXPECT_EQ(r->FConjuge->FApelidos, (std::vector<std::string>{"x", "y"}));
+
+  // A reference that loops is stopped, one that names nothing is an error.
+  std::string loop = Answer(
+      "<NS1:ConsultarResponse xmlns:NS1=\"urn:Cadastro\"><return href=\"#1\"/></NS1:ConsultarResponse>"
+      "<P id=\"1\"><Conjuge href=\"#1\"/></P>");
+  EXPECT_THROW(caller.ParseResponse(0, loop), ESOAPError);
+  std::string dangling = Answer(
+      "<NS1:ConsultarResponse xmlns:NS1=\"urn:Cadastro\"><return href=\"#9\"/></NS1:ConsultarResponse>");
+  EXPECT_THROW(caller.ParseResponse(0, dangling), ESOAPError);
+}
+
+TEST_F(RpcTest, SimpleAndEmptyResults) {
+  int32_t n = -1;
+  caller.ParseResponseInto(1, Answer("<NS1:ContarResponse xmlns:NS1=\"urn:Cadastro\"><return xsi:type=\"xsd:int\">3"
+                                     "</return></NS1:ContarResponse>"), &n);
+  EXPECT_EQ(n, 3);
+  caller.ParseResponseInto(2, Answer("<NS1:LimparResponse xmlns:NS1=\"urn:Cadastro\"/>"), nullptr);
+  EXPECT_THROW(caller.ParseResponseInto(2, Answer("<NS1:Outra xmlns:NS1=\"urn:Cadastro\"/>"), nullptr), ESOAPError);
+  EXPECT_THROW(caller.ParseResponse(1, Answer("<NS1:ContarResponse xmlns:NS1=\"urn:Cadastro\"/>")), ESOAPError);
+}
+
+}  // namespace
+}  // namespace orvex::soap
