@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/base/datetime.h"
+#include "platform/base/encoding.h"
 #include "platform/base/text.h"
 #include "platform/db/odbc/markers.h"
 
@@ -13,9 +14,15 @@ namespace orvex::db::odbc {
 
 namespace {
 
+std::string ToDriver(const std::string& utf8, OdbcText t) { return t == OdbcText::Cp1252 ? Utf8ToCp1252(utf8) : utf8; }
+std::string FromDriver(const std::string& bytes, OdbcText t) {
+  return t == OdbcText::Cp1252 ? Cp1252ToUtf8(bytes) : bytes;
+}
+
 // Diagnostics of a failed call: SQLSTATE of the first record, the native
 // code, and every record's message, one per line.
-[[noreturn]] void ThrowDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& context) {
+[[noreturn]] void ThrowDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const std::string& context,
+                                   OdbcText enc) {
   std::string state, message;
   SQLINTEGER native = 0;
   for (SQLSMALLINT rec = 1;; ++rec) {
@@ -33,12 +40,13 @@ namespace {
     message += reinterpret_cast<char*>(text);
   }
   if (message.empty()) message = context + " failed";
-  throw EDatabaseError(message, static_cast<int>(native), state);
+  throw EDatabaseError(FromDriver(message, enc), static_cast<int>(native), state);
 }
 
-void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context) {
+void Check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const char* context,
+           OdbcText enc = OdbcText::Utf8) {
   if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) return;
-  ThrowDiagnostics(handleType, handle, context);
+  ThrowDiagnostics(handleType, handle, context, enc);
 }
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(TDateTime v) {
@@ -114,7 +122,7 @@ struct ParamBuffer {
   }
 };
 
-void FillParam(ParamBuffer& p, const Bind& b, bool output) {
+void FillParam(ParamBuffer& p, const Bind& b, bool output, OdbcText enc) {
   FieldType t = b.type != FieldType::Unknown ? b.type : TypeOfValue(b.value);
   bool null = b.value.IsNullOrEmpty();
   switch (t) {
@@ -149,6 +157,7 @@ void FillParam(ParamBuffer& p, const Bind& b, bool output) {
       p.cType = t == FieldType::Blob ? SQL_C_BINARY : SQL_C_CHAR;
       p.sqlType = t == FieldType::Blob ? SQL_LONGVARBINARY : SQL_LONGVARCHAR;
       std::string bytes = null ? std::string() : b.value.AsString();
+      if (t == FieldType::Memo) bytes = ToDriver(bytes, enc);
       p.data.assign(bytes.begin(), bytes.end());
       p.columnSize = bytes.size() ? bytes.size() : 1;
       p.indicator = static_cast<SQLLEN>(bytes.size());
@@ -157,7 +166,7 @@ void FillParam(ParamBuffer& p, const Bind& b, bool output) {
     default: {
       p.cType = SQL_C_CHAR;
       p.sqlType = SQL_VARCHAR;
-      std::string text = null ? std::string() : b.value.AsString();
+      std::string text = null ? std::string() : ToDriver(b.value.AsString(), enc);
       p.data.assign(text.begin(), text.end());
       p.indicator = static_cast<SQLLEN>(text.size());
       p.columnSize = text.size() ? text.size() : 1;
@@ -176,7 +185,7 @@ void FillParam(ParamBuffer& p, const Bind& b, bool output) {
   if (null) p.indicator = SQL_NULL_DATA;
 }
 
-Value ReadParam(const ParamBuffer& p, FieldType declared) {
+Value ReadParam(const ParamBuffer& p, OdbcText enc) {
   if (p.indicator == SQL_NULL_DATA) return Value::Null();
   switch (p.cType) {
     case SQL_C_SBIGINT: return Value(p.i64);
@@ -186,8 +195,7 @@ Value ReadParam(const ParamBuffer& p, FieldType declared) {
       std::size_t n = p.indicator < 0 ? 0 : std::min<std::size_t>(p.indicator, p.data.size());
       if (p.cType == SQL_C_CHAR && n == p.data.size() && n > 0) --n;  // terminating zero
       std::string s(p.data.data(), n);
-      if (p.cType == SQL_C_CHAR) s = std::string(s.c_str());
-      (void)declared;
+      if (p.cType == SQL_C_CHAR) s = FromDriver(std::string(s.c_str()), enc);
       return Value(s);
     }
   }
@@ -242,13 +250,13 @@ FieldType MapColumnType(SQLSMALLINT t, SQLULEN size, SQLSMALLINT scale) {
 
 class OdbcStatement : public Statement {
 public:
-  OdbcStatement(SQLHDBC dbc, const std::string& sql) : marked_(ToPositionalMarkers(sql)) {
-    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, "SQLAllocHandle");
-    SQLRETURN rc = SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(marked_.text.data()),
-                              static_cast<SQLINTEGER>(marked_.text.size()));
+  OdbcStatement(SQLHDBC dbc, const std::string& sql, OdbcText enc) : marked_(ToPositionalMarkers(sql)), enc_(enc) {
+    Check(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_), SQL_HANDLE_DBC, dbc, "SQLAllocHandle", enc_);
+    std::string text = ToDriver(marked_.text, enc_);
+    SQLRETURN rc = SQLPrepare(stmt_, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
     if (!SQL_SUCCEEDED(rc)) {
       try {
-        ThrowDiagnostics(SQL_HANDLE_STMT, stmt_, "SQLPrepare");
+        ThrowDiagnostics(SQL_HANDLE_STMT, stmt_, "SQLPrepare", enc_);
       } catch (...) {
         SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
         throw;
@@ -282,28 +290,28 @@ public:
       owners[i] = b;
       bool output = b->direction == ParamDirection::Output || b->direction == ParamDirection::InputOutput ||
                     b->direction == ParamDirection::Result;
-      FillParam(params[i], *b, output);
+      FillParam(params[i], *b, output, enc_);
       SQLSMALLINT io = b->direction == ParamDirection::Output || b->direction == ParamDirection::Result
                            ? SQL_PARAM_OUTPUT
                            : output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
       ParamBuffer& p = params[i];
       Check(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), io, p.cType, p.sqlType, p.columnSize,
                              p.digits, p.Pointer(), p.Capacity(), &p.indicator),
-            SQL_HANDLE_STMT, stmt_, "SQLBindParameter");
+            SQL_HANDLE_STMT, stmt_, "SQLBindParameter", enc_);
     }
     SQLRETURN rc = SQLExecute(stmt_);
-    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute");
+    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLExecute", enc_);
     SQLLEN count = 0;
     if (rc != SQL_NO_DATA && SQL_SUCCEEDED(SQLRowCount(stmt_, &count)) && count > 0) rowsAffected_ = count;
     SQLSMALLINT ncols = 0;
-    Check(SQLNumResultCols(stmt_, &ncols), SQL_HANDLE_STMT, stmt_, "SQLNumResultCols");
+    Check(SQLNumResultCols(stmt_, &ncols), SQL_HANDLE_STMT, stmt_, "SQLNumResultCols", enc_);
     for (SQLSMALLINT c = 1; c <= ncols; ++c) {
       SQLCHAR name[256] = {0};
       SQLSMALLINT nameLen = 0, type = 0, scale = 0, nullable = 0;
       SQLULEN size = 0;
       Check(SQLDescribeCol(stmt_, static_cast<SQLUSMALLINT>(c), name, sizeof name, &nameLen, &type, &size, &scale,
                            &nullable),
-            SQL_HANDLE_STMT, stmt_, "SQLDescribeCol");
+            SQL_HANDLE_STMT, stmt_, "SQLDescribeCol", enc_);
       ColumnInfo ci;
       ci.name = reinterpret_cast<char*>(name);
       ci.type = MapColumnType(type, size, scale);
@@ -317,7 +325,7 @@ public:
       if (b->direction == ParamDirection::Input || b->direction == ParamDirection::Unknown) continue;
       bool first = true;
       for (std::size_t k = 0; k < i; ++k) first = first && owners[k] != b;
-      if (first) b->value = ReadParam(params[i], b->type);
+      if (first) b->value = ReadParam(params[i], enc_);
     }
   }
 
@@ -328,7 +336,7 @@ public:
     if (columns_.empty()) return false;
     SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA) return false;
-    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch");
+    Check(rc, SQL_HANDLE_STMT, stmt_, "SQLFetch", enc_);
     row.assign(columns_.size(), Value::Null());
     for (std::size_t c = 0; c < columns_.size(); ++c) row[c] = GetColumn(static_cast<SQLUSMALLINT>(c + 1), columns_[c].type);
     return true;
@@ -346,7 +354,7 @@ private:
       case FieldType::LargeInt:
       case FieldType::Boolean: {
         int64_t v = 0;
-        Check(SQLGetData(stmt_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, "SQLGetData");
+        Check(SQLGetData(stmt_, col, SQL_C_SBIGINT, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, "SQLGetData", enc_);
         if (ind == SQL_NULL_DATA) return Value::Null();
         if (type != FieldType::LargeInt && v >= INT32_MIN && v <= INT32_MAX) return Value(static_cast<int>(v));
         return Value(v);
@@ -355,7 +363,7 @@ private:
       case FieldType::Currency:
       case FieldType::BCD: {
         double v = 0;
-        Check(SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, "SQLGetData");
+        Check(SQLGetData(stmt_, col, SQL_C_DOUBLE, &v, sizeof v, &ind), SQL_HANDLE_STMT, stmt_, "SQLGetData", enc_);
         if (ind == SQL_NULL_DATA) return Value::Null();
         return Value(v);
       }
@@ -364,12 +372,16 @@ private:
       case FieldType::DateTime: {
         SQL_TIMESTAMP_STRUCT ts{};
         Check(SQLGetData(stmt_, col, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &ind), SQL_HANDLE_STMT, stmt_,
-              "SQLGetData");
+              "SQLGetData", enc_);
         if (ind == SQL_NULL_DATA) return Value::Null();
         return Value::FromDate(FromTimestamp(ts));
       }
       default:
-        return GetLong(col, type == FieldType::Blob ? SQL_C_BINARY : SQL_C_CHAR);
+        if (type == FieldType::Blob) return GetLong(col, SQL_C_BINARY);
+        {
+          Value v = GetLong(col, SQL_C_CHAR);
+          return v.IsNull() ? v : Value(FromDriver(v.AsString(), enc_));
+        }
     }
   }
 
@@ -381,7 +393,7 @@ private:
       SQLLEN ind = 0;
       SQLRETURN rc = SQLGetData(stmt_, col, cType, buf, sizeof buf, &ind);
       if (rc == SQL_NO_DATA) break;
-      Check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData");
+      Check(rc, SQL_HANDLE_STMT, stmt_, "SQLGetData", enc_);
       if (ind == SQL_NULL_DATA) return Value::Null();
       std::size_t room = cType == SQL_C_CHAR ? sizeof buf - 1 : sizeof buf;
       std::size_t got = (ind == SQL_NO_TOTAL || ind > static_cast<SQLLEN>(room)) ? room : static_cast<std::size_t>(ind);
@@ -392,6 +404,7 @@ private:
   }
 
   MarkedStatement marked_;
+  OdbcText enc_;
   std::vector<std::string> names_;
   SQLHSTMT stmt_ = SQL_NULL_HSTMT;
   std::vector<ColumnInfo> columns_;
@@ -401,7 +414,7 @@ private:
 class OdbcConnection : public Connection {
 public:
   // Adopted: env is null and the handle stays the host's.
-  OdbcConnection(SQLHENV env, SQLHDBC dbc, bool owned) : env_(env), dbc_(dbc), owned_(owned) {}
+  OdbcConnection(SQLHENV env, SQLHDBC dbc, bool owned, OdbcText enc) : env_(env), dbc_(dbc), owned_(owned), enc_(enc) {}
   ~OdbcConnection() override {
     if (inTransaction_) {
       SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -415,7 +428,7 @@ public:
   }
 
   std::unique_ptr<Statement> Prepare(const std::string& sql) override {
-    return std::make_unique<OdbcStatement>(dbc_, sql);
+    return std::make_unique<OdbcStatement>(dbc_, sql, enc_);
   }
 
   void StartTransaction() override {
@@ -440,7 +453,7 @@ private:
       inTransaction_ = false;
       RestoreAutocommit();
     }
-    Check(rc, SQL_HANDLE_DBC, dbc_, "SQLEndTran");
+    Check(rc, SQL_HANDLE_DBC, dbc_, "SQLEndTran", enc_);
   }
   void RestoreAutocommit() {
     SQLSetConnectAttr(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(hostAutocommit_), 0);
@@ -449,6 +462,7 @@ private:
   SQLHENV env_;
   SQLHDBC dbc_;
   bool owned_;
+  OdbcText enc_;
   bool inTransaction_ = false;
   SQLULEN hostAutocommit_ = SQL_AUTOCOMMIT_ON;
 };
@@ -461,16 +475,16 @@ std::string Braced(const std::string& v) {
 
 }  // namespace
 
-std::shared_ptr<Connection> AdoptOdbcConnection(SQLHDBC hdbc) {
+std::shared_ptr<Connection> AdoptOdbcConnection(SQLHDBC hdbc, OdbcText text) {
   if (!hdbc) throw EDatabaseError("No ODBC connection handle");
-  return std::make_shared<OdbcConnection>(static_cast<SQLHENV>(nullptr), hdbc, false);
+  return std::make_shared<OdbcConnection>(static_cast<SQLHENV>(nullptr), hdbc, false, text);
 }
 
 std::string BuildConnectionString(const OdbcLogin& login) {
   return "DSN=" + Braced(login.serverName) + ";UID=" + Braced(login.userName) + ";PWD=" + Braced(login.password) + ";";
 }
 
-std::shared_ptr<Connection> OpenOdbcConnection(const OdbcLogin& login) {
+std::shared_ptr<Connection> OpenOdbcConnection(const OdbcLogin& login, OdbcText text) {
   SQLHENV env = SQL_NULL_HENV;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
     throw EDatabaseError("Cannot allocate an ODBC environment");
@@ -480,21 +494,21 @@ std::shared_ptr<Connection> OpenOdbcConnection(const OdbcLogin& login) {
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     throw EDatabaseError("Cannot allocate an ODBC connection");
   }
-  std::string cs = BuildConnectionString(login);
+  std::string cs = ToDriver(BuildConnectionString(login), text);
   SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()),
                                   static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   // The connection text holds the password: wipe our copy either way.
   std::fill(cs.begin(), cs.end(), '\0');
   if (!SQL_SUCCEEDED(rc)) {
     try {
-      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "SQLDriverConnect");
+      ThrowDiagnostics(SQL_HANDLE_DBC, dbc, "SQLDriverConnect", text);
     } catch (...) {
       SQLFreeHandle(SQL_HANDLE_DBC, dbc);
       SQLFreeHandle(SQL_HANDLE_ENV, env);
       throw;
     }
   }
-  return std::make_shared<OdbcConnection>(env, dbc, true);
+  return std::make_shared<OdbcConnection>(env, dbc, true, text);
 }
 
 }  // namespace orvex::db::odbc

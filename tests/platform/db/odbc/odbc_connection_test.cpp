@@ -226,6 +226,22 @@ TEST_F(OdbcTest, RowsAffectedAndTransactions) {
   EXPECT_EQ(Rows(*other, "SELECT COUNT(*) FROM T")[0][0].AsInteger(), 5);
 }
 
+// With a code-page driver edge the text travels as CP1252 and comes back
+// as the library's UTF-8, statement literals included.
+TEST_F(OdbcTest, TextCrossesTheEdgeInTheDriversCodePage) {
+  auto ansi = AdoptOdbcConnection(dbc_, OdbcText::Cp1252);
+  Exec(*ansi, "CREATE TABLE C (S VARCHAR(20), M TEXT)");
+  Exec(*ansi, "INSERT INTO C VALUES (:S, :M)", {In("S", "Ação"), In("M", "Não é", FieldType::Memo)});
+  auto rows = Rows(*ansi, "SELECT S, M, HEX(S), S = 'Ação' FROM C");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].AsString(), "Ação");
+  EXPECT_EQ(rows[0][1].AsString(), "Não é");
+  EXPECT_EQ(rows[0][2].AsString(), "41E7E36F");  // one byte per letter
+  EXPECT_EQ(rows[0][3].AsInteger(), 1);
+  auto utf8 = AdoptOdbcConnection(dbc_, OdbcText::Utf8);
+  EXPECT_EQ(Rows(*utf8, "SELECT HEX(:S)", {In("S", "Ação")})[0][0].AsString(), "41C3A7C3A36F");
+}
+
 TEST_F(OdbcTest, DriverErrorsCarrySqlstateAndMessage) {
   auto conn = AdoptOdbcConnection(dbc_);
   try {
