@@ -189,6 +189,17 @@ TEST_F(CieloTest, LinkOperationsAddressTheLink) {
   }
 }
 
+TEST_F(CieloTest, ValuesFromTheOrderCannotChangeThePath) {
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET ID_LINK = 'lnk/../x?y=1 ', ORDER_NUMBER_LINK = 'o#1'");
+  Answer(200, R"({"id":"i","shortUrl":"u","price":"1"})");
+  ASSERT_EQ(cielo.ConsultarLinkPagamento(kPedido, retorno), "OK");
+  EXPECT_EQ(Requests().back().target, "/api/public/v1/products/lnk%2F..%2Fx%3Fy%3D1");
+  Answer(200, R"({"cart":{"items":[{"unitPrice":1}]},"payment":{"status":"PENDING",)"
+              R"("createdDate":"2026-12-14T10:00:00Z","finishedDate":"2026-12-14T11:30:00Z"}})");
+  ASSERT_EQ(cielo.ConsultarPagamentoCheckoutOrderNumber(kPedido, retorno), "OK");
+  EXPECT_EQ(Requests().back().target, "/api/public/v2/orders/o%231");
+}
+
 TEST_F(CieloTest, ExcluirLinkPagamentoRecordsTheDeletion) {
   Exec("UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'A', CARTAO_SITUACAO = 'A' WHERE SEQUENCIAL_PEDIDO = 501");
   Answer(200, "");
@@ -460,6 +471,12 @@ TEST_F(CieloTest, LapsedLinkPaymentCancelsTheCard) {
   EXPECT_EQ(h[0].status, 4);
   EXPECT_DOUBLE_EQ(h[0].valor.AsFloat(), 0.0);
   EXPECT_EQ(cielo.getCamposJsonString(retorno, "orderNumber"), "");
+
+  // A link row whose validity has passed is no authorization in force.
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'E', CARTAO_SITUACAO = 'P'");
+  Historico("A", 10, now - 1.0 / 24);
+  ASSERT_EQ(cielo.ConsultarPagamentoIDLink(kPedido, retorno), "OK");
+  EXPECT_EQ(Estado(), "C/C");
 
   // With an authorization in force the same answer is an error.
   Exec("UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'E', CARTAO_SITUACAO = 'P'");

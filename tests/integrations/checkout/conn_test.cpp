@@ -297,6 +297,17 @@ TEST_F(ConnTest, ResourcesAndServicePaths) {
   EXPECT_TRUE(Logs().empty());  // a resource without a row is not logged
 }
 
+TEST_F(ConnTest, AFailingLogNeverFailsTheCall) {
+  Exec("ALTER TABLE ORVEX_MAT.INTEGRACAO_LOG RENAME TO INTEGRACAO_LOG_OFF");
+  TTalvenorCheckoutConn m;
+  int status = 0;
+  std::string retorno;
+  EXPECT_EQ(Call(m, status, retorno), "OK");
+  EXPECT_EQ(status, 200);
+  // Nothing after the failed append ran: the resource row is as it was.
+  EXPECT_TRUE(Scalar("SELECT ULTIMA_MENSAGEM FROM ORVEX_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 11").IsNull());
+}
+
 TEST_F(ConnTest, SequenceReader) {
   TTalvenorCheckoutConn m;
   EXPECT_EQ(m.ProximoValorSequencia(" orvex_mat.sq_integracao_log "), 1);
