@@ -6,6 +6,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/format.h"
+#include "platform/base/text.h"
 #include "platform/report/document.h"
 #include "platform/report/render.h"
 
@@ -47,21 +48,80 @@ public:
 
     Band* footer = Find(BandKind::PageFooter);
     footerHeight_ = footer ? footer->height : 0;
+    rows_ = r_.rows;
     NewPage();
-    if (Band* title = Find(BandKind::Title)) Place(*title, true);
-    if (Band* detail = Find(BandKind::Detail)) {
-      if (r_.rows) {
-        for (; !r_.rows->Eof(); r_.rows->Next()) Place(*detail, false);
-      } else {
-        Place(*detail, false);
-      }
+    if (Band* title = Find(BandKind::Title)) Place(*title);
+    Band* detail = Find(BandKind::Detail);
+    if (r_.rows) {
+      Rows(detail);
+    } else if (detail) {
+      Place(*detail);
     }
-    if (Band* summary = Find(BandKind::Summary)) Place(*summary, false);
+    if (Band* summary = Find(BandKind::Summary)) Place(*summary);
     EndPage(true);
     return std::move(doc_);
   }
 
 private:
+  // The report's rows with their groups: at a change of a group's value the
+  // footers of it and of the groups inside it print (reading the last row of
+  // the group), then the headers from it inwards.
+  void Rows(Band* detail) {
+    const auto& groups = r_.Groups();
+    std::vector<std::string> previous;
+    bool first = true;
+    for (; !r_.rows->Eof(); r_.rows->Next()) {
+      std::vector<std::string> keys;
+      for (auto& g : groups) keys.push_back(FieldText(r_.rows, g->field));
+      size_t changed = groups.size();
+      if (first) {
+        changed = 0;
+      } else {
+        for (size_t i = 0; i < groups.size(); ++i)
+          if (keys[i] != previous[i]) {
+            changed = i;
+            break;
+          }
+      }
+      if (!first) Footers(changed);
+      for (size_t i = changed; i < groups.size(); ++i) {
+        Group& g = *groups[i];
+        if (g.newPage && y_ > bodyStart_) {
+          EndPage(false);
+          NewPage();
+        }
+        if (g.header && g.header->enabled) Place(*g.header);
+      }
+      if (detail) Place(*detail);
+      Snapshot();
+      previous = std::move(keys);
+      first = false;
+    }
+    if (!first) Footers(0);
+  }
+
+  void Footers(size_t outermost) {
+    const auto& groups = r_.Groups();
+    useSnapshot_ = true;
+    for (size_t i = groups.size(); i-- > outermost;)
+      if (groups[i]->footer && groups[i]->footer->enabled) Place(*groups[i]->footer);
+    useSnapshot_ = false;
+  }
+
+  // The texts of the current row, for the group footers printed after it.
+  void Snapshot() {
+    snapshot_.clear();
+    for (int i = 0; i < r_.rows->FieldCount(); ++i) {
+      std::string name = UpperCase(r_.rows->Field(i).name);
+      snapshot_[name] = {r_.rows->Text(i), r_.rows->Value(i), r_.rows->Field(i).kind};
+    }
+  }
+
+  static std::string FieldText(RowSource* rows, const std::string& field) {
+    int index = rows->IndexOf(field);
+    return index < 0 ? std::string() : rows->Text(index);
+  }
+
   Band* Find(BandKind kind) const {
     Band* b = r_.FindBand(kind);
     return b && b->enabled ? b : nullptr;
@@ -84,17 +144,34 @@ private:
   }
 
   // A body band: on a new page when it would run into the footer, unless
-  // the page holds nothing yet (a band taller than a page prints cut).
-  void Place(Band& band, bool /*title*/) {
+  // the page holds nothing yet (a band taller than a page prints cut). Its
+  // sub-reports follow it.
+  void Place(Band& band) {
     bool print = true;
     if (band.beforePrint) band.beforePrint(band, print);
     if (!print) return;
+    ItemEvents(band);
     const double h = Height(band);
     if (y_ + h > bottom_ - footerHeight_ && y_ > bodyStart_) {
       EndPage(false);
       NewPage();
     }
     Emit(band, h);
+    if (band.afterPrint) band.afterPrint(band);
+    for (auto& p : band.Items()) {
+      if (!p->enabled || p->kind() != Item::Kind::SubReport) continue;
+      auto& sub = static_cast<SubReport&>(*p);
+      RowSource* outer = rows_;
+      const bool snap = useSnapshot_;
+      useSnapshot_ = false;
+      rows_ = sub.rows;
+      if (sub.title && sub.title->enabled) Place(*sub.title);
+      if (sub.detail && sub.detail->enabled && sub.rows)
+        for (sub.rows->First(); !sub.rows->Eof(); sub.rows->Next()) Place(*sub.detail);
+      if (sub.summary && sub.summary->enabled) Place(*sub.summary);
+      rows_ = outer;
+      useSnapshot_ = snap;
+    }
   }
 
   // Header and footer bands: their before-print events run on every page.
@@ -102,7 +179,14 @@ private:
     bool print = true;
     if (band.beforePrint) band.beforePrint(band, print);
     if (!print) return;
+    ItemEvents(band);
     Emit(band, Height(band));
+    if (band.afterPrint) band.afterPrint(band);
+  }
+
+  static void ItemEvents(Band& band) {
+    for (auto& p : band.Items())
+      if (p->enabled && p->onPrint) p->onPrint(*p);
   }
 
   double Height(const Band& band) {
@@ -117,11 +201,23 @@ private:
   }
 
   std::string Value(const DataText& d) {
-    RowSource* rows = d.rows ? d.rows : r_.rows;
+    if (useSnapshot_ && !d.rows) {
+      auto it = snapshot_.find(UpperCase(d.field));
+      if (it == snapshot_.end()) return {};
+      return Formatted(d, it->second.text, it->second.value, it->second.kind);
+    }
+    RowSource* rows = d.rows ? d.rows : rows_;
     if (!rows || rows->Eof()) return {};
     int index = rows->IndexOf(d.field);
     if (index < 0) return {};
-    return rows->Text(index);
+    return Formatted(d, rows->Text(index), rows->Value(index), rows->Field(index).kind);
+  }
+
+  static std::string Formatted(const DataText& d, const std::string& text, const CellValue& v,
+                               FieldKind kind) {
+    if (d.displayFormat.empty() || !IsNumberValue(v)) return text;
+    if (IsDateKind(kind)) return FormatDateTime(d.displayFormat, v.AsFloat());
+    return FormatFloat(d.displayFormat, v.AsFloat());
   }
 
   std::string SysText(const SysData& s) const {
@@ -147,7 +243,7 @@ private:
     }
     for (auto& p : band.Items()) {
       const Item& it = *p;
-      if (!it.enabled) continue;
+      if (!it.enabled || it.kind() == Item::Kind::SubReport) continue;
       Element e;
       e.item = it.name;
       e.font = it.font;
@@ -216,8 +312,16 @@ private:
     y_ += h;
   }
 
+  struct Cell {
+    std::string text;
+    CellValue value;
+    FieldKind kind;
+  };
   Report& r_;
   Document doc_;
+  RowSource* rows_ = nullptr;  // the rows data texts read: the report's or a sub-report's
+  bool useSnapshot_ = false;
+  std::map<std::string, Cell> snapshot_;
   double left_ = 0, top_ = 0, bottom_ = 0, width_ = 0;
   double y_ = 0, bodyStart_ = 0, footerHeight_ = 0;
   TDateTime printed_ = 0;

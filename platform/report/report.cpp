@@ -26,6 +26,16 @@ Band& Report::AddBand(BandKind kind, std::string bandName, double height) {
   return *bands_.back();
 }
 
+Group& Report::AddGroup(std::string field, std::string headerName, double headerHeight,
+                        std::string footerName, double footerHeight) {
+  auto g = std::make_unique<Group>();
+  g->field = std::move(field);
+  if (headerHeight > 0) g->header = &AddBand(BandKind::GroupHeader, std::move(headerName), headerHeight);
+  if (footerHeight > 0) g->footer = &AddBand(BandKind::GroupFooter, std::move(footerName), footerHeight);
+  groups_.push_back(std::move(g));
+  return *groups_.back();
+}
+
 Band* Report::FindBand(BandKind kind) const {
   for (auto& b : bands_)
     if (b->kind == kind) return b.get();
@@ -38,9 +48,24 @@ Band* Report::FindBandNamed(const std::string& bandName) const {
   return nullptr;
 }
 
+namespace {
+Item* FindIn(const Band& band, const std::string& itemName) {
+  for (auto& p : band.Items()) {
+    if (p->name == itemName) return p.get();
+    if (p->kind() == Item::Kind::SubReport) {
+      auto& s = static_cast<const SubReport&>(*p);
+      for (const Band* b : {s.title.get(), s.detail.get(), s.summary.get()})
+        if (b)
+          if (Item* i = FindIn(*b, itemName)) return i;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
 Item* Report::FindItem(const std::string& itemName) const {
   for (auto& b : bands_)
-    if (Item* i = b->Find(itemName)) return i;
+    if (Item* i = FindIn(*b, itemName)) return i;
   return nullptr;
 }
 

@@ -21,7 +21,9 @@ constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 enum class Orientation { Portrait, Landscape };
 enum class Alignment { Left, Center, Right };          // text inside its box
 enum class BandAlign { None, Left, Right, Center };     // box against the band
-enum class BandKind { Title, PageHeader, ColumnHeader, Detail, Summary, PageFooter };
+enum class BandKind {
+  Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter, SubReport
+};
 enum class SysDataKind { PageNumber, Date, Time, DateTime, ReportTitle };
 enum class ShapeKind { HorizontalLine, Rectangle };
 
@@ -38,7 +40,7 @@ class Report;
 
 class Item {
 public:
-  enum class Kind { Label, DataText, SysData, Image, Shape };
+  enum class Kind { Label, DataText, SysData, Image, Shape, SubReport };
   explicit Item(Kind kind) : kind_(kind) {}
   virtual ~Item() = default;
   Kind kind() const { return kind_; }
@@ -54,6 +56,9 @@ public:
   uint32_t color = 0xFFFFFF;
   bool enabled = true;
   int tag = 0;
+  // Runs each time the item is about to print (before a data text reads its
+  // value), as the items' print events do.
+  std::function<void(Item&)> onPrint;
 
 private:
   Kind kind_;
@@ -72,7 +77,10 @@ public:
   DataText() : Item(Kind::DataText) {}
   std::string field;
   bool wordWrap = false;
-  RowSource* rows = nullptr;  // nullptr: the report's rows
+  RowSource* rows = nullptr;  // nullptr: the rows of the band's report or sub-report
+  // Number mask (FormatFloat) or, for date fields, date mask; empty: the
+  // field's display text.
+  std::string displayFormat;
 };
 
 class SysData : public Item {
@@ -96,6 +104,8 @@ public:
   double penWidth = 1;
 };
 
+class SubReport;
+
 class Band {
 public:
   Band(BandKind kind, std::string name, double height) : kind(kind), name(std::move(name)), height(height) {}
@@ -110,6 +120,8 @@ public:
   bool enabled = true;
   // Runs before every printing of the band; clearing the flag skips it.
   std::function<void(Band&, bool& print)> beforePrint;
+  // Runs after each printing of the band.
+  std::function<void(Band&)> afterPrint;
 
   template <class T>
   T& Add(std::string itemName = {}) {
@@ -127,6 +139,36 @@ public:
 
 private:
   std::vector<std::unique_ptr<Item>> items_;
+};
+
+// A report inside a band: after the band prints, its title band, one detail
+// band per row of its own rows (from the first) and its summary follow, page
+// breaks included.
+class SubReport : public Item {
+public:
+  SubReport() : Item(Kind::SubReport) {}
+  RowSource* rows = nullptr;
+  std::unique_ptr<Band> title, detail, summary;
+  Band& SetTitle(double height) { return Make(title, "Title", height); }
+  Band& SetDetail(double height) { return Make(detail, "Detail", height); }
+  Band& SetSummary(double height) { return Make(summary, "Summary", height); }
+
+private:
+  Band& Make(std::unique_ptr<Band>& slot, const char* what, double height) {
+    slot = std::make_unique<Band>(BandKind::SubReport, name + what, height);
+    return *slot;
+  }
+};
+
+// A group of consecutive rows with the same value of a field: its header
+// before the first row, its footer after the last (a footer reads the
+// group's last row). `newPage` starts the header on a new page; events may
+// change it while the report prints.
+struct Group {
+  std::string field;
+  Band* header = nullptr;
+  Band* footer = nullptr;
+  bool newPage = false;
 };
 
 class Report {
@@ -149,6 +191,11 @@ public:
   std::function<void(Report&, bool& print)> beforePrint;
 
   Band& AddBand(BandKind kind, std::string bandName, double height);
+  // Groups nest in the order added (the first is the outermost); a height
+  // of 0 makes no band.
+  Group& AddGroup(std::string field, std::string headerName, double headerHeight,
+                  std::string footerName = {}, double footerHeight = 0);
+  const std::vector<std::unique_ptr<Group>>& Groups() const { return groups_; }
   Band* FindBand(BandKind kind) const;
   Band* FindBandNamed(const std::string& bandName) const;
   Item* FindItem(const std::string& itemName) const;
@@ -161,6 +208,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<Band>> bands_;
+  std::vector<std::unique_ptr<Group>> groups_;
 };
 
 }  // namespace orvex::report

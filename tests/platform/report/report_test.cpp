@@ -286,3 +286,126 @@ TEST(ReportViewerTest, PagingZoomAndSignals) {
   EXPECT_LT(v.ZoomPercentage(), widthZoom);  // a wide window: the height limits
   EXPECT_LE(v.widget()->height(), v.viewport()->height());
 }
+
+namespace {
+
+// Order lines: three orders, items in order.
+MemoryRows Lines() {
+  MemoryRows rows({{"PEDIDO", "", FieldKind::Integer}, {"ITEM", "", FieldKind::String},
+                   {"VALOR", "", FieldKind::Float}});
+  rows.AddRow({Variant(1), Variant("Alcatra"), Variant(1234.5)});
+  rows.AddRow({Variant(1), Variant("Picanha"), Variant(10.0)});
+  rows.AddRow({Variant(2), Variant("Cupim"), Variant(0.125)});
+  rows.AddRow({Variant(3), Variant("Fraldinha"), Variant(7.0)});
+  rows.AddRow({Variant(3), Variant("Maminha"), Variant(8.0)});
+  return rows;
+}
+
+DataText& Text(Band& b, const std::string& name, const std::string& field, double left = 0) {
+  auto& d = b.Add<DataText>(name);
+  d.field = field;
+  d.left = left;
+  d.width = 100;
+  return d;
+}
+
+}  // namespace
+
+TEST(ReportLayout, GroupHeadersAndFootersReadTheirRows) {
+  MemoryRows rows = Lines();
+  Report r;
+  r.rows = &rows;
+  Group& g = r.AddGroup("PEDIDO", "GH", 20, "GF", 20);
+  Text(*g.header, "H", "PEDIDO").displayFormat = "000";
+  Text(*g.footer, "F", "ITEM");  // the group's last row
+  Band& d = r.AddBand(BandKind::Detail, "D", 17);
+  Text(d, "I", "ITEM");
+  Text(d, "V", "VALOR", 120).displayFormat = "#,0.00";
+  Document doc = Generate(r);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(doc.pages[0].Dump(),
+            "001\nAlcatra\n1.234,50\nPicanha\n10,00\nPicanha\n"
+            "002\nCupim\n0,13\nCupim\n"
+            "003\nFraldinha\n7,00\nMaminha\n8,00\nMaminha\n");
+}
+
+TEST(ReportLayout, GroupNewPageChangedByEventsTwoPerPage) {
+  MemoryRows rows({{"PEDIDO", "", FieldKind::Integer}});
+  for (int i = 1; i <= 5; ++i) rows.AddRow({Variant(i)});
+  Report r;
+  r.rows = &rows;
+  Group& g = r.AddGroup("PEDIDO", "GH", 30);
+  Text(*g.header, "H", "PEDIDO");
+  // As the order print form's "two per page": a new page before every third.
+  int count = 1;
+  g.header->afterPrint = [&](Band&) {
+    ++count;
+    if (count < 3) {
+      g.newPage = false;
+    } else {
+      g.newPage = true;
+      count = 1;
+    }
+  };
+  Document doc = Generate(r);
+  std::vector<std::string> pages;
+  for (auto& p : doc.pages) pages.push_back(p.Dump());
+  EXPECT_EQ(pages, (std::vector<std::string>{"1\n2\n", "3\n4\n", "5\n"}));
+}
+
+TEST(ReportLayout, SubReportRowsReloadedByAPrintEvent) {
+  MemoryRows orders({{"PEDIDO", "", FieldKind::Integer}});
+  orders.AddRow({Variant(1)});
+  orders.AddRow({Variant(2)});
+  MemoryRows lines = Lines();
+  MemoryRows items({{"ITEM", "", FieldKind::String}});
+  Report r;
+  r.rows = &orders;
+  Group& g = r.AddGroup("PEDIDO", "GH", 20);
+  // The order number's print event reloads the items of that order.
+  Text(*g.header, "N", "PEDIDO").onPrint = [&](Item&) {
+    items = MemoryRows({{"ITEM", "", FieldKind::String}});
+    const int order = orders.Value(0).AsInteger();
+    for (lines.First(); !lines.Eof(); lines.Next())
+      if (lines.Value(0).AsInteger() == order) items.AddRow({lines.Value(1)});
+  };
+  Band& d = r.AddBand(BandKind::Detail, "D", 5);
+  auto& sub = d.Add<SubReport>("Sub");
+  sub.rows = &items;
+  auto& t = sub.SetTitle(17).Add<Label>("T");
+  t.caption = "Itens";
+  t.width = 100;
+  Text(sub.SetDetail(17), "I", "ITEM", 20);
+  auto& s = sub.SetSummary(17).Add<Label>("S");
+  s.caption = "TOTAL";
+  s.width = 100;
+  Document doc = Generate(r);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(doc.pages[0].Dump(),
+            "1\nItens\nAlcatra\nPicanha\nTOTAL\n"
+            "2\nItens\nCupim\nTOTAL\n");
+  EXPECT_EQ(r.FindItem("I"), sub.detail->Find("I"));
+  EXPECT_NEAR(doc.pages[0].Named("I")[0]->rect.left(), 10 * kUnitsPerMm + 20, 0.01);
+}
+
+TEST(ReportLayout, SubReportRowsBreakPages) {
+  MemoryRows orders({{"PEDIDO", "", FieldKind::Integer}});
+  orders.AddRow({Variant(1)});
+  MemoryRows many({{"ITEM", "", FieldKind::String}});
+  for (int i = 0; i < 70; ++i) many.AddRow({Variant("item " + std::to_string(i))});
+  Report r;
+  r.rows = &orders;
+  Band& h = r.AddBand(BandKind::PageHeader, "PH", 20);
+  h.Add<Label>("PHL").caption = "Cabeçalho";
+  Band& d = r.AddBand(BandKind::Detail, "D", 0);
+  auto& sub = d.Add<SubReport>("Sub");
+  sub.rows = &many;
+  Text(sub.SetDetail(17), "I", "ITEM");
+  Document doc = Generate(r);
+  // (1122.5 - 2 * 37.8 - 20) / 17 = 60 rows on a page.
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(doc.pages[0].Named("I").size(), 60u);
+  EXPECT_EQ(doc.pages[1].Named("I").size(), 10u);
+  EXPECT_EQ(doc.pages[1].Named("PHL").size(), 1u);
+  EXPECT_EQ(doc.pages[1].Named("I")[0]->text, "item 60");
+}
