@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -12,6 +13,39 @@
 namespace orvex::soap {
 
 namespace {
+
+bool IsLatin1(const std::string& encoding) {
+  std::string e;
+  for (char c : encoding) e += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return e == "ISO-8859-1" || e == "LATIN1";
+}
+
+// UTF-8 to ISO-8859-1; characters beyond it become character references,
+// which the message text allows wherever our writer puts text.
+std::string ToLatin1(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    uint32_t cp;
+    size_t len;
+    if (c < 0x80) { cp = c; len = 1; }
+    else if ((c >> 5) == 6) { cp = c & 0x1F; len = 2; }
+    else if ((c >> 4) == 14) { cp = c & 0x0F; len = 3; }
+    else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
+    else throw ESOAPError("text is not UTF-8");
+    if (i + len > utf8.size()) throw ESOAPError("text is not UTF-8");
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(utf8[i + k]);
+      if ((cc >> 6) != 2) throw ESOAPError("text is not UTF-8");
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += len;
+    if (cp < 0x100) out += static_cast<char>(cp);
+    else out.append("&#").append(std::to_string(cp)).append(";");
+  }
+  return out;
+}
 
 const InterfaceInfo& Registered(const PortTypeDesc& port) {
   const InterfaceInfo* info = InvRegistry().Find(&port);
@@ -96,7 +130,8 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
   const bool rpc = !info.document;
   const MethodInfo* method = info.Method(op.name);
   detail::Writer w(rpc);
-  w.Out() = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+  const bool latin1 = IsLatin1(info.encoding);
+  w.Out() = latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" : "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
   w.Declare(wire::kSoapEnvNs, "s");
   w.Declare(wire::kXsiNs, "i");
   if (rpc) w.Declare(wire::kXsdNs, "d");
@@ -144,7 +179,7 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
   w.Close();
   w.Close();
   w.Close();
-  return std::move(w.Out());
+  return latin1 ? ToLatin1(w.Out()) : std::move(w.Out());
 }
 
 std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, const std::string& xml) const {
@@ -205,7 +240,11 @@ void RemoteCaller::CallInto(uint16_t operation, const Arg* args, size_t count, v
   std::string body = BuildRequest(operation, args, count);
   std::string action(1, '"');
   action.append(SOAPAction(operation)).push_back('"');
-  net::HttpRequest req{"POST", url_, {{"Content-Type", wire::kContentType}, {"SOAPAction", action}}, body};
+  const bool latin1 = IsLatin1(Registered(port_).encoding);
+  net::HttpRequest req{"POST", url_,
+                       {{"Content-Type", latin1 ? "text/xml; charset=ISO-8859-1" : wire::kContentType},
+                        {"SOAPAction", action}},
+                       body};
   net::HttpResponse resp = net::Send(req, options_);
   if (resp.status == 200) {
     ParseResponseInto(operation, resp.body, dest);

@@ -46,7 +46,8 @@ struct ClassDesc;
 
 // Storage by item kind: Record -> ObjArrayBase, Enum -> EnumArrayBase,
 // Int -> std::vector<int32_t>, String -> std::vector<std::string>,
-// Variant -> std::vector<orvex::Variant>.
+// Variant -> std::vector<orvex::Variant>, UByte -> soap::Bytes (a byte
+// stream, written as one base64Binary text).
 struct ArrayDesc {
   const char* name;  // the type's own name
   Kind item;

@@ -465,6 +465,10 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
     }
     case Kind::Array: {
       auto& a = *static_cast<const ArrayDesc*>(type);
+      if (a.item == Kind::UByte) {  // a byte stream: one base64Binary text
+        Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value)), XsdAttr("base64Binary"));
+        return;
+      }
       size_t n = 0;
       switch (a.item) {
         case Kind::Record: n = static_cast<const ObjArrayBase*>(value)->size(); break;
@@ -720,6 +724,10 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
     }
     case Kind::Array: {
       auto& a = *static_cast<const ArrayDesc*>(type);
+      if (a.item == Kind::UByte) {
+        *static_cast<Bytes*>(dest) = nil ? Bytes() : DecodeBase64(std::string(TextOf(node, where, scratch)));
+        return;
+      }
       const std::string& ans = ArrayItemsNs(a);
       std::vector<int32_t>* ints = nullptr;
       std::vector<std::string>* strs = nullptr;
@@ -817,7 +825,7 @@ Document::Document(const std::string& xml) : impl_(std::make_unique<Impl>()) {
   if (xml.size() > wire::kMaxDocumentBytes) throw ESOAPError("XML document too large");
   unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
                   ~pugi::parse_wconv_attribute;
-  pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_utf8);
+  pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_auto);
   if (!r) throw ESOAPError(std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset));
   for (pugi::xml_node c = impl_->doc.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_doctype) throw ESOAPError("XML with a DOCTYPE is not accepted");
@@ -930,6 +938,7 @@ bool EqualValue(Kind kind, const void* type, const void* a, const void* b) {
           return true;
         }
         case Kind::Enum: return static_cast<const EnumArrayBase*>(a)->items == static_cast<const EnumArrayBase*>(b)->items;
+        case Kind::UByte: return *static_cast<const Bytes*>(a) == *static_cast<const Bytes*>(b);
         case Kind::Int: return *static_cast<const std::vector<int32_t>*>(a) == *static_cast<const std::vector<int32_t>*>(b);
         case Kind::String:
           return *static_cast<const std::vector<std::string>*>(a) == *static_cast<const std::vector<std::string>*>(b);

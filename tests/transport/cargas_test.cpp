@@ -209,6 +209,13 @@ TEST_F(CargasTest, EveryRecordRoundTrips) {
       std::unique_ptr<TRemotable> r(d->create());
       if (filled) Filler().Fill(*r, 0);
       std::string xml = soap::ToXml(*r);
+      if (!filled) {  // a new record writes none of its optional elements
+        bool required = false;
+        for (uint16_t k = 0; k < d->TypeClass().count; ++k) required |= !(d->TypeClass().fields[k].index & soap::kOptional);
+        if (!required) {
+          EXPECT_EQ(xml, "<a:" + e->xmlName + " xmlns:a=\"" + e->uri + "\" xmlns:i=\"" + kXsi + "\"></a:" + e->xmlName + ">");
+        }
+      }
       std::unique_ptr<TRemotable> back = soap::FromXml(xml, *d);
       EXPECT_EQ(&back->Desc(), d);
       EXPECT_TRUE(soap::Equal(*r, *back) || !filled) << xml.substr(0, 400);
@@ -241,6 +248,12 @@ TEST_F(CargasTest, OptionalElementUnsetEmptyAndNil) {
   EXPECT_EQ(back->Remetente(), nullptr);
   EXPECT_FALSE(back->Destinatario_Specified());
   EXPECT_FALSE(back->protocoloIntegracaoCarga_Specified());
+  // A second setting keeps the element present with the second value only.
+  Carga::Protocolos4 twice;
+  twice.SetRastreamentoPedido("primeiro");
+  twice.SetRastreamentoPedido("segundo");
+  EXPECT_EQ(soap::ToXml(twice), Root(path, "Protocolos", "<a:RastreamentoPedido>segundo</a:RastreamentoPedido>"));
+
   // The element class writes exactly as its type class.
   Carga::Protocolos4 t;
   t.SetParametroIdentificacaoCliente("");
@@ -249,6 +262,26 @@ TEST_F(CargasTest, OptionalElementUnsetEmptyAndNil) {
   EXPECT_EQ(soap::ToXml(t), soap::ToXml(p));
   EXPECT_TRUE(soap::Equal(t, *back));
   EXPECT_FALSE(soap::Equal(t, Carga::Protocolos4()));
+}
+
+TEST_F(CargasTest, ResultWithOnlyStatusReadsBackEmpty) {
+  auto r = soap::FromXmlAs<DOZ::WebService::RetornoOfCargaVQbIXuKl2>(
+      Root("DOZ.WebService", "RetornoOfCargaVQbIXuKl", "<a:Status>false</a:Status>"),
+      DOZ::WebService::kDesc_RetornoOfCargaVQbIXuKl2);
+  EXPECT_TRUE(r->Status_Specified());
+  EXPECT_FALSE(r->Status());
+  EXPECT_EQ(r->CodigoMensagem(), 0);
+  EXPECT_FALSE(r->CodigoMensagem_Specified());
+  EXPECT_EQ(r->Mensagem(), "");
+  EXPECT_FALSE(r->Mensagem_Specified());
+  EXPECT_FALSE(r->DataRetorno_Specified());
+  EXPECT_EQ(r->Objeto(), nullptr);
+  EXPECT_FALSE(r->Objeto_Specified());
+
+  DOZ::WebService::RetornoOfboolean2 b;
+  EXPECT_EQ(soap::ToXml(b), Root("DOZ.WebService", "RetornoOfboolean", ""));
+  b.SetObjeto(false);
+  EXPECT_EQ(soap::ToXml(b), Root("DOZ.WebService", "RetornoOfboolean", "<a:Objeto>false</a:Objeto>"));
 }
 
 TEST_F(CargasTest, BookingWritesEveryElementInItsOwnOrder) {

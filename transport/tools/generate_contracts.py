@@ -11,18 +11,24 @@ Declaration lines (one fact a line, '#' starts a comment):
   porttype <name> <guid> <encoding>
   op <name> <path>:<result xml>
     <param> <type> [items=<name>] [nillable]
-Types: string int long boolean double decimal dateTime variant,
-  record <path>:<xml>, enum <path>:<xml>, array <path>:<xml>.
+Types: string int long short unsignedByte boolean double decimal dateTime
+  variant, record <path>:<xml>, enum <path>:<xml>, array <path>:<xml>; an
+  array of item type byte is a byte stream (base64Binary).
+Occurrence opt, optnil, reqnil or req, optionally followed by ,unq
+  (unqualified), ,unb (unbounded) or ,ref (reference).
 """
 import argparse, collections, os, sys
 
 MSA = 'Microsoft.Serialization.Arrays'
-PRIM = {'string': 'String', 'int': 'Int', 'long': 'Long', 'boolean': 'Boolean', 'double': 'Double',
-        'decimal': 'Decimal', 'dateTime': 'DateTime', 'variant': 'Variant'}
-CPP_PRIM = {'string': 'std::string', 'int': 'int32_t', 'long': 'int64_t', 'boolean': 'bool', 'double': 'double',
+PRIM = {'string': 'String', 'int': 'Int', 'long': 'Long', 'short': 'Short', 'unsignedByte': 'UByte',
+        'boolean': 'Boolean', 'double': 'Double', 'decimal': 'Decimal', 'dateTime': 'DateTime', 'variant': 'Variant',
+        'byte': 'UByte'}
+CPP_PRIM = {'string': 'std::string', 'int': 'int32_t', 'long': 'int64_t', 'short': 'int16_t', 'unsignedByte': 'uint8_t',
+            'byte': 'uint8_t', 'boolean': 'bool', 'double': 'double',
             'decimal': 'std::unique_ptr<::orvex::soap::TXSDecimal>',
             'dateTime': 'std::unique_ptr<::orvex::soap::TXSDateTime>', 'variant': '::orvex::Variant'}
 OCC_BITS = {'opt': 1, 'optnil': 5, 'reqnil': 4, 'req': 0}
+FORM_BITS = {'unb': 2, 'unq': 8, 'ref': 16}  # appended to an occurrence: opt,unq
 KEYWORDS = set('''alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
 class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield decltype
 default delete do double dynamic_cast else enum explicit export extern false float for friend goto if inline int long
@@ -60,9 +66,12 @@ class Model:
                     if rest and rest[-1].startswith('items='):
                         items = rest[-1][6:]
                         rest = rest[:-1]
-                    if w[1] not in OCC_BITS:
+                    occ, *forms = w[1].split(',')
+                    if occ not in OCC_BITS or any(f not in FORM_BITS for f in forms):
                         fail(where + ': bad occurrence ' + w[1])
-                    cur['elems'].append(dict(name=w[0], occ=w[1], type=' '.join(rest), items=items, where=where))
+                    bits = OCC_BITS[occ] | sum(FORM_BITS[f] for f in forms)
+                    cur['elems'].append(dict(name=w[0], occ=occ, bits=bits, type=' '.join(rest), items=items,
+                                             where=where))
                 elif curop is not None:
                     nil = w[-1] == 'nillable'
                     if nil:
@@ -348,7 +357,7 @@ class Gen:
                 flag = 'static_cast<int32_t>(offsetof(%s, F%s_Specified))' % (t, el['name']) \
                     if el['occ'] in ('opt', 'optnil') else '-1'
                 rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s},'
-                            % (el['name'], self.kind_name(kind, ref), OCC_BITS[el['occ']], t, el['name'], flag,
+                            % (el['name'], self.kind_name(kind, ref), el['bits'], t, el['name'], flag,
                                self.desc_ref(kind, ref)))
             if rows:
                 out.append('static const ::orvex::soap::FieldDesc kFields_%s[] = {' % t)
@@ -400,6 +409,8 @@ class Gen:
                     reg = (4, '', '')
                 elif kind == 'record':
                     reg = (4, ref['path'], '')
+                elif kind == 'array' and ref['item'] == 'byte':
+                    reg = (0, ref['path'], '')  # a byte stream: no flags, its namespace
                 elif kind == 'array':
                     reg = (4, ref['path'], x['items'] or '')
                 elif kind == 'enum':

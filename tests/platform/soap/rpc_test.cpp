@@ -115,5 +115,35 @@ TEST_F(RpcTest, SimpleAndEmptyResults) {
   EXPECT_THROW(caller.ParseResponse(1, Answer("<NS1:ContarResponse xmlns:NS1=\"urn:Cadastro\"/>")), ESOAPError);
 }
 
+// A document-style port type in ISO-8859-1 taking a byte stream.
+const ArrayDesc kStreamBody = {"StreamBody", Kind::UByte, nullptr};
+const ParamDesc kEnviarParams[] = {{"descricao", Kind::String, nullptr}, {"arquivo", Kind::Array, &kStreamBody}};
+const OperationDesc kArquivoOps[] = {{"Enviar", kEnviarParams, 2, nullptr, Kind::String, nullptr, false}};
+const PortTypeDesc kArquivos = {"IArquivos", "{00000000-0000-0000-0000-000000000002}", kArquivoOps, 1};
+
+TEST(DocumentStyleTest, Latin1MessagesAndByteStreams) {
+  InvRegistry().RegisterInterface(&kArquivos, "http://tempuri.org/", "ISO-8859-1");
+  InvRegistry().RegisterInvokeOptions(&kArquivos, ioDocument);
+  InvRegistry().RegisterParamInfo(&kArquivos, "Enviar", "arquivo", "", "[Namespace=\"http://schemas.microsoft.com/Message\"]", 0);
+  RemClassRegistry().RegisterXSInfo(&kStreamBody, "http://schemas.microsoft.com/Message", "StreamBody");
+  RemoteCaller caller(kArquivos, "http://127.0.0.1:1/");
+  std::string descricao = "Ação €";
+  Bytes arquivo(57, 0xFB);
+  const Arg args[] = {{Kind::String, &descricao}, {Kind::Array, &arquivo}};
+  std::string b64;  // 0xFB 0xFB 0xFB is "+/v7"; 57 bytes fill one line of 76
+  for (int i = 0; i < 19; ++i) b64 += "+/v7";
+  EXPECT_EQ(caller.BuildRequest(0, args, 2),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope xmlns:s=\"" + kEnv + "\" xmlns:i=\"" + kXsi +
+                "\"><s:Body><Enviar xmlns=\"http://tempuri.org/\"><descricao>A\xE7\xE3o &#8364;</descricao>"
+                "<arquivo>" + b64 + "&#xD;\n</arquivo></Enviar></s:Body></s:Envelope>");
+
+  std::string answer = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><s:Envelope xmlns:s=\"" + kEnv +
+                       "\"><s:Body><EnviarResponse xmlns=\"http://tempuri.org/\"><EnviarResult>Recebido: a\xE7\xE3o"
+                       "</EnviarResult></EnviarResponse></s:Body></s:Envelope>";
+  std::string result;
+  caller.ParseResponseInto(0, answer, &result);
+  EXPECT_EQ(result, "Recebido: a\xC3\xA7\xC3\xA3o");
+}
+
 }  // namespace
 }  // namespace orvex::soap
