@@ -2,6 +2,9 @@
 // written from the record tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,25 +197,47 @@ TEST(Caixa240, Recusas) {
   EXPECT_EQ(intacta, TStrings{"x"});
 }
 
+std::string Detalhe400(const std::string& seuA25, const std::string& nn, const std::string& dv,
+                       const std::string& seuA10, const std::string& inscricao,
+                       const std::string& uf, const std::string& seq) {
+  return "1" "02" "12345678000195" "1234" "00000567890" "1" + B(2) + "00" + seuA25 + nn + dv +
+         B(3) + "LINHA UM" + B(2) + "LINHA DOIS" + B(10) + "01" + "01" + seuA10 + "100327" +
+         "0000000123456" + "104" + Z(5) + "09" + "N" + "151226" + B(4) + Z(13) + Z(6) + Z(39) +
+         inscricao + "00012345678901" + "JOSE DA SILVA" + B(27) + "RUA DAS FLORES 100 AP 2" +
+         B(17) + "CENTRO" + B(6) + "01310100" + "SAO PAULO" + B(6) + uf + Z(16) + B(22) + "0000" +
+         "1" + seq;
+}
+
+std::string Header400() {
+  return "01REMESSA01" "COBRANCA" + B(7) + "1234" + "00000567890" + "1" + B(4) + kNome30 + "104" +
+         "C ECON FEDERAL" + B(1) + "151226" + B(289) + "00007" + "000001";
+}
+
+TEST(Caixa400, UmTituloGravadoPelaColecao) {
+  std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB400, 1));
+  cob->NomeArquivo = (std::filesystem::temp_directory_path() /
+                      ("caixa400_" + std::to_string(std::random_device{}()) + ".rem"))
+                         .string();
+  ASSERT_TRUE(cob->GerarRemessa());
+  std::ifstream f(cob->NomeArquivo, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  f.close();
+  std::filesystem::remove(cob->NomeArquivo);
+  // Digit over 00000000000000123: 6.
+  EXPECT_EQ(bytes, Header400() + "\r\n" +
+                       Detalhe400("PED1001" + B(18), "0000000123", "6", "PED1001" + B(3), "01",
+                                  "SP", "000002") +
+                       "\r\n" + "9" + B(393) + "000003" + "\r\n");
+}
+
 TEST(Caixa400, DoisTitulos) {
   std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB400, 2));
   const TStrings l = Remessa(*cob);
-  auto detalhe = [](const std::string& seuA25, const std::string& nn, const std::string& dv,
-                    const std::string& seuA10, const std::string& inscricao, const std::string& uf,
-                    const std::string& seq) {
-    return "1" "02" "12345678000195" "1234" "00000567890" "1" + B(2) + "00" + seuA25 + nn + dv +
-           B(3) + "LINHA UM" + B(2) + "LINHA DOIS" + B(10) + "01" + "01" + seuA10 + "100327" +
-           "0000000123456" + "104" + Z(5) + "09" + "N" + "151226" + B(4) + Z(13) + Z(6) + Z(39) +
-           inscricao + "00012345678901" + "JOSE DA SILVA" + B(27) + "RUA DAS FLORES 100 AP 2" +
-           B(17) + "CENTRO" + B(6) + "01310100" + "SAO PAULO" + B(6) + uf + Z(16) + B(22) +
-           "0000" + "1" + seq;
-  };
   // Digits: Modulo11 over the 17-position nosso número, 123 -> 6, 99 -> 0.
   const TStrings esperado = {
-      "01REMESSA01" "COBRANCA" + B(7) + "1234" + "00000567890" + "1" + B(4) + kNome30 + "104" +
-          "C ECON FEDERAL" + B(1) + "151226" + B(289) + "00007" + "000001",
-      detalhe("PED1001" + B(18), "0000000123", "6", "PED1001" + B(3), "01", "SP", "000002"),
-      detalhe("7" + B(24), "0000000099", "0", "7" + B(9), "03", " S", "000003"),
+      Header400(),
+      Detalhe400("PED1001" + B(18), "0000000123", "6", "PED1001" + B(3), "01", "SP", "000002"),
+      Detalhe400("7" + B(24), "0000000099", "0", "7" + B(9), "03", " S", "000003"),
       "9" + B(393) + "000004"};
   for (const auto& e : esperado) EXPECT_EQ(e.size(), 400u);
   EXPECT_EQ(l, esperado);
