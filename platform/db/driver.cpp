@@ -40,6 +40,30 @@ const Bind* FindBind(const BindList& binds, const std::string& name) {
   return nullptr;
 }
 
+void RowWriter::Put(const Value& v) {
+  switch (v.Type()) {
+    case VarType::Empty: case VarType::Null: PutNull(); return;
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: PutInteger(v.AsInteger()); return;
+    case VarType::Int64: PutLargeInt(v.AsInt64()); return;
+    case VarType::Single: case VarType::Double: PutFloat(v.AsFloat()); return;
+    case VarType::Date: PutDate(v.AsDateTime()); return;
+    case VarType::Boolean: PutBoolean(v.AsBoolean()); return;
+    case VarType::Currency: PutCurrency(v.AsCurrency()); return;
+    case VarType::String: {
+      std::string s = v.AsString();
+      PutText(s.data(), s.size());
+      return;
+    }
+  }
+}
+
+bool Statement::FetchInto(RowWriter& writer) {
+  std::vector<Value> row;
+  if (!Fetch(row)) return false;
+  for (const auto& v : row) writer.Put(v);
+  return true;
+}
+
 int64_t Connection::ExecuteDirect(const std::string& sql, BindList& binds) {
   auto st = Prepare(sql);
   st->Execute(binds);

@@ -77,6 +77,23 @@ private:
   std::string detail_;
 };
 
+// Receives one fetched row, value by value in column order (the datasets
+// keep rows packed this way, without a Variant per value).
+class RowWriter {
+public:
+  virtual ~RowWriter() = default;
+  virtual void PutNull() = 0;
+  virtual void PutInteger(int32_t v) = 0;
+  virtual void PutLargeInt(int64_t v) = 0;
+  virtual void PutFloat(double v) = 0;
+  virtual void PutDate(double v) = 0;
+  virtual void PutText(const char* data, size_t size) = 0;
+  virtual void PutBoolean(bool v) = 0;
+  virtual void PutCurrency(Currency v) = 0;
+  // Any value, by its variant type.
+  void Put(const Value& v);
+};
+
 // A prepared statement. Execute may be called again after Close.
 class Statement {
 public:
@@ -92,6 +109,8 @@ public:
   virtual const std::vector<ColumnInfo>& Columns() const = 0;
   // Next row into `row` (resized to the column count); false at the end.
   virtual bool Fetch(std::vector<Value>& row) = 0;
+  // The next row into a writer; false at the end. By default through Fetch.
+  virtual bool FetchInto(RowWriter& writer);
   // Rows inserted, updated or deleted by the last Execute.
   virtual int64_t RowsAffected() const = 0;
   // Releases the result set.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <mutex>
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -93,6 +95,8 @@ Param& ParamList::Items(int index) {
 const Param& ParamList::Items(int index) const { return const_cast<ParamList*>(this)->Items(index); }
 
 Param* ParamList::FindParam(const std::string& name) {
+  for (auto& p : items_)
+    if (p->Name() == name) return p.get();
   for (auto& p : items_)
     if (SameText(p->Name(), name)) return p.get();
   return nullptr;
@@ -234,22 +238,165 @@ Variant Field::OldValue() const {
   const auto* rec = dataset_->Current();
   if (!rec || dataset_->state_ == DataSetState::Insert) return Variant::Null();
   const Variant* v = nullptr;
-  if (rec->original)
-    v = &(*rec->original)[static_cast<size_t>(index_)];
+  if (rec->live && rec->live->original)
+    v = &(*rec->live->original)[static_cast<size_t>(index_)];
   else if (dataset_->state_ == DataSetState::Edit && dataset_->editBackup_)
-    v = &dataset_->editBackup_->values[static_cast<size_t>(index_)];
+    v = &dataset_->editBackup_->L().values[static_cast<size_t>(index_)];
   else
-    v = &rec->values[static_cast<size_t>(index_)];
+    v = &dataset_->Val(*rec, static_cast<size_t>(index_));
   return v->IsEmpty() ? Variant::Null() : *v;
 }
 
 bool Field::Modified() const {
   const auto* rec = dataset_->Current();
-  return rec && static_cast<size_t>(index_) < rec->blobModified.size() &&
-         rec->blobModified[static_cast<size_t>(index_)];
+  return rec && rec->live && rec->live->blobModified &&
+         static_cast<size_t>(index_) < rec->live->blobModified->size() &&
+         (*rec->live->blobModified)[static_cast<size_t>(index_)];
 }
 
 // ---------------------------------------------------------------- Dataset
+
+// Rows packed one after another: a tag byte per value and its bytes.
+namespace detail {
+namespace {
+struct BlockPool {
+  std::mutex mutex;
+  std::vector<char*> free;
+};
+BlockPool& ThePool() {
+  static BlockPool* pool = new BlockPool();  // outlives every dataset, also at exit
+  return *pool;
+}
+constexpr size_t kPoolMax = 128;  // 32 MB kept for reuse at most
+}  // namespace
+
+char* TakeBlock() {
+  BlockPool& p = ThePool();
+  {
+    std::lock_guard lock(p.mutex);
+    if (!p.free.empty()) {
+      char* b = p.free.back();
+      p.free.pop_back();
+      return b;
+    }
+  }
+  return new char[kBlockSize];
+}
+
+void GiveBlock(char* block) {
+  BlockPool& p = ThePool();
+  {
+    std::lock_guard lock(p.mutex);
+    if (p.free.size() < kPoolMax) {
+      p.free.push_back(block);
+      return;
+    }
+  }
+  delete[] block;
+}
+}  // namespace detail
+
+class Dataset::RowStore : public RowWriter {
+public:
+  enum Tag : unsigned char { tNull, tInt, tLarge, tFloat, tDate, tText, tBool, tCurr };
+
+  void Begin() { row_.clear(); }
+  ~RowStore() { Clear(); }
+  uint64_t End() {
+    if (blocks_.empty() || used_ + row_.size() > blockSize_) {
+      size_t size = std::max(kBlock, row_.size());
+      blocks_.push_back(size == kBlock ? TakeBlock() : std::unique_ptr<char[]>(new char[size]));
+      sizes_.push_back(size);
+      blockSize_ = size;
+      used_ = 0;
+    }
+    std::memcpy(blocks_.back().get() + used_, row_.data(), row_.size());
+    uint64_t at = (static_cast<uint64_t>(blocks_.size() - 1) << 32) | used_;
+    used_ += row_.size();
+    return at;
+  }
+  void Clear() {
+    for (size_t i = 0; i < blocks_.size(); ++i)
+      if (sizes_[i] == kBlock) GiveBlock(std::move(blocks_[i]));
+    blocks_.clear();
+    sizes_.clear();
+    used_ = blockSize_ = 0;
+  }
+  void Decode(uint64_t at, size_t columns, std::vector<Variant>& out) const {
+    const char* p = blocks_[static_cast<size_t>(at >> 32)].get() + (at & 0xffffffffu);
+    out.resize(columns);
+    for (size_t i = 0; i < columns; ++i) {
+      auto tag = static_cast<Tag>(*p++);
+      switch (tag) {
+        case tNull: out[i] = Variant::Null(); break;
+        case tInt: { int32_t v; std::memcpy(&v, p, 4); p += 4; out[i] = Variant(static_cast<int>(v)); break; }
+        case tLarge: { int64_t v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(v); break; }
+        case tFloat: { double v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(v); break; }
+        case tDate: { double v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant::FromDate(v); break; }
+        case tCurr: { int64_t v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(Currency::FromRaw(v)); break; }
+        case tBool: out[i] = Variant(*p++ != 0); break;
+        case tText: {
+          uint32_t n;
+          std::memcpy(&n, p, 4);
+          p += 4;
+          out[i] = Variant(std::string(p, n));
+          p += n;
+          break;
+        }
+      }
+    }
+  }
+
+  void PutNull() override { row_.push_back(static_cast<char>(tNull)); }
+  void PutInteger(int32_t v) override { Raw(tInt, &v, 4); }
+  void PutLargeInt(int64_t v) override { Raw(tLarge, &v, 8); }
+  void PutFloat(double v) override { Raw(tFloat, &v, 8); }
+  void PutDate(double v) override { Raw(tDate, &v, 8); }
+  void PutBoolean(bool v) override {
+    row_.push_back(static_cast<char>(tBool));
+    row_.push_back(v ? 1 : 0);
+  }
+  void PutCurrency(Currency v) override {
+    int64_t raw = v.Raw();
+    Raw(tCurr, &raw, 8);
+  }
+  void PutText(const char* data, size_t size) override {
+    auto n = static_cast<uint32_t>(size);
+    Raw(tText, &n, 4);
+    row_.append(data, size);
+  }
+
+private:
+  static constexpr size_t kBlock = detail::kBlockSize;
+  static std::unique_ptr<char[]> TakeBlock() { return std::unique_ptr<char[]>(detail::TakeBlock()); }
+  static void GiveBlock(std::unique_ptr<char[]> b) { detail::GiveBlock(b.release()); }
+  std::vector<size_t> sizes_;
+  void Raw(Tag tag, const void* p, size_t n) {
+    row_.push_back(static_cast<char>(tag));
+    row_.append(static_cast<const char*>(p), n);
+  }
+  std::string row_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t used_ = 0, blockSize_ = 0;
+};
+
+const Variant& Dataset::Val(const Record& r, size_t column) const {
+  static const Variant kNull = Variant::Null();
+  if (r.live) return column < r.live->values.size() ? r.live->values[column] : kNull;
+  if (cacheId_ != r.id) {
+    store_->Decode(r.packed, fields_.size(), cache_);
+    cacheId_ = r.id;
+  }
+  return column < cache_.size() ? cache_[column] : kNull;
+}
+
+Dataset::Record& Dataset::Mat(Record& r) {
+  if (!r.live) {
+    r.live = std::make_unique<Live>();
+    store_->Decode(r.packed, fields_.size(), r.live->values);
+  }
+  return r;
+}
 
 struct Dataset::FilterTerm {
   std::string field;
@@ -258,7 +405,7 @@ struct Dataset::FilterTerm {
   bool orWithPrevious = false;
 };
 
-Dataset::Dataset() = default;
+Dataset::Dataset() : store_(std::make_unique<RowStore>()) {}
 
 Dataset::~Dataset() {
   for (auto* s : sources_) s->Detach();
@@ -283,8 +430,8 @@ const Variant& Dataset::CurrentValue(int index) const {
   CheckActive();
   const Record* r = Current();
   if (!r || (eof_ && bof_ && state_ == DataSetState::Browse)) return kNull;
-  if (index < 0 || static_cast<size_t>(index) >= r->values.size()) return kNull;
-  return r->values[static_cast<size_t>(index)];
+  if (index < 0) return kNull;
+  return Val(*r, static_cast<size_t>(index));
 }
 
 Field& Dataset::Fields(int index) {
@@ -293,6 +440,9 @@ Field& Dataset::Fields(int index) {
 }
 
 Field* Dataset::FindField(const std::string& name) {
+  // Code mostly writes the name as the database spells it: try that first.
+  for (auto& f : fields_)
+    if (f->FieldName() == name) return f.get();
   for (auto& f : fields_)
     if (SameText(f->FieldName(), name)) return f.get();
   return nullptr;
@@ -334,6 +484,8 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
   fields_ = std::move(next);
   records_.clear();
   deleted_.clear();
+  store_->Clear();
+  cacheId_ = 0;
   fetchedAll_ = false;
   modified_ = false;
   editBackup_.reset();
@@ -358,15 +510,22 @@ void Dataset::ResetPosition() {
 
 bool Dataset::FetchNext() {
   if (fetchedAll_) return false;
-  fetchBuffer_.clear();
-  if (!FetchRow(fetchBuffer_)) {
+  store_->Begin();
+  if (!FetchRowInto(*store_)) {
     fetchedAll_ = true;
     return false;
   }
   Record r;
-  r.values = std::move(fetchBuffer_);
+  r.packed = store_->End();
   r.id = nextId_++;
   records_.push_back(std::move(r));
+  return true;
+}
+
+bool Dataset::FetchRowInto(RowWriter& writer) {
+  std::vector<Variant> row;
+  if (!FetchRow(row)) return false;
+  for (const auto& v : row) writer.Put(v);
   return true;
 }
 
@@ -461,6 +620,8 @@ void Dataset::Close() {
   DoClose();
   records_.clear();
   deleted_.clear();
+  store_->Clear();
+  cacheId_ = 0;
   editBackup_.reset();
   modified_ = false;
   fetchedAll_ = true;
@@ -570,7 +731,7 @@ bool Dataset::Locate(const std::string& fieldNames, const std::vector<Variant>& 
       if (!FetchNext()) return false;
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {
-      auto c = CompareValues(records_[i].values[static_cast<size_t>(idx[k])], values[k],
+      auto c = CompareValues(Val(records_[i], static_cast<size_t>(idx[k])), values[k],
                              options & loCaseInsensitive, options & loPartialKey);
       match = c && *c == 0;
     }
@@ -597,11 +758,11 @@ Variant Dataset::Lookup(const std::string& keyFields, const std::vector<Variant>
       if (!FetchNext()) return Variant::Null();
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {
-      auto c = CompareValues(records_[i].values[static_cast<size_t>(idx[k])], values[k], false, false);
+      auto c = CompareValues(Val(records_[i], static_cast<size_t>(idx[k])), values[k], false, false);
       match = c && *c == 0;
     }
     if (match && IsVisible(i)) {
-      const Variant& v = records_[i].values[static_cast<size_t>(res)];
+      const Variant& v = Val(records_[i], static_cast<size_t>(res));
       return v.IsEmpty() ? Variant::Null() : v;
     }
   }
@@ -615,8 +776,8 @@ Bookmark Dataset::GetBookmark() const {
 
 bool Dataset::BookmarkValid(Bookmark bookmark) const {
   if (!Active() || bookmark == 0) return false;
-  for (const auto& r : records_)
-    if (r.id == bookmark) return true;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].id == bookmark) return true;
   return false;
 }
 
@@ -728,7 +889,7 @@ bool Dataset::MatchesFilterText() {
       product = true;
     }
     Field& f = FieldByName(term.field);
-    const Variant& v = records_[current_].values[static_cast<size_t>(f.Index())];
+    const Variant& v = Val(records_[current_], static_cast<size_t>(f.Index()));
     bool ok;
     if (term.value.IsNull()) {
       bool isNull = v.IsNullOrEmpty();
@@ -770,22 +931,24 @@ void Dataset::StoreValue(Field& field, Variant v) {
   CheckEditMode(field);
   Record* r = Current();
   if (!r) throw EDatabaseError(Prefix(*this) + "No current record");
+  Mat(*r);
   auto i = static_cast<size_t>(field.Index());
-  Variant previous = r->values[i];
-  r->values[i] = std::move(v);
+  Variant previous = r->L().values[i];
+  r->L().values[i] = std::move(v);
   if (field.OnValidate) {
     try {
       field.OnValidate(field);
     } catch (...) {
       // The record may have moved on a nested call; look it up again.
-      if (Record* again = Current()) again->values[i] = previous;
+      if (Record* again = Current()) again->L().values[i] = previous;
       throw;
     }
   }
   modified_ = true;
   if (field.IsBlob()) {
-    if (r->blobModified.size() < r->values.size()) r->blobModified.resize(r->values.size());
-    r->blobModified[i] = true;
+    if (!r->L().blobModified) r->L().blobModified = std::make_shared<std::vector<bool>>(r->L().values.size());
+    if (r->L().blobModified->size() < r->L().values.size()) r->L().blobModified->resize(r->L().values.size());
+    (*r->L().blobModified)[i] = true;
   }
   if (field.OnChange) field.OnChange(field);
   DataChanged(&field);
@@ -807,7 +970,7 @@ void Dataset::Insert() {
   if (BeforeInsert) BeforeInsert(*this);
   if (BeforeScroll) BeforeScroll(*this);
   Record r;
-  r.values.assign(fields_.size(), Variant::Null());
+  r.L().values.assign(fields_.size(), Variant::Null());
   r.id = nextId_++;
   size_t at = (records_.empty() || eof_) ? records_.size() : current_;
   if (at > records_.size()) at = records_.size();
@@ -848,7 +1011,7 @@ void Dataset::Edit() {
   }
   if (!CanModify()) throw EDatabaseError(Prefix(*this) + "Cannot modify a read-only dataset");
   if (BeforeEdit) BeforeEdit(*this);
-  editBackup_ = *Current();
+  editBackup_ = Mat(*Current());
   modified_ = false;
   SetState(DataSetState::Edit);
   DataChanged(nullptr);
@@ -861,26 +1024,26 @@ void Dataset::Post() {
     throw EDatabaseError(Prefix(*this) + "Dataset not in edit or insert mode");
   UpdateLinks();
   if (BeforePost) BeforePost(*this);
-  Record& r = *Current();
+  Record& r = Mat(*Current());
   for (auto& f : fields_)
-    if (f->Required && r.values[static_cast<size_t>(f->Index())].IsNullOrEmpty())
+    if (f->Required && r.L().values[static_cast<size_t>(f->Index())].IsNullOrEmpty())
       throw EDatabaseError(Prefix(*this) + "Field '" + f->FieldName() + "' must have a value");
   bool inserting = state_ == DataSetState::Insert;
   if (cachedUpdates_) {
     if (inserting) {
-      r.status = UpdateStatus::Inserted;
-      r.changeSeq = ++changeSeq_;
+      r.L().status = UpdateStatus::Inserted;
+      r.L().changeSeq = ++changeSeq_;
     } else if (modified_) {
-      if (r.status == UpdateStatus::Unmodified) {
-        r.original = std::make_shared<std::vector<Variant>>(editBackup_->values);
-        r.status = UpdateStatus::Modified;
+      if (r.Status() == UpdateStatus::Unmodified) {
+        r.L().original = std::make_shared<std::vector<Variant>>(editBackup_->L().values);
+        r.L().status = UpdateStatus::Modified;
       }
-      r.changeSeq = ++changeSeq_;
+      r.L().changeSeq = ++changeSeq_;
     }
   } else {
     Record old = inserting ? r : *editBackup_;
     Record applied = r;
-    applied.original = std::make_shared<std::vector<Variant>>(old.values);
+    applied.L().original = std::make_shared<std::vector<Variant>>(old.L().values);
     ApplyRecord(inserting ? UpdateKind::Insert : UpdateKind::Modify, applied);
   }
   editBackup_.reset();
@@ -931,18 +1094,18 @@ void Dataset::Delete() {
   if (!CanModify()) throw EDatabaseError(Prefix(*this) + "Cannot modify a read-only dataset");
   if (BeforeDelete) BeforeDelete(*this);
   if (BeforeScroll) BeforeScroll(*this);
-  Record& r = *Current();
+  Record& r = Mat(*Current());
   if (cachedUpdates_) {
-    if (r.status != UpdateStatus::Inserted) {
+    if (r.Status() != UpdateStatus::Inserted) {
       Record gone = r;
-      if (!gone.original) gone.original = std::make_shared<std::vector<Variant>>(gone.values);
-      gone.status = UpdateStatus::Deleted;
-      gone.changeSeq = ++changeSeq_;
+      if (!gone.L().original) gone.L().original = std::make_shared<std::vector<Variant>>(gone.L().values);
+      gone.L().status = UpdateStatus::Deleted;
+      gone.L().changeSeq = ++changeSeq_;
       deleted_.push_back(std::move(gone));
     }
   } else {
     Record gone = r;
-    gone.original = std::make_shared<std::vector<Variant>>(gone.values);
+    gone.L().original = std::make_shared<std::vector<Variant>>(gone.L().values);
     ApplyRecord(UpdateKind::Delete, gone);
   }
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(current_));
@@ -963,7 +1126,7 @@ void Dataset::Delete() {
 
 UpdateStatus Dataset::GetUpdateStatus() const {
   const Record* r = Current();
-  return r ? r->status : UpdateStatus::Unmodified;
+  return r ? r->Status() : UpdateStatus::Unmodified;
 }
 
 void Dataset::SetCachedUpdates(bool on) {
@@ -980,8 +1143,8 @@ void Dataset::SetUpdateObject(UpdateSQL* updateObject) {
 
 bool Dataset::UpdatesPending() const {
   if (!deleted_.empty()) return true;
-  for (const auto& r : records_)
-    if (r.status != UpdateStatus::Unmodified) return true;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].Status() != UpdateStatus::Unmodified) return true;
   return false;
 }
 
@@ -990,8 +1153,8 @@ Database* Dataset::DatabaseForUpdates() const { return OwnDatabase(); }
 void Dataset::ApplyRecord(UpdateKind kind, const Record& record) {
   if (!updateObject_)
     throw EDatabaseError(Prefix(*this) + "Cannot modify a read-only dataset");
-  const auto& old = record.original ? *record.original : record.values;
-  updateObject_->ApplyValues(kind, *this, record.values, old);
+  const auto& old = record.L().original ? *record.L().original : record.L().values;
+  updateObject_->ApplyValues(kind, *this, record.L().values, old);
 }
 
 void Dataset::ApplyUpdates() {
@@ -1000,13 +1163,13 @@ void Dataset::ApplyUpdates() {
   if (!cachedUpdates_) throw EDatabaseError(Prefix(*this) + "Cached updates not enabled");
   std::vector<std::pair<uint64_t, const Record*>> pending;
   for (const auto& r : records_)
-    if (r.status != UpdateStatus::Unmodified) pending.emplace_back(r.changeSeq, &r);
-  for (const auto& r : deleted_) pending.emplace_back(r.changeSeq, &r);
+    if (r.Status() != UpdateStatus::Unmodified) pending.emplace_back(r.L().changeSeq, &r);
+  for (const auto& r : deleted_) pending.emplace_back(r.L().changeSeq, &r);
   std::sort(pending.begin(), pending.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [seq, r] : pending) {
-    UpdateKind kind = r->status == UpdateStatus::Inserted  ? UpdateKind::Insert
-                      : r->status == UpdateStatus::Deleted ? UpdateKind::Delete
+    UpdateKind kind = r->Status() == UpdateStatus::Inserted  ? UpdateKind::Insert
+                      : r->Status() == UpdateStatus::Deleted ? UpdateKind::Delete
                                                            : UpdateKind::Modify;
     ApplyRecord(kind, *r);
   }
@@ -1015,9 +1178,10 @@ void Dataset::ApplyUpdates() {
 void Dataset::CommitUpdates() {
   CheckActive();
   for (auto& r : records_) {
-    r.status = UpdateStatus::Unmodified;
-    r.original.reset();
-    r.blobModified.clear();
+    if (!r.live) continue;
+    r.L().status = UpdateStatus::Unmodified;
+    r.L().original.reset();
+    r.L().blobModified.reset();
   }
   deleted_.clear();
 }
@@ -1025,19 +1189,23 @@ void Dataset::CommitUpdates() {
 void Dataset::CancelUpdates() {
   CheckActive();
   Cancel();
-  std::vector<Record> kept;
+  detail::BlockList<Record> kept;
   for (auto& r : records_) {
-    if (r.status == UpdateStatus::Inserted) continue;
-    if (r.status == UpdateStatus::Modified && r.original) r.values = *r.original;
-    r.status = UpdateStatus::Unmodified;
-    r.original.reset();
-    r.blobModified.clear();
+    if (r.Status() == UpdateStatus::Inserted) continue;
+    if (!r.live) {
+      kept.push_back(std::move(r));
+      continue;
+    }
+    if (r.L().status == UpdateStatus::Modified && r.L().original) r.L().values = *r.L().original;
+    r.L().status = UpdateStatus::Unmodified;
+    r.L().original.reset();
+    r.L().blobModified.reset();
     kept.push_back(std::move(r));
   }
   for (auto& d : deleted_) {
-    d.values = *d.original;
-    d.original.reset();
-    d.status = UpdateStatus::Unmodified;
+    d.L().values = *d.L().original;
+    d.L().original.reset();
+    d.L().status = UpdateStatus::Unmodified;
     auto at = std::find_if(kept.begin(), kept.end(), [&](const Record& k) { return k.id > d.id; });
     kept.insert(at, std::move(d));
   }
@@ -1096,13 +1264,16 @@ void Query::UnPrepare() {
 }
 
 void Query::Bind() {
-  binds_.clear();
-  binds_.reserve(static_cast<size_t>(params_.Count()));
+  binds_.resize(static_cast<size_t>(params_.Count()));
   for (int i = 0; i < params_.Count(); ++i) {
     const Param& p = params_.Items(i);
     if (!p.Bound() && p.ParamType() != ParamDirection::Output)
       throw EDatabaseError(Prefix(*this) + "No value for parameter '" + p.Name() + "'");
-    binds_.push_back(db::Bind{p.Name(), p.Value(), p.DataType(), p.ParamType()});
+    auto& b = binds_[static_cast<size_t>(i)];
+    if (b.name != p.Name()) b.name = p.Name();
+    b.value = p.Value();
+    b.type = p.DataType();
+    b.direction = p.ParamType();
   }
 }
 
@@ -1140,6 +1311,8 @@ void Query::ExecSQL() {
 
 bool Query::FetchRow(std::vector<Variant>& row) { return statement_ && statement_->Fetch(row); }
 
+bool Query::FetchRowInto(RowWriter& writer) { return statement_ && statement_->FetchInto(writer); }
+
 void Query::DoClose() {
   if (statement_) statement_->Close();
 }
@@ -1157,11 +1330,12 @@ StringList& UpdateSQL::SQL(UpdateKind kind) {
 
 void UpdateSQL::Apply(UpdateKind kind) {
   if (!DataSet) throw EDatabaseError("UpdateSQL " + Name + ": no dataset");
-  const auto* r = DataSet->Current();
+  auto* r = DataSet->Current();
   if (!r) throw EDatabaseError("UpdateSQL " + Name + ": no current record");
-  std::vector<Variant> old = r->original ? *r->original
-                             : (DataSet->editBackup_ ? DataSet->editBackup_->values : r->values);
-  ApplyValues(kind, *DataSet, r->values, old);
+  DataSet->Mat(*r);
+  std::vector<Variant> old = r->L().original ? *r->L().original
+                             : (DataSet->editBackup_ ? DataSet->editBackup_->L().values : r->L().values);
+  ApplyValues(kind, *DataSet, r->L().values, old);
 }
 
 void UpdateSQL::ApplyValues(UpdateKind kind, Dataset& dataset, const std::vector<Variant>& values,

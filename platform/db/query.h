@@ -4,6 +4,7 @@
 // by name, navigation, locate, bookmarks, filters, edit states and events,
 // and cached updates written through an update object.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -170,6 +171,108 @@ private:
   int index_ = -1;
 };
 
+namespace detail {
+// 256 KB blocks shared by every dataset's row storage: memory already mapped
+// is reused instead of faulting in fresh pages at every open.
+constexpr size_t kBlockSize = 256 * 1024;
+char* TakeBlock();
+void GiveBlock(char* block);
+
+// A sequence kept in pooled blocks; insert and erase in the middle shift.
+template <class T>
+class BlockList {
+public:
+  static constexpr size_t kPerBlock = kBlockSize / sizeof(T);
+  struct iterator {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = T*;
+    using reference = T&;
+    BlockList* list = nullptr;
+    size_t i = 0;
+    T& operator*() const { return (*list)[i]; }
+    T* operator->() const { return &(*list)[i]; }
+    iterator& operator++() { ++i; return *this; }
+    iterator operator++(int) { auto c = *this; ++i; return c; }
+    iterator& operator--() { --i; return *this; }
+    iterator operator+(difference_type d) const { return {list, i + static_cast<size_t>(d)}; }
+    iterator operator-(difference_type d) const { return {list, i - static_cast<size_t>(d)}; }
+    difference_type operator-(const iterator& o) const { return static_cast<difference_type>(i) - static_cast<difference_type>(o.i); }
+    bool operator==(const iterator& o) const { return i == o.i; }
+    bool operator!=(const iterator& o) const { return i != o.i; }
+  };
+
+  BlockList() = default;
+  BlockList(const BlockList&) = delete;
+  BlockList& operator=(const BlockList&) = delete;
+  BlockList(BlockList&& o) noexcept : blocks_(std::move(o.blocks_)), size_(o.size_) { o.size_ = 0; }
+  BlockList& operator=(BlockList&& o) noexcept {
+    if (this != &o) {
+      clear();
+      blocks_ = std::move(o.blocks_);
+      size_ = o.size_;
+      o.size_ = 0;
+    }
+    return *this;
+  }
+  ~BlockList() { clear(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return *Slot(i); }
+  const T& operator[](size_t i) const { return *const_cast<BlockList*>(this)->Slot(i); }
+  iterator begin() { return {this, 0}; }
+  iterator end() { return {this, size_}; }
+  struct const_range {
+    const BlockList* l;
+    struct it {
+      const BlockList* l;
+      size_t i;
+      const T& operator*() const { return (*l)[i]; }
+      it& operator++() { ++i; return *this; }
+      bool operator!=(const it& o) const { return i != o.i; }
+    };
+    it begin() const { return {l, 0}; }
+    it end() const { return {l, l->size_}; }
+  };
+
+  void push_back(T&& v) {
+    if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(TakeBlock());
+    new (Slot(size_)) T(std::move(v));
+    ++size_;
+  }
+  iterator insert(iterator at, T&& v) {
+    push_back(std::move(v));
+    for (size_t k = size_ - 1; k > at.i; --k) std::swap((*this)[k], (*this)[k - 1]);
+    return at;
+  }
+  void erase(iterator at) {
+    for (size_t k = at.i; k + 1 < size_; ++k) std::swap((*this)[k], (*this)[k + 1]);
+    Slot(size_ - 1)->~T();
+    --size_;
+    if (blocks_.size() > 1 && size_ <= (blocks_.size() - 2) * kPerBlock) {
+      GiveBlock(blocks_.back());
+      blocks_.pop_back();
+    }
+  }
+  void clear() {
+    for (size_t k = 0; k < size_; ++k) Slot(k)->~T();
+    for (char* b : blocks_) GiveBlock(b);
+    blocks_.clear();
+    size_ = 0;
+  }
+
+private:
+  T* Slot(size_t i) { return reinterpret_cast<T*>(blocks_[i / kPerBlock]) + i % kPerBlock; }
+  std::vector<char*> blocks_;
+  size_t size_ = 0;
+};
+
+template <class T>
+typename BlockList<T>::const_range::it begin(const BlockList<T>& l) { return typename BlockList<T>::const_range{&l}.begin(); }
+}  // namespace detail
+
 // ---------------------------------------------------------------- Dataset
 class Dataset {
 public:
@@ -272,19 +375,47 @@ public:
   Event BeforeScroll, AfterScroll;
 
 protected:
-  struct Record {
+  // What a record holds once read or changed as values (edited, inserted,
+  // or needed whole).
+  struct Live {
     std::vector<orvex::Variant> values;
     std::shared_ptr<std::vector<orvex::Variant>> original;  // as fetched, once changed
-    std::vector<bool> blobModified;
+    std::shared_ptr<std::vector<bool>> blobModified;
     UpdateStatus status = UpdateStatus::Unmodified;
-    Bookmark id = 0;
     uint64_t changeSeq = 0;
+  };
+  struct Record {
+    uint64_t packed = 0;  // offset in the row store while not live
+    Bookmark id = 0;
+    std::unique_ptr<Live> live;
+
+    Record() = default;
+    Record(Record&&) noexcept = default;
+    Record& operator=(Record&&) noexcept = default;
+    Record(const Record& o) : packed(o.packed), id(o.id), live(o.live ? std::make_unique<Live>(*o.live) : nullptr) {}
+    Record& operator=(const Record& o) {
+      if (this != &o) {
+        packed = o.packed;
+        id = o.id;
+        live = o.live ? std::make_unique<Live>(*o.live) : nullptr;
+      }
+      return *this;
+    }
+    // Only for a live record (see Dataset::Mat) or a new one.
+    Live& L() {
+      if (!live) live = std::make_unique<Live>();
+      return *live;
+    }
+    const Live& L() const { return *live; }
+    UpdateStatus Status() const { return live ? live->status : UpdateStatus::Unmodified; }
   };
 
   // For subclasses: the column layout of a fresh open, and the row source.
   void BeginOpen(const std::vector<ColumnInfo>& columns);
   void EndOpen();
   virtual bool FetchRow(std::vector<orvex::Variant>& row) = 0;
+  // The next row into a writer; by default through FetchRow.
+  virtual bool FetchRowInto(RowWriter& writer);
   virtual void DoClose() {}
   // Writes one change (cached or immediate) through the update object.
   virtual void ApplyRecord(UpdateKind kind, const Record& record);
@@ -314,9 +445,18 @@ private:
   void ResetPosition();
   void UpdateLinks();
 
+  // Fetched rows stay packed (no Variant per value) until a record is
+  // edited; reads of a packed record go through a one-record cache.
+  class RowStore;
+  const orvex::Variant& Val(const Record& r, size_t column) const;
+  Record& Mat(Record& r);
+  std::unique_ptr<RowStore> store_;
+  mutable std::vector<orvex::Variant> cache_;
+  mutable Bookmark cacheId_ = 0;
+
   DataSetState state_ = DataSetState::Inactive;
   std::vector<std::unique_ptr<Field>> fields_;
-  std::vector<Record> records_;
+  detail::BlockList<Record> records_;
   std::vector<Record> deleted_;  // cached deletions not yet committed
   size_t current_ = 0;           // index into records_ (valid when not empty)
   bool eof_ = true, bof_ = true;
@@ -366,6 +506,7 @@ public:
 
 protected:
   bool FetchRow(std::vector<orvex::Variant>& row) override;
+  bool FetchRowInto(RowWriter& writer) override;
   void DoClose() override;
   Database* OwnDatabase() const override;
 

@@ -132,7 +132,11 @@ struct EmbeddedConnection::Impl {
   void InvalidateSchema() {
     translations.clear();
     columnCache.clear();
+    ++schemaEpoch;
   }
+  uint64_t schemaEpoch = 1;
+  // What a statement's translation depends on.
+  uint64_t Epoch() const { return schemaEpoch * 1000003u + routines->Version(); }
 };
 
 // ------------------------------------------------------------ values
@@ -332,10 +336,11 @@ public:
   EmbeddedStatement(std::shared_ptr<EmbeddedConnection::Impl> impl, std::string sql)
       : impl_(std::move(impl)), oracle_(std::move(sql)) {
     tr_ = impl_->Translate(oracle_);
+    epoch_ = impl_->Epoch();
   }
   ~EmbeddedStatement() override {
     Close();
-    if (st_) impl_->Release(tr_->sql, st_);
+    if (st_) impl_->Release(*stText_, st_);
   }
 
   const std::vector<std::string>& ParamNames() const override { return tr_->params; }
@@ -344,11 +349,14 @@ public:
     Close();
     impl_->RethrowPending();
     // A schema change or a new routine since the translation: translate again.
-    auto fresh = impl_->Translate(oracle_);
-    if (fresh != tr_) {
-      if (st_) impl_->Release(tr_->sql, st_);
-      st_ = nullptr;
-      tr_ = fresh;
+    if (epoch_ != impl_->Epoch()) {
+      auto fresh = impl_->Translate(oracle_);
+      epoch_ = impl_->Epoch();
+      if (fresh != tr_) {
+        if (st_) impl_->Release(*stText_, st_);
+        st_ = nullptr;
+        tr_ = fresh;
+      }
     }
     rows_ = 0;
     switch (tr_->kind) {
@@ -360,19 +368,31 @@ public:
       case StatementKind::CreateSequence: CreateSequence(); return;
       default: break;
     }
-    if (!st_) st_ = impl_->Acquire(tr_->sql);
+    resolved_.resize(tr_->params.size());
+    bool needsConversion = false;
     for (size_t k = 0; k < tr_->params.size(); ++k) {
-      const Bind* b = FindBind(binds, tr_->params[k]);
-      if (!b) {
-        sqlite3_reset(st_);
-        throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
-      }
-      BindValue(st_, static_cast<int>(k + 1), *b);
+      // Binds usually come in the order of the text.
+      const Bind* b = k < binds.size() && binds[k].name == tr_->params[k] ? &binds[k]
+                                                                           : FindBind(binds, tr_->params[k]);
+      if (!b) throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
+      resolved_[k] = b;
+      if (tr_->converted[k] && b->value.Type() == VarType::String) needsConversion = true;
     }
+    const std::string& text = needsConversion ? tr_->sql : tr_->plainSql;
+    if (st_ && stText_ != &text) {
+      impl_->Release(*stText_, st_);
+      st_ = nullptr;
+    }
+    if (!st_) {
+      st_ = impl_->Acquire(text);
+      stText_ = &text;
+    }
+    for (size_t k = 0; k < resolved_.size(); ++k) BindValue(st_, static_cast<int>(k + 1), *resolved_[k]);
     if (!sqlite3_stmt_readonly(st_)) impl_->DrainOthers(this);
-    impl_->active.insert(this);
     running_ = true;
     Step();
+    // Only a cursor with rows still to fetch can be disturbed by a write.
+    if (haveRow_) impl_->active.insert(this);
     if (sqlite3_column_count(st_) > 0 && tr_->kind == StatementKind::Query) {
       hasResult_ = true;
       DescribeColumns();
@@ -395,6 +415,19 @@ public:
     }
     if (!running_ || !haveRow_) return false;
     ReadRow(row);
+    Step();
+    if (!haveRow_) FinishCursor();
+    return true;
+  }
+
+  bool FetchInto(RowWriter& w) override {
+    if (!buffered_.empty()) {
+      for (const auto& v : buffered_.front()) w.Put(v);
+      buffered_.pop_front();
+      return true;
+    }
+    if (!running_ || !haveRow_) return false;
+    for (size_t i = 0; i < columns_.size(); ++i) PutColumn(w, static_cast<int>(i), columns_[i].type);
     Step();
     if (!haveRow_) FinishCursor();
     return true;
@@ -472,6 +505,49 @@ private:
     }
   }
 
+  // The common cases straight from SQLite; the rest as ColumnValue makes them.
+  void PutColumn(RowWriter& w, int i, FieldType type) {
+    switch (sqlite3_column_type(st_, i)) {
+      case SQLITE_NULL: w.PutNull(); return;
+      case SQLITE_INTEGER:
+        if (type == FieldType::Float || type == FieldType::Unknown) {
+          w.PutFloat(static_cast<double>(sqlite3_column_int64(st_, i)));
+          return;
+        }
+        if (type == FieldType::DateTime || type == FieldType::Date) {
+          w.PutDate(static_cast<double>(sqlite3_column_int64(st_, i)));
+          return;
+        }
+        if (type == FieldType::Integer) {
+          sqlite3_int64 n = sqlite3_column_int64(st_, i);
+          if (n >= INT32_MIN && n <= INT32_MAX) {
+            w.PutInteger(static_cast<int32_t>(n));
+            return;
+          }
+        }
+        break;
+      case SQLITE_FLOAT:
+        if (type == FieldType::Float || type == FieldType::Unknown) {
+          w.PutFloat(sqlite3_column_double(st_, i));
+          return;
+        }
+        if (type == FieldType::DateTime || type == FieldType::Date) {
+          w.PutDate(sqlite3_column_double(st_, i));
+          return;
+        }
+        break;
+      case SQLITE_TEXT:
+        if (type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown) {
+          const unsigned char* p = sqlite3_column_text(st_, i);
+          w.PutText(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, i)));
+          return;
+        }
+        break;
+      default: break;
+    }
+    w.Put(ColumnValue(st_, i, type));
+  }
+
   void ReadRow(std::vector<Value>& row) {
     size_t n = columns_.size();
     row.resize(n);
@@ -518,6 +594,9 @@ private:
   std::shared_ptr<const Translation> tr_;
   sqlite3_stmt* st_ = nullptr;
   bool running_ = false, haveRow_ = false, hasResult_ = false;
+  uint64_t epoch_ = 0;
+  const std::string* stText_ = nullptr;  // the text st_ was prepared from
+  std::vector<const Bind*> resolved_;
   int64_t rows_ = 0;
   std::vector<ColumnInfo> columns_;
   std::deque<std::vector<Value>> buffered_;

@@ -55,10 +55,7 @@ std::optional<Routine> RoutineRegistry::Find(const std::string& writtenName) con
   return std::nullopt;
 }
 
-uint64_t RoutineRegistry::Version() const {
-  std::lock_guard lock(mutex_);
-  return version_;
-}
+uint64_t RoutineRegistry::Version() const { return version_.load(); }
 
 Value RoutineRegistry::Call(EmbeddedConnection& connection, const std::string& writtenName,
                             std::vector<Value>& args) const {

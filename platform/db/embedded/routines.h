@@ -4,6 +4,7 @@
 // without regard to letter case. The embedded backend dispatches calls in SQL
 // and in PL/SQL blocks to it; erp/ registers the reference behaviour and tests
 // replace single routines.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,7 +73,7 @@ public:
 private:
   mutable std::mutex mutex_;
   std::map<std::string, Routine> routines_;
-  uint64_t version_ = 1;
+  std::atomic<uint64_t> version_{1};
 };
 
 // Replaces one routine of a registry for a scope (tests), restoring the

@@ -17,6 +17,7 @@ struct Tok {
   T t;
   std::string s;
   bool sp = false;  // whitespace before
+  bool wrap = false;  // part of an implicit-conversion wrapper around a bind
   bool Is(const char* word) const { return t == T::Ident && SameText(s, word); }
   bool IsOp(const char* op) const { return t == T::Op && s == op; }
 };
@@ -128,6 +129,24 @@ std::string Join(const Toks& toks) {
   for (size_t i = 0; i < toks.size(); ++i) {
     if (i > 0 && toks[i].sp) out += ' ';
     out += toks[i].s;
+  }
+  return out;
+}
+
+// The tokens without the conversion wrappers: "f ( ?1 )" back to "?1".
+std::vector<Tok> Unwrapped(const std::vector<Tok>& toks) {
+  std::vector<Tok> out;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    if (!toks[i].wrap) {
+      out.push_back(toks[i]);
+      continue;
+    }
+    if (toks[i].t == T::Ident && i + 2 < toks.size()) {
+      Tok bind = toks[i + 2];
+      bind.sp = toks[i].sp;
+      out.push_back(bind);
+      i += 3;  // name, (, bind, )
+    }
   }
   return out;
 }
@@ -551,6 +570,7 @@ void WrapComparedBinds(Toks& t, const std::map<std::string, std::string>& classe
     Toks rep{Mk(T::Ident, it->second == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
              Mk(T::RParen, ")")};
     rep[2].sp = false;
+    rep[0].wrap = rep[1].wrap = rep[3].wrap = true;
     t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
     t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
     i += 3;
@@ -573,6 +593,8 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
     Toks rep{Mk(T::Ident, cls == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
              Mk(T::RParen, ")")};
     rep[2].sp = false;
+    rep[0].wrap = rep[1].wrap = rep[3].wrap = true;
+    rep[2].wrap = false;
     t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
     t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
   };
@@ -883,7 +905,12 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   for (size_t i = 0; i < t.size(); ++i) {
     const Tok& x = t[i];
     if (x.t == T::Bind) {
-      out.push_back(Mk(T::Bind, "?" + std::to_string(paramIndex(x.s)), x.sp));
+      size_t k = paramIndex(x.s);
+      if (i > 0 && t[i - 1].wrap) {
+        if (tr.converted.size() < k) tr.converted.resize(k);
+        tr.converted[k - 1] = true;
+      }
+      out.push_back(Mk(T::Bind, "?" + std::to_string(k), x.sp));
       continue;
     }
     if (x.t == T::Quoted) tr.quotedNames.push_back(NamePart(x));
@@ -1019,6 +1046,10 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   }
   if (!ddl) out = RewriteConcat(std::move(out));
   tr.sql = Join(out);
+  tr.converted.resize(tr.params.size());
+  bool anyConverted = false;
+  for (bool c : tr.converted) anyConverted = anyConverted || c;
+  tr.plainSql = anyConverted ? Join(Unwrapped(out)) : tr.sql;
   return tr;
 }
 

@@ -25,6 +25,11 @@ struct Translation {
   StatementKind kind = StatementKind::Query;
   std::string sql;                   // SQLite text (positional ?1..?N)
   std::vector<std::string> params;   // parameter names in order of ?N
+  // Parameters that a text would need converted (bound to a DATE or NUMBER
+  // column), and the text without those conversions, used when no such
+  // parameter holds a text.
+  std::vector<bool> converted;
+  std::string plainSql;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
   // SET ROLE / CREATE SEQUENCE operands.

@@ -1,0 +1,144 @@
+// Query against the raw sqlite3 API, side by side: a 100,000-row scan and
+// 10,000 single-row parameterised inserts. The target is Query at most 1.5
+// times the raw time.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/db/database.h"
+#include "platform/db/embedded/embedded.h"
+#include "platform/db/query.h"
+
+namespace {
+
+using namespace orvex;
+using namespace orvex::db;
+
+constexpr int kScanRows = 100000;
+constexpr int kInserts = 10000;
+
+struct Fixture {
+  std::shared_ptr<embedded::EmbeddedConnection> conn = embedded::OpenEmbedded({});
+  Database database{"Data_Base"};
+  Fixture() {
+    database.AdoptConnection(conn);
+    conn->ExecuteDirect("CREATE TABLE ORVEX_VEN.BENCH (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(40), "
+                        "VALOR NUMBER(15,2), DATA DATE)");
+    conn->ExecuteDirect("CREATE TABLE ORVEX_VEN.BENCH_INS (ID NUMBER(9), NOME VARCHAR2(40), "
+                        "VALOR NUMBER(15,2), DATA DATE)");
+    sqlite3* db = conn->Handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH VALUES (?1, ?2, ?3, ?4)", -1, &st, nullptr);
+    for (int i = 1; i <= kScanRows; ++i) {
+      std::string nome = "Cliente numero " + std::to_string(i);
+      sqlite3_bind_int(st, 1, i);
+      sqlite3_bind_text(st, 2, nome.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 3, i * 1.25);
+      sqlite3_bind_double(st, 4, 46000 + i % 365);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+void BM_ScanRawSqlite(benchmark::State& state) {
+  sqlite3* db = F().conn->Handle();
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
+    int64_t sum = 0;
+    std::string nome;
+    double total = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      sum += sqlite3_column_int(st, 0);
+      nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                  static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+      total += sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3) + static_cast<double>(nome.size());
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+BENCHMARK(BM_ScanRawSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_ScanQuery(benchmark::State& state) {
+  F();
+  for (auto _ : state) {
+    Query q("Data_Base");
+    q.SQL().Add("SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH");
+    q.Open();
+    int64_t sum = 0;
+    std::string nome;
+    double total = 0;
+    while (!q.Eof()) {
+      sum += q.FieldByName("ID").AsInteger();
+      nome = q.FieldByName("NOME").AsString();
+      total += q.FieldByName("VALOR").AsFloat() + q.FieldByName("DATA").AsDateTime() +
+               static_cast<double>(nome.size());
+      q.Next();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+BENCHMARK(BM_ScanQuery)->Unit(benchmark::kMillisecond);
+
+void BM_InsertRawSqlite(benchmark::State& state) {
+  sqlite3* db = F().conn->Handle();
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
+                       &st, nullptr);
+    for (int i = 0; i < kInserts; ++i) {
+      std::string nome = "Produto " + std::to_string(i);
+      sqlite3_bind_int(st, 1, i);
+      sqlite3_bind_text(st, 2, nome.c_str(), static_cast<int>(nome.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_double(st, 3, i * 0.5);
+      sqlite3_bind_double(st, 4, 46000.5);
+      sqlite3_step(st);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
+
+void BM_InsertQuery(benchmark::State& state) {
+  Fixture& f = F();
+  for (auto _ : state) {
+    f.database.StartTransaction();
+    Query q("Data_Base");
+    q.SQL().Add("INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA)");
+    q.SQL().Add("VALUES (:ID, :NOME, :VALOR, :DATA)");
+    for (int i = 0; i < kInserts; ++i) {
+      q.ParamByName("ID").SetAsInteger(i);
+      q.ParamByName("NOME").SetAsString("Produto " + std::to_string(i));
+      q.ParamByName("VALOR").SetAsFloat(i * 0.5);
+      q.ParamByName("DATA").SetAsDateTime(46000.5);
+      q.ExecSQL();
+    }
+    f.database.Rollback();
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+BENCHMARK(BM_InsertQuery)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
