@@ -84,8 +84,17 @@ void TF_Listagem5::CriaRelatorio(TipoGrid tipo, RowSource* dataset,
   }
 }
 
-void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
-                     const std::string& titulo) {
+void TF_Listagem5::CriaRelatorio(TipoGrid tipo, db::Dataset* dataset,
+                                 const std::vector<ColunaGrid>& colunas) {
+  datasetRows_ = dataset ? std::make_unique<DatasetRows>(*dataset) : nullptr;
+  CriaRelatorio(tipo, datasetRows_.get(), colunas);
+}
+
+namespace {
+
+template <class Dataset>
+void Imprime(TipoGrid tipo, Dataset* dataset, const std::vector<ColunaGrid>& colunas,
+             const std::string& titulo) {
   F_Listagem5 = new TF_Listagem5;
   try {
     F_Listagem5->CriaRelatorio(tipo, dataset, colunas);
@@ -98,6 +107,18 @@ void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<Coluna
   }
   delete F_Listagem5;
   F_Listagem5 = nullptr;
+}
+
+}  // namespace
+
+void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
+                     const std::string& titulo) {
+  Imprime(tipo, dataset, colunas, titulo);
+}
+
+void ImprimeListagem(TipoGrid tipo, db::Dataset* dataset, const std::vector<ColunaGrid>& colunas,
+                     const std::string& titulo) {
+  Imprime(tipo, dataset, colunas, titulo);
 }
 
 }  // namespace orvex

@@ -2,9 +2,11 @@
 // Plain listing of a grid: one column header and one data column per grid
 // column. Turns to landscape when the columns do not fit across a portrait
 // page; columns that still do not fit are left out.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/dataset_rows.h"
 #include "forms/relatorio_default5.h"
 #include "platform/export/row_source.h"
 
@@ -28,12 +30,17 @@ public:
   // Builds the columns over `dataset` (the dataset behind the grid; nullptr
   // leaves the report empty). The caller then sets QRLabel1 and previews.
   void CriaRelatorio(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas);
+  // Over a dataset of the db layer (the dataset behind a grid).
+  void CriaRelatorio(TipoGrid tipo, db::Dataset* dataset, const std::vector<ColunaGrid>& colunas);
 
   report::Band* ColumnHeaderBand1;
   report::Band* DetailBand1;
 
   // Right-aligned field types of each grid kind.
   static bool AlinhaDireita(TipoGrid tipo, FieldKind kind);
+
+private:
+  std::unique_ptr<DatasetRows> datasetRows_;
 };
 
 extern TF_Listagem5* F_Listagem5;
@@ -43,6 +50,8 @@ extern TF_Listagem5* F_Listagem5;
 // shown in the preview zoomed to the whole page, freed afterwards also on
 // error.
 void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
+                     const std::string& titulo);
+void ImprimeListagem(TipoGrid tipo, db::Dataset* dataset, const std::vector<ColunaGrid>& colunas,
                      const std::string& titulo);
 
 }  // namespace orvex

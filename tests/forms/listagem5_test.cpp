@@ -148,7 +148,7 @@ TEST_F(Listagem5, BandedViewListsVisibleColumnsOnlyAndNoDatasetNothing) {
   view.CriaRelatorio(TipoGrid::TableView, &rows, colunas);
   EXPECT_EQ(view.ColumnHeaderBand1->Items().size(), 3u);
   TF_Listagem5 none;
-  none.CriaRelatorio(TipoGrid::DBGrid, nullptr, colunas);
+  none.CriaRelatorio(TipoGrid::DBGrid, static_cast<RowSource*>(nullptr), colunas);
   EXPECT_TRUE(none.ColumnHeaderBand1->Items().empty());
   EXPECT_EQ(none.rows, nullptr);
 }

@@ -54,9 +54,8 @@ TEST_F(RelatorioQuery, FieldsTypesAndTexts) {
 }
 
 TEST_F(RelatorioQuery, ListingOfAQuery) {
-  DatasetRows rows(q);
   TF_Listagem5 r;
-  r.CriaRelatorio(TipoGrid::DBGrid, &rows, {{"Código", "ID", 60}, {"Produto", "NOME", 200}});
+  r.CriaRelatorio(TipoGrid::DBGrid, &q, {{"Código", "ID", 60}, {"Produto", "NOME", 200}});
   auto aligns = std::vector<report::Alignment>{};
   for (auto& i : r.DetailBand1->Items()) aligns.push_back(i->alignment);
   EXPECT_EQ(aligns, (std::vector<report::Alignment>{report::Alignment::Right, report::Alignment::Left}));
