@@ -504,7 +504,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TWinControl(owner, MakeWid
       ShowState();
       return;
     }
-    Dispatched([this, next] { SetState(next); });
+    Dispatched([this, next] { UserToggle(next); });
   });
   ApplyStyle();
 }
@@ -523,6 +523,11 @@ void TCustomCheckBox::ShowState() {
                    : state_ == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
                                                         : Qt::Unchecked);
   b->blockSignals(false);
+}
+
+void TCustomCheckBox::SetStateQuiet(TCheckBoxState state) {
+  state_ = state;
+  ShowState();
 }
 
 void TCustomCheckBox::SetChecked(bool checked) {

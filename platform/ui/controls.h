@@ -291,7 +291,10 @@ public:
 protected:
   // The state changed (by code or by the user): the click step.
   virtual void Toggled();
+  // The user clicked: the state to take.
+  virtual void UserToggle(TCheckBoxState next) { SetState(next); }
   void ShowState();
+  void SetStateQuiet(TCheckBoxState state);
 
 private:
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;

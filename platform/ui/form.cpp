@@ -40,6 +40,11 @@ TForm::~TForm() {
   Application().FormGone(this);
 }
 
+void TForm::FinishDestruction() {
+  if (!destroyed_) BeforeDestruction();
+  DestroyComponents();
+}
+
 void TForm::BeforeDestruction() {
   if (destroyed_) return;
   destroyed_ = true;
@@ -178,7 +183,11 @@ void TForm::CloseModal() {
     modalResult_ = 0;
     Application().HandleException(this);
   }
-  if (modalResult_ != 0) EndModal();
+  if (modalResult_ != 0) {
+    EndModal();
+    // Nothing of the loop runs between its end and the hiding.
+    Hide();
+  }
 }
 
 bool TForm::CloseQuery() {

@@ -87,6 +87,9 @@ public:
   bool HandleQtEvent(QObject* watched, QEvent* event) override;
 
 protected:
+  // For descendants that hold datasets as members: runs OnDestroy and frees
+  // the components while those members still exist (Free does it anyway).
+  void FinishDestruction();
   // Modal loop, as the message loop of ShowModal does after each handler.
   void CheckModal();
   void CloseModal();

@@ -1,0 +1,210 @@
+#pragma once
+// Data-aware controls: edits, memos, check boxes, combos, lookup combos and
+// labels bound to one field of a data source. A control shows its field's
+// value at every record or state change; typing puts the dataset into edit
+// state (when the source allows it); what the control holds is written to the
+// field when it loses the focus and before every post.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+
+namespace orvex::ui {
+
+// The link of one control to one field.
+class TFieldDataLink : public db::DataLink {
+public:
+  TFieldDataLink() = default;
+  ~TFieldDataLink() override;
+  TFieldDataLink(const TFieldDataLink&) = delete;
+  TFieldDataLink& operator=(const TFieldDataLink&) = delete;
+
+  db::DataSource* DataSource() const { return source_; }
+  void SetDataSource(db::DataSource* source);
+  const std::string& FieldName() const { return fieldName_; }
+  void SetFieldName(const std::string& name);
+  // The field of the open dataset (looked up again after each reopen).
+  db::Field* Field() const;
+  db::Dataset* DataSet() const;
+  bool Active() const;
+  bool Editing() const;
+  bool ReadOnly = false;
+  bool CanModify() const;
+  // Puts the dataset into edit state when the source allows it; true when
+  // the dataset is (now) in edit or insert state and the field can change.
+  bool Edit();
+  // The control changed its value; it will be written by UpdateRecord.
+  void Modified() { modified_ = true; }
+  bool IsModified() const { return modified_; }
+  // Shows the field's value again (drops what was typed).
+  void Reset();
+  // Writes a modified value to the field.
+  void UpdateRecord();
+
+  std::function<void()> OnDataChange;    // show the field's value
+  std::function<void()> OnUpdateData;    // write the control's value
+  std::function<void()> OnStateChange;
+
+  void DataChanged(db::Field* field) override;
+  void StateChanged() override;
+  void UpdateData() override;
+
+private:
+  db::DataSource* source_ = nullptr;
+  std::string fieldName_;
+  bool modified_ = false;
+  bool updating_ = false;
+};
+
+class TDBEdit : public TCustomEdit {
+public:
+  explicit TDBEdit(TComponent* owner);
+  std::string ClassName() const override { return "TDBEdit"; }
+  db::DataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  const std::string& DataField() const { return link_.FieldName(); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+  db::Field* Field() const { return link_.Field(); }
+  void SetReadOnly(bool readOnly) override;
+  TFieldDataLink& DataLink() { return link_; }
+
+  void KeyPress(TChar& key) override;
+  void Change() override;
+  // Writes the text to the field first; an error there keeps the focus.
+  void DoExit() override;
+
+private:
+  void ShowField();
+  TFieldDataLink link_;
+};
+
+class TDBMemo : public TCustomMemo {
+public:
+  explicit TDBMemo(TComponent* owner);
+  std::string ClassName() const override { return "TDBMemo"; }
+  db::DataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  const std::string& DataField() const { return link_.FieldName(); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+  db::Field* Field() const { return link_.Field(); }
+  void SetReadOnly(bool readOnly) override;
+  TFieldDataLink& DataLink() { return link_; }
+
+  void KeyPress(TChar& key) override;
+  void Change() override;
+  void DoExit() override;
+
+private:
+  void ShowField();
+  TFieldDataLink link_;
+};
+
+// Checked when the field holds ValueChecked (a list separated by ';', the
+// first one is written), unchecked for ValueUnchecked, grey for Null or
+// another value; a Boolean field is read and written as such.
+class TDBCheckBox : public TCustomCheckBox {
+public:
+  explicit TDBCheckBox(TComponent* owner);
+  std::string ClassName() const override { return "TDBCheckBox"; }
+  db::DataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  const std::string& DataField() const { return link_.FieldName(); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+  db::Field* Field() const { return link_.Field(); }
+  std::string ValueChecked = "True";
+  std::string ValueUnchecked = "False";
+  TFieldDataLink& DataLink() { return link_; }
+
+  void DoExit() override;
+
+protected:
+  void Toggled() override;
+  void UserToggle(TCheckBoxState next) override;
+
+private:
+  void ShowField();
+  TFieldDataLink link_;
+};
+
+class TDBComboBox : public TCustomComboBox {
+public:
+  explicit TDBComboBox(TComponent* owner);
+  std::string ClassName() const override { return "TDBComboBox"; }
+  db::DataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  const std::string& DataField() const { return link_.FieldName(); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+  db::Field* Field() const { return link_.Field(); }
+  TFieldDataLink& DataLink() { return link_; }
+
+  void Change() override;
+  void DoExit() override;
+  void KeyPress(TChar& key) override;
+
+private:
+  void ShowField();
+  TFieldDataLink link_;
+};
+
+// The field holds the key of a record of the list source; the combo shows
+// that record's ListField and offers every record of the list.
+class TDBLookupComboBox : public TWinControl {
+public:
+  explicit TDBLookupComboBox(TComponent* owner);
+  ~TDBLookupComboBox() override;
+  std::string ClassName() const override { return "TDBLookupComboBox"; }
+  db::DataSource* DataSource() const { return link_.DataSource(); }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  const std::string& DataField() const { return link_.FieldName(); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+  db::Field* Field() const { return link_.Field(); }
+
+  db::DataSource* ListSource() const { return listSource_; }
+  void SetListSource(db::DataSource* source);
+  std::string KeyField;
+  std::string ListField;  // first of a ';' list is shown
+
+  // The key shown (the field's value when bound).
+  orvex::Variant KeyValue() const { return keyValue_; }
+  // Selects the list record with the key; bound: writes the field.
+  void SetKeyValue(const orvex::Variant& key);
+  std::string Text() const override;
+  // The list records as (key, text), read again from the list dataset.
+  std::vector<std::pair<orvex::Variant, std::string>> ListItems() const;
+  bool ReadOnly = false;
+  TNotifyEvent OnCloseUp;
+  TFieldDataLink& DataLink() { return link_; }
+
+private:
+  class ListLink;
+  void ShowField();
+  void FillList();
+  void UserPicked(int index);
+  TFieldDataLink link_;
+  db::DataSource* listSource_ = nullptr;
+  ListLink* listLink_ = nullptr;
+  orvex::Variant keyValue_;
+  std::vector<std::pair<orvex::Variant, std::string>> shown_;
+};
+
+// A label showing a field.
+class TDBText : public TLabel {
+public:
+  explicit TDBText(TComponent* owner);
+  std::string ClassName() const override { return "TDBText"; }
+  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
+  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
+
+private:
+  TFieldDataLink link_;
+};
+
+// The text a control shows for a field's value.
+std::string FieldText(const db::Field& field);
+// Writes a control's text to a field: the empty text clears it.
+void SetFieldText(db::Field& field, const std::string& text);
+
+}  // namespace orvex::ui

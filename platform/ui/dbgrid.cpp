@@ -1,0 +1,403 @@
+#include "platform/ui/dbgrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <algorithm>
+
+#include "platform/base/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/qt_util.h"
+
+namespace orvex::ui {
+
+namespace {
+
+// A visible record's value without moving the cursor, where the dataset
+// layer offers it; else only the current record is known.
+template <class D>
+orvex::Variant ValueAtRow(D& ds, int recNo, int field) {
+  if constexpr (requires { ds.ValueAt(recNo, field); }) {
+    return ds.ValueAt(recNo, field);
+  } else {
+    if (ds.RecNo() == recNo) return ds.Fields(field).Value();
+    return orvex::Variant();
+  }
+}
+
+// Draw handlers read the fields of the row being drawn, where the dataset
+// layer can make it the active record for reads.
+template <class D>
+struct DrawRecord {
+  D& ds;
+  bool set = false;
+  DrawRecord(D& d, int recNo) : ds(d) {
+    if constexpr (requires { d.SetDrawRecord(recNo); }) {
+      d.SetDrawRecord(recNo);
+      set = true;
+    }
+  }
+  ~DrawRecord() {
+    if constexpr (requires { ds.ClearDrawRecord(); }) {
+      if (set) ds.ClearDrawRecord();
+    }
+  }
+};
+
+bool IsNumeric(db::FieldType t) {
+  switch (t) {
+    case db::FieldType::SmallInt:
+    case db::FieldType::Integer:
+    case db::FieldType::LargeInt:
+    case db::FieldType::Float:
+    case db::FieldType::Currency:
+    case db::FieldType::BCD: return true;
+    default: return false;
+  }
+}
+
+std::string ValueText(const orvex::Variant& v, db::FieldType type) {
+  if (v.IsNullOrEmpty()) return {};
+  if (type == db::FieldType::Date) return v.AsString();
+  return v.AsString();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ column
+
+int TColumn::Index() const {
+  if (!grid_) return -1;
+  for (int i = 0; i < grid_->ColumnCount(); ++i)
+    if (grid_->Columns(i) == this) return i;
+  return -1;
+}
+
+db::Field* TColumn::Field() const {
+  db::Dataset* ds = grid_ ? grid_->DataSet() : nullptr;
+  if (!ds || !ds->Active() || FieldName.empty()) return nullptr;
+  return ds->FindField(FieldName);
+}
+
+// ------------------------------------------------------------------- model
+
+class TDBGrid::Model : public QAbstractTableModel {
+public:
+  explicit Model(TDBGrid* grid) : grid_(grid) {}
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : grid_->RowCount();
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(grid_->VisibleColumns().size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    switch (role) {
+      case Qt::DisplayRole: return Q(grid_->CellText(index.row(), index.column()));
+      case Qt::TextAlignmentRole: {
+        auto cols = grid_->VisibleColumns();
+        if (index.column() >= static_cast<int>(cols.size())) return {};
+        TColumn* c = cols[static_cast<size_t>(index.column())];
+        TAlignment a = c->Alignment;
+        if (!c->AlignmentSet) {
+          db::Field* f = c->Field();
+          a = (f && IsNumeric(f->DataType())) ? taRightJustify : taLeftJustify;
+        }
+        Qt::Alignment q = a == taRightJustify ? Qt::AlignRight
+                          : a == taCenter     ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
+        return static_cast<int>(q | Qt::AlignVCenter);
+      }
+      case Qt::BackgroundRole: {
+        TCanvas s = grid_->CellStyle(index.row(), index.column());
+        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
+        return {};
+      }
+      case Qt::ForegroundRole: {
+        TCanvas s = grid_->CellStyle(index.row(), index.column());
+        if (s.FontColorSet()) return ToQColor(s.Font.Color);
+        return {};
+      }
+      case Qt::FontRole: {
+        TCanvas s = grid_->CellStyle(index.row(), index.column());
+        if (s.Font.Bold || s.Font.Italic) {
+          QFont f = grid_->Widget()->font();
+          f.setBold(s.Font.Bold);
+          f.setItalic(s.Font.Italic);
+          return f;
+        }
+        return {};
+      }
+      default: return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return {};
+    auto cols = grid_->VisibleColumns();
+    if (section < 0 || section >= static_cast<int>(cols.size())) return {};
+    TColumn* c = cols[static_cast<size_t>(section)];
+    if (!c->TitleCaption.empty()) return Q(c->TitleCaption);
+    db::Field* f = c->Field();
+    if (f && !f->DisplayLabel.empty()) return Q(f->DisplayLabel);
+    return Q(c->FieldName);
+  }
+  void Reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+private:
+  TDBGrid* grid_;
+};
+
+class TDBGrid::Link : public db::DataLink {
+public:
+  explicit Link(TDBGrid* grid) : grid_(grid) {}
+  void DataChanged(db::Field*) override { grid_->Refresh(); }
+  void StateChanged() override { grid_->Refresh(); }
+
+private:
+  TDBGrid* grid_;
+};
+
+// -------------------------------------------------------------------- grid
+
+TDBGrid::TDBGrid(TComponent* owner)
+    : TWinControl(owner, (EnsureQtApplication(), new QTableView())) {
+  SetBounds(0, 0, 320, 120);
+  link_ = std::make_unique<Link>(this);
+  auto* t = Table();
+  model_ = new Model(this);
+  t->setModel(model_);
+  t->setSelectionBehavior(QAbstractItemView::SelectItems);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->verticalHeader()->setDefaultSectionSize(18);
+  t->verticalHeader()->setFixedWidth(12);
+  t->horizontalHeader()->setHighlightSections(false);
+  t->horizontalHeader()->setSectionsClickable(true);
+  t->setAlternatingRowColors(false);
+  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, t,
+                   [this](const QModelIndex& now, const QModelIndex&) {
+                     if (syncing_ || !now.isValid()) return;
+                     int row = now.row(), col = now.column();
+                     Dispatched([this, row, col] { UserMoved(row, col); });
+                   });
+  QObject::connect(t->horizontalHeader(), &QHeaderView::sectionClicked, t, [this](int section) {
+    auto cols = VisibleColumns();
+    if (section < 0 || section >= static_cast<int>(cols.size())) return;
+    TColumn* c = cols[static_cast<size_t>(section)];
+    Dispatched([this, c] {
+      if (OnTitleClick) OnTitleClick(c);
+    });
+  });
+  QObject::connect(t, &QAbstractItemView::doubleClicked, t,
+                   [this](const QModelIndex&) { Dispatched([this] { DblClick(); }); });
+  QObject::connect(t, &QAbstractItemView::clicked, t, [this](const QModelIndex& index) {
+    auto cols = VisibleColumns();
+    if (index.column() < 0 || index.column() >= static_cast<int>(cols.size())) return;
+    TColumn* c = cols[static_cast<size_t>(index.column())];
+    Dispatched([this, c] {
+      if (OnCellClick) OnCellClick(c);
+      Click();
+    });
+  });
+  ApplyStyle();
+}
+
+TDBGrid::~TDBGrid() {
+  if (source_) source_->RemoveLink(link_.get());
+}
+
+QTableView* TDBGrid::Table() const { return static_cast<QTableView*>(Widget()); }
+
+void TDBGrid::SetDataSource(db::DataSource* source) {
+  if (source == source_) return;
+  if (source_) source_->RemoveLink(link_.get());
+  source_ = source;
+  if (source_) source_->AddLink(link_.get());
+  Refresh();
+}
+
+db::Dataset* TDBGrid::DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+
+TColumn* TDBGrid::AddColumn(const std::string& fieldName, const std::string& title, int width) {
+  auto c = std::make_unique<TColumn>();
+  c->FieldName = fieldName;
+  c->TitleCaption = title;
+  if (width > 0) c->Width = width;
+  c->grid_ = this;
+  columns_.push_back(std::move(c));
+  Refresh();
+  return columns_.back().get();
+}
+
+void TDBGrid::ClearColumns() {
+  columns_.clear();
+  Refresh();
+}
+
+void TDBGrid::DefaultColumns() {
+  db::Dataset* ds = DataSet();
+  // Kept while the dataset shows the same fields (closed included), so that
+  // widths and column pointers survive a reopen.
+  if (!ds || !ds->Active()) return;
+  std::vector<std::string> names;
+  for (int i = 0; i < ds->FieldCount(); ++i)
+    if (ds->Fields(i).Visible) names.push_back(ds->Fields(i).FieldName());
+  bool same = names.size() == defaultColumns_.size();
+  for (size_t i = 0; same && i < names.size(); ++i)
+    same = SameText(names[i], defaultColumns_[i]->FieldName);
+  if (same) return;
+  defaultColumns_.clear();
+  for (int i = 0; i < ds->FieldCount(); ++i) {
+    db::Field& f = ds->Fields(i);
+    if (!f.Visible) continue;
+    auto c = std::make_unique<TColumn>();
+    c->FieldName = f.FieldName();
+    c->Width = std::clamp(f.Size() > 0 ? f.Size() * 7 + 8 : 64, 40, 240);
+    c->grid_ = this;
+    defaultColumns_.push_back(std::move(c));
+  }
+}
+
+int TDBGrid::ColumnCount() const {
+  return static_cast<int>(columns_.empty() ? defaultColumns_.size() : columns_.size());
+}
+
+TColumn* TDBGrid::Columns(int index) const {
+  const auto& list = columns_.empty() ? defaultColumns_ : columns_;
+  return list.at(static_cast<size_t>(index)).get();
+}
+
+std::vector<TColumn*> TDBGrid::VisibleColumns() const {
+  std::vector<TColumn*> out;
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (Columns(i)->Visible) out.push_back(Columns(i));
+  return out;
+}
+
+int TDBGrid::FieldCount() const { return static_cast<int>(VisibleColumns().size()); }
+
+db::Field* TDBGrid::Fields(int index) const {
+  auto cols = VisibleColumns();
+  if (index < 0 || index >= static_cast<int>(cols.size())) return nullptr;
+  return cols[static_cast<size_t>(index)]->Field();
+}
+
+void TDBGrid::SetSelectedIndex(int index) {
+  int count = FieldCount();
+  if (count == 0) return;
+  index = std::clamp(index, 0, count - 1);
+  if (index == selectedIndex_) return;
+  if (OnColExit) OnColExit(this);
+  selectedIndex_ = index;
+  SyncCurrent();
+  if (OnColEnter) OnColEnter(this);
+}
+
+db::Field* TDBGrid::SelectedField() const { return Fields(selectedIndex_); }
+
+void TDBGrid::SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+void TDBGrid::SelectRow(db::Bookmark bookmark, bool selected) {
+  auto it = std::find(selectedRows_.begin(), selectedRows_.end(), bookmark);
+  if (selected && it == selectedRows_.end()) selectedRows_.push_back(bookmark);
+  if (!selected && it != selectedRows_.end()) selectedRows_.erase(it);
+  if (Widget()) Widget()->update();
+}
+
+bool TDBGrid::RowSelected(db::Bookmark bookmark) const {
+  return std::find(selectedRows_.begin(), selectedRows_.end(), bookmark) != selectedRows_.end();
+}
+
+int TDBGrid::RowCount() const {
+  db::Dataset* ds = DataSet();
+  if (!ds || !ds->Active() || (source_ && !source_->Enabled)) return 0;
+  return ds->RecordCount();
+}
+
+std::string TDBGrid::CellText(int row, int col) const {
+  db::Dataset* ds = DataSet();
+  auto cols = VisibleColumns();
+  if (!ds || !ds->Active() || col < 0 || col >= static_cast<int>(cols.size())) return {};
+  db::Field* f = cols[static_cast<size_t>(col)]->Field();
+  if (!f) return {};
+  if (ds->RecNo() == row + 1) return FieldText(*f);
+  return ValueText(ValueAtRow(*ds, row + 1, f->Index()), f->DataType());
+}
+
+TCanvas TDBGrid::CellStyle(int row, int col) const {
+  auto* self = const_cast<TDBGrid*>(this);
+  TCanvas style;
+  auto cols = VisibleColumns();
+  if (col < 0 || col >= static_cast<int>(cols.size())) return style;
+  TColumn* c = cols[static_cast<size_t>(col)];
+  style.BrushColor = c->Color;
+  db::Dataset* ds = DataSet();
+  if (!OnDrawColumnCell || !ds || !ds->Active()) return style;
+  self->canvas_ = style;
+  self->canvas_.Font = Font();
+  TGridDrawState state = ds->RecNo() == row + 1 ? gdSelected : 0u;
+  Application().Dispatch(self, [&] {
+    DrawRecord<db::Dataset> draw(*ds, row + 1);
+    self->OnDrawColumnCell(self, TRect{}, col, c, state);
+  });
+  return canvas_;
+}
+
+void TDBGrid::Refresh() {
+  if (columns_.empty()) DefaultColumns();
+  if (!model_) return;
+  syncing_ = true;
+  model_->Reset();
+  auto cols = VisibleColumns();
+  for (size_t i = 0; i < cols.size(); ++i)
+    Table()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
+  Table()->horizontalHeader()->setVisible(ShowTitles);
+  syncing_ = false;
+  SyncCurrent();
+}
+
+void TDBGrid::SyncCurrent() {
+  db::Dataset* ds = DataSet();
+  if (!ds || !ds->Active() || !Table() || !model_) return;
+  int row = ds->RecNo() - 1;
+  if (row < 0) return;
+  syncing_ = true;
+  QModelIndex index = model_->index(row, std::max(0, selectedIndex_));
+  Table()->selectionModel()->setCurrentIndex(
+      index, RowSelect ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                       : QItemSelectionModel::ClearAndSelect);
+  syncing_ = false;
+}
+
+void TDBGrid::UserMoved(int row, int col) {
+  db::Dataset* ds = DataSet();
+  if (col != selectedIndex_) SetSelectedIndex(col);
+  if (!ds || !ds->Active()) return;
+  int current = ds->RecNo();
+  if (row + 1 != current) {
+    ds->CheckBrowseMode();
+    ds->MoveBy(row + 1 - ds->RecNo());
+  }
+  if (MultiSelect && (QApplication::keyboardModifiers() & Qt::ControlModifier)) {
+    db::Bookmark b = ds->GetBookmark();
+    SelectRow(b, !RowSelected(b));
+  }
+}
+
+bool TDBGrid::WantsKey(uint16_t key) const {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_PRIOR ||
+         key == VK_NEXT || key == VK_HOME || key == VK_END;
+}
+
+bool TDBGrid::HandleQtEvent(QObject* watched, QEvent* event) {
+  return TWinControl::HandleQtEvent(watched, event);
+}
+
+}  // namespace orvex::ui
