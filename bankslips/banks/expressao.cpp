@@ -393,9 +393,12 @@ private:
 
 // ------------------------------------------------------------- evaluation
 
+struct PilhaRascunho;
+
 struct Contexto {
   const TblTitulo& t;
   const Expressao* digito;
+  PilhaRascunho& pilha;
   bool manter = false;
 };
 
@@ -411,7 +414,7 @@ thread_local PilhaRascunho tPilha;
 
 class Rascunho {
 public:
-  Rascunho() : p_(tPilha) {
+  explicit Rascunho(Contexto& ctx) : p_(ctx.pilha) {
     if (p_.usados == p_.itens.size()) p_.itens.emplace_back();
     s_ = &p_.itens[p_.usados++];
     s_->clear();
@@ -508,7 +511,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       out += no.texto;
       return;
     case Tipo::Propriedade: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       out += TextoProp(ctx.t, no.prop, tmp);
       return;
@@ -524,7 +527,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Formatar: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
       int largura = no.a;
@@ -536,19 +539,19 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Primeiros: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       out += Copy(Ver(*no.filhos[0], ctx, tmp), 1, no.a);
       return;
     }
     case Tipo::Trecho: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       out += Copy(Ver(*no.filhos[0], ctx, tmp), no.a, no.b - no.a + 1);
       return;
     }
     case Tipo::SemUltimos: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
       const auto n = static_cast<int64_t>(Length(v)) - no.a;
@@ -556,13 +559,13 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Aparado: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       out += Trim(Ver(*no.filhos[0], ctx, tmp));
       return;
     }
     case Tipo::Tamanho: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       AppendInt(out, static_cast<long long>(Length(Ver(*no.filhos[0], ctx, tmp))));
       return;
@@ -571,7 +574,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       for (const auto& f : no.filhos) Avaliar(*f, ctx, out);
       return;
     case Tipo::Chamada: {
-      Rascunho r;
+      Rascunho r(ctx);
       std::string& tmp = *r;
       if (no.funcao == Funcao::YYMMDD) {
         int y, m, d;
@@ -623,7 +626,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
 }
 
 bool Verdade(const No& no, Contexto& ctx) {
-  Rascunho r1, r2;
+  Rascunho r1(ctx), r2(ctx);
   std::string& t1 = *r1;
   std::string& t2 = *r2;
   switch (no.tipo) {
@@ -664,7 +667,7 @@ Expressao Expressao::Compilar(std::string_view texto) {
 bool Expressao::Avaliar(const TblTitulo& titulo, const Expressao* digito,
                         std::string& out) const {
   if (!raiz_) return false;
-  Contexto ctx{titulo, digito};
+  Contexto ctx{titulo, digito, tPilha};
   const size_t inicio = out.size();
   expr::Avaliar(*raiz_, ctx, out);
   if (ctx.manter) {
