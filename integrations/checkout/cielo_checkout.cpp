@@ -493,8 +493,9 @@ void TCieloCheckout::GravaRetornoLink(const std::string& AIdPedido,
     id = TextoPar(j, "id");
     url = TextoPar(j, "shortUrl");
     valor = Valor(InteiroPar(j, "price"));
-    vigencia = Data(j.contains("expirationDate") ? DataPar(j, "expirationDate")
-                                                 : Now() + kHorasVigencia);
+    // A null or empty expiration counts as none.
+    vigencia = Data(!TextoOpcional(j, "expirationDate").empty() ? DataPar(j, "expirationDate")
+                                                                : Now() + kHorasVigencia);
   }
   const TDateTime agora = Now();
   std::vector<std::string> depois;

@@ -150,9 +150,15 @@ TEST_F(CieloTest, CriarLinkPagamentoSendsTheLinkDocumentAndRecordsTheLink) {
                          "ORVEX.SET_NLS_PARAMETERS()",
                          "ORVEX_VEN.PKG_PEDIDO.ATUALIZA_PERC_PRE_AUTORIZACAO(501)",
                          "ORVEX_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO(501)"}));
+  Answer(201, R"({"id":"lnk-2","shortUrl":"u2","price":1,"expirationDate":null})");
+  ASSERT_EQ(cielo.CriarLinkPagamento(kPedido, retorno), "OK");
+  h = Novos();
+  ASSERT_EQ(h.size(), 2u);
+  EXPECT_DOUBLE_EQ(h[1].vigencia.AsDateTime(), now + 15);
+  EXPECT_DOUBLE_EQ(h[1].valor.AsFloat(), 0.01);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_MAT.INTEGRACAO_LOG WHERE IDENTIFICADOR = 'INCLUSÃO' "
                   "AND CHAVE = '501' AND RESOLVE_INTEGRACAO = 0 AND ID_INTEGRACAO_RECURSO = 21"),
-            1);
+            2);
 }
 
 TEST_F(CieloTest, LinkOperationsAddressTheLink) {
