@@ -69,6 +69,8 @@ TEST(PlsqlParser, EveryBlockOfTheLibraryParses) {
       {"distribution row", DistributionRowBlock()},
       {"distribution merge", DistributionMergeBlock()},
       {"audit log", AuditLogBlock()},
+      {"lower case", "begin \r\n  delete orvex_ven.pedido_distribuicao_rede\r\n   where sequencial_item_pedido = "
+                     ":SEQUENCIAL_ITEM_PEDIDO;\r\nend;"},
   };
   for (const auto& [name, text] : blocks) {
     SCOPED_TRACE(name);
