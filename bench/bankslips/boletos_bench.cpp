@@ -53,13 +53,15 @@ std::vector<std::unique_ptr<TblTitulo>> Boletos(int n) {
 
 void BM_CodigoBarraLinhaNossoNumero(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  auto boletos = Boletos(n);
+  const int distintos = static_cast<int>(state.range(1));
+  auto boletos = Boletos(distintos);
   for (auto _ : state) {
-    for (auto& t : boletos) {
-      const TblCobCodBar cb = t->CodigoBarra();
+    for (int i = 0; i < n; ++i) {
+      TblTitulo& t = *boletos[static_cast<size_t>(i % distintos)];
+      const TblCobCodBar cb = t.CodigoBarra();
       std::string linha = cb.LinhaDigitavel();
       std::string ag, nn, cart, esp, uso;
-      FormatarBoletoTitulo(*t, ag, nn, cart, esp, uso);
+      FormatarBoletoTitulo(t, ag, nn, cart, esp, uso);
       benchmark::DoNotOptimize(linha);
       benchmark::DoNotOptimize(nn);
     }
