@@ -647,3 +647,30 @@ TEST_F(TakeBack, AddsToTheOrderAndRecordsWhatStockAllowed) {
 
 }  // namespace
 }  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+// The per-row layouts mark lots while the report query is still being read.
+TEST_F(LotMarking, RunsWhileAReportQueryIsBeingRead) {
+  auto report = conn_->Prepare("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO FROM ORVEX_VEN.ITEM_PEDIDO ORDER BY 1");
+  BindList none;
+  report->Execute(none);
+  std::vector<Value> row;
+  std::vector<int> seen;
+  int number = 1;
+  while (report->Fetch(row)) {
+    seen.push_back(row[0].AsInteger());
+    BindList binds = MarkBinds(row[1].AsInteger(), "C", number++);
+    Run(LotMarkingBlock(), binds);
+    // a failing block in the middle leaves the reading alone too
+    BindList bad = {In("SEQUENCIAL_PEDIDO", 100)};
+    EXPECT_THROW(Run(LotMarkingBlock(), bad), EDatabaseError);
+  }
+  report->Close();
+  EXPECT_EQ(seen, (std::vector<int>{1001, 1002}));
+  EXPECT_EQ(Marks(), "10:C1 11:C1 12: 13:C2 ");
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
