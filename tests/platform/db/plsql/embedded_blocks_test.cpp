@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/datetime.h"
+#include "platform/db/database.h"
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/plsql/embedded_runner.h"
+#include "platform/db/query.h"
 #include "tests/platform/db/plsql/dialect_blocks.h"
 
 namespace orvex::db::plsql {
@@ -670,6 +672,35 @@ TEST_F(LotMarking, RunsWhileAReportQueryIsBeingRead) {
   report->Close();
   EXPECT_EQ(seen, (std::vector<int>{1001, 1002}));
   EXPECT_EQ(Marks(), "10:C1 11:C1 12: 13:C2 ");
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+// The way the library runs a block: a query with named parameters.
+TEST_F(EmbeddedBlocks, QueryParametersReceiveTheBlocksOutValues) {
+  Routine("ORVEX.PKG_TESTE.PROXIMO", [](RoutineCall& c) {
+    c.args.at(1) = Value(c.args.at(1).AsInt64() + 1);
+    return Value("ok " + c.args.at(0).AsString());
+  }, {1});
+  Database db("PLSQL_QUERY_TEST");
+  db.AdoptConnection(std::shared_ptr<Connection>(conn_.get(), [](Connection*) {}));
+  Query q("PLSQL_QUERY_TEST");
+  q.SQL().Add("BEGIN");
+  q.SQL().Add("  :RESULTADO := ORVEX.PKG_TESTE.PROXIMO(:NOME, :CONTADOR);");
+  q.SQL().Add("END;");
+  q.ParamByName("RESULTADO").SetParamType(ParamDirection::Output);
+  q.ParamByName("NOME").SetAsString("x");
+  q.ParamByName("CONTADOR").SetParamType(ParamDirection::InputOutput);
+  q.ParamByName("CONTADOR").SetAsInteger(41);
+  q.ExecSQL();
+  EXPECT_EQ(q.ParamByName("RESULTADO").AsString(), "ok x");
+  EXPECT_EQ(q.ParamByName("CONTADOR").AsInteger(), 42);
+  EXPECT_EQ(q.ParamByName("NOME").AsString(), "x");
+  db.ReleaseConnection();
 }
 
 }  // namespace
