@@ -163,24 +163,6 @@ Variant Field::Value() const {
 
 bool Field::IsNull() const { return dataset_->CurrentValue(index_).IsNullOrEmpty(); }
 
-std::string Field::AsString() const {
-  const Variant& v = dataset_->CurrentValue(index_);
-  if (v.IsNullOrEmpty()) return std::string();
-  switch (type_) {
-    case FieldType::Date: return DateToStr(v.AsDateTime());
-    case FieldType::Time: return TimeToStr(v.AsDateTime());
-    case FieldType::DateTime: return DateTimeToStr(v.AsDateTime());
-    case FieldType::Boolean: return v.AsBoolean() ? "True" : "False";
-    default: return v.AsString();
-  }
-}
-
-int Field::AsInteger() const { return dataset_->CurrentValue(index_).AsInteger(); }
-int64_t Field::AsLargeInt() const { return dataset_->CurrentValue(index_).AsInt64(); }
-double Field::AsFloat() const { return dataset_->CurrentValue(index_).AsFloat(); }
-TDateTime Field::AsDateTime() const { return dataset_->CurrentValue(index_).AsDateTime(); }
-Currency Field::AsCurrency() const { return dataset_->CurrentValue(index_).AsCurrency(); }
-bool Field::AsBoolean() const { return dataset_->CurrentValue(index_).AsBoolean(); }
 
 void Field::SetAsString(const std::string& v) {
   // An empty text clears a field that is not a text (as TField.SetAsString).
@@ -347,6 +329,44 @@ public:
     }
   }
 
+  // The bytes of one value of a packed row.
+  const char* Locate(uint64_t at, size_t column, unsigned char& tag) const {
+    const char* p = blocks_[static_cast<size_t>(at >> 32)].get() + (at & 0xffffffffu);
+    for (size_t i = 0;; ++i) {
+      tag = static_cast<unsigned char>(*p++);
+      if (i == column) return p;
+      switch (tag) {
+        case tNull: break;
+        case tInt: p += 4; break;
+        case tBool: p += 1; break;
+        case tText: {
+          uint32_t n;
+          std::memcpy(&n, p, 4);
+          p += 4 + n;
+          break;
+        }
+        default: p += 8; break;
+      }
+    }
+  }
+  // A value from its bytes; a text is handed out as bytes.
+  static Variant CellValue(unsigned char tag, const char* p, bool& isText, const char*& text, uint32_t& size) {
+    switch (tag) {
+      case tNull: return Variant::Null();
+      case tInt: { int32_t v; std::memcpy(&v, p, 4); return Variant(static_cast<int>(v)); }
+      case tLarge: { int64_t v; std::memcpy(&v, p, 8); return Variant(v); }
+      case tFloat: { double v; std::memcpy(&v, p, 8); return Variant(v); }
+      case tDate: { double v; std::memcpy(&v, p, 8); return Variant::FromDate(v); }
+      case tCurr: { int64_t v; std::memcpy(&v, p, 8); return Variant(Currency::FromRaw(v)); }
+      case tBool: return Variant(*p != 0);
+      default:
+        std::memcpy(&size, p, 4);
+        text = p + 4;
+        isText = true;
+        return Variant();
+    }
+  }
+
   void PutNull() override { row_.push_back(static_cast<char>(tNull)); }
   void PutInteger(int32_t v) override { Raw(tInt, &v, 4); }
   void PutLargeInt(int64_t v) override { Raw(tLarge, &v, 8); }
@@ -397,6 +417,60 @@ Dataset::Record& Dataset::Mat(Record& r) {
   }
   return r;
 }
+
+bool Dataset::PackedCurrent(int index, unsigned char& tag, const char*& p) const {
+  CheckActive();
+  const Record* r = Current();
+  if (!r || r->live || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
+  if (index < 0 || static_cast<size_t>(index) >= fields_.size()) return false;
+  p = store_->Locate(r->packed, static_cast<size_t>(index), tag);
+  return true;
+}
+
+// Reads of a packed record take the value from its bytes: no Variant for the
+// text, no decoding of the other columns.
+Variant Field::Cell(bool& isText, const char*& text, uint32_t& size) const {
+  isText = false;
+  unsigned char tag = 0;
+  const char* p = nullptr;
+  if (!dataset_->PackedCurrent(index_, tag, p)) {
+    const Variant& v = dataset_->CurrentValue(index_);
+    return v.IsEmpty() ? Variant::Null() : v;
+  }
+  return Dataset::RowStore::CellValue(tag, p, isText, text, size);
+}
+
+std::string Field::AsString() const {
+  bool isText;
+  const char* text;
+  uint32_t size;
+  Variant v = Cell(isText, text, size);
+  if (isText) return std::string(text, size);
+  if (v.IsNullOrEmpty()) return std::string();
+  switch (type_) {
+    case FieldType::Date: return DateToStr(v.AsDateTime());
+    case FieldType::Time: return TimeToStr(v.AsDateTime());
+    case FieldType::DateTime: return DateTimeToStr(v.AsDateTime());
+    case FieldType::Boolean: return v.AsBoolean() ? "True" : "False";
+    default: return v.AsString();
+  }
+}
+
+#define ORVEX_FIELD_READ(expr)                  \
+  bool isText;                                  \
+  const char* text;                             \
+  uint32_t size;                                \
+  Variant v = Cell(isText, text, size);         \
+  if (isText) v = Variant(std::string(text, size)); \
+  return expr;
+
+int Field::AsInteger() const { ORVEX_FIELD_READ(v.AsInteger()) }
+int64_t Field::AsLargeInt() const { ORVEX_FIELD_READ(v.AsInt64()) }
+double Field::AsFloat() const { ORVEX_FIELD_READ(v.AsFloat()) }
+TDateTime Field::AsDateTime() const { ORVEX_FIELD_READ(v.AsDateTime()) }
+Currency Field::AsCurrency() const { ORVEX_FIELD_READ(v.AsCurrency()) }
+bool Field::AsBoolean() const { ORVEX_FIELD_READ(v.AsBoolean()) }
+#undef ORVEX_FIELD_READ
 
 struct Dataset::FilterTerm {
   std::string field;

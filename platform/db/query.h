@@ -164,6 +164,7 @@ public:
 private:
   friend class Dataset;
   orvex::Variant Convert(const orvex::Variant& v) const;
+  orvex::Variant Cell(bool& isText, const char*& text, uint32_t& size) const;
   Dataset* dataset_;
   std::string name_;
   FieldType type_;
@@ -450,6 +451,8 @@ private:
   class RowStore;
   const orvex::Variant& Val(const Record& r, size_t column) const;
   Record& Mat(Record& r);
+  // The current record's value bytes when it is packed.
+  bool PackedCurrent(int index, unsigned char& tag, const char*& p) const;
   std::unique_ptr<RowStore> store_;
   mutable std::vector<orvex::Variant> cache_;
   mutable Bookmark cacheId_ = 0;
