@@ -60,6 +60,7 @@ using RedirectPolicy =
 struct HttpOptions {
   std::chrono::milliseconds connectTimeout{10000};
   std::chrono::milliseconds timeout{60000};  // whole exchange, per request
+  std::chrono::seconds readTimeout{0};        // no byte for this long ends the exchange; 0: none
   std::string caFile;                         // empty: the system store
   std::optional<BasicAuth> basic;
   std::string bearerToken;                    // sent as "Authorization: Bearer ..."

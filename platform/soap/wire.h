@@ -20,6 +20,16 @@
 //   the record does not declare is skipped, as WCF skips unknown data; a
 //   declared element in another namespace is an error.
 // - A variant carries its xsi:type (xs:string, xs:int, ...).
+// - A byte stream is one base64Binary text with CR LF after every 76
+//   characters; the CR goes out as &#xD; so that it survives XML parsing.
+// - RPC style (a port type registered without ioDocument): SOAP encoding,
+//   the operation element prefixed n: with s:encodingStyle on it, parts and
+//   record elements unqualified with their xsi:type (xsd prefix d), arrays as
+//   SOAP-ENC:Array with arrayType and items named "item"; an answer's
+//   href="#id" references are followed among the Body's children.
+// - Message encoding: UTF-8, or ISO-8859-1 where the port type registers it
+//   (characters beyond Latin-1 then go out as character references); an
+//   answer is read in the encoding its XML declaration names.
 // - No DOCTYPE is accepted, so no entity is ever expanded or fetched.
 namespace orvex::soap::wire {
 

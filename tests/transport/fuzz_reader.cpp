@@ -12,6 +12,22 @@
 
 namespace {
 
+// The cargo operations once more, as an RPC-style port type, to reach the
+// encoded reader (references, untyped items) as well.
+const orvex::soap::PortTypeDesc& RpcPort() {
+  static const orvex::soap::PortTypeDesc port = [] {
+    orvex::soap::PortTypeDesc p{"ICargasRpc", "{00000000-0000-0000-0000-0000000000ff}",
+                                orvex::transport::kPort_ICargas.operations, orvex::transport::kPort_ICargas.count};
+    return p;
+  }();
+  static const bool registered = [] {
+    orvex::soap::InvRegistry().RegisterInterface(&port, "http://tempuri.org/", "utf-8");
+    return true;
+  }();
+  (void)registered;
+  return port;
+}
+
 const std::vector<const orvex::soap::ClassDesc*>& Classes() {
   static std::vector<const orvex::soap::ClassDesc*> all = [] {
     orvex::transport::RegisterCargas();
@@ -32,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string xml(reinterpret_cast<const char*>(data + 2), size - 2);
   try {
     if (pick & 1) {
-      orvex::soap::RemoteCaller caller(orvex::transport::kPort_ICargas, "http://127.0.0.1:1/");
-      auto r = caller.ParseResponse(static_cast<uint16_t>((pick >> 1) % orvex::transport::kPort_ICargas.count), xml);
+      const orvex::soap::PortTypeDesc& port = (pick & 0x8000) ? RpcPort() : orvex::transport::kPort_ICargas;
+      orvex::soap::RemoteCaller caller(port, "http://127.0.0.1:1/");
+      auto r = caller.ParseResponse(static_cast<uint16_t>(((pick & 0x7fff) >> 1) % port.count), xml);
       if (r) (void)orvex::soap::ToXml(*r);
     } else {
       auto r = orvex::soap::FromXml(xml, *classes[(pick >> 1) % classes.size()]);

@@ -102,6 +102,9 @@ TEST(HttpTest, TimeOutsAndRefusedConnectionsAreNetErrors) {
   HttpOptions quick;
   quick.timeout = std::chrono::milliseconds(200);
   EXPECT_THROW(Send({"GET", slow.Url(), {}, ""}, quick), ENetError);
+  HttpOptions idle;
+  idle.readTimeout = std::chrono::seconds(1);
+  EXPECT_THROW(Send({"GET", slow.Url(), {}, ""}, idle), ENetError);  // without it the answer comes
 
   int port;
   { HttpServer gone([](const ServerRequest&) { return ServerResponse{}; }); port = gone.Port(); }
