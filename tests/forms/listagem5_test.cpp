@@ -93,6 +93,7 @@ TEST_F(Listagem5, OneColumnTooManyTurnsToLandscapeOnce) {
   auto page = doc.pages[0].Named("QRSysData2");
   ASSERT_EQ(page.size(), 1u);
   EXPECT_NEAR(page[0]->rect.right(), 10 * kUnitsPerMm + 1046, 0.01);
+  if (const char* out = std::getenv("ORVEX_LANDSCAPE_PDF")) WritePdf(doc, out);
 }
 
 TEST_F(Listagem5, ColumnTooWideEvenForLandscapeIsLeftOut) {
