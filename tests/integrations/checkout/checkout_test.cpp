@@ -549,6 +549,38 @@ TEST_F(CieloTest, ServiceErrorsLeaveTheOrderAsItWas) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 1"), 1);
 }
 
+// What order cancellation does: the payment of the link, its service order
+// number, the void and the link deletion, each on a fresh client.
+TEST_F(CieloTest, OrderCancellationSequence) {
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET ORDER_NUMBER_LINK = NULL");
+  Historico("A", 1234.5, now + 2);
+  {
+    std::lock_guard lock(mutex);
+    responder = [](const ServerRequest& r) {
+      if (r.target == "/api/public/v1/products/lnk-1/payments")
+        return ServerResponse{200, {}, PagamentoLink("PAID", "ord-55")};
+      if (r.target == "/api/public/v2/orders/ord-55/void") return ServerResponse{200, {}, R"({"status":5})"};
+      if (r.method == "DELETE" && r.target == "/api/public/v1/products/lnk-1") return ServerResponse{204, {}, ""};
+      return ServerResponse{404, {}, "unexpected " + r.method + " " + r.target};
+    };
+  }
+  std::string consulta;
+  ASSERT_EQ(TCieloCheckout().ConsultarPagamentoIDLink(kPedido, consulta), "OK");
+  EXPECT_EQ(TCieloCheckout().getCamposJsonString(consulta, "orderNumber"), "ord-55");
+  std::string r1, r2;
+  EXPECT_EQ(TCieloCheckout().CancelarTransacao(kPedido, r1), "OK");
+  EXPECT_EQ(TCieloCheckout().ExcluirLinkPagamento(kPedido, r2), "OK");
+
+  EXPECT_EQ(Estado(), "A/C");
+  EXPECT_EQ(Pedido("ORDER_NUMBER_LINK").AsString(), "ord-55");
+  EXPECT_TRUE(Pedido("ID_LINK").IsNull());
+  auto h = Novos(1);
+  ASSERT_EQ(h.size(), 3u);
+  EXPECT_EQ(h[0].operacao + h[1].operacao + h[2].operacao, "PCC");
+  EXPECT_DOUBLE_EQ(h[1].valor.AsFloat(), 1500.0);  // the amount the payment row sent
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 0"), 3);
+}
+
 TEST_F(CieloTest, NothingEscapesWithoutTheDatabase) {
   library.reset();
   EXPECT_EQ(cielo.CancelarTransacao(kPedido, retorno), "Não foi possível conectar ao banco de dados.");
