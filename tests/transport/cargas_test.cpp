@@ -10,6 +10,7 @@
 #include "platform/soap/serializer.h"
 #include "platform/soap/wire.h"
 #include "tests/support/http_server.h"
+#include "transport/cargas.h"
 #include "transport/cargas_contracts.h"
 #include "transport/registration.h"
 
