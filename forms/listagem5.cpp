@@ -1,5 +1,6 @@
 #include "forms/listagem5.h"
 
+#include "forms/c_entrygrid5.h"
 #include "forms/preview.h"
 
 namespace orvex {
@@ -90,6 +91,27 @@ void TF_Listagem5::CriaRelatorio(TipoGrid tipo, db::Dataset* dataset,
   CriaRelatorio(tipo, datasetRows_.get(), colunas);
 }
 
+// A column's title as the grid shows it: its own caption, else the field's
+// display label, else the field name.
+std::vector<ColunaGrid> TF_Listagem5::ColunasDe(const ui::TDBGrid& grid) {
+  std::vector<ColunaGrid> out;
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    ui::TColumn* c = grid.Columns(i);
+    std::string caption = c->TitleCaption;
+    if (caption.empty()) {
+      db::Field* f = c->Field();
+      caption = f && !f->DisplayLabel.empty() ? f->DisplayLabel : c->FieldName;
+    }
+    out.push_back({caption, c->FieldName, double(c->Width), c->Visible});
+  }
+  return out;
+}
+
+void TF_Listagem5::CriaRelatorio(ui::TDBGrid* Grid) {
+  if (!Grid) return;
+  CriaRelatorio(TipoGrid::DBGrid, Grid->DataSet(), ColunasDe(*Grid));
+}
+
 namespace {
 
 template <class Dataset>
@@ -110,6 +132,17 @@ void Imprime(TipoGrid tipo, Dataset* dataset, const std::vector<ColunaGrid>& col
 }
 
 }  // namespace
+
+void ImprimeListagem(ui::TDBGrid* grid, const std::string& titulo) {
+  if (!grid) return;
+  Imprime(TipoGrid::DBGrid, grid->DataSet(), TF_Listagem5::ColunasDe(*grid), titulo);
+}
+
+void RegistraListagem() {
+  SetListagemRunner([](TF_EntryGrid5&, ui::TDBGrid& grid, const std::string& titulo) {
+    ImprimeListagem(&grid, titulo);
+  });
+}
 
 void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas,
                      const std::string& titulo) {

@@ -9,6 +9,7 @@
 #include "forms/dataset_rows.h"
 #include "forms/relatorio_default5.h"
 #include "platform/export/row_source.h"
+#include "platform/ui/dbgrid.h"
 
 namespace orvex {
 
@@ -32,6 +33,9 @@ public:
   void CriaRelatorio(TipoGrid tipo, RowSource* dataset, const std::vector<ColunaGrid>& colunas);
   // Over a dataset of the db layer (the dataset behind a grid).
   void CriaRelatorio(TipoGrid tipo, db::Dataset* dataset, const std::vector<ColunaGrid>& colunas);
+  // A data grid: all its columns, over its data source's dataset.
+  void CriaRelatorio(ui::TDBGrid* Grid);
+  static std::vector<ColunaGrid> ColunasDe(const ui::TDBGrid& grid);
 
   report::Band* ColumnHeaderBand1;
   report::Band* DetailBand1;
@@ -53,5 +57,9 @@ void ImprimeListagem(TipoGrid tipo, RowSource* dataset, const std::vector<Coluna
                      const std::string& titulo);
 void ImprimeListagem(TipoGrid tipo, db::Dataset* dataset, const std::vector<ColunaGrid>& colunas,
                      const std::string& titulo);
+void ImprimeListagem(ui::TDBGrid* grid, const std::string& titulo);
+
+// Binds the list base's print button to the listing; the library's load runs it.
+void RegistraListagem();
 
 }  // namespace orvex

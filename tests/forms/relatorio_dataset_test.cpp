@@ -5,10 +5,14 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "forms/c_entrygrid5.h"
 #include "forms/dataset_rows.h"
+#include "forms/preview.h"
 #include "forms/listagem5.h"
 #include "platform/db/embedded/routines.h"
 #include "platform/export/sheet_writer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "platform/report/document.h"
 #include "tests/platform/db/db_fixture.h"
 
@@ -88,4 +92,41 @@ TEST_F(RelatorioQuery, LogoOfTheCurrentCompanyFromTheDatabase) {
   ASSERT_EQ(logo.size(), 1u);
   EXPECT_EQ(logo[0]->image.size(), QSize(30, 10));
   EXPECT_EQ(logo[0]->image.pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST_F(RelatorioQuery, ListBasePrintButtonListsItsGrid) {
+  ui::ScriptedModals modals;
+  ui::ScopedModalRunner scope(modals);
+  ui::EnsureQtApplication();
+  RegistraListagem();
+  auto* lista = ui::NewForm<TF_EntryGrid5>(&ui::Application());
+  lista->SetCaption("Produtos");
+  db::DataSource ds(&q);
+  auto* grid = ui::Make<ui::TDBGrid>(lista, lista, "DBGrid1");
+  grid->SetDataSource(&ds);
+  grid->AddColumn("ID", "", 60);
+  grid->AddColumn("NOME", "Produto", 200);
+  grid->AddColumn("PRECO", "Oculta", 80)->Visible = false;  // a grid lists all its columns
+  q.FieldByName("ID").DisplayLabel = "Código";
+
+  // No grid set: nothing happens.
+  lista->B_Print->Click();
+  lista->Grid = grid;
+  std::string dump;
+  modals.Expect("F_Preview", [&](ui::TForm& form) {
+    auto& f = static_cast<TF_Preview&>(form);
+    EXPECT_EQ(f.Viewer().GetReport(), F_Listagem5);
+    if (f.Viewer().PageCount() == 1) {
+      const report::Page& p = f.Viewer().GetDocument().pages[0];
+      for (auto* e : p.Named("")) dump += e->text + "|";
+      EXPECT_EQ(p.Named("QRLabel1").at(0)->text, "Listagem Produtos");
+    }
+    return ui::mrCancel;
+  });
+  lista->B_Print->Click();
+  EXPECT_EQ(modals.Pending(), 0u);
+  EXPECT_EQ(dump, "Código|Produto|Oculta|1|Alcatra|10,5|2|Picanha|55,25|");
+  EXPECT_EQ(F_Listagem5, nullptr);
+  SetListagemRunner({});
+  ui::Application().FreeForms();
 }
