@@ -95,7 +95,11 @@ TSpeedButton* MakeToolButton(TForm* form, TToolBar* bar, const std::string& name
   b->SetCaption(caption);
   b->SetHint(hint);
   b->SetGlyph(glyph);
-  b->SetFontStyle(true, clNavy);
+  TFont font = b->Font();
+  font.Bold = true;
+  font.Color = clNavy;
+  font.Size = 7;
+  b->SetFont(font);
   bar->Realign();
   return b;
 }

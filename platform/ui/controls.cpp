@@ -350,7 +350,9 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QTool
   b->setFocusPolicy(Qt::NoFocus);
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  b->setIconSize(QSize(16, 16));
+  b->setIconSize(QSize(13, 13));
+  // Glyph and caption share the tool bar's 26 pixels.
+  b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
   SetBounds(0, 0, 70, 26);
   QObject::connect(b, &QAbstractButton::clicked, b, [this] { Dispatched([this] { Click(); }); });
   ApplyStyle();

@@ -17,14 +17,26 @@ namespace orvex::ui {
 namespace {
 
 // A visible record's value without moving the cursor, where the dataset
-// layer offers it; else only the current record is known.
+// layer offers it; else from the grid's cache of the rows.
 template <class D>
-orvex::Variant ValueAtRow(D& ds, int recNo, int field) {
-  if constexpr (requires { ds.ValueAt(recNo, field); }) {
+constexpr bool kHasValueAt = requires(D& d) { d.ValueAt(1, 0); };
+
+template <class D>
+orvex::Variant ValueAtRow(D& ds, int recNo, int field,
+                          const std::vector<std::vector<orvex::Variant>>* cache) {
+  if constexpr (kHasValueAt<D>) {
+    (void)cache;
     return ds.ValueAt(recNo, field);
   } else {
     if (ds.RecNo() == recNo) return ds.Fields(field).Value();
-    return orvex::Variant();
+    if (!cache) return orvex::Variant();
+    // An inserted record shifts the rows after it by one.
+    int row = recNo - 1;
+    if (ds.State() == db::dsInsert && recNo > ds.RecNo()) --row;
+    if (row < 0 || row >= static_cast<int>(cache->size())) return orvex::Variant();
+    const auto& values = (*cache)[static_cast<size_t>(row)];
+    return field < static_cast<int>(values.size()) ? values[static_cast<size_t>(field)]
+                                                   : orvex::Variant();
   }
 }
 
@@ -157,8 +169,17 @@ private:
 class TDBGrid::Link : public db::DataLink {
 public:
   explicit Link(TDBGrid* grid) : grid_(grid) {}
-  void DataChanged(db::Field*) override { grid_->Refresh(); }
-  void StateChanged() override { grid_->Refresh(); }
+  void DataChanged(db::Field* field) override {
+    if (grid_->caching_) return;
+    if (field || static_cast<int>(grid_->rowCache_.size()) != grid_->RowCount())
+      grid_->cacheDirty_ = true;
+    grid_->Refresh();
+  }
+  void StateChanged() override {
+    if (grid_->caching_) return;
+    grid_->cacheDirty_ = true;
+    grid_->Refresh();
+  }
 
 private:
   TDBGrid* grid_;
@@ -328,7 +349,43 @@ std::string TDBGrid::CellText(int row, int col) const {
   db::Field* f = cols[static_cast<size_t>(col)]->Field();
   if (!f) return {};
   if (ds->RecNo() == row + 1) return FieldText(*f);
-  return ValueText(ValueAtRow(*ds, row + 1, f->Index()), f->DataType());
+  const std::vector<std::vector<orvex::Variant>>* cache = nullptr;
+  if constexpr (!kHasValueAt<db::Dataset>) cache = &RowCache();
+  return ValueText(ValueAtRow(*ds, row + 1, f->Index(), cache), f->DataType());
+}
+
+const std::vector<std::vector<orvex::Variant>>& TDBGrid::RowCache() const {
+  db::Dataset* ds = DataSet();
+  if (!cacheDirty_ || !ds || !ds->Active() || ds->State() != db::dsBrowse || caching_)
+    return rowCache_;
+  caching_ = true;
+  auto before = std::move(ds->BeforeScroll);
+  auto after = std::move(ds->AfterScroll);
+  ds->BeforeScroll = nullptr;
+  ds->AfterScroll = nullptr;
+  ds->DisableControls();
+  std::vector<std::vector<orvex::Variant>> rows;
+  try {
+    db::Bookmark mark = ds->GetBookmark();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      std::vector<orvex::Variant> values;
+      values.reserve(static_cast<size_t>(ds->FieldCount()));
+      for (int i = 0; i < ds->FieldCount(); ++i) values.push_back(ds->Fields(i).Value());
+      rows.push_back(std::move(values));
+    }
+    if (mark && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+  } catch (...) {
+    // A walk that fails (a closed cursor, a driver error) leaves the grid
+    // with the current row only; the error belongs to whoever moves next.
+    rows.clear();
+  }
+  ds->BeforeScroll = std::move(before);
+  ds->AfterScroll = std::move(after);
+  ds->EnableControls();
+  rowCache_ = std::move(rows);
+  cacheDirty_ = false;
+  caching_ = false;
+  return rowCache_;
 }
 
 TCanvas TDBGrid::CellStyle(int row, int col) const {
