@@ -1,0 +1,152 @@
+// Data-aware controls and the grid over a dataset of the embedded database.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "erp/erp_database.h"
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs_qt.h"
+#include "platform/ui/form.h"
+
+namespace orvex::ui {
+namespace {
+
+struct DbControlsTest : ::testing::Test {
+  ScriptedModals modals;
+  ScopedModalRunner modalScope{modals};
+  std::shared_ptr<db::embedded::EmbeddedConnection> conn = erp::OpenErpDatabase();
+  db::Database database{"DATA_BASE"};
+  db::Query q{"Data_Base"};
+  db::UpdateSQL upd;
+  db::DataSource ds;
+  TForm* form = nullptr;
+  void SetUp() override {
+    database.AdoptConnection(conn);
+    conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 'C1', 'Um', 1)");
+    conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (2, 'C2', 'Dois', 0)");
+    q.SQL().Add("SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA FROM ORVEX_VEN.ENTIDADE ORDER BY ID_ENTIDADE");
+    q.SetCachedUpdates(true);
+    upd.ModifySQL().Add("/* em memória */");
+    q.SetUpdateObject(&upd);
+    q.Open();
+    ds.SetDataSet(&q);
+    form = NewForm<TForm>(&Application());
+    form->SetName("F_Dados");
+  }
+  void TearDown() override { Application().FreeForms(); }
+};
+
+TEST_F(DbControlsTest, EditShowsTheFieldTypingEditsAndLeavingWritesIt) {
+  auto* nome = Make<TDBEdit>(form, form, "DBEdit1");
+  nome->SetDataSource(&ds);
+  nome->SetDataField("NOME");
+  auto* other = Make<TEdit>(form, form, "Edit1");
+  EXPECT_EQ(nome->Text(), "Um");
+  q.Next();
+  EXPECT_EQ(nome->Text(), "Dois");
+  modals.Expect("F_Dados", [&](TForm&) {
+    nome->SetFocus();
+    nome->SetSelStart(4);
+    SendText(nome, "s");
+    EXPECT_EQ(q.State(), db::dsEdit);
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Dois");  // not yet written
+    other->SetFocus();
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), "Doiss");
+    // Esc gives the field's value back.
+    nome->SetFocus();
+    SendText(nome, "x");
+    SendKey(nome, VK_ESCAPE);
+    EXPECT_EQ(nome->Text(), "Doiss");
+    return mrOk;
+  });
+  form->ShowModal();
+  // A read-only field refuses typing with a beep.
+  q.Cancel();
+  q.FieldByName("NOME").ReadOnly = true;
+  int beeps = BeepCount();
+  SendText(nome, "z");
+  EXPECT_EQ(BeepCount(), beeps + 1);
+  EXPECT_EQ(nome->Text(), "Dois");
+}
+
+TEST_F(DbControlsTest, CheckBoxAndLookupComboWriteTheirFields) {
+  auto* ativa = Make<TDBCheckBox>(form, form, "DBCheckBox1");
+  ativa->ValueChecked = "1;S";
+  ativa->ValueUnchecked = "0;N";
+  ativa->SetDataSource(&ds);
+  ativa->SetDataField("ATIVA");
+  EXPECT_EQ(ativa->State(), TCheckBoxState::cbChecked);
+  q.Next();
+  EXPECT_EQ(ativa->State(), TCheckBoxState::cbUnchecked);
+  q.Edit();
+  ativa->SetChecked(true);
+  q.Post();  // the post takes what the box holds
+  EXPECT_EQ(q.FieldByName("ATIVA").AsString(), "1");
+
+  db::Query list("Data_Base");
+  list.SQL().Add("SELECT 10 COD, 'Dez' DESCR FROM DUAL UNION ALL SELECT 20, 'Vinte' FROM DUAL");
+  list.Open();
+  db::DataSource listSource(&list);
+  auto* combo = Make<TDBLookupComboBox>(form, form, "DBLookupComboBox1");
+  combo->KeyField = "COD";
+  combo->ListField = "DESCR";
+  combo->SetListSource(&listSource);
+  combo->SetDataSource(&ds);
+  combo->SetDataField("ATIVA");
+  EXPECT_EQ(combo->ListItems().size(), 2u);
+  EXPECT_EQ(combo->Text(), "");  // 1 is not a key of the list
+  combo->SetKeyValue(Variant(20));
+  EXPECT_EQ(q.State(), db::dsEdit);
+  EXPECT_EQ(q.FieldByName("ATIVA").AsInteger(), 20);
+  EXPECT_EQ(combo->Text(), "Vinte");
+  EXPECT_EQ(list.RecNo(), 1);  // the list's cursor is where it was
+  combo->SetDataSource(nullptr);
+  combo->SetListSource(nullptr);
+}
+
+TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
+  auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
+  grid->SetDataSource(&ds);
+  ASSERT_EQ(grid->FieldCount(), 4);  // one column per field
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->CellText(0, 2), "Um");
+  EXPECT_EQ(grid->CellText(1, 2), "Dois");
+  EXPECT_EQ(grid->Table()->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "NOME");
+  // Colours from the draw handler.
+  grid->OnDrawColumnCell = [&](TObject*, const TRect&, int dataCol, TColumn*, TGridDrawState state) {
+    if (dataCol == 2 && (state & gdSelected)) grid->Canvas().Font.Color = clRed;
+  };
+  EXPECT_EQ(grid->CellStyle(0, 2).Font.Color, clRed);
+  EXPECT_NE(grid->CellStyle(1, 2).Font.Color, clRed);
+  // A click on a row moves the dataset, with its scroll events.
+  int scrolls = 0;
+  q.AfterScroll = [&](db::Dataset&) { ++scrolls; };
+  grid->Table()->setCurrentIndex(grid->Table()->model()->index(1, 3));
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_EQ(grid->SelectedIndex(), 3);
+  EXPECT_EQ(grid->SelectedField()->FieldName(), "ATIVA");
+  EXPECT_EQ(scrolls, 1);
+  // Painting the other rows moves nothing.
+  EXPECT_EQ(grid->CellText(0, 1), "C1");
+  EXPECT_EQ(scrolls, 1);
+  grid->SetDataSource(nullptr);
+}
+
+TEST(QtDialogs, RefuseToWaitOffscreenAndNameTheirCaptions) {
+  EnsureQtApplication();
+  QtDialogService qt;
+  DialogRequest r;
+  r.text = "Arquivo já existe. Deseja substituí-lo?";
+  EXPECT_THROW(qt.Show(r), Exception);
+  EXPECT_STREQ(MessageDlgCaption(MsgDlgType::Confirmation), "Confirmação");
+  EXPECT_STREQ(MessageDlgCaption(MsgDlgType::Warning), "Advertência");
+}
+
+}  // namespace
+}  // namespace orvex::ui
