@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
+#include "forms/dataset_rows.h"
 #include "forms/relatorio_salvar.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
@@ -94,6 +95,21 @@ void ExportaGridExcel(RowSource& dataset, const std::vector<ColunaGrid>& colunas
   exporting::ExportTable(*writer, cols, dataset, {true, true, true});
   writer->Close();
   MessageDlg("Exportação do grid concluída.", MsgDlgType::Information, mbOK);
+}
+
+void ExportaGridExcel(ui::TDBGrid& grid) {
+  db::Dataset* dataset = grid.DataSet();
+  if (!dataset) return;
+  DatasetRows rows(*dataset);
+  // Every record: the export walks from the first and leaves the grid's row.
+  const db::Bookmark at = dataset->GetBookmark();
+  try {
+    ExportaGridExcel(rows, TF_Listagem5::ColunasDe(grid));
+  } catch (...) {
+    if (at && dataset->BookmarkValid(at)) dataset->GotoBookmark(at);
+    throw;
+  }
+  if (at && dataset->BookmarkValid(at)) dataset->GotoBookmark(at);
 }
 
 void exportar_excel2(RowSource& Q_Registro, const std::string& caminho) {

@@ -18,6 +18,8 @@ std::string SelecionaArquivoExportacao();
 // The grid's visible columns and every record, to XLS or XLSX by the
 // extension of the chosen file.
 void ExportaGridExcel(RowSource& dataset, const std::vector<ColunaGrid>& colunas);
+// A data grid: its visible columns over its data source's dataset.
+void ExportaGridExcel(ui::TDBGrid& grid);
 
 // XLSX: sheet "Relatório", all fields; then offers to open the file.
 void exportar_excel2(RowSource& Q_Registro, const std::string& caminho);

@@ -1,6 +1,9 @@
 // Listings and exports over a query of the embedded database.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -8,6 +11,8 @@
 #include "forms/c_entrygrid5.h"
 #include "forms/dataset_rows.h"
 #include "forms/preview.h"
+#include "forms/relatorio_exportacao.h"
+#include "forms/relatorio_salvar.h"
 #include "forms/listagem5.h"
 #include "platform/db/embedded/routines.h"
 #include "platform/export/sheet_writer.h"
@@ -128,5 +133,37 @@ TEST_F(RelatorioQuery, ListBasePrintButtonListsItsGrid) {
   EXPECT_EQ(dump, "Código|Produto|Oculta|1|Alcatra|10,5|2|Picanha|55,25|");
   EXPECT_EQ(F_Listagem5, nullptr);
   SetListagemRunner({});
+  ui::Application().FreeForms();
+}
+
+TEST_F(RelatorioQuery, GridExportOfADataGridKeepsItsRow) {
+  ui::ScriptedDialogs dialogs;
+  ui::ScopedDialogService dialogScope(dialogs);
+  ScriptedSaveDialogs files;
+  ScopedSaveDialogService fileScope(files);
+  ui::EnsureQtApplication();
+  auto* form = ui::NewForm<ui::TForm>(&ui::Application());
+  db::DataSource ds(&q);
+  auto* grid = ui::Make<ui::TDBGrid>(form, form, "grd_Pedido");
+  grid->SetDataSource(&ds);
+  grid->AddColumn("NOME", "Produto", 140);
+  grid->AddColumn("PRECO", "Preço", 80);
+  grid->AddColumn("ID", "", 40)->Visible = false;
+  q.Last();
+  const auto path = (std::filesystem::temp_directory_path() / "orvex_grid_query.xls").string();
+  std::filesystem::remove(path);
+  files.Answer(path);
+  dialogs.Expect("Exportação do grid concluída.");
+  ExportaGridExcel(*grid);
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);  // still on the row it was
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::string out;
+  FILE* p = popen(("/usr/bin/python3 -c \"import sys, xlrd; s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0); "
+                   "print([s.row_values(r) for r in range(s.nrows)])\" " + path + " 2>&1").c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  EXPECT_EQ(out, "[['Produto', 'Preço'], ['Alcatra', 10.5], ['Picanha', 55.25]]\n");
   ui::Application().FreeForms();
 }
