@@ -62,6 +62,7 @@ struct HttpOptions {
   std::chrono::milliseconds timeout{60000};  // whole exchange, per request
   std::chrono::seconds readTimeout{0};        // no byte for this long ends the exchange; 0: none
   std::string caFile;                         // empty: the system store
+  std::string proxy;                          // empty: none (the environment's proxy variables are not used)
   std::optional<BasicAuth> basic;
   std::string bearerToken;                    // sent as "Authorization: Bearer ..."
   std::optional<ClientCertificate> clientCert;

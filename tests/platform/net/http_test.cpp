@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/support/http_server.h"
 #include "tests/support/test_ca.h"
 
@@ -33,6 +35,17 @@ TEST(HttpTest, SendsMethodHeadersAndBodyAndReadsTheAnswer) {
   EXPECT_EQ(put.body, "PUT /p x");
   HttpResponse del = Send({"DELETE", server.Url("/d"), {}, ""});
   EXPECT_EQ(del.body, "DELETE /d ");
+}
+
+TEST(HttpTest, ProxyOnlyWhenGiven) {
+  HttpServer target([](const ServerRequest& r) { return ServerResponse{200, {}, "direct " + r.target}; });
+  HttpServer proxy([](const ServerRequest& r) { return ServerResponse{200, {}, "proxied " + r.target}; });
+  setenv("http_proxy", proxy.Url().c_str(), 1);
+  EXPECT_EQ(Send({"GET", target.Url("/a"), {}, ""}).body, "direct /a");
+  unsetenv("http_proxy");
+  HttpOptions via;
+  via.proxy = proxy.Url();
+  EXPECT_EQ(Send({"GET", target.Url("/a"), {}, ""}, via).body, "proxied " + target.Url("/a"));
 }
 
 TEST(HttpTest, ErrorStatusesAreAnswersNotFailures) {
