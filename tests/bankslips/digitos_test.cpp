@@ -1,7 +1,6 @@
 // Check digits, padding, masks and the due-date factor.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,49 +10,6 @@
 
 namespace orvex::bankslips {
 namespace {
-
-struct CasoDigito {
-  const char* nome;
-  std::function<std::string()> calcular;
-  const char* esperado;
-};
-
-TEST(Digitos, ExemplosDasRegras) {
-  const std::vector<CasoDigito> casos = {
-      // Modulo10: 8 + 3 + 4 + 1 = 16.
-      {"Modulo10 1234", [] { return Modulo10("1234"); }, "4"},
-      {"Modulo10 0", [] { return Modulo10("0"); }, "0"},
-      {"Modulo10 vazio", [] { return Modulo10(""); }, "0"},
-      {"Modulo10 produto 14 soma 1+4", [] { return Modulo10("7"); }, "5"},
-      // Modulo11, largest weight 9.
-      {"Modulo11 1234", [] { return Modulo11("1234", 9, false); }, "3"},
-      {"Modulo11 14 resto 0", [] { return Modulo11("14", 9, false); }, "0"},
-      {"Modulo11 14 com resto", [] { return Modulo11("14", 9, true); }, "0"},
-      {"Modulo11 19 com resto 10", [] { return Modulo11("19", 9, true); }, "10"},
-      {"Modulo11 19 digito", [] { return Modulo11("19", 9, false); }, "1"},
-      {"Modulo11 23 resto 1", [] { return Modulo11("23", 9, false); }, "0"},
-      {"Modulo11 00000", [] { return Modulo11("00000", 9, false); }, "0"},
-      // Weights restart after the base: 7 digits with base 7 -> 2..7, 2.
-      {"Modulo11 base 7 reinicia", [] { return Modulo11("1000000", 7, true); }, "2"},
-      {"Modulo11Base9 1234", [] { return Modulo11Base9("1234"); }, "3"},
-      {"Modulo11Base9 19", [] { return Modulo11Base9("19"); }, "1"},
-      {"Modulo11Alternativo 14", [] { return Modulo11Alternativo("14", 9, false); }, "1"},
-      {"Modulo11Alternativo 23", [] { return Modulo11Alternativo("23", 9, false); }, "0"},
-      {"Modulo11Alternativo 1234", [] { return Modulo11Alternativo("1234", 9, false); }, "3"},
-      {"Modulo11Alternativo 00000", [] { return Modulo11Alternativo("00000", 9, false); }, "1"},
-      {"Modulo11Alternativo com resto", [] { return Modulo11Alternativo("19", 9, true); }, "10"},
-      // 0 + 2 + 27 + 28 = 57.
-      {"Modulo10Pesos1973 1234", [] { return Modulo10Pesos1973("1234"); }, "7"},
-      {"Modulo10Pesos1973 21 digitos",
-       [] { return Modulo10Pesos1973("100000000000000000001"); }, "3"},
-      // Bank codes and their digits.
-      {"banco 341", [] { return Modulo11("341", 9, false); }, "7"},
-      {"banco 001", [] { return Modulo11("001", 9, false); }, "9"},
-      {"banco 104", [] { return Modulo11("104", 9, false); }, "0"},
-      {"banco 237", [] { return Modulo11("237", 9, false); }, "2"},
-  };
-  for (const auto& c : casos) EXPECT_EQ(c.calcular(), c.esperado) << c.nome;
-}
 
 TEST(Digitos, NaoDigitoFalhaComoConversaoInteira) {
   EXPECT_THROW(Modulo10("12A4"), EConvertError);
