@@ -13,60 +13,29 @@ TF_RelatorioExportar* F_RelatorioExportar = nullptr;
 
 namespace {
 
-// The white tool-bar frame of the library's dialogs.
-void Frame(TForm* form, TPanel*& panel, TPanel* top, TToolBar*& bar, TBevel* bevel) {
-  panel->SetAlign(alTop);
-  panel->SetHeight(37);
-  panel->SetColor(clWhite);
-  panel->SetBevelOuter(TBevelCut::bvNone);
-  (void)form;
-  if (top) {
-    top->SetAlign(alTop);
-    top->SetHeight(5);
-    top->SetColor(clWhite);
-    top->SetBevelOuter(TBevelCut::bvNone);
-  }
-  bar->SetAlign(alClient);
-  bar->SetColor(clWhite);
-  if (bevel) {
-    bevel->SetAlign(alBottom);
-    bevel->SetHeight(2);
-    bevel->SetShape(TBevelShape::bsBottomLine);
-  }
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* bar, const char* name, const char* caption,
+TSpeedButton* Botao(TForm* form, TToolBar* bar, const char* name, const char* caption,
                     const char* hint, TGlyph glyph) {
-  auto* b = Make<TSpeedButton>(owner, bar, name);
-  b->SetCaption(caption);
-  b->SetHint(hint);
-  b->SetGlyph(glyph);
-  return b;
+  return MakeToolButton(form, bar, name, caption, hint, glyph);
 }
 
 }  // namespace
 
-TF_Print_Form5::TF_Print_Form5(TComponent* owner) : TForm(owner) {
+TF_Print_Form5::TF_Print_Form5(TComponent* owner) : TF_Global_Form5(owner) {
   SetName("F_Print_Form5");
   SetCaption("Relatorio");
   BorderStyle = TFormBorderStyle::bsSingle;
   Position = TPosition::poScreenCenter;
   KeyPreview = true;
   SetClientSize(420, 200);
-
-  Panel_ToolBar = Make<TPanel>(this, this, "Panel_ToolBar");
-  Panel_TopToolBar = Make<TPanel>(this, Panel_ToolBar, "Panel_TopToolBar");
-  ToolBar1 = Make<TToolBar>(this, Panel_ToolBar, "ToolBar1");
-  Bevel_Panel = Make<TBevel>(this, Panel_ToolBar, "Bevel_Panel");
-  Frame(this, Panel_ToolBar, Panel_TopToolBar, ToolBar1, Bevel_Panel);
   B_Visualiza = Botao(this, ToolBar1, "B_Visualiza", "&Visualiza", "Exibir o relatório em vídeo", TGlyph::Find);
   B_Imprime = Botao(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório", TGlyph::Print);
   B_Exportar = Botao(this, ToolBar1, "B_Exportar", "E&xportar", "Exportar", TGlyph::Save);
   B_Exportar->SetVisible(false);
   B_Envia = Botao(this, ToolBar1, "B_Envia", "&Envia", "Enviar E-mail", TGlyph::None);
   B_Envia->SetVisible(false);
-  ToolButton1 = Make<TToolButton>(this, ToolBar1, "ToolButton1", TToolButtonStyle::tbsDivider);
+  ToolButton1 = MakeSeparator(this, ToolBar1, "ToolButton1", true);
   B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", TGlyph::Exit);
+  ToolBar1->Realign();
 
   siLang_F_Print_Form5 = new i18n::TsiLang(this);
   siLang_F_Print_Form5->SetName("siLang_F_Print_Form5");
@@ -123,16 +92,7 @@ void TF_Print_Form5::B_VisualizaClick(TObject*) {}
 void TF_Print_Form5::B_ImprimeClick(TObject*) {}
 void TF_Print_Form5::B_SairClick(TObject*) { Close(); }
 
-// Enter moves to the next control, except in memos (a line break) and grids.
-void TF_Print_Form5::FormKeyPress(TObject*, TChar& Key) {
-  if (Key != 13) return;
-  TWinControl* active = ActiveControl();
-  if (!active) return;
-  if (dynamic_cast<TCustomMemo*>(active)) return;
-  if (active->ClassName() == "TDBGrid") return;
-  Key = 0;
-  SelectNext(active, true, true);
-}
+void TF_Print_Form5::FormKeyPress(TObject*, TChar& Key) { NavegacaoEnter(*this, Key, exDBGrid | exMemo); }
 
 void TF_Print_Form5::Preview(TObject*, report::Report& Report) { PreviewReport(Report); }
 
@@ -173,24 +133,15 @@ void TF_Print_Form5::exportar_pdf(report::Report& relatorio, const std::string& 
 
 // ------------------------------------------------------------ export dialog
 
-TF_RelatorioExportar::TF_RelatorioExportar(TComponent* owner) : TForm(owner) {
+TF_RelatorioExportar::TF_RelatorioExportar(TComponent* owner) : TF_Consult_Form5(owner) {
   SetName("F_RelatorioExportar");
   SetCaption("Exportar");
-  Position = TPosition::poScreenCenter;
-  KeyPreview = true;
   SetClientSize(460, 130);
-  Panel_ToolBar = Make<TPanel>(this, this, "Panel_ToolBar");
-  ToolBar1 = Make<TToolBar>(this, Panel_ToolBar, "ToolBar1");
-  Frame(this, Panel_ToolBar, nullptr, ToolBar1, nullptr);
-  B_Sair = Botao(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela", TGlyph::Exit);
-  ToolButton1 = Make<TToolButton>(this, ToolBar1, "ToolButton1", TToolButtonStyle::tbsDivider);
-  B_Localiza = Botao(this, ToolBar1, "B_Localiza", "&Salvar", "Salvar", TGlyph::Save);
-  b_detalhe = Botao(this, ToolBar1, "b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado", TGlyph::Details);
+  B_Localiza->SetCaption("&Salvar");
+  B_Localiza->SetHint("Salvar");
   b_detalhe->SetVisible(false);
-  b_imprime = Botao(this, ToolBar1, "b_imprime", "&Imprime", "Imprimir os dados da consulta", TGlyph::Print);
   b_imprime->SetVisible(false);
-  b_grafico = Botao(this, ToolBar1, "b_grafico", "&Gráfico", "Exibir o gráfico da consulta", TGlyph::Chart);
-  b_grafico->SetVisible(false);
+  ToolBar1->Realign();
 
   Panel1 = Make<TPanel>(this, this, "Panel1");
   Panel1->SetAlign(alClient);
@@ -207,27 +158,26 @@ TF_RelatorioExportar::TF_RelatorioExportar(TComponent* owner) : TForm(owner) {
   Label1->SetBounds(116, 8, 60, 16);
   caminho = Make<TEdit>(this, Panel1, "caminho");
   caminho->SetBounds(116, 26, 300, 22);
-  b_arquivo = Botao(this, Panel1, "b_arquivo", "", "", TGlyph::Search);
+  b_arquivo = Make<TSpeedButton>(this, Panel1, "b_arquivo");
+  b_arquivo->SetGlyph(TGlyph::Search);
   b_arquivo->SetBounds(420, 26, 24, 22);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
   b_arquivo->OnClick = [this](TObject* s) { b_arquivoClick(s); };
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
 }
 
-void TF_RelatorioExportar::FormCreate(TObject*) {
-  Application().ProcessMessages();
+void TF_RelatorioExportar::FormCreate(TObject* Sender) {
+  TF_Consult_Form5::FormCreate(Sender);
   Application().CreateForm(F_Print_Form5);  // hidden: only its export routines are used
 }
 
-void TF_RelatorioExportar::FormShow(TObject*) { cxComboFormaExportar->SetItemIndex(0); }
+void TF_RelatorioExportar::FormShow(TObject* Sender) {
+  TF_Consult_Form5::FormShow(Sender);
+  cxComboFormaExportar->SetItemIndex(0);
+}
 
-void TF_RelatorioExportar::FormDestroy(TObject*) { FreeAndNil(F_Print_Form5); }
-
-void TF_RelatorioExportar::B_SairClick(TObject*) { Close(); }
+void TF_RelatorioExportar::FormDestroy(TObject* Sender) {
+  TF_Consult_Form5::FormDestroy(Sender);
+  FreeAndNil(F_Print_Form5);
+}
 
 void TF_RelatorioExportar::b_arquivoClick(TObject*) {
   SaveDialogRequest r;
@@ -236,8 +186,8 @@ void TF_RelatorioExportar::b_arquivoClick(TObject*) {
   if (std::optional<std::string> nome = ExecuteSaveDialog(r)) caminho->SetText(*nome);
 }
 
-void TF_RelatorioExportar::B_LocalizaClick(TObject*) {
-  SetActiveControl(nullptr);  // the consultation base's locate: pending edits first
+void TF_RelatorioExportar::B_LocalizaClick(TObject* Sender) {
+  TF_Consult_Form5::B_LocalizaClick(Sender);
   const std::string arquivo = caminho->Text();
   if (arquivo.empty()) {
     MessageDlg("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!",

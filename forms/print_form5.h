@@ -4,6 +4,7 @@
 // the first still runs. Also carries the report export routines.
 #include <string>
 
+#include "forms/c_baseforms.h"
 #include "forms/relatorio_exportacao.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -14,7 +15,7 @@
 
 namespace orvex {
 
-class TF_Print_Form5 : public ui::TForm {
+class TF_Print_Form5 : public TF_Global_Form5 {
 public:
   explicit TF_Print_Form5(ui::TComponent* owner);
   std::string ClassName() const override { return "TF_Print_Form5"; }
@@ -39,10 +40,6 @@ public:
   void exportar_excel(RowSource& Q_Registro, const std::string& caminho, int NumeroTotalColunas);
   void exportar_pdf(report::Report& ppRelatorio, const std::string& caminho);
 
-  ui::TPanel* Panel_ToolBar;
-  ui::TPanel* Panel_TopToolBar;
-  ui::TToolBar* ToolBar1;
-  ui::TBevel* Bevel_Panel;
   ui::TSpeedButton* B_Visualiza;
   ui::TSpeedButton* B_Imprime;
   ui::TSpeedButton* B_Exportar;
@@ -70,30 +67,21 @@ private:
 extern TF_Print_Form5* F_Print_Form5;
 
 // Export dialog: format (Excel or PDF) and path.
-class TF_RelatorioExportar : public ui::TForm {
+class TF_RelatorioExportar : public TF_Consult_Form5 {
 public:
   explicit TF_RelatorioExportar(ui::TComponent* owner);
   std::string ClassName() const override { return "TF_RelatorioExportar"; }
 
-  void FormCreate(ui::TObject* Sender);
-  void FormShow(ui::TObject* Sender);
-  void FormDestroy(ui::TObject* Sender);
-  void B_LocalizaClick(ui::TObject* Sender);
+  void FormCreate(ui::TObject* Sender) override;
+  void FormShow(ui::TObject* Sender) override;
+  void FormDestroy(ui::TObject* Sender) override;
+  void B_LocalizaClick(ui::TObject* Sender) override;
   void b_arquivoClick(ui::TObject* Sender);
-  void B_SairClick(ui::TObject* Sender);
 
   RowSource* Q_Registro = nullptr;
   report::Report* ppRelatorio = nullptr;
   int NumeroTotalColunas = 0;
 
-  ui::TPanel* Panel_ToolBar;
-  ui::TToolBar* ToolBar1;
-  ui::TSpeedButton* B_Sair;
-  ui::TToolButton* ToolButton1;
-  ui::TSpeedButton* B_Localiza;
-  ui::TSpeedButton* b_detalhe;
-  ui::TSpeedButton* b_imprime;
-  ui::TSpeedButton* b_grafico;
   ui::TPanel* Panel1;
   ui::TLabel* Label1;
   ui::TLabel* Label2;
