@@ -677,9 +677,8 @@ private:
         Variable v;
         v.type = d.type;
         v.length = d.length;
-        v.notNull = false;
-        v.value = d.init ? Coerce(v, Eval(*d.init), d.name) : Value::Null();
         v.notNull = d.notNull;
+        v.value = d.init ? Coerce(v, Eval(*d.init), d.name) : Value::Null();
         v.constant = d.constant;
         if (scopes_.back().vars.count(d.name))
           CompileError(d.line, "PLS-00371: at most one declaration for '" + d.name + "' is permitted");

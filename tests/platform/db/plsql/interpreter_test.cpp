@@ -242,6 +242,8 @@ TEST(PlsqlInterpreter, TypedLocalsAndNestedScopes) {
   EXPECT_EQ(e.NativeCode(), 6502);
   EXPECT_NE(std::string(e.what()).find("character string buffer too small"), std::string::npos);
   EXPECT_EQ(RunExpectingError("DECLARE K CONSTANT NUMBER := 1; BEGIN K := 2; END;", none, h).NativeCode(), 6550);
+  EXPECT_EQ(RunExpectingError("DECLARE N NUMBER NOT NULL := NULL; BEGIN NULL; END;", none, h).NativeCode(), 6502);
+  EXPECT_EQ(RunExpectingError("DECLARE N NUMBER NOT NULL := 1; BEGIN N := ''; END;", none, h).NativeCode(), 6502);
 }
 
 TEST(PlsqlInterpreter, SelectIntoAndItsExceptions) {
