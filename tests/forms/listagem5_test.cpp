@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include "platform/ui/application.h"
 #include <QBuffer>
 
 #include "forms/listagem5.h"
@@ -12,13 +14,7 @@ using namespace orvex::report;
 
 namespace {
 
-void EnsureQt() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "forms_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives for the whole test program
-}
+void EnsureQt() { ui::EnsureQtApplication(); }
 
 MemoryRows Clientes(int count = 3) {
   MemoryRows rows({{"CODIGO", "Código", FieldKind::Integer},

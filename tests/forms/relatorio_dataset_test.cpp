@@ -28,12 +28,7 @@ namespace {
 class RelatorioQuery : public db::testing::DbTest {
 protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "forms_tests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // lives for the whole test program
-    }
+    ui::EnsureQtApplication();
     DbTest::SetUp();
     Exec("CREATE TABLE ORVEX_VEN.ITEM (ID NUMBER(9) PRIMARY KEY, NOME VARCHAR2(40), PRECO NUMBER(15,4), DATA DATE)");
     Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (1, 'Alcatra', 10.5, 46000)");

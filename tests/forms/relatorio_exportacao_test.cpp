@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "platform/ui/application.h"
+
 #include "forms/relatorio_exportacao.h"
 #include "forms/relatorio_salvar.h"
 #include "platform/base/exception.h"
@@ -17,13 +19,7 @@ using namespace orvex::ui;
 
 namespace {
 
-void EnsureQtApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "forms_tests";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives for the whole test program
-}
+void EnsureQtApp() { ui::EnsureQtApplication(); }
 
 std::filesystem::path Dir() {
   auto d = std::filesystem::temp_directory_path() / "orvex_forms_exportacao";

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include <QApplication>
+
+#include "platform/ui/application.h"
 #include <QPrinter>
 
 #include "forms/preview.h"
@@ -38,12 +40,7 @@ MemoryRows Inconsistencias() {
 }  // namespace
 
 TEST(RelatorioInconsistencia, PageTextsAndGrowingDescription) {
-  if (!QCoreApplication::instance()) {
-    static int argc = 1;
-    static char name[] = "forms_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test program
-  }
+  ui::EnsureQtApplication();
   SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(16, 0, 0, 0); });
   MemoryRows rows = Inconsistencias();
   TRelatorioInconsistencia r(&rows);
