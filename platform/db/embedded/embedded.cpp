@@ -252,7 +252,7 @@ Value ColumnValue(sqlite3_stmt* st, int i, FieldType type) {
         case FieldType::Integer: case FieldType::SmallInt:
           if (d == std::floor(d) && std::fabs(d) < 2147483648.0) return Value(static_cast<int>(d));
           return Value(d);
-        case FieldType::String: case FieldType::Memo: return Value(OracleToChar(d, "", false).empty() ? FloatToStr(d) : FloatToStr(d));
+        case FieldType::String: case FieldType::Memo: return Value(FloatToStr(d));
         default: return Value(d);
       }
     }
@@ -573,7 +573,6 @@ private:
   }
 
   void CreateSequence() {
-    BindList none;
     BindList b{{"N", Value(Upper(tr_->sequence))},
                {"V", Value(static_cast<int64_t>(tr_->sequenceStart - tr_->sequenceIncrement))},
                {"I", Value(static_cast<int64_t>(tr_->sequenceIncrement))}};

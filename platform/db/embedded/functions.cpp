@@ -288,17 +288,11 @@ std::string NumberToChar(double v, const std::string& fmtIn) {
   size_t firstNonBlank = out.find_first_not_of(' ');
   if (firstNonBlank == std::string::npos) firstNonBlank = out.size();
   out.insert(firstNonBlank, sign);
+  // FM drops the padding; without it the result keeps the blank sign slot.
   if (fm) {
     size_t s = out.find_first_not_of(' ');
     out = s == std::string::npos ? std::string() : out.substr(s);
     while (!out.empty() && out.back() == ' ') out.pop_back();
-  } else if (!sign.empty() && sign == " ") {
-    // Already counted: the blank of the sign slot.
-  }
-  // Without FM the result carries the sign slot, as Oracle pads it.
-  if (!fm) {
-    size_t lead = out.find_first_not_of(' ');
-    (void)lead;
   }
   return out;
 }

@@ -321,3 +321,38 @@ TEST_F(QueryTest, TransactionsWaitForCommitOrRollback) {
 
 }  // namespace
 }  // namespace orvex::db::testing
+
+namespace orvex::db::testing {
+namespace {
+
+TEST(DatabaseOpen, OwnConnectionThroughTheConnectorRunsAfterConnect) {
+  embedded::RegisterEmbeddedConnector();
+  Database db("Outra");
+  db.SetDriverName("embedded");
+  db.Params().SetValues("USER NAME", "vendas");
+  std::vector<std::string> seen;
+  db.AfterConnect = [&](Database& d) {
+    Query q("OUTRA");
+    q.SQL().Add("select user from dual");
+    q.Open();
+    seen.push_back(d.DatabaseName() + ":" + q.Fields(0).AsString());
+  };
+  db.Open();
+  db.Open();  // already connected: nothing runs again
+  EXPECT_EQ(seen, (std::vector<std::string>{"Outra:VENDAS"}));
+  // Adopting a handle runs nothing.
+  Database adopted("Terceira");
+  adopted.AfterConnect = [&](Database&) { seen.push_back("adopted"); };
+  adopted.AdoptConnection(db.SharedConnection());
+  EXPECT_TRUE(adopted.Connected());
+  EXPECT_EQ(seen.size(), 1u);
+  adopted.ReleaseConnection();
+  EXPECT_FALSE(adopted.Connected());
+  EXPECT_TRUE(db.Connected());  // the owner's connection lives on
+  Database none("Sem");
+  none.SetDriverName("NADA");
+  EXPECT_THROW(none.Open(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace orvex::db::testing
