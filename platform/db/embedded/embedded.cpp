@@ -1006,6 +1006,7 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
     if (!memory) impl_->Exec("PRAGMA " + s + ".journal_mode=WAL");
   }
   impl_->Exec("PRAGMA foreign_keys=ON");
+  impl_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
   impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");

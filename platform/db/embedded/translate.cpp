@@ -637,6 +637,39 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
   }
 }
 
+// Oracle sorts NULL as the largest value: last when ascending, first when
+// descending. SQLite does the opposite unless told.
+void OracleNullOrdering(Toks& t) {
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (!(t[i].Is("ORDER") && t[i + 1].Is("BY"))) continue;
+    size_t b = i + 2;
+    int depth = 0;
+    size_t e = b;
+    for (; e < t.size(); ++e) {
+      if (t[e].t == T::LParen) ++depth;
+      else if (t[e].t == T::RParen) {
+        if (depth == 0) break;
+        --depth;
+      } else if (depth == 0 && (t[e].Is("ROWS") || t[e].Is("RANGE") || t[e].Is("GROUPS"))) {
+        break;
+      }
+    }
+    auto items = SplitTop(t, b, e, [&](size_t k) { return t[k].t == T::Comma; });
+    for (size_t k = items.size(); k-- > 0;) {
+      auto [ib, ie] = items[k];
+      if (ib >= ie) continue;
+      bool hasNulls = false;
+      for (size_t x = ib; x < ie; ++x)
+        if (t[x].Is("NULLS")) hasNulls = true;
+      if (hasNulls) continue;
+      bool desc = t[ie - 1].Is("DESC");
+      t.insert(t.begin() + static_cast<std::ptrdiff_t>(ie),
+               {Mk(T::Ident, "NULLS", true), Mk(T::Ident, desc ? "FIRST" : "LAST", true)});
+    }
+    i = b;
+  }
+}
+
 // ------------------------------------------------------------ DATE items
 
 struct DateInfer {
@@ -880,6 +913,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
     WrapAssignedBinds(t, env);
     WrapComparedBinds(t, ColumnClasses(t, env));
+    OracleNullOrdering(t);
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");

@@ -108,6 +108,22 @@ TEST_F(DialectTest, DateExpressionsComeBackAsDateFields) {
   EXPECT_EQ(q.FieldByName("N").DataType(), FieldType::Float);
 }
 
+TEST_F(DialectTest, NullsSortAsOraclesAndLikeTellsCaseApart) {
+  auto order = [&](const std::string& sql) {
+    Query q("Data_Base");
+    q.SQL().Add(sql);
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next()) out += q.Fields(0).AsString() + ",";
+    return out;
+  };
+  EXPECT_EQ(order("select sequencial_pedido from orvex_ven.pedido order by obs"), "1,2,");
+  EXPECT_EQ(order("select sequencial_pedido from orvex_ven.pedido order by obs desc"), "2,1,");
+  EXPECT_EQ(order("select count(*) over (order by obs) from orvex_ven.pedido order by 1"), "1,2,");
+  EXPECT_EQ(Scalar("select count(*) from orvex_fin.cliente where nome like 'açougue%'").AsInteger(), 0);
+  EXPECT_EQ(Scalar("select count(*) from orvex_fin.cliente where nome like 'Açougue%'").AsInteger(), 1);
+}
+
 TEST_F(DialectTest, OuterJoinKeepsRowsWithoutMatch) {
   Query q("Data_Base");
   q.SQL().Add("SELECT P.SEQUENCIAL_PEDIDO, C.NOME FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.CLIENTE C");
