@@ -80,6 +80,30 @@ EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {})
 
 std::string Upper(const std::string& s) { return UpperCase(s); }
 
+// An unaliased column keeps the name Oracle gives it, not our rewrite's.
+std::string OracleColumnName(const std::string& sqliteName) {
+  std::string u = UpperCase(sqliteName);
+  if (u == "ORX_SYSDATE()") return "SYSDATE";
+  if (u == "ORX_USER()") return "USER";
+  if (u == "ORX_UID()") return "UID";
+  auto quotedArg = [&](const std::string& prefix, std::string& arg, std::string& rest) {
+    if (u.rfind(prefix, 0) != 0) return false;
+    auto e = u.find('\'', prefix.size());
+    if (e == std::string::npos) return false;
+    arg = u.substr(prefix.size(), e - prefix.size());
+    rest = u.substr(e + 1);
+    return true;
+  };
+  std::string arg, rest;
+  if (quotedArg("ORX_NEXTVAL('", arg, rest)) return "NEXTVAL";
+  if (quotedArg("ORX_CURRVAL('", arg, rest)) return "CURRVAL";
+  if (quotedArg("ORX_CALL('", arg, rest)) {
+    if (rest == ")") return arg;
+    if (rest.rfind(",", 0) == 0) return arg + "(" + Trim(rest.substr(1));
+  }
+  return u;
+}
+
 }  // namespace
 
 class EmbeddedStatement;
@@ -486,7 +510,7 @@ private:
       auto& c = columns_[static_cast<size_t>(i)];
       std::string name = sqlite3_column_name(st_, i);
       bool quoted = std::find(tr_->quotedNames.begin(), tr_->quotedNames.end(), name) != tr_->quotedNames.end();
-      c.name = quoted ? name : Upper(name);
+      c.name = quoted ? name : OracleColumnName(name);
       int size = 0;
       c.type = TypeFromDecl(sqlite3_column_decltype(st_, i), size);
       c.size = size;

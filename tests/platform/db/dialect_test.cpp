@@ -94,6 +94,17 @@ TEST_F(DialectTest, ExpressionsGiveOraclesResults) {
   }
 }
 
+TEST_F(DialectTest, UnaliasedColumnsAreNamedAsOracleNamesThem) {
+  ScopedRoutine empresa("ORVEX.PKG_ORVEX.GET_EMPRESA", [](embedded::RoutineCall&) { return Value(7); });
+  Exec("CREATE SEQUENCE ORVEX.SQ_NOMES");
+  Query q("Data_Base");
+  q.SQL().Add("select sysdate, user, uid, orvex.pkg_orvex.get_empresa, orvex.sq_nomes.nextval, count(*),");
+  q.SQL().Add("       sequencial_pedido, p.obs from orvex_ven.pedido p");
+  q.Open();
+  EXPECT_EQ(q.FieldNames(), (std::vector<std::string>{"SYSDATE", "USER", "UID", "ORVEX.PKG_ORVEX.GET_EMPRESA",
+                                                      "NEXTVAL", "COUNT(*)", "SEQUENCIAL_PEDIDO", "OBS"}));
+}
+
 TEST_F(DialectTest, DateExpressionsComeBackAsDateFields) {
   Query q("Data_Base");
   q.SQL().Add("select sysdate agora, trunc(sysdate) hoje, nvl(max(p.data_emissao), sysdate) ultima,");
