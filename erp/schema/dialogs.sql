@@ -1,0 +1,23 @@
+-- Users of the embedded database: the login confirmation proves a password
+-- against a salted PBKDF2-HMAC-SHA256 hash (hex), never a stored password.
+CREATE TABLE ORVEX.USUARIO_EMBUTIDO (
+  USERNAME   VARCHAR2(30) PRIMARY KEY,
+  SALT       VARCHAR2(64) NOT NULL,
+  ITERACOES  NUMBER(9) NOT NULL,
+  SENHA_HASH VARCHAR2(128) NOT NULL
+);
+
+-- Per-user flags read by the login confirmation.
+ALTER TABLE ORVEX_RH.FUNCIONARIO ADD USERNAME VARCHAR2(30);
+ALTER TABLE ORVEX_RH.FUNCIONARIO ADD PERMITE_CLIENTE_DEV_ROMANEIO NUMBER(1);
+
+-- Accounting inconsistencies of a refused posting (filled and cleared by
+-- ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL).
+CREATE TABLE ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO (
+  CODIGO_EMPRESA NUMBER(6),
+  DATA           DATE,
+  CHAVE          NUMBER(12),
+  ESPECIE        VARCHAR2(10),
+  DOCUMENTO      VARCHAR2(30),
+  DESCRICAO_ERRO VARCHAR2(4000)
+);

@@ -1,0 +1,139 @@
+#include "forms/login_confirmacao.h"
+
+#include "core/u_orvex_db.h"
+#include "platform/base/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace orvex {
+
+using namespace ui;
+
+TF_Login_Confirmacao* F_Login_Confirmacao = nullptr;
+
+TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
+  SetName("F_Login_Confirmacao");
+  SetCaption("Login");
+  SetClientSize(340, 170);
+  Image1 = Make<TPanel>(this, this, "Image1");
+  Image1->SetBounds(8, 46, 48, 48);
+  Image1->SetBevelOuter(TBevelCut::bvNone);
+  auto label = [&](const char* name, const char* caption, int top) {
+    auto* l = Make<TLabel>(this, this, name);
+    l->SetCaption(caption);
+    l->SetBounds(70, top, 240, 16);
+    return l;
+  };
+  Label1 = label("Label1", "Digite o nome do usuário e a senha", 46);
+  Label2 = label("Label2", "Usuário", 72);
+  Label3 = label("Label3", "Senha", 102);
+  Label2->SetWidth(60);
+  Label3->SetWidth(60);
+  Usuario = Make<TEdit>(this, this, "Usuario");
+  Usuario->SetBounds(134, 70, 180, 23);
+  Usuario->SetCharCase(ecUpperCase);
+  Senha = Make<TEdit>(this, this, "Senha");
+  Senha->SetBounds(134, 100, 180, 23);
+  Senha->SetPasswordChar(U'*');
+  Senha->SetCharCase(ecLowerCase);
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  Ok1 = NewMenuItem(this, PopupMenu1->Items(), "Ok1", "Ok", "Enter");
+  Cancel1 = NewMenuItem(this, PopupMenu1->Items(), "Cancel1", "Cancel", "Esc");
+  PopupMenu = PopupMenu1;
+
+  Query1.Name = "Query1";
+  Query1.SQL().Add("SELECT /*PRG #4760*/ * FROM DUAL");
+  // Not registered under a name of its own: nothing else reaches it.
+  Database_Login.SetDriverName("");
+
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnKeyPress = [this](TObject* s, TChar& k) { FormKeyPress(s, k); };
+  Usuario->OnExit = [this](TObject* s) { UsuarioExit(s); };
+  Usuario->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { UsuarioKeyDown(s, k, sh); };
+  Senha->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { SenhaKeyDown(s, k, sh); };
+  B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
+  B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
+  Cancel1->OnClick = [this](TObject* s) { BitBtn2Click(s); };
+  SetActiveControl(Usuario);
+}
+
+TF_Login_Confirmacao::~TF_Login_Confirmacao() {
+  FinishDestruction();
+  Database_Login.Close();
+}
+
+void TF_Login_Confirmacao::FormShow(TObject*) { Query1.Open(); }
+
+void TF_Login_Confirmacao::FormActivate(TObject*) { Usuario->SetText(RetornaUsuario()); }
+
+void TF_Login_Confirmacao::FormClose(TObject*, TCloseAction&) { Database_Login.Close(); }
+
+void TF_Login_Confirmacao::FormKeyPress(TObject*, TChar&) {}
+
+void TF_Login_Confirmacao::UsuarioExit(TObject*) { Usuario->SetText(UpperCase(Usuario->Text())); }
+
+void TF_Login_Confirmacao::UsuarioKeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_ESCAPE) B_Cancela->Click();
+}
+
+void TF_Login_Confirmacao::SenhaKeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_RETURN) B_OK->Click();
+  else if (key == VK_ESCAPE) B_Cancela->Click();
+}
+
+void TF_Login_Confirmacao::B_OKClick(TObject* sender) {
+  try {
+    Query1.Open();
+    Database_Login.Close();
+    db::Database& shared = Query1.GetDatabase();
+    Database_Login.SetDriverName(shared.DriverName());
+    Database_Login.Params() = shared.Params();
+    Database_Login.Params().SetValues("SERVER NAME", shared.Params().Values("SERVER NAME"));
+    Database_Login.Params().SetValues("USER NAME", Usuario->Text());
+    Database_Login.Params().SetValues("PASSWORD", Senha->Text());
+    Database_Login.Open();
+  } catch (...) {
+    // Every failure of the second connection (wrong password, unknown or
+    // locked user, unreachable server) is the one message below.
+  }
+  // The password is needed only to connect.
+  Database_Login.Params().SetValues("PASSWORD", "");
+  if (Database_Login.Connected()) {
+    current_user = Usuario->Text();
+    conectou = true;
+    TFilter::B_OKClick(sender);
+  } else {
+    conectou = false;
+    MessageBox("Senha e usuário não combinam !", "Login", MB_ICONERROR | MB_OK);
+    SetActiveControl(Senha);
+  }
+}
+
+void TF_Login_Confirmacao::B_CancelaClick(TObject* sender) {
+  TFilter::B_CancelaClick(sender);
+  conectou = false;
+  Close();
+}
+
+void TF_Login_Confirmacao::BitBtn2Click(TObject*) {
+  conectou = false;
+  Close();
+}
+
+bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {
+  TF_Login_Confirmacao* dialog = F_Login_Confirmacao ? F_Login_Confirmacao : this;
+  db::Query q("Data_Base");
+  q.SQL().Add("SELECT PERMITE_CLIENTE_DEV_ROMANEIO");
+  q.SQL().Add("  FROM ORVEX_RH.FUNCIONARIO");
+  q.SQL().Add(" WHERE USERNAME = :USUARIO");
+  q.ParamByName("USUARIO").SetAsString(dialog->Usuario->Text());
+  q.Open();
+  if (q.IsEmpty()) return false;
+  db::Field& f = q.Fields(0);
+  return !f.IsNull() && f.AsInteger() == 1;
+}
+
+}  // namespace orvex
