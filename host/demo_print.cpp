@@ -1,0 +1,142 @@
+#include "host/demo_print.h"
+
+#include "forms/numedit.h"
+#include "platform/base/exception.h"
+#include "platform/ui/controls.h"
+
+namespace orvex::host {
+
+void StageLoading(db::Connection& connection, const std::vector<int>& orders) {
+  connection.ExecuteDirect("DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0");
+  for (int order : orders) {
+    db::BindList binds = {{"NUMERO", db::Value(order)}};
+    connection.ExecuteDirect("INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :NUMERO)", binds);
+  }
+}
+
+namespace {
+// One row per invoiced product of the staged orders, with the columns the
+// layouts read.
+const char* const kRelatorio[] = {
+    "SELECT N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_PRODUTO, PR.DESCRICAO, I.PESO, I.QUANTIDADE,",
+    "       I.NATUREZA_VOLUME, TO_CHAR(N.NUMERO_NOTA) NOTAS, 'MERCADO CENTRAL LTDA' CONSIGNATARIO,",
+    "       'CUIABA - MT' DESTINO, E.RAZAO_SOCIAL REMETENTE, E.NOME_FANTASIA EMBARCADOR,",
+    "       'RONDONOPOLIS - MT' PONTO_EMBARQUE, 'BOI DE OURO' MARCA, E.NOME_FANTASIA ESTABELECIMENTO_ORIGEM,",
+    "       TO_CHAR(E.SIF) SIF, 'QAB1234/QAB5678' PLACAS, 'QAB1234' PLACA_VEICULO, '00451' NUMERO_LACRE,",
+    "       N.DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO",
+    "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR,",
+    "       ORVEX_VEN.PEDIDO P, ORVEX_FIS.EMPRESA E",
+    " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
+    "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
+    "   AND P.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO",
+    "   AND E.CODIGO_EMPRESA = N.CODIGO_EMPRESA",
+    "   AND N.SEQUENCIAL_PEDIDO IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 0)",
+    " ORDER BY N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_SAIDA",
+};
+}  // namespace
+
+CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
+    : connection_(std::move(connection)) {
+  database_ = std::make_unique<db::Database>("Data_Base");
+  database_->AdoptConnection(connection_);
+  owner_ = std::make_unique<ui::TComponent>(nullptr);
+  form_ = std::make_unique<TF_CertificadoInspecao>();
+  auto edit = [&](const char* name, const char* text = "") {
+    auto* e = new ui::TEdit(owner_.get());
+    e->SetName(name);
+    e->SetText(text);
+    return e;
+  };
+  TF_CertificadoInspecao& f = *form_;
+  f.edSerie = edit("edSerie", "1");
+  f.edGrau1 = edit("edGrau1", "-18");
+  f.edGrau2 = edit("edGrau2", "GRAUS");
+  f.edVias = new TNumEdit(owner_.get());
+  f.edVias->SetName("edVias");
+  f.edVias->SetText("2");
+  f.edit_notas = edit("edit_notas");
+  f.edit_consignatario = edit("edit_consignatario");
+  f.edit_destino = edit("edit_destino");
+  f.edit_embarcador = edit("edit_embarcador");
+  f.edit_remetente = edit("edit_remetente");
+  f.edtPontoEmbarque = edit("edtPontoEmbarque");
+  f.edtMarca = edit("edtMarca");
+  f.edtEstabelecimentoOrigem = edit("edtEstabelecimentoOrigem");
+  f.edtRemetente = edit("edtRemetente");
+  f.edtEmbarcador = edit("edtEmbarcador");
+  f.EdtSIF = edit("EdtSIF", "1234");
+  f.edObsGeral = edit("edObsGeral");
+  f.CheckBox1 = new ui::TCheckBox(owner_.get());
+  f.CheckBox1->SetChecked(true);
+  f.CheckBox2 = new ui::TCheckBox(owner_.get());
+  f.AdrockRadioGroup1 = new ui::TRadioGroup(owner_.get());
+  f.AdrockRadioGroup1->SetItems({"Guia de Trânsito", "Certificado Sanitário", "Certificado Adicional"});
+  f.AdrockRadioGroup1->SetItemIndex(1);
+  f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(owner_.get(), true);
+  f.edit_data_emissao = new ui::TDateTimePicker(owner_.get());
+  f.Memo1 = new ui::TMemo(owner_.get());
+  f.Memo1->SetText("PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.");
+
+  relatorio_ = std::make_unique<db::Query>("Data_Base");
+  for (const char* line : kRelatorio) relatorio_->SQL().Add(line);
+  empresa_ = std::make_unique<db::Query>("Data_Base");
+  empresa_->SQL().Add("SELECT CODIGO_EMPRESA, 'RONDONOPOLIS - ' || UF CIDADE, RAZAO_SOCIAL NOME_EMPRESA");
+  empresa_->SQL().Add("  FROM ORVEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  parametros_ = std::make_unique<db::Query>("Data_Base");
+  parametros_->SQL().Add("SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA, SOMA_FRETE_NOTA");
+  parametros_->SQL().Add("  FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
+  f.Q_Relatorio = relatorio_.get();
+  f.Q_Empresa = empresa_.get();
+  f.Q_Verifica_Imprime_Dados = parametros_.get();
+  TRDprint::ConfiguraEpson(rd1_);
+  TRDprint::ConfiguraHP(rd2_);
+  f.RDprint1 = &rd1_;
+  f.RDprint2 = &rd2_;
+}
+
+CertificateForm::~CertificateForm() {
+  form_.reset();
+  owner_.reset();
+  relatorio_.reset();
+  empresa_.reset();
+  parametros_.reset();
+  database_->ReleaseConnection();
+}
+
+void CertificateForm::SetDocumentKind(int itemIndex) { form_->AdrockRadioGroup1->SetItemIndex(itemIndex); }
+
+void CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
+                            int documentNumber) {
+  auto print = library.Function<orvex_print_export>(exportName);
+  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  TF_CertificadoInspecao& f = *form_;
+  f.NumeroDocumento = documentNumber;
+  f.QuantidadePedidos = 0;
+  db::BindList none;
+  auto st = connection_->Prepare("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0");
+  st->Execute(none);
+  std::vector<db::Value> row;
+  if (st->Fetch(row)) f.QuantidadePedidos = row[0].AsInteger();
+  st->Close();
+  f.DiversosVerificado = false;
+  relatorio_->Close();
+  relatorio_->Open();
+  empresa_->Close();
+  empresa_->Open();
+  parametros_->Close();
+  parametros_->Open();
+  rd1_.Abrir();
+  TF_CertificadoInspecao* variable = form_.get();
+  database_->StartTransaction();
+  try {
+    print(&variable);
+    database_->Commit();
+  } catch (...) {
+    database_->Rollback();
+    throw;
+  }
+}
+
+const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }
+
+}  // namespace orvex::host

@@ -1,0 +1,48 @@
+#pragma once
+// The host's certificate form for one loading: the host stages the orders,
+// fills the form, calls a print export inside a transaction of its own and
+// keeps the pages.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_session.h"
+#include "orvex/certificado_inspecao.h"
+#include "platform/cellprint/rdprint.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/component.h"
+
+namespace orvex::host {
+
+// Replaces the orders of key 0 of ORVEX.CLAUSULA_IN.
+void StageLoading(db::Connection& connection, const std::vector<int>& orders);
+
+class CertificateForm {
+public:
+  // Queries run on the host's own "Data_Base" over `connection`.
+  explicit CertificateForm(std::shared_ptr<db::Connection> connection);
+  ~CertificateForm();
+
+  TF_CertificadoInspecao& Form() { return *form_; }
+  // Document kind: 0 guide, 1 certificate, 2 additional certificate.
+  void SetDocumentKind(int itemIndex);
+
+  // Opens the report queries and the print component's report, calls the
+  // export with the address of the form variable inside a transaction:
+  // committed when the export returns, rolled back when it raises.
+  void Print(const LoadedLibrary& library, const std::string& exportName, int documentNumber);
+
+  const std::vector<TPagina>& Pages() const;
+
+private:
+  std::shared_ptr<db::Connection> connection_;
+  std::unique_ptr<db::Database> database_;
+  std::unique_ptr<ui::TComponent> owner_;
+  std::unique_ptr<TF_CertificadoInspecao> form_;
+  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_;
+  TRDprint rd1_, rd2_;
+};
+
+}  // namespace orvex::host
