@@ -82,9 +82,7 @@ TEST_F(ConnectionSide, MarkerStarIsNoWildcard) {
   EXPECT_EQ(RemainingNames(), (std::vector<std::string>{"xBDEx"}));
 }
 
-// Disabled until the embedded LIKE compares letter case as Oracle's does
-// (SQLite's LIKE folds ASCII case).
-TEST_F(ConnectionSide, DISABLED_MarkerInLowerCaseIsNeitherReadNorDeleted) {
+TEST_F(ConnectionSide, MarkerInLowerCaseIsNeitherReadNorDeleted) {
   Handover("*bde*SERVER NAME", db::Value("lower"), 1);
   Handover("*BDE*LANGUAGE", db::Value("2"), 3);
   EXPECT_EQ(RetornaParametrosBDE(), "LANGUAGE=2\r\n");
