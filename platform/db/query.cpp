@@ -249,7 +249,7 @@ BlockPool& ThePool() {
   static BlockPool* pool = new BlockPool();  // outlives every dataset, also at exit
   return *pool;
 }
-constexpr size_t kPoolMax = 128;  // 32 MB kept for reuse at most
+constexpr size_t kPoolMax = 2048;  // 32 MB kept for reuse at most
 }  // namespace
 
 char* TakeBlock() {

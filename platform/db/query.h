@@ -173,9 +173,9 @@ private:
 };
 
 namespace detail {
-// 256 KB blocks shared by every dataset's row storage: memory already mapped
+// 16 KB blocks shared by every dataset's row storage: memory already mapped
 // is reused instead of faulting in fresh pages at every open.
-constexpr size_t kBlockSize = 256 * 1024;
+constexpr size_t kBlockSize = 16 * 1024;
 char* TakeBlock();
 void GiveBlock(char* block);
 
