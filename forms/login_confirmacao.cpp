@@ -115,7 +115,6 @@ void TF_Login_Confirmacao::B_OKClick(TObject* sender) {
 void TF_Login_Confirmacao::B_CancelaClick(TObject* sender) {
   TFilter::B_CancelaClick(sender);
   conectou = false;
-  Close();
 }
 
 void TF_Login_Confirmacao::BitBtn2Click(TObject*) {

@@ -195,9 +195,7 @@ void TF_PesquisaGlobal5::B_CancelaClick(TObject*) { SetModalResult(mrCancel); }
 void TF_PesquisaGlobal5::DBGrid1DblClick(TObject*) { B_OK->Click(); }
 void TF_PesquisaGlobal5::OK1Click(TObject*) { B_OK->Click(); }
 void TF_PesquisaGlobal5::Cancela1Click(TObject*) { B_Cancela->Click(); }
-void TF_PesquisaGlobal5::Pesquisar1Click(TObject*) {
-  if (B_Localiza->Visible() && B_Localiza->Enabled()) B_Localiza->Click();
-}
+void TF_PesquisaGlobal5::Pesquisar1Click(TObject*) { B_Localiza->Click(); }
 void TF_PesquisaGlobal5::Localizar1Click(TObject*) {
   B_Localiza->Click();
   // The search may have closed the dialog (exactly one row).
