@@ -144,5 +144,16 @@ TEST_F(ErroTest, AccountingErrorListsTheRowsByDateAndSpeciesThenClearsThem) {
   EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
 }
 
+TEST_F(ErroTest, AFailingAccountingBlockIsShownNotLost) {
+  RoutineRegistry::Global().Register("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+                                     [](RoutineCall&) -> db::Value {
+                                       throw db::EDatabaseError("ORA-06508: could not find program unit");
+                                     });
+  modals.Expect("F_Erro", [](TForm&) { return mrOk; });
+  Raise("ORA-20999: CTB_ONLINE lançamento recusado");
+  EXPECT_NE(F_Erro->sMensagemTecnica.find("CTB_ONLINE lançamento recusado"), std::string::npos);
+  EXPECT_NE(F_Erro->sMensagemTecnica.find("ORA-06508"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvex
