@@ -8,8 +8,13 @@
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
 #include "core/data_module.h"
+#include "core/erro/erro.h"
 #include "core/datamodule_connection.h"
 #include "orvex/connection.h"
+#include "forms/filtroglobal2.h"
+#include "forms/listagem5.h"
+#include "forms/login_embedded/login_embedded.h"
+#include "forms/pesquisaglobal.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/db/embedded/embedded.h"
@@ -36,6 +41,10 @@ void RunRegistrations() {
   db::odbc::RegisterOdbcConnector();
   db::embedded::RegisterEmbeddedConnector();
   db::plsql::RegisterEmbeddedBlockRunner();
+  // The list base's filter button opens the criteria filter.
+  RegistraFiltroGlobal2();
+  // ... and its print button the grid listing.
+  RegistraListagem();
   g_registered = true;
 }
 
@@ -65,15 +74,9 @@ void RouteOwnConnections(const orvex_connection& c) {
       return probe.SharedConnection();
     });
   } else if (c.kind == ORVEX_CONNECTION_EMBEDDED) {
-    const std::string path = c.database_path ? c.database_path : "";
-    db::Database::RegisterConnector("ORACLE", [path](const db::Database& d) {
-      db::Database probe;
-      probe.SetDriverName("EMBEDDED");
-      probe.Params().SetText(d.Params().Text());
-      probe.Params().SetValues("PATH", path);
-      probe.Open();
-      return probe.SharedConnection();
-    });
+    // A second connection to the same file, which proves the password
+    // against the embedded users table.
+    RegisterEmbeddedLoginCheck(c.database_path ? c.database_path : "");
   }
 }
 
@@ -91,6 +94,11 @@ bool LibraryStarted() { return g_started; }
 void StartRoutine() {
   ui::EnsureQtApplication();
   ui::TApplication& app = ui::Application();
+  app.CreateForm(F_PesquisaGlobal);
+  app.CreateForm(F_PesquisaGlobal2);
+  app.CreateForm(F_PesquisaGlobal5);
+  app.CreateForm(F_PesquisaGlobalXE);
+  app.CreateForm(F_Erro);
   // A data module, not a form: owned by the application object all the same.
   DataModule_Library = new TDataModule_Library(&app);
   GetFormatSettings().ShortDateFormat = "dd/mm/yyyy";
@@ -110,6 +118,9 @@ void DBSync(uintptr_t handle) {
   const auto* c = reinterpret_cast<const orvex_connection*>(handle);
   if (!c) throw Exception("Conexão do host não informada");
   ui::EnsureQtApplication();
+  ui::Application().OnException = [](ui::TObject* sender, const std::exception& e) {
+    if (F_Erro) F_Erro->Translate(sender, e);
+  };
   db::Database& database1 = DataModule_Library->Database1;
   database1.Close();
   database1.AdoptConnection(HostConnection(*c));
@@ -123,12 +134,19 @@ void LibExit() {
   // Nothing may reach what is being freed: first the handler, then the forms
   // still open (a modeless order list), which use the globals.
   app.OnException = nullptr;
-  const std::vector<const ui::TComponent*> globals = {DataModule_Library};
+  const std::vector<const ui::TComponent*> globals = {
+      F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro,
+      DataModule_Library};
   for (int i = app.ComponentCount() - 1; i >= 0; --i) {
     ui::TComponent* c = app.Components(i);
     if (std::find(globals.begin(), globals.end(), c) == globals.end()) delete c;
   }
-  // Each global is cleared before its instance goes.
+  // In creation order, each global cleared before its instance goes.
+  FreeGlobal(F_PesquisaGlobal);
+  FreeGlobal(F_PesquisaGlobal2);
+  FreeGlobal(F_PesquisaGlobal5);
+  FreeGlobal(F_PesquisaGlobalXE);
+  FreeGlobal(F_Erro);
   FreeGlobal(DataModule_Library);
   g_started = false;
 }

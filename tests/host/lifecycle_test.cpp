@@ -7,8 +7,14 @@
 #include <filesystem>
 
 #include "core/data_module.h"
+#include "core/erro/erro.h"
+#include "platform/db/driver.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
 #include "core/exports/export_table.h"
 #include "core/exports/library.h"
+#include "forms/pesquisaglobal.h"
 #include "host/demo_print.h"
 #include "host/host_session.h"
 #include "platform/ui/application.h"
@@ -137,6 +143,27 @@ TEST_F(LifecycleInside, LanguageFromTheHandOver) {
   }
 }
 
+TEST_F(LifecycleInside, AnErrorLeavingAHandlerReachesTheErrorDialog) {
+  Sync({{"LANGUAGE", "1"}});
+  ui::ScriptedModals modals;
+  std::string shown;
+  modals.Expect("", [&](ui::TForm& form) {
+    EXPECT_EQ(&form, static_cast<ui::TForm*>(F_Erro));
+    shown = F_Erro->Memo1->Text();
+    return ui::mrOk;
+  });
+  ui::ScopedModalRunner runner(modals);
+  ui::Application().Dispatch(nullptr, [] {
+    throw db::EDatabaseError("ORA-20001: Pedido sem itens\nORA-06512: at line 3", 20001);
+  });
+  EXPECT_EQ(modals.Pending(), 0u);
+  // The database's translation of the raw message is what the user reads.
+  EXPECT_EQ(shown, "Pedido sem itens");
+  // A silent abort reaches nobody.
+  ui::Application().Dispatch(nullptr, [] { throw EAbort(); });
+  EXPECT_EQ(modals.Shown().size(), 1u);
+}
+
 TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesOpenForms) {
   Sync({{"LANGUAGE", "1"}});
   auto* stray = new ui::TForm(&ui::Application());  // a form the host left open
@@ -145,6 +172,8 @@ TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesOpenForms) {
   EXPECT_GE(before, 2);
   LibExit();
   EXPECT_EQ(DataModule_Library, nullptr);
+  EXPECT_EQ(F_Erro, nullptr);
+  EXPECT_EQ(F_PesquisaGlobal5, nullptr);
   EXPECT_EQ(ui::Application().ComponentCount(), 0);
   EXPECT_FALSE(LibraryStarted());
   // The host's connection is still the host's.
