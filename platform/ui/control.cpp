@@ -61,6 +61,8 @@ void TControl::SetName(const std::string& name) {
 
 QWidget* TControl::Widget() const { return widget_.data(); }
 
+QObject* TControl::Context() const { return bridge_; }
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) {

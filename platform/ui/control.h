@@ -136,6 +136,9 @@ protected:
   // Re-applies the colour and font to the widget (after a palette change).
   virtual void ApplyStyle();
   void Dispatched(const std::function<void()>& handler);
+  // Context of the Qt connections: it goes first when the control is freed,
+  // so no signal of a widget being torn down reaches a control half gone.
+  QObject* Context() const;
 
   std::string text_;
   TFont font_;

@@ -141,7 +141,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner, MakeWidget<Line
   w->paintHook = &paintHook_;
   w->afterMousePress = &afterMousePress_;
   SetBounds(0, 0, 121, 21);
-  QObject::connect(w, &QLineEdit::textChanged, w, [this](const QString&) {
+  QObject::connect(w, &QLineEdit::textChanged, Context(), [this](const QString&) {
     if (quiet_) return;
     Modified = true;
     Dispatched([this] { Change(); });
@@ -243,7 +243,7 @@ void TCustomEdit::DoEnter() {
 TCustomMemo::TCustomMemo(TComponent* owner) : TWinControl(owner, MakeWidget<QPlainTextEdit>()) {
   SetBounds(0, 0, 185, 89);
   auto* w = static_cast<QPlainTextEdit*>(Widget());
-  QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
+  QObject::connect(w, &QPlainTextEdit::textChanged, Context(), [this] {
     if (quiet_) return;
     Modified = true;
     Dispatched([this] { Change(); });
@@ -314,7 +314,7 @@ TButton::TButton(TComponent* owner, QWidget* widget) : TWinControl(owner, widget
   SetBounds(0, 0, 75, 25);
   auto* b = static_cast<QAbstractButton*>(Widget());
   if (auto* pb = qobject_cast<QPushButton*>(b)) pb->setAutoDefault(false);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] { Dispatched([this] { Click(); }); });
+  QObject::connect(b, &QAbstractButton::clicked, Context(), [this] { Dispatched([this] { Click(); }); });
   ApplyStyle();
 }
 
@@ -354,7 +354,7 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QTool
   // Glyph and caption share the tool bar's 26 pixels.
   b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
   SetBounds(0, 0, 70, 26);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] { Dispatched([this] { Click(); }); });
+  QObject::connect(b, &QAbstractButton::clicked, Context(), [this] { Dispatched([this] { Click(); }); });
   ApplyStyle();
 }
 
@@ -500,7 +500,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TWinControl(owner, MakeWid
   SetBounds(0, 0, 97, 17);
   auto* b = static_cast<QCheckBox*>(Widget());
   // The user's click: the widget has already toggled; take its state.
-  QObject::connect(b, &QAbstractButton::clicked, b, [this, b] {
+  QObject::connect(b, &QAbstractButton::clicked, Context(), [this, b] {
     TCheckBoxState next = b->isChecked() ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
     if (ReadOnly) {
       ShowState();
@@ -552,7 +552,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner, MakeWidget<QR
   SetBounds(0, 0, 113, 17);
   auto* b = static_cast<QRadioButton*>(Widget());
   b->setAutoExclusive(false);
-  QObject::connect(b, &QAbstractButton::clicked, b, [this] {
+  QObject::connect(b, &QAbstractButton::clicked, Context(), [this] {
     Dispatched([this] { SetChecked(true); });
   });
   ApplyStyle();
@@ -608,7 +608,7 @@ void TRadioGroup::Rebuild() {
     b->setFocusPolicy(Qt::NoFocus);
     b->setChecked(static_cast<int>(i) == itemIndex_);
     int index = static_cast<int>(i);
-    QObject::connect(b, &QAbstractButton::clicked, b, [this, index] {
+    QObject::connect(b, &QAbstractButton::clicked, Context(), [this, index] {
       Dispatched([this, index] { SetItemIndex(index); });
     });
     b->show();
@@ -657,10 +657,10 @@ TCustomComboBox::TCustomComboBox(TComponent* owner)
   auto* c = static_cast<QComboBox*>(Widget());
   c->setEditable(true);
   c->setInsertPolicy(QComboBox::NoInsert);
-  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int index) {
+  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), Context(), [this](int index) {
     Dispatched([this, index] { Select(index); });
   });
-  QObject::connect(c, &QComboBox::editTextChanged, c, [this, c](const QString&) {
+  QObject::connect(c, &QComboBox::editTextChanged, Context(), [this, c](const QString&) {
     if (c->signalsBlocked() || style_ == TComboBoxStyle::csDropDownList) return;
     // Typing clears the picked index unless the text is an item.
     int found = -1;
@@ -808,7 +808,7 @@ int TTabSheet::PageIndex() const {
 TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<QTabWidget>()) {
   SetBounds(0, 0, 289, 193);
   auto* t = static_cast<QTabWidget*>(Widget());
-  QObject::connect(t, &QTabWidget::currentChanged, t, [this](int index) {
+  QObject::connect(t, &QTabWidget::currentChanged, Context(), [this](int index) {
     if (syncing_) return;
     UserSelected(index);
   });
@@ -816,6 +816,7 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<QT
 }
 
 TPageControl::~TPageControl() {
+  syncing_ = true;  // tabs going away are no user's choice
   for (TTabSheet* p : pages_) p->pageControl_ = nullptr;
 }
 
@@ -833,6 +834,14 @@ void TPageControl::RemovePage(TTabSheet* page) {
   if (it == pages_.end()) return;
   pages_.erase(it);
   if (active_ == page) active_ = nullptr;
+  // Taking the tab out moves Qt's current tab: no user's choice either.
+  bool saved = syncing_;
+  syncing_ = true;
+  if (Tabs() && page->Widget()) {
+    int at = Tabs()->indexOf(page->Widget());
+    if (at >= 0) Tabs()->removeTab(at);
+  }
+  syncing_ = saved;
   SyncTabs();
 }
 
@@ -927,7 +936,7 @@ TDateTimePicker::TDateTimePicker(TComponent* owner, bool timeOnly)
   auto* e = static_cast<QDateTimeEdit*>(Widget());
   e->setDisplayFormat(timeOnly ? "HH:mm:ss" : "dd/MM/yyyy");
   e->setCalendarPopup(!timeOnly);
-  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, e, [this](const QDateTime& dt) {
+  QObject::connect(e, &QDateTimeEdit::dateTimeChanged, Context(), [this](const QDateTime& dt) {
     QDate d = dt.date();
     QTime t = dt.time();
     TDateTime v = timeOnly_ ? EncodeTime(t.hour(), t.minute(), t.second(), t.msec())

@@ -346,7 +346,7 @@ TDBLookupComboBox::TDBLookupComboBox(TComponent* owner)
   auto* c = static_cast<QComboBox*>(Widget());
   c->setEditable(false);
   link_.OnDataChange = [this] { ShowField(); };
-  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this](int index) {
+  QObject::connect(c, QOverload<int>::of(&QComboBox::activated), Context(), [this](int index) {
     Dispatched([this, index] { UserPicked(index); });
   });
 }

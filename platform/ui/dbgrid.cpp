@@ -202,13 +202,13 @@ TDBGrid::TDBGrid(TComponent* owner)
   t->horizontalHeader()->setHighlightSections(false);
   t->horizontalHeader()->setSectionsClickable(true);
   t->setAlternatingRowColors(false);
-  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, t,
+  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, Context(),
                    [this](const QModelIndex& now, const QModelIndex&) {
                      if (syncing_ || !now.isValid()) return;
                      int row = now.row(), col = now.column();
                      Dispatched([this, row, col] { UserMoved(row, col); });
                    });
-  QObject::connect(t->horizontalHeader(), &QHeaderView::sectionClicked, t, [this](int section) {
+  QObject::connect(t->horizontalHeader(), &QHeaderView::sectionClicked, Context(), [this](int section) {
     auto cols = VisibleColumns();
     if (section < 0 || section >= static_cast<int>(cols.size())) return;
     TColumn* c = cols[static_cast<size_t>(section)];
@@ -216,9 +216,9 @@ TDBGrid::TDBGrid(TComponent* owner)
       if (OnTitleClick) OnTitleClick(c);
     });
   });
-  QObject::connect(t, &QAbstractItemView::doubleClicked, t,
+  QObject::connect(t, &QAbstractItemView::doubleClicked, Context(),
                    [this](const QModelIndex&) { Dispatched([this] { DblClick(); }); });
-  QObject::connect(t, &QAbstractItemView::clicked, t, [this](const QModelIndex& index) {
+  QObject::connect(t, &QAbstractItemView::clicked, Context(), [this](const QModelIndex& index) {
     auto cols = VisibleColumns();
     if (index.column() < 0 || index.column() >= static_cast<int>(cols.size())) return;
     TColumn* c = cols[static_cast<size_t>(index.column())];

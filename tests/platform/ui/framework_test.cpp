@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTabWidget>
 
 #include <string>
 #include <vector>
@@ -298,6 +300,54 @@ TEST_F(Fixture, AlignedChildrenShareTheParentsArea) {
   EXPECT_EQ(bottom->Top(), 280);
   EXPECT_EQ(f->Panel->Top(), 40);
   EXPECT_EQ(f->Panel->Height(), 240);
+}
+
+TEST_F(Fixture, PageControlsRadioGroupsAndCombos) {
+  auto* f = NewForm<TestForm>(&Application());
+  auto* pc = Make<TPageControl>(f, f->Panel, "PageControl1");
+  auto* p1 = Make<TTabSheet>(f, pc, "Tab_Produto");
+  p1->SetCaption("&Produtos");
+  auto* p2 = Make<TTabSheet>(f, pc, "TabFretes");
+  p2->SetCaption("&Fretes");
+  auto* p3 = Make<TTabSheet>(f, pc, "Tab_Exp");
+  p3->SetCaption("E&xportação");
+  EXPECT_EQ(pc->ActivePage(), p1);
+  p2->OnShow = [&](TObject*) { log.push_back("show TabFretes"); };
+  pc->OnChange = [&](TObject*) { log.push_back("change"); };
+  pc->SetActivePageIndex(1);  // by code: the page's show, no change event
+  EXPECT_EQ(log, std::vector<std::string>{"show TabFretes"});
+  p2->SetTabVisible(false);  // hiding the active page activates the next visible one
+  EXPECT_EQ(pc->ActivePage(), p1);
+  EXPECT_FALSE(pc->Tabs()->isTabVisible(1));
+  // The user's choice asks OnChanging first and then runs OnChange.
+  bool allow = false;
+  pc->OnChanging = [&](TObject*, bool& a) { a = allow; };
+  pc->Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(pc->ActivePage(), p1);
+  allow = true;
+  pc->Tabs()->setCurrentIndex(2);
+  EXPECT_EQ(pc->ActivePage(), p3);
+  EXPECT_EQ(log.back(), "change");
+
+  auto* rg = Make<TRadioGroup>(f, f->Panel, "AdrockRadioGroup1");
+  rg->SetItems({"Certificado", "Guia"});
+  int clicks = 0;
+  rg->OnClick = [&](TObject*) { ++clicks; };
+  rg->SetItemIndex(1);
+  rg->SetItemIndex(1);
+  EXPECT_EQ(clicks, 1);
+
+  auto* combo = Make<TComboBox>(f, f->Panel, "ComboBox1");
+  combo->SetStyle(TComboBoxStyle::csDropDownList);
+  combo->SetItems({"Iniciado", "Contendo", "="});
+  int changes = 0;
+  combo->OnChange = [&](TObject*) { ++changes; };
+  combo->SetItemIndex(1);  // by code: no change event
+  EXPECT_EQ(combo->Text(), "Contendo");
+  EXPECT_EQ(changes, 0);
+  QMetaObject::invokeMethod(combo->Combo(), "activated", Q_ARG(int, 2));  // the user's pick
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
