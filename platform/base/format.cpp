@@ -362,7 +362,10 @@ std::string DateToStr(TDateTime value) { return FormatDateTime(GetFormatSettings
 std::string TimeToStr(TDateTime value) { return FormatDateTime(GetFormatSettings().LongTimeFormat, value); }
 std::string DateTimeToStr(TDateTime value) {
   std::string out = DateToStr(value);
-  if (TimeOf(value) != 0) out += " " + TimeToStr(value);
+  if (TimeOf(value) != 0) {
+    out += ' ';
+    out += TimeToStr(value);
+  }
   return out;
 }
 
