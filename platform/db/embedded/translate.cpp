@@ -118,6 +118,9 @@ Toks Tokenize(const std::string& sql) {
       for (const char* op : two)
         if (i + 1 < n && sql[i] == op[0] && sql[i + 1] == op[1]) { t.s = op; break; }
       i += t.s.size();
+      // Oracle divides NUMBERs exactly; SQLite would truncate two integers
+      // (3/20 gives 0). Making the left operand real keeps the precedence.
+      if (t.s == "/") t.s = "* 1.0 /";
     }
     out.push_back(std::move(t));
   }

@@ -49,6 +49,9 @@ TEST_F(DialectTest, ExpressionsGiveOraclesResults) {
        "2024-02-29 08:15:00"},
       {"select to_char(trunc(to_date('17/05/2024','DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY') from dual", "01/05/2024"},
       {"select trunc(-2.7) from dual", "-2"},
+      {"select 3 / 20 from dual", "0,15"},  // NUMBER division, not integer division
+      {"select 10 - 6 / 4 * 2 from dual", "7"},
+      {"select 10 / 2 from dual", "5"},
       {"select trunc(2.789, 2) from dual", "2,78"},
       {"select round(2.5) from dual", "3"},
       {"select round(-2.5) from dual", "-3"},
