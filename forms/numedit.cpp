@@ -19,7 +19,10 @@ using namespace ui;
 namespace {
 std::string Mask(uint8_t decimals, bool separators) {
   std::string m = separators ? "#,##0" : "0";
-  if (decimals > 0) m += "." + std::string(decimals, '0');
+  if (decimals > 0) {
+    m += '.';
+    m.append(static_cast<size_t>(decimals), '0');
+  }
   return m;
 }
 // The edit's own left margin inside its border.

@@ -24,7 +24,12 @@ int UltimaLinhaCom(const StringList& lines, const std::string& text) {
   return -1;
 }
 
-std::string Aspas(const std::string& name) { return "\"" + StringReplace(name, "\"", "\"\"") + "\""; }
+std::string Aspas(const std::string& name) {
+  std::string out(1, '"');
+  out += StringReplace(name, "\"", "\"\"");
+  out += '"';
+  return out;
+}
 
 struct Ampulheta {
   Ampulheta() { Screen().SetCursor(TCursor::crHourGlass); }

@@ -34,7 +34,7 @@ std::string FormataMascara(double valor, int digitosInteiros, int casas, int lar
   std::string decimais = std::to_string(fracao);
   decimais.insert(0, static_cast<size_t>(casas) - decimais.size(), '0');
   std::string corpo = moeda + Agrupa(inteiros, '.') + "," + decimais;
-  if (valor < 0 && unidades != 0) corpo.insert(0, "-");
+  if (valor < 0 && unidades != 0) corpo.insert(corpo.begin(), '-');
   return PadLeft(corpo, static_cast<size_t>(largura));
 }
 
@@ -86,7 +86,7 @@ std::string FormataSemSeparador(double valor, int casas) {
   std::string decimais = std::to_string(unidades % static_cast<long long>(escala));
   decimais.insert(0, static_cast<size_t>(casas) - decimais.size(), '0');
   std::string r = (inteiro == 0 ? std::string() : std::to_string(inteiro)) + decimais;
-  if (valor < 0 && unidades != 0) r.insert(0, "-");
+  if (valor < 0 && unidades != 0) r.insert(r.begin(), '-');
   return r;
 }
 

@@ -470,7 +470,10 @@ private:
 std::string Braced(const std::string& v) {
   bool plain = !v.empty() && v.find_first_of(";{}=") == std::string::npos && v.front() != ' ' && v.back() != ' ';
   if (plain) return v;
-  return "{" + StringReplace(v, "}", "}}", true) + "}";
+  std::string out(1, '{');
+  out += StringReplace(v, "}", "}}", true);
+  out += '}';
+  return out;
 }
 
 }  // namespace

@@ -146,7 +146,12 @@ private:
     bool known = false;
     for (const auto& s : conn_.Options().schemas) known = known || SameText(s, schema);
     if (!known) return out;
-    auto quoted = [](const std::string& n) { return "\"" + StringReplace(n, "\"", "\"\"") + "\""; };
+    auto quoted = [](const std::string& n) {
+      std::string out(1, '"');
+      out += StringReplace(n, "\"", "\"\"");
+      out += '"';
+      return out;
+    };
     std::string db = SameText(schema, "ORVEX") ? std::string("main") : quoted(schema);
     std::string sql = "PRAGMA " + db + ".table_info(" + quoted(table) + ")";
     sqlite3_stmt* st = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/db/plsql/lexer.h"
 
+#include <string_view>
+
 #include <cctype>
 
 #include "platform/db/plsql/errors.h"
@@ -111,12 +113,12 @@ std::vector<Token> Tokenize(std::string_view src) {
       t.text = UpperAscii(src.substr(i + 1, j - i - 1));
       i = j;
     } else {
-      static const char* const kTwo[] = {":=", "..", "||", "<=", ">=", "<>", "!=", "=>", "^="};
+      static constexpr std::string_view kTwo[] = {":=", "..", "||", "<=", ">=", "<>", "!=", "=>", "^="};
       t.kind = TokenKind::Symbol;
       bool two = false;
-      for (const char* s : kTwo) {
+      for (std::string_view s : kTwo) {
         if (c == static_cast<unsigned char>(s[0]) && at(i + 1) == static_cast<unsigned char>(s[1])) {
-          t.text = s;
+          t.text = std::string(s);
           i += 2;
           two = true;
           break;

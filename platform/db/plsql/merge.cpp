@@ -31,7 +31,10 @@ public:
       Name();
       source = Text(f, pos_);
     }
-    if (!t_[pos_].IsWord("ON")) source += " " + Name();
+    if (!t_[pos_].IsWord("ON")) {
+      source += ' ';
+      source += Name();
+    }
     Expect("ON");
     if (!t_[pos_].IsSymbol("(")) Fail("ON without parentheses");
     std::size_t onOpen = pos_;
