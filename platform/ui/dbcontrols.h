@@ -59,17 +59,26 @@ private:
   bool updating_ = false;
 };
 
-class TDBEdit : public TCustomEdit {
+// What every data-aware control has: the source, the field and the link
+// between them.
+class TDataAwareControl {
 public:
-  explicit TDBEdit(TComponent* owner);
-  std::string ClassName() const override { return "TDBEdit"; }
   db::DataSource* DataSource() const { return link_.DataSource(); }
   void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
   const std::string& DataField() const { return link_.FieldName(); }
   void SetDataField(const std::string& name) { link_.SetFieldName(name); }
   db::Field* Field() const { return link_.Field(); }
-  void SetReadOnly(bool readOnly) override;
   TFieldDataLink& DataLink() { return link_; }
+
+protected:
+  TFieldDataLink link_;
+};
+
+class TDBEdit : public TCustomEdit, public TDataAwareControl {
+public:
+  explicit TDBEdit(TComponent* owner);
+  std::string ClassName() const override { return "TDBEdit"; }
+  void SetReadOnly(bool readOnly) override;
 
   void KeyPress(TChar& key) override;
   void Change() override;
@@ -78,20 +87,13 @@ public:
 
 private:
   void ShowField();
-  TFieldDataLink link_;
 };
 
-class TDBMemo : public TCustomMemo {
+class TDBMemo : public TCustomMemo, public TDataAwareControl {
 public:
   explicit TDBMemo(TComponent* owner);
   std::string ClassName() const override { return "TDBMemo"; }
-  db::DataSource* DataSource() const { return link_.DataSource(); }
-  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
-  const std::string& DataField() const { return link_.FieldName(); }
-  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
-  db::Field* Field() const { return link_.Field(); }
   void SetReadOnly(bool readOnly) override;
-  TFieldDataLink& DataLink() { return link_; }
 
   void KeyPress(TChar& key) override;
   void Change() override;
@@ -99,24 +101,17 @@ public:
 
 private:
   void ShowField();
-  TFieldDataLink link_;
 };
 
 // Checked when the field holds ValueChecked (a list separated by ';', the
 // first one is written), unchecked for ValueUnchecked, grey for Null or
 // another value; a Boolean field is read and written as such.
-class TDBCheckBox : public TCustomCheckBox {
+class TDBCheckBox : public TCustomCheckBox, public TDataAwareControl {
 public:
   explicit TDBCheckBox(TComponent* owner);
   std::string ClassName() const override { return "TDBCheckBox"; }
-  db::DataSource* DataSource() const { return link_.DataSource(); }
-  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
-  const std::string& DataField() const { return link_.FieldName(); }
-  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
-  db::Field* Field() const { return link_.Field(); }
   std::string ValueChecked = "True";
   std::string ValueUnchecked = "False";
-  TFieldDataLink& DataLink() { return link_; }
 
   void DoExit() override;
 
@@ -126,19 +121,12 @@ protected:
 
 private:
   void ShowField();
-  TFieldDataLink link_;
 };
 
-class TDBComboBox : public TCustomComboBox {
+class TDBComboBox : public TCustomComboBox, public TDataAwareControl {
 public:
   explicit TDBComboBox(TComponent* owner);
   std::string ClassName() const override { return "TDBComboBox"; }
-  db::DataSource* DataSource() const { return link_.DataSource(); }
-  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
-  const std::string& DataField() const { return link_.FieldName(); }
-  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
-  db::Field* Field() const { return link_.Field(); }
-  TFieldDataLink& DataLink() { return link_; }
 
   void Change() override;
   void DoExit() override;
@@ -146,21 +134,15 @@ public:
 
 private:
   void ShowField();
-  TFieldDataLink link_;
 };
 
 // The field holds the key of a record of the list source; the combo shows
 // that record's ListField and offers every record of the list.
-class TDBLookupComboBox : public TWinControl {
+class TDBLookupComboBox : public TWinControl, public TDataAwareControl {
 public:
   explicit TDBLookupComboBox(TComponent* owner);
   ~TDBLookupComboBox() override;
   std::string ClassName() const override { return "TDBLookupComboBox"; }
-  db::DataSource* DataSource() const { return link_.DataSource(); }
-  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
-  const std::string& DataField() const { return link_.FieldName(); }
-  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
-  db::Field* Field() const { return link_.Field(); }
 
   db::DataSource* ListSource() const { return listSource_; }
   void SetListSource(db::DataSource* source);
@@ -176,14 +158,12 @@ public:
   std::vector<std::pair<orvex::Variant, std::string>> ListItems() const;
   bool ReadOnly = false;
   TNotifyEvent OnCloseUp;
-  TFieldDataLink& DataLink() { return link_; }
 
 private:
   class ListLink;
   void ShowField();
   void FillList();
   void UserPicked(int index);
-  TFieldDataLink link_;
   db::DataSource* listSource_ = nullptr;
   ListLink* listLink_ = nullptr;
   orvex::Variant keyValue_;
@@ -191,15 +171,10 @@ private:
 };
 
 // A label showing a field.
-class TDBText : public TLabel {
+class TDBText : public TLabel, public TDataAwareControl {
 public:
   explicit TDBText(TComponent* owner);
   std::string ClassName() const override { return "TDBText"; }
-  void SetDataSource(db::DataSource* source) { link_.SetDataSource(source); }
-  void SetDataField(const std::string& name) { link_.SetFieldName(name); }
-
-private:
-  TFieldDataLink link_;
 };
 
 // The text a control shows for a field's value.
