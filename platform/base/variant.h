@@ -59,6 +59,8 @@ public:
   Currency AsCurrency() const;
   TDateTime AsDateTime() const;
   bool AsBoolean() const;
+  // The text held, without a copy; nullptr when the value is not a text.
+  const std::string* StringPtr() const { return std::get_if<std::string>(&data_); }
 
   // Same type and value (Null equals Null).
   bool operator==(const Variant& other) const;

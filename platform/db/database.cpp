@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -17,18 +18,23 @@ Registry& registry() {
   static Registry r;
   return r;
 }
+std::atomic<uint64_t> generation{1};
 }  // namespace
+
+uint64_t Database::Generation() { return generation.load(std::memory_order_acquire); }
 
 Database::Database(const std::string& databaseName) : name_(databaseName) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   r.databases.push_back(this);
+  generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 Database::~Database() {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   std::erase(r.databases, this);
+  generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 Database* Database::Find(const std::string& databaseName) {
@@ -47,7 +53,10 @@ Database& Database::ByName(const std::string& databaseName) {
   return *db;
 }
 
-void Database::SetDatabaseName(const std::string& databaseName) { name_ = databaseName; }
+void Database::SetDatabaseName(const std::string& databaseName) {
+  name_ = databaseName;
+  generation.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void Database::AdoptConnection(std::shared_ptr<Connection> connection) {
   connection_ = std::move(connection);

@@ -24,6 +24,9 @@ public:
   static Database* Find(const std::string& databaseName);
   // As Find, raising EDatabaseError when there is none.
   static Database& ByName(const std::string& databaseName);
+  // Changes whenever a database is made, renamed or destroyed: a name looked
+  // up under the same generation still finds the same database.
+  static uint64_t Generation();
 
   const std::string& DatabaseName() const { return name_; }
   void SetDatabaseName(const std::string& databaseName);
@@ -46,6 +49,7 @@ public:
   // The connection, raising EDatabaseError when not connected.
   Connection& GetConnection() const;
   std::shared_ptr<Connection> SharedConnection() const { return connection_; }
+  Connection* ConnectionPtr() const { return connection_.get(); }
 
   void StartTransaction();
   void Commit();

@@ -3,6 +3,7 @@
 // (the embedded SQLite one, the ODBC one). A backend takes the library's
 // statement text as it stands; binds travel by name.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,21 +78,87 @@ private:
   std::string detail_;
 };
 
-// Receives one fetched row, value by value in column order (the datasets
-// keep rows packed this way, without a Variant per value).
+// Receives fetched rows, value by value in column order, packed one after
+// another: a tag byte per value and its bytes, in blocks that only grow (the
+// datasets keep rows this way, without a Variant per value). Inline, so that
+// a backend's fetch loop writes straight into the block.
 class RowWriter {
 public:
-  virtual ~RowWriter() = default;
-  virtual void PutNull() = 0;
-  virtual void PutInteger(int32_t v) = 0;
-  virtual void PutLargeInt(int64_t v) = 0;
-  virtual void PutFloat(double v) = 0;
-  virtual void PutDate(double v) = 0;
-  virtual void PutText(const char* data, size_t size) = 0;
-  virtual void PutBoolean(bool v) = 0;
-  virtual void PutCurrency(Currency v) = 0;
+  enum Tag : unsigned char { tNull, tInt, tLarge, tFloat, tDate, tText, tBool, tCurr };
+
+  RowWriter() = default;
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+  ~RowWriter() { Clear(); }
+
+  void PutNull() { *Reserve(1) = static_cast<char>(tNull); }
+  void PutInteger(int32_t v) { Raw(tInt, &v, 4); }
+  void PutLargeInt(int64_t v) { Raw(tLarge, &v, 8); }
+  void PutFloat(double v) { Raw(tFloat, &v, 8); }
+  void PutDate(double v) { Raw(tDate, &v, 8); }
+  void PutBoolean(bool v) {
+    char* p = Reserve(2);
+    p[0] = static_cast<char>(tBool);
+    p[1] = v ? 1 : 0;
+  }
+  void PutCurrency(Currency v) {
+    int64_t raw = v.Raw();
+    Raw(tCurr, &raw, 8);
+  }
+  void PutText(const char* data, size_t size) {
+    auto n = static_cast<uint32_t>(size);
+    char* p = Reserve(5 + size);
+    p[0] = static_cast<char>(tText);
+    std::memcpy(p + 1, &n, 4);
+    if (size) std::memcpy(p + 5, data, size);
+  }
   // Any value, by its variant type.
   void Put(const Value& v);
+
+  // A row is written straight into the current block; when it does not fit,
+  // what is written of it moves to a fresh block.
+  void Begin() {
+    start_ = used_;
+    col_ = 0;
+  }
+  // Where the row just written is: block index and offset.
+  uint64_t End() {
+    if (blocks_.empty()) Grow(0);
+    return (static_cast<uint64_t>(blocks_.size() - 1) << 32) | start_;
+  }
+  void Clear();
+  // How many values a row has, so that the offset of each value of the row
+  // just written is noted (WrittenCells).
+  void SetColumns(size_t n) { rel_.assign(n, 0); }
+  std::vector<uint32_t>& WrittenCells() { return rel_; }
+
+protected:
+  const char* Row(uint64_t at) const {
+    return blocks_[static_cast<size_t>(at >> 32)].get() + (at & 0xffffffffu);
+  }
+
+private:
+  // Every value starts with one Reserve: that is where its cell is noted.
+  char* Reserve(size_t n) {
+    if (col_ < rel_.size()) rel_[col_] = static_cast<uint32_t>(used_ - start_);
+    ++col_;
+    if (used_ + n > blockSize_) Grow(n);
+    char* p = cur_ + used_;
+    used_ += n;
+    return p;
+  }
+  void Grow(size_t n);
+  void Raw(Tag tag, const void* v, size_t n) {
+    char* p = Reserve(1 + n);
+    p[0] = static_cast<char>(tag);
+    std::memcpy(p + 1, v, n);
+  }
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<size_t> sizes_;
+  char* cur_ = nullptr;
+  size_t start_ = 0, used_ = 0, blockSize_ = 0;
+  std::vector<uint32_t> rel_;
+  size_t col_ = 0;
 };
 
 // A prepared statement. Execute may be called again after Close.

@@ -94,23 +94,23 @@ Param& ParamList::Items(int index) {
 }
 const Param& ParamList::Items(int index) const { return const_cast<ParamList*>(this)->Items(index); }
 
-Param* ParamList::FindParam(const std::string& name) {
+Param* ParamList::FindParam(std::string_view name) {
   for (auto& p : items_)
     if (p->Name() == name) return p.get();
   for (auto& p : items_)
     if (SameText(p->Name(), name)) return p.get();
   return nullptr;
 }
-const Param* ParamList::FindParam(const std::string& name) const {
+const Param* ParamList::FindParam(std::string_view name) const {
   return const_cast<ParamList*>(this)->FindParam(name);
 }
 
-Param& ParamList::ParamByName(const std::string& name) {
+Param& ParamList::ParamByName(std::string_view name) {
   Param* p = FindParam(name);
-  if (!p) throw EDatabaseError("Parameter '" + name + "' not found");
+  if (!p) throw EDatabaseError("Parameter '" + std::string(name) + "' not found");
   return *p;
 }
-const Param& ParamList::ParamByName(const std::string& name) const {
+const Param& ParamList::ParamByName(std::string_view name) const {
   return const_cast<ParamList*>(this)->ParamByName(name);
 }
 
@@ -280,32 +280,8 @@ void GiveBlock(char* block) {
 
 class Dataset::RowStore : public RowWriter {
 public:
-  enum Tag : unsigned char { tNull, tInt, tLarge, tFloat, tDate, tText, tBool, tCurr };
-
-  void Begin() { row_.clear(); }
-  ~RowStore() { Clear(); }
-  uint64_t End() {
-    if (blocks_.empty() || used_ + row_.size() > blockSize_) {
-      size_t size = std::max(kBlock, row_.size());
-      blocks_.push_back(size == kBlock ? TakeBlock() : std::unique_ptr<char[]>(new char[size]));
-      sizes_.push_back(size);
-      blockSize_ = size;
-      used_ = 0;
-    }
-    std::memcpy(blocks_.back().get() + used_, row_.data(), row_.size());
-    uint64_t at = (static_cast<uint64_t>(blocks_.size() - 1) << 32) | used_;
-    used_ += row_.size();
-    return at;
-  }
-  void Clear() {
-    for (size_t i = 0; i < blocks_.size(); ++i)
-      if (sizes_[i] == kBlock) GiveBlock(std::move(blocks_[i]));
-    blocks_.clear();
-    sizes_.clear();
-    used_ = blockSize_ = 0;
-  }
   void Decode(uint64_t at, size_t columns, std::vector<Variant>& out) const {
-    const char* p = blocks_[static_cast<size_t>(at >> 32)].get() + (at & 0xffffffffu);
+    const char* p = Row(at);
     out.resize(columns);
     for (size_t i = 0; i < columns; ++i) {
       auto tag = static_cast<Tag>(*p++);
@@ -329,25 +305,27 @@ public:
     }
   }
 
-  // The bytes of one value of a packed row.
-  const char* Locate(uint64_t at, size_t column, unsigned char& tag) const {
-    const char* p = blocks_[static_cast<size_t>(at >> 32)].get() + (at & 0xffffffffu);
-    for (size_t i = 0;; ++i) {
-      tag = static_cast<unsigned char>(*p++);
-      if (i == column) return p;
-      switch (tag) {
+  using RowWriter::Row;
+  // Where each value of a packed row starts (its tag byte), from the row's
+  // first byte.
+  void Cells(uint64_t at, std::vector<uint32_t>& out) const {
+    const char* row = Row(at);
+    const char* p = row;
+    for (auto& cell : out) {
+      cell = static_cast<uint32_t>(p - row);
+      switch (static_cast<unsigned char>(*p++)) {
         case tNull: break;
         case tInt: p += 4; break;
         case tBool: p += 1; break;
-        case tText: {
-          uint32_t n;
-          std::memcpy(&n, p, 4);
-          p += 4 + n;
-          break;
-        }
+        case tText: p += 4 + At32(p); break;
         default: p += 8; break;
       }
     }
+  }
+  static uint32_t At32(const char* p) {
+    uint32_t n;
+    std::memcpy(&n, p, 4);
+    return n;
   }
   // A value from its bytes; a text is handed out as bytes.
   static Variant CellValue(unsigned char tag, const char* p, bool& isText, const char*& text, uint32_t& size) {
@@ -366,39 +344,30 @@ public:
         return Variant();
     }
   }
-
-  void PutNull() override { row_.push_back(static_cast<char>(tNull)); }
-  void PutInteger(int32_t v) override { Raw(tInt, &v, 4); }
-  void PutLargeInt(int64_t v) override { Raw(tLarge, &v, 8); }
-  void PutFloat(double v) override { Raw(tFloat, &v, 8); }
-  void PutDate(double v) override { Raw(tDate, &v, 8); }
-  void PutBoolean(bool v) override {
-    row_.push_back(static_cast<char>(tBool));
-    row_.push_back(v ? 1 : 0);
-  }
-  void PutCurrency(Currency v) override {
-    int64_t raw = v.Raw();
-    Raw(tCurr, &raw, 8);
-  }
-  void PutText(const char* data, size_t size) override {
-    auto n = static_cast<uint32_t>(size);
-    Raw(tText, &n, 4);
-    row_.append(data, size);
-  }
-
-private:
-  static constexpr size_t kBlock = detail::kBlockSize;
-  static std::unique_ptr<char[]> TakeBlock() { return std::unique_ptr<char[]>(detail::TakeBlock()); }
-  static void GiveBlock(std::unique_ptr<char[]> b) { detail::GiveBlock(b.release()); }
-  std::vector<size_t> sizes_;
-  void Raw(Tag tag, const void* p, size_t n) {
-    row_.push_back(static_cast<char>(tag));
-    row_.append(static_cast<const char*>(p), n);
-  }
-  std::string row_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  size_t used_ = 0, blockSize_ = 0;
 };
+
+void RowWriter::Clear() {
+  for (size_t i = 0; i < blocks_.size(); ++i)
+    if (sizes_[i] == detail::kBlockSize) detail::GiveBlock(blocks_[i].release());
+  blocks_.clear();
+  sizes_.clear();
+  cur_ = nullptr;
+  start_ = used_ = blockSize_ = 0;
+}
+
+void RowWriter::Grow(size_t n) {
+  constexpr size_t kBlock = detail::kBlockSize;
+  size_t partial = used_ - start_;
+  size_t size = partial + n <= kBlock ? kBlock : 2 * (partial + n);
+  std::unique_ptr<char[]> block(size == kBlock ? detail::TakeBlock() : new char[size]);
+  if (partial) std::memcpy(block.get(), cur_ + start_, partial);
+  cur_ = block.get();
+  blocks_.push_back(std::move(block));
+  sizes_.push_back(size);
+  blockSize_ = size;
+  start_ = 0;
+  used_ = partial;
+}
 
 const Variant& Dataset::Val(const Record& r, size_t column) const {
   static const Variant kNull = Variant::Null();
@@ -418,12 +387,24 @@ Dataset::Record& Dataset::Mat(Record& r) {
   return r;
 }
 
-bool Dataset::PackedCurrent(int index, unsigned char& tag, const char*& p) const {
+void Dataset::LoadCells(const Record& r) const {
+  cells_.resize(fields_.size());
+  store_->Cells(r.packed, cells_);
+  cellsRow_ = store_->Row(r.packed);
+  cellsId_ = r.id;
+}
+
+__attribute__((always_inline)) inline bool Dataset::PackedCurrent(int index, unsigned char& tag,
+                                                                  const char*& p) const {
   CheckActive();
-  const Record* r = Current();
-  if (!r || r->live || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
+  if (current_ >= records_.size()) return false;
+  const Record& r = records_[current_];
+  if (r.live || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
   if (index < 0 || static_cast<size_t>(index) >= fields_.size()) return false;
-  p = store_->Locate(r->packed, static_cast<size_t>(index), tag);
+  if (cellsId_ != r.id) LoadCells(r);
+  const char* c = cellsRow_ + cells_[static_cast<size_t>(index)];
+  tag = static_cast<unsigned char>(*c);
+  p = c + 1;
   return true;
 }
 
@@ -441,6 +422,10 @@ Variant Field::Cell(bool& isText, const char*& text, uint32_t& size) const {
 }
 
 std::string Field::AsString() const {
+  unsigned char tag = 0;
+  const char* p = nullptr;
+  if (dataset_->PackedCurrent(index_, tag, p) && tag == Dataset::RowStore::tText)
+    return std::string(p + 4, Dataset::RowStore::At32(p));
   bool isText;
   const char* text;
   uint32_t size;
@@ -456,20 +441,54 @@ std::string Field::AsString() const {
   }
 }
 
-#define ORVEX_FIELD_READ(expr)                  \
-  bool isText;                                  \
-  const char* text;                             \
-  uint32_t size;                                \
-  Variant v = Cell(isText, text, size);         \
-  if (isText) v = Variant(std::string(text, size)); \
+// The common reads of a packed value (the type the column was fetched as)
+// skip the Variant; the rest convert as the Variant does.
+#define ORVEX_FIELD_READ(fast, expr)                                         \
+  unsigned char tag = 0;                                                     \
+  const char* p = nullptr;                                                   \
+  Variant v;                                                                 \
+  if (dataset_->PackedCurrent(index_, tag, p)) {                             \
+    fast;                                                                    \
+    bool isText = false;                                                     \
+    const char* text = nullptr;                                              \
+    uint32_t size = 0;                                                       \
+    v = Dataset::RowStore::CellValue(tag, p, isText, text, size);            \
+    if (isText) v = Variant(std::string(text, size));                        \
+  } else {                                                                   \
+    const Variant& c = dataset_->CurrentValue(index_);                       \
+    if (!c.IsEmpty()) v = c;                                                 \
+  }                                                                          \
   return expr;
 
-int Field::AsInteger() const { ORVEX_FIELD_READ(v.AsInteger()) }
-int64_t Field::AsLargeInt() const { ORVEX_FIELD_READ(v.AsInt64()) }
-double Field::AsFloat() const { ORVEX_FIELD_READ(v.AsFloat()) }
-TDateTime Field::AsDateTime() const { ORVEX_FIELD_READ(v.AsDateTime()) }
-Currency Field::AsCurrency() const { ORVEX_FIELD_READ(v.AsCurrency()) }
-bool Field::AsBoolean() const { ORVEX_FIELD_READ(v.AsBoolean()) }
+namespace {
+template <class T>
+T At(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+}  // namespace
+
+int Field::AsInteger() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tInt) return At<int32_t>(p), v.AsInteger())
+}
+int64_t Field::AsLargeInt() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tInt) return At<int32_t>(p);
+                   if (tag == Dataset::RowStore::tLarge) return At<int64_t>(p), v.AsInt64())
+}
+double Field::AsFloat() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tFloat || tag == Dataset::RowStore::tDate) return At<double>(p);
+                   if (tag == Dataset::RowStore::tInt) return At<int32_t>(p), v.AsFloat())
+}
+TDateTime Field::AsDateTime() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tDate) return At<double>(p), v.AsDateTime())
+}
+Currency Field::AsCurrency() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tCurr) return Currency::FromRaw(At<int64_t>(p)), v.AsCurrency())
+}
+bool Field::AsBoolean() const {
+  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tBool) return *p != 0, v.AsBoolean())
+}
 #undef ORVEX_FIELD_READ
 
 struct Dataset::FilterTerm {
@@ -485,9 +504,8 @@ Dataset::~Dataset() {
   for (auto* s : sources_) s->Detach();
 }
 
-void Dataset::CheckActive() const {
-  if (state_ == DataSetState::Inactive)
-    throw EDatabaseError(Prefix(*this) + "Cannot perform this operation on a closed dataset");
+void Dataset::NotActive() const {
+  throw EDatabaseError(Prefix(*this) + "Cannot perform this operation on a closed dataset");
 }
 
 Dataset::Record* Dataset::Current() {
@@ -513,25 +531,36 @@ Field& Dataset::Fields(int index) {
   return *fields_[static_cast<size_t>(index)];
 }
 
-Field* Dataset::FindField(const std::string& name) {
-  // Code mostly writes the name as the database spells it: try that first.
-  for (auto& f : fields_)
-    if (f->FieldName() == name) return f.get();
-  for (auto& f : fields_)
-    if (SameText(f->FieldName(), name)) return f.get();
+void Dataset::IndexFields() {
+  size_t slots = 8;
+  while (slots < fields_.size() * 2) slots *= 2;
+  fieldIndex_.assign(slots, 0);
+  for (size_t k = 0; k < fields_.size(); ++k) {
+    fields_[k]->hash_ = NameHash(fields_[k]->FieldName());
+    size_t i = fields_[k]->hash_ & (slots - 1);
+    while (fieldIndex_[i]) i = (i + 1) & (slots - 1);
+    fieldIndex_[i] = static_cast<uint32_t>(k + 1);
+  }
+}
+
+Field* Dataset::FindFieldFolded(std::string_view name, uint32_t hash) {
+  size_t mask = fieldIndex_.size() - 1;
+  for (size_t i = hash & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
+    Field* f = fields_[k - 1].get();
+    if (f->hash_ == hash && SameText(f->FieldName(), name)) return f;
+  }
   return nullptr;
 }
 
-Field& Dataset::FieldByName(const std::string& name) {
-  Field* f = FindField(name);
-  if (!f) throw EDatabaseError(Prefix(*this) + "Field '" + name + "' not found");
-  return *f;
+void Dataset::FieldNotFound(std::string_view name) const {
+  throw EDatabaseError(Prefix(*this) + "Field '" + std::string(name) + "' not found");
 }
 
 Field& Dataset::DefineField(const std::string& name) {
   if (Field* f = FindField(name)) return *f;
   fields_.push_back(std::make_unique<Field>(*this, name, FieldType::Unknown, 0));
   fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
+  IndexFields();
   return *fields_.back();
 }
 
@@ -556,10 +585,13 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
   for (auto& old : fields_)
     if (old) throw EDatabaseError(Prefix(*this) + "Field '" + old->FieldName() + "' not found");
   fields_ = std::move(next);
+  IndexFields();
   records_.clear();
   deleted_.clear();
   store_->Clear();
+  store_->SetColumns(fields_.size());
   cacheId_ = 0;
+  cellsId_ = 0;
   fetchedAll_ = false;
   modified_ = false;
   editBackup_.reset();
@@ -589,10 +621,17 @@ bool Dataset::FetchNext() {
     fetchedAll_ = true;
     return false;
   }
-  Record r;
+  Record& r = records_.emplace_back();
   r.packed = store_->End();
   r.id = nextId_++;
-  records_.push_back(std::move(r));
+  // A scan reads the row it has just fetched: its cells are known already.
+  auto& written = store_->WrittenCells();
+  if (written.size() == fields_.size()) {
+    cells_.swap(written);
+    written.resize(fields_.size());
+    cellsRow_ = store_->Row(r.packed);
+    cellsId_ = r.id;
+  }
   return true;
 }
 
@@ -662,6 +701,7 @@ void Dataset::SetState(DataSetState s) {
 }
 
 void Dataset::DataChanged(Field* field) {
+  if (sources_.empty()) return;
   if (disableCount_ > 0) {
     pendingDataChange_ = true;
     return;
@@ -696,6 +736,7 @@ void Dataset::Close() {
   deleted_.clear();
   store_->Clear();
   cacheId_ = 0;
+  cellsId_ = 0;
   editBackup_.reset();
   modified_ = false;
   fetchedAll_ = true;
@@ -720,7 +761,11 @@ void Dataset::Next() {
   CheckBrowseMode();
   if (eof_) return;
   if (BeforeScroll) BeforeScroll(*this);
-  auto n = NextVisible(current_, true, false);
+  std::optional<size_t> n;
+  if (!filtered_ && (current_ + 1 < records_.size() || FetchNext()))
+    n = current_ + 1;  // the plain forward step of a scan
+  else
+    n = NextVisible(current_, true, false);
   if (n) {
     current_ = *n;
     bof_ = false;
@@ -1308,7 +1353,15 @@ Query::~Query() {
   statement_.reset();
 }
 
-Database& Query::GetDatabase() const { return Database::ByName(databaseName_); }
+Database& Query::GetDatabase() const {
+  // Resolved once per registry generation: statements run in loops.
+  uint64_t generation = Database::Generation();
+  if (!database_ || databaseGeneration_ != generation) {
+    database_ = &Database::ByName(databaseName_);
+    databaseGeneration_ = generation;
+  }
+  return *database_;
+}
 
 Database* Query::OwnDatabase() const { return Database::Find(databaseName_); }
 
@@ -1324,9 +1377,9 @@ void Query::SqlChanged() {
 
 void Query::Prepare() {
   Database& db = GetDatabase();
+  if (statement_ && db.ConnectionPtr() == statementConnection_.get()) return;
   auto conn = db.SharedConnection();
   if (!conn) db.GetConnection();  // raises "not connected"
-  if (statement_ && statementConnection_ == conn) return;
   statement_.reset();
   statement_ = conn->Prepare(sql_.Text());
   statementConnection_ = conn;

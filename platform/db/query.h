@@ -3,12 +3,15 @@
 // SQL as a list of lines, named parameters bound to every occurrence, fields
 // by name, navigation, locate, bookmarks, filters, edit states and events,
 // and cached updates written through an update object.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/currency.h"
@@ -98,11 +101,11 @@ public:
   Param& Items(int index);
   const Param& Items(int index) const;
   Param& operator[](int index) { return Items(index); }
-  Param* FindParam(const std::string& name);
-  const Param* FindParam(const std::string& name) const;
+  Param* FindParam(std::string_view name);
+  const Param* FindParam(std::string_view name) const;
   // Raises EDatabaseError "Parameter 'X' not found".
-  Param& ParamByName(const std::string& name);
-  const Param& ParamByName(const std::string& name) const;
+  Param& ParamByName(std::string_view name);
+  const Param& ParamByName(std::string_view name) const;
   Param& CreateParam(FieldType type, const std::string& name, ParamDirection direction);
   void Clear() { items_.clear(); }
   // Values (and types) of same-named parameters of `other`.
@@ -170,6 +173,7 @@ private:
   FieldType type_;
   int size_;
   int index_ = -1;
+  uint32_t hash_ = 0;  // of the name, for the dataset's name index
 };
 
 namespace detail {
@@ -183,7 +187,8 @@ void GiveBlock(char* block);
 template <class T>
 class BlockList {
 public:
-  static constexpr size_t kPerBlock = kBlockSize / sizeof(T);
+  // A power of two, so that finding an element is a shift.
+  static constexpr size_t kPerBlock = std::bit_floor(kBlockSize / sizeof(T));
   struct iterator {
     using iterator_category = std::random_access_iterator_tag;
     using value_type = T;
@@ -238,10 +243,13 @@ public:
     it end() const { return {l, l->size_}; }
   };
 
-  void push_back(T&& v) {
+  void push_back(T&& v) { emplace_back(std::move(v)); }
+  template <class... A>
+  T& emplace_back(A&&... args) {
     if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(TakeBlock());
-    new (Slot(size_)) T(std::move(v));
+    T* slot = new (Slot(size_)) T(std::forward<A>(args)...);
     ++size_;
+    return *slot;
   }
   iterator insert(iterator at, T&& v) {
     push_back(std::move(v));
@@ -258,7 +266,10 @@ public:
     }
   }
   void clear() {
-    for (size_t k = 0; k < size_; ++k) Slot(k)->~T();
+    for (size_t b = 0; b * kPerBlock < size_; ++b) {
+      T* first = reinterpret_cast<T*>(blocks_[b]);
+      for (T* e = first + std::min(kPerBlock, size_ - b * kPerBlock); first != e; ++first) first->~T();
+    }
     for (char* b : blocks_) GiveBlock(b);
     blocks_.clear();
     size_ = 0;
@@ -295,9 +306,23 @@ public:
   // Fields of the open dataset (or defined beforehand with DefineField).
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   Field& Fields(int index);
-  Field* FindField(const std::string& name);
+  // Code mostly writes the name as the database spells it: an exact match
+  // wins over one in other letter case (FindFieldFolded).
+  Field* FindField(std::string_view name) {
+    uint32_t h = NameHash(name);
+    size_t mask = fieldIndex_.size() - 1;
+    for (size_t i = h & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
+      const Field* f = fields_[k - 1].get();
+      if (f->hash_ == h && SameBytes(f->name_, name)) return fields_[k - 1].get();
+    }
+    return FindFieldFolded(name, h);
+  }
   // Raises EDatabaseError "<name>: Field 'X' not found".
-  Field& FieldByName(const std::string& name);
+  Field& FieldByName(std::string_view name) {
+    Field* f = FindField(name);
+    if (!f) FieldNotFound(name);
+    return *f;
+  }
   // A persistent field: created before Open so events can be attached; the
   // column of that name takes it over at every Open.
   Field& DefineField(const std::string& name);
@@ -436,7 +461,12 @@ private:
   std::optional<size_t> NextVisible(size_t from, bool forward, bool includeFrom);
   void SetState(DataSetState s);
   void Scrolled();
-  void CheckActive() const;
+  void CheckActive() const {
+    if (state_ == DataSetState::Inactive) NotActive();
+  }
+  [[noreturn]] void NotActive() const;
+  [[noreturn]] void FieldNotFound(std::string_view name) const;
+  void LoadCells(const Record& r) const;
   void CheckEditMode(const Field& field) const;
   Record* Current();
   const Record* Current() const;
@@ -456,6 +486,32 @@ private:
   std::unique_ptr<RowStore> store_;
   mutable std::vector<orvex::Variant> cache_;
   mutable Bookmark cacheId_ = 0;
+  // Where the current packed record's values start, by column.
+  mutable std::vector<uint32_t> cells_;  // from cellsRow_
+  mutable const char* cellsRow_ = nullptr;
+  mutable Bookmark cellsId_ = 0;
+  // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
+  // hashed on what SameText compares.
+  std::vector<uint32_t> fieldIndex_ = std::vector<uint32_t>(8, 0);
+  void IndexFields();
+  Field* FindFieldFolded(std::string_view name, uint32_t hash);
+  static uint32_t NameHash(std::string_view name) {
+    // Length and three letters tell most column names apart; equal hashes
+    // are compared whole.
+    auto fold = [](char c) -> uint32_t {
+      return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    };
+    size_t n = name.size();
+    if (n == 0) return 0;
+    return static_cast<uint32_t>(n) * 0x9E3779B1u ^ fold(name[0]) * 0x85EBCA77u ^
+           fold(name[n - 1]) * 0xC2B2AE3Du ^ fold(name[n / 2]) * 0x27D4EB2Fu;
+  }
+  static bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
   DataSetState state_ = DataSetState::Inactive;
   std::vector<std::unique_ptr<Field>> fields_;
@@ -493,12 +549,16 @@ public:
   const StringList& SQL() const { return sql_; }
 
   const std::string& DatabaseName() const { return databaseName_; }
-  void SetDatabaseName(const std::string& name) { Close(); databaseName_ = name; }
+  void SetDatabaseName(const std::string& name) {
+    Close();
+    databaseName_ = name;
+    database_ = nullptr;
+  }
   Database& GetDatabase() const;
 
   ParamList& Params() { return params_; }
   int ParamCount() const { return params_.Count(); }
-  Param& ParamByName(const std::string& name) { return params_.ParamByName(name); }
+  Param& ParamByName(std::string_view name) { return params_.ParamByName(name); }
 
   void Prepare();
   void UnPrepare();
@@ -518,6 +578,8 @@ private:
   void Bind();
   StringList sql_;
   std::string databaseName_;
+  mutable Database* database_ = nullptr;  // databaseName_ under databaseGeneration_
+  mutable uint64_t databaseGeneration_ = 0;
   ParamList params_;
   std::unique_ptr<Statement> statement_;
   std::shared_ptr<Connection> statementConnection_;

@@ -186,9 +186,11 @@ void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
   }
   switch (t) {
     case FieldType::String: case FieldType::Memo: {
-      std::string s = v.AsString();
-      if (s.empty()) sqlite3_bind_null(st, idx);  // Oracle: '' is NULL
-      else sqlite3_bind_text(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      const std::string* held = v.StringPtr();
+      std::string converted;
+      if (!held) held = &(converted = v.AsString());
+      if (held->empty()) sqlite3_bind_null(st, idx);  // Oracle: '' is NULL
+      else sqlite3_bind_text(st, idx, held->data(), static_cast<int>(held->size()), SQLITE_TRANSIENT);
       return;
     }
     case FieldType::Blob: {
@@ -411,7 +413,11 @@ public:
       st_ = impl_->Acquire(text);
       stText_ = &text;
     }
-    for (size_t k = 0; k < resolved_.size(); ++k) BindValue(st_, static_cast<int>(k + 1), *resolved_[k]);
+    for (size_t k = 0; k < resolved_.size(); ++k) {
+      BindValue(st_, static_cast<int>(k + 1), *resolved_[k]);
+      const std::string* text = resolved_[k]->value.StringPtr();
+      if (text && text->size() > 4096) largeBind_ = true;
+    }
     if (!sqlite3_stmt_readonly(st_)) impl_->DrainOthers(this);
     running_ = true;
     Step();
@@ -451,7 +457,7 @@ public:
       return true;
     }
     if (!running_ || !haveRow_) return false;
-    for (size_t i = 0; i < columns_.size(); ++i) PutColumn(w, static_cast<int>(i), columns_[i].type);
+    PutColumns(w);
     Step();
     if (!haveRow_) FinishCursor();
     return true;
@@ -496,8 +502,11 @@ private:
   void FinishCursor() {
     if (running_) {
       sqlite3_reset(st_);
-      sqlite3_clear_bindings(st_);
-      impl_->active.erase(this);
+      // Every execution binds every parameter again; only a large value is
+      // worth letting go of at once.
+      if (largeBind_) sqlite3_clear_bindings(st_);
+      largeBind_ = false;
+      if (!impl_->active.empty()) impl_->active.erase(this);
       running_ = false;
     }
     haveRow_ = false;
@@ -527,49 +536,62 @@ private:
         }
       }
     }
+    kinds_.resize(columns_.size());
+    for (size_t i = 0; i < columns_.size(); ++i) kinds_[i] = KindOf(columns_[i].type);
   }
 
-  // The common cases straight from SQLite; the rest as ColumnValue makes them.
-  void PutColumn(RowWriter& w, int i, FieldType type) {
-    switch (sqlite3_column_type(st_, i)) {
-      case SQLITE_NULL: w.PutNull(); return;
-      case SQLITE_INTEGER:
-        if (type == FieldType::Float || type == FieldType::Unknown) {
-          w.PutFloat(static_cast<double>(sqlite3_column_int64(st_, i)));
-          return;
-        }
-        if (type == FieldType::DateTime || type == FieldType::Date) {
-          w.PutDate(static_cast<double>(sqlite3_column_int64(st_, i)));
-          return;
-        }
-        if (type == FieldType::Integer) {
-          sqlite3_int64 n = sqlite3_column_int64(st_, i);
-          if (n >= INT32_MIN && n <= INT32_MAX) {
-            w.PutInteger(static_cast<int32_t>(n));
-            return;
-          }
-        }
-        break;
-      case SQLITE_FLOAT:
-        if (type == FieldType::Float || type == FieldType::Unknown) {
-          w.PutFloat(sqlite3_column_double(st_, i));
-          return;
-        }
-        if (type == FieldType::DateTime || type == FieldType::Date) {
-          w.PutDate(sqlite3_column_double(st_, i));
-          return;
-        }
-        break;
-      case SQLITE_TEXT:
-        if (type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown) {
-          const unsigned char* p = sqlite3_column_text(st_, i);
-          w.PutText(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, i)));
-          return;
-        }
-        break;
-      default: break;
+  // How a column's common storage classes go to a row writer; the rest go as
+  // ColumnValue makes them.
+  enum : uint8_t { kIntAsFloat = 1, kIntAsDate = 2, kIntAsInt = 4, kRealAsFloat = 8, kRealAsDate = 16, kTextAsText = 32 };
+  static uint8_t KindOf(FieldType type) {
+    switch (type) {
+      case FieldType::Unknown: return kIntAsFloat | kRealAsFloat | kTextAsText;
+      case FieldType::Float: return kIntAsFloat | kRealAsFloat;
+      case FieldType::Date: case FieldType::DateTime: return kIntAsDate | kRealAsDate;
+      case FieldType::Integer: return kIntAsInt;
+      case FieldType::String: case FieldType::Memo: return kTextAsText;
+      default: return 0;
     }
-    w.Put(ColumnValue(st_, i, type));
+  }
+
+  // One locked call per column (sqlite3_column_value); the value's own
+  // accessors take no lock.
+  void PutColumns(RowWriter& w) {
+    const size_t n = kinds_.size();
+    for (size_t i = 0; i < n; ++i) {
+      sqlite3_value* v = sqlite3_column_value(st_, static_cast<int>(i));
+      const uint8_t k = kinds_[i];
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: w.PutNull(); continue;
+        case SQLITE_INTEGER:
+          if (k & (kIntAsFloat | kIntAsDate)) {
+            auto d = static_cast<double>(sqlite3_value_int64(v));
+            if (k & kIntAsFloat) w.PutFloat(d); else w.PutDate(d);
+            continue;
+          }
+          if (k & kIntAsInt) {
+            sqlite3_int64 x = sqlite3_value_int64(v);
+            if (x >= INT32_MIN && x <= INT32_MAX) {
+              w.PutInteger(static_cast<int32_t>(x));
+              continue;
+            }
+          }
+          break;
+        case SQLITE_FLOAT:
+          if (k & kRealAsFloat) { w.PutFloat(sqlite3_value_double(v)); continue; }
+          if (k & kRealAsDate) { w.PutDate(sqlite3_value_double(v)); continue; }
+          break;
+        case SQLITE_TEXT:
+          if (k & kTextAsText) {
+            const unsigned char* p = sqlite3_value_text(v);
+            w.PutText(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_value_bytes(v)));
+            continue;
+          }
+          break;
+        default: break;
+      }
+      w.Put(ColumnValue(st_, static_cast<int>(i), columns_[i].type));
+    }
   }
 
   void ReadRow(std::vector<Value>& row) {
@@ -622,6 +644,8 @@ private:
   std::vector<const Bind*> resolved_;
   int64_t rows_ = 0;
   std::vector<ColumnInfo> columns_;
+  std::vector<uint8_t> kinds_;  // KindOf each column
+  bool largeBind_ = false;
   std::deque<std::vector<Value>> buffered_;
 };
 

@@ -319,6 +319,79 @@ TEST_F(QueryTest, TransactionsWaitForCommitOrRollback) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORVEX_VEN.ITEM").AsInteger(), 2);
 }
 
+// Rows are packed into fixed blocks; a row can straddle two of them or be
+// larger than one. Every value must read back as written, both ways.
+TEST_F(QueryTest, RowsOfAnySizeReadBackAcrossBlocks) {
+  Exec("CREATE TABLE ORVEX_VEN.NOTA (ID NUMBER(9), TEXTO CLOB, VALOR NUMBER(15,2), QUANDO DATE)");
+  auto text = [](int i) { return std::string(static_cast<size_t>(i % 7 == 0 ? 20000 + i : i * 13 % 900), 'a' + i % 26); };
+  Query ins("Data_Base");
+  ins.SQL().Add("INSERT INTO ORVEX_VEN.NOTA VALUES (:ID, :TEXTO, :VALOR, :QUANDO)");
+  const int n = 120;
+  for (int i = 0; i < n; ++i) {
+    ins.ParamByName("ID").SetAsInteger(i);
+    ins.ParamByName("TEXTO").SetAsMemo(text(i));
+    if (i % 5 == 0) ins.ParamByName("VALOR").Clear();
+    else ins.ParamByName("VALOR").SetAsFloat(i * 1.5);
+    ins.ParamByName("QUANDO").SetAsDateTime(46000 + i + 0.25);
+    ins.ExecSQL();
+  }
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, TEXTO, VALOR, QUANDO FROM ORVEX_VEN.NOTA ORDER BY ID");
+  auto check = [&](int i) {
+    ASSERT_EQ(q.FieldByName("ID").AsInteger(), i);
+    EXPECT_EQ(q.FieldByName("TEXTO").AsString(), text(i).empty() ? std::string() : text(i)) << i;
+    EXPECT_EQ(q.FieldByName("VALOR").IsNull(), i % 5 == 0) << i;
+    if (i % 5) {
+      EXPECT_DOUBLE_EQ(q.FieldByName("VALOR").AsFloat(), i * 1.5);
+    }
+    EXPECT_DOUBLE_EQ(q.FieldByName("QUANDO").AsDateTime(), 46000 + i + 0.25);
+  };
+  for (int round = 0; round < 2; ++round) {  // the second open reuses the freed blocks
+    q.Open();
+    for (int i = 0; i < n; ++i, q.Next()) check(i);
+    EXPECT_TRUE(q.Eof());
+    q.Last();
+    for (int i = n - 1; i >= 0; --i, q.Prior()) check(i);
+    q.Close();
+  }
+}
+
+TEST_F(QueryTest, FieldNamesPreferTheExactSpellingThenTheFirstInOtherCase) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT 1 AS \"id\", 2 AS ID, 3 AS \"Id\", 4 AS NOME FROM DUAL");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(q.FieldByName("Id").AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName("iD").AsInteger(), 1);
+  EXPECT_EQ(q.FieldByName("nome").AsInteger(), 4);
+  EXPECT_EQ(q.FindField("NOM"), nullptr);
+  EXPECT_EQ(q.FindField(""), nullptr);
+}
+
+// A query remembers which database its name reached; a database made or
+// destroyed under that name later must be followed.
+TEST_F(QueryTest, QueryFollowsTheDatabaseItsNameReaches) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.ITEM");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+  q.Close();
+  auto other = embedded::OpenEmbedded({});
+  other->ExecuteDirect("CREATE TABLE ORVEX_VEN.ITEM (ID NUMBER(9))");
+  {
+    Database newer("DATA_BASE");  // the newest registration of a name wins
+    newer.AdoptConnection(other);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+    q.Close();
+  }
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+  q.Close();
+  database.reset();
+  EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
 }  // namespace
 }  // namespace orvex::db::testing
 
