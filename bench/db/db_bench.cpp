@@ -1,9 +1,10 @@
 // Query against the raw sqlite3 API, side by side: a 100,000-row scan and
 // 10,000 single-row parameterised inserts. The target is Query at most 1.5
-// times the raw time.
+// times the raw time: BM_ScanRatio and BM_InsertRatio report it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -51,93 +52,119 @@ Fixture& F() {
   return f;
 }
 
-void BM_ScanRawSqlite(benchmark::State& state) {
+// One pass of each kind of work; each returns something to keep.
+double ScanRaw() {
   sqlite3* db = F().conn->Handle();
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
-    int64_t sum = 0;
-    std::string nome;
-    double total = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      sum += sqlite3_column_int(st, 0);
-      nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                  static_cast<size_t>(sqlite3_column_bytes(st, 1)));
-      total += sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3) + static_cast<double>(nome.size());
-    }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(total);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
+  int64_t sum = 0;
+  std::string nome;
+  double total = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    sum += sqlite3_column_int(st, 0);
+    nome.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+    total += sqlite3_column_double(st, 2) + sqlite3_column_double(st, 3) + static_cast<double>(nome.size());
   }
-  state.SetItemsProcessed(state.iterations() * kScanRows);
+  sqlite3_finalize(st);
+  return total + static_cast<double>(sum);
 }
-BENCHMARK(BM_ScanRawSqlite)->Unit(benchmark::kMillisecond);
 
-void BM_ScanQuery(benchmark::State& state) {
+double ScanQuery() {
   F();
-  for (auto _ : state) {
-    Query q("Data_Base");
-    q.SQL().Add("SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH");
-    q.Open();
-    int64_t sum = 0;
-    std::string nome;
-    double total = 0;
-    while (!q.Eof()) {
-      sum += q.FieldByName("ID").AsInteger();
-      nome = q.FieldByName("NOME").AsString();
-      total += q.FieldByName("VALOR").AsFloat() + q.FieldByName("DATA").AsDateTime() +
-               static_cast<double>(nome.size());
-      q.Next();
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(total);
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH");
+  q.Open();
+  int64_t sum = 0;
+  std::string nome;
+  double total = 0;
+  while (!q.Eof()) {
+    sum += q.FieldByName("ID").AsInteger();
+    nome = q.FieldByName("NOME").AsString();
+    total += q.FieldByName("VALOR").AsFloat() + q.FieldByName("DATA").AsDateTime() +
+             static_cast<double>(nome.size());
+    q.Next();
   }
-  state.SetItemsProcessed(state.iterations() * kScanRows);
+  return total + static_cast<double>(sum);
 }
-BENCHMARK(BM_ScanQuery)->Unit(benchmark::kMillisecond);
 
-void BM_InsertRawSqlite(benchmark::State& state) {
+double InsertRaw() {
   sqlite3* db = F().conn->Handle();
-  for (auto _ : state) {
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
-                       &st, nullptr);
-    for (int i = 0; i < kInserts; ++i) {
-      std::string nome = "Produto " + std::to_string(i);
-      sqlite3_bind_int(st, 1, i);
-      sqlite3_bind_text(st, 2, nome.c_str(), static_cast<int>(nome.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_double(st, 3, i * 0.5);
-      sqlite3_bind_double(st, 4, 46000.5);
-      sqlite3_step(st);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
+                     &st, nullptr);
+  for (int i = 0; i < kInserts; ++i) {
+    std::string nome = "Produto " + std::to_string(i);
+    sqlite3_bind_int(st, 1, i);
+    sqlite3_bind_text(st, 2, nome.c_str(), static_cast<int>(nome.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 3, i * 0.5);
+    sqlite3_bind_double(st, 4, 46000.5);
+    sqlite3_step(st);
+    sqlite3_reset(st);
   }
-  state.SetItemsProcessed(state.iterations() * kInserts);
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return kInserts;
 }
-BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
 
-void BM_InsertQuery(benchmark::State& state) {
+double InsertQuery() {
   Fixture& f = F();
-  for (auto _ : state) {
-    f.database.StartTransaction();
-    Query q("Data_Base");
-    q.SQL().Add("INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA)");
-    q.SQL().Add("VALUES (:ID, :NOME, :VALOR, :DATA)");
-    for (int i = 0; i < kInserts; ++i) {
-      q.ParamByName("ID").SetAsInteger(i);
-      q.ParamByName("NOME").SetAsString("Produto " + std::to_string(i));
-      q.ParamByName("VALOR").SetAsFloat(i * 0.5);
-      q.ParamByName("DATA").SetAsDateTime(46000.5);
-      q.ExecSQL();
-    }
-    f.database.Rollback();
+  f.database.StartTransaction();
+  Query q("Data_Base");
+  q.SQL().Add("INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA)");
+  q.SQL().Add("VALUES (:ID, :NOME, :VALOR, :DATA)");
+  for (int i = 0; i < kInserts; ++i) {
+    q.ParamByName("ID").SetAsInteger(i);
+    q.ParamByName("NOME").SetAsString("Produto " + std::to_string(i));
+    q.ParamByName("VALOR").SetAsFloat(i * 0.5);
+    q.ParamByName("DATA").SetAsDateTime(46000.5);
+    q.ExecSQL();
   }
-  state.SetItemsProcessed(state.iterations() * kInserts);
+  f.database.Rollback();
+  return kInserts;
 }
+
+template <double (*Work)()>
+void Plain(benchmark::State& state, int items) {
+  F();
+  for (auto _ : state) benchmark::DoNotOptimize(Work());
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+// Raw and Query one after the other in every iteration, so that both meet
+// the same machine; "ratio" is Query's time over raw's.
+template <double (*Raw)(), double (*Ours)()>
+void Paired(benchmark::State& state) {
+  F();
+  using Clock = std::chrono::steady_clock;
+  double raw = 0, ours = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(Raw());
+    auto t1 = Clock::now();
+    benchmark::DoNotOptimize(Ours());
+    auto t2 = Clock::now();
+    raw += std::chrono::duration<double>(t1 - t0).count();
+    ours += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  auto n = static_cast<double>(state.iterations());
+  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["query_ms"] = ours / n * 1e3;
+  state.counters["ratio"] = ours / raw;
+}
+
+void BM_ScanRawSqlite(benchmark::State& state) { Plain<ScanRaw>(state, kScanRows); }
+void BM_ScanQuery(benchmark::State& state) { Plain<ScanQuery>(state, kScanRows); }
+void BM_InsertRawSqlite(benchmark::State& state) { Plain<InsertRaw>(state, kInserts); }
+void BM_InsertQuery(benchmark::State& state) { Plain<InsertQuery>(state, kInserts); }
+BENCHMARK(BM_ScanRawSqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(Paired<ScanRaw, ScanQuery>)->Name("BM_ScanRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Paired<InsertRaw, InsertQuery>)->Name("BM_InsertRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,6 +64,16 @@ bool Statement::FetchInto(RowWriter& writer) {
   return true;
 }
 
+size_t Statement::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
+  size_t n = 0;
+  for (; n < max; ++n) {
+    writer.Begin();
+    if (!FetchInto(writer)) break;
+    rows.push_back(writer.End());
+  }
+  return n;
+}
+
 int64_t Connection::ExecuteDirect(const std::string& sql, BindList& binds) {
   auto st = Prepare(sql);
   st->Execute(binds);

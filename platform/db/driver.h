@@ -79,58 +79,60 @@ private:
 };
 
 // Receives fetched rows, value by value in column order, packed one after
-// another: a tag byte per value and its bytes, in blocks that only grow (the
-// datasets keep rows this way, without a Variant per value). Inline, so that
-// a backend's fetch loop writes straight into the block.
+// another in blocks that only grow (the datasets keep rows this way, without
+// a Variant per value). Each value has a slot of kSlot bytes at a fixed place
+// in its row (a tag byte and 8 bytes); a text's slot holds where its bytes
+// are, after the slots. Inline, so that a backend's fetch loop writes
+// straight into the block.
 class RowWriter {
 public:
   enum Tag : unsigned char { tNull, tInt, tLarge, tFloat, tDate, tText, tBool, tCurr };
+  static constexpr size_t kSlot = 9;
 
   RowWriter() = default;
   RowWriter(const RowWriter&) = delete;
   RowWriter& operator=(const RowWriter&) = delete;
   ~RowWriter() { Clear(); }
 
-  void PutNull() { *Reserve(1) = static_cast<char>(tNull); }
-  void PutInteger(int32_t v) { Raw(tInt, &v, 4); }
-  void PutLargeInt(int64_t v) { Raw(tLarge, &v, 8); }
-  void PutFloat(double v) { Raw(tFloat, &v, 8); }
-  void PutDate(double v) { Raw(tDate, &v, 8); }
-  void PutBoolean(bool v) {
-    char* p = Reserve(2);
-    p[0] = static_cast<char>(tBool);
-    p[1] = v ? 1 : 0;
-  }
+  void PutNull() { Slot(tNull); }
+  void PutInteger(int32_t v) { std::memcpy(Slot(tInt), &v, 4); }
+  void PutLargeInt(int64_t v) { std::memcpy(Slot(tLarge), &v, 8); }
+  void PutFloat(double v) { std::memcpy(Slot(tFloat), &v, 8); }
+  void PutDate(double v) { std::memcpy(Slot(tDate), &v, 8); }
+  void PutBoolean(bool v) { *Slot(tBool) = v ? 1 : 0; }
   void PutCurrency(Currency v) {
     int64_t raw = v.Raw();
-    Raw(tCurr, &raw, 8);
+    std::memcpy(Slot(tCurr), &raw, 8);
   }
   void PutText(const char* data, size_t size) {
+    // The bytes first: making room may move the row.
+    auto at = static_cast<uint32_t>(used_ - start_);
     auto n = static_cast<uint32_t>(size);
-    char* p = Reserve(5 + size);
-    p[0] = static_cast<char>(tText);
-    std::memcpy(p + 1, &n, 4);
-    if (size) std::memcpy(p + 5, data, size);
+    if (size) std::memcpy(Reserve(size), data, size);
+    char* p = Slot(tText);
+    std::memcpy(p, &at, 4);
+    std::memcpy(p + 4, &n, 4);
   }
   // Any value, by its variant type.
   void Put(const Value& v);
 
+  // The number of values of every row that follows.
+  void SetColumns(size_t n) { columns_ = n; }
   // A row is written straight into the current block; when it does not fit,
   // what is written of it moves to a fresh block.
   void Begin() {
     start_ = used_;
     col_ = 0;
+    Reserve(columns_ * kSlot);
   }
-  // Where the row just written is: block index and offset.
+  // Where the row just written is: block index and offset. Values the
+  // backend left out are NULL.
   uint64_t End() {
     if (blocks_.empty()) Grow(0);
+    while (col_ < columns_) PutNull();
     return (static_cast<uint64_t>(blocks_.size() - 1) << 32) | start_;
   }
   void Clear();
-  // How many values a row has, so that the offset of each value of the row
-  // just written is noted (WrittenCells).
-  void SetColumns(size_t n) { rel_.assign(n, 0); }
-  std::vector<uint32_t>& WrittenCells() { return rel_; }
 
 protected:
   const char* Row(uint64_t at) const {
@@ -138,27 +140,26 @@ protected:
   }
 
 private:
-  // Every value starts with one Reserve: that is where its cell is noted.
   char* Reserve(size_t n) {
-    if (col_ < rel_.size()) rel_[col_] = static_cast<uint32_t>(used_ - start_);
-    ++col_;
     if (used_ + n > blockSize_) Grow(n);
     char* p = cur_ + used_;
     used_ += n;
     return p;
   }
   void Grow(size_t n);
-  void Raw(Tag tag, const void* v, size_t n) {
-    char* p = Reserve(1 + n);
-    p[0] = static_cast<char>(tag);
-    std::memcpy(p + 1, v, n);
+  // The next value's slot, tagged; its 8 bytes follow.
+  char* Slot(Tag tag) {
+    if (col_ >= columns_) return spare_;  // more values than columns: dropped
+    char* p = cur_ + start_ + col_++ * kSlot;
+    *p = static_cast<char>(tag);
+    return p + 1;
   }
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<size_t> sizes_;
   char* cur_ = nullptr;
   size_t start_ = 0, used_ = 0, blockSize_ = 0;
-  std::vector<uint32_t> rel_;
-  size_t col_ = 0;
+  size_t columns_ = 0, col_ = 0;
+  char spare_[kSlot] = {};
 };
 
 // A prepared statement. Execute may be called again after Close.
@@ -178,6 +179,10 @@ public:
   virtual bool Fetch(std::vector<Value>& row) = 0;
   // The next row into a writer; false at the end. By default through Fetch.
   virtual bool FetchInto(RowWriter& writer);
+  // Up to `max` next rows into a writer, each framed by the writer's Begin
+  // and End, whose positions are appended to `rows`; fewer than `max` only at
+  // the end. By default through FetchInto.
+  virtual size_t FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows);
   // Rows inserted, updated or deleted by the last Execute.
   virtual int64_t RowsAffected() const = 0;
   // Releases the result set.

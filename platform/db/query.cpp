@@ -94,9 +94,19 @@ Param& ParamList::Items(int index) {
 }
 const Param& ParamList::Items(int index) const { return const_cast<ParamList*>(this)->Items(index); }
 
+namespace {
+// Short names: a plain loop beats a call to memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+}  // namespace
+
 Param* ParamList::FindParam(std::string_view name) {
   for (auto& p : items_)
-    if (p->Name() == name) return p.get();
+    if (SameName(p->Name(), name)) return p.get();
   for (auto& p : items_)
     if (SameText(p->Name(), name)) return p.get();
   return nullptr;
@@ -280,55 +290,16 @@ void GiveBlock(char* block) {
 
 class Dataset::RowStore : public RowWriter {
 public:
-  void Decode(uint64_t at, size_t columns, std::vector<Variant>& out) const {
-    const char* p = Row(at);
-    out.resize(columns);
-    for (size_t i = 0; i < columns; ++i) {
-      auto tag = static_cast<Tag>(*p++);
-      switch (tag) {
-        case tNull: out[i] = Variant::Null(); break;
-        case tInt: { int32_t v; std::memcpy(&v, p, 4); p += 4; out[i] = Variant(static_cast<int>(v)); break; }
-        case tLarge: { int64_t v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(v); break; }
-        case tFloat: { double v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(v); break; }
-        case tDate: { double v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant::FromDate(v); break; }
-        case tCurr: { int64_t v; std::memcpy(&v, p, 8); p += 8; out[i] = Variant(Currency::FromRaw(v)); break; }
-        case tBool: out[i] = Variant(*p++ != 0); break;
-        case tText: {
-          uint32_t n;
-          std::memcpy(&n, p, 4);
-          p += 4;
-          out[i] = Variant(std::string(p, n));
-          p += n;
-          break;
-        }
-      }
-    }
-  }
-
   using RowWriter::Row;
-  // Where each value of a packed row starts (its tag byte), from the row's
-  // first byte.
-  void Cells(uint64_t at, std::vector<uint32_t>& out) const {
-    const char* row = Row(at);
-    const char* p = row;
-    for (auto& cell : out) {
-      cell = static_cast<uint32_t>(p - row);
-      switch (static_cast<unsigned char>(*p++)) {
-        case tNull: break;
-        case tInt: p += 4; break;
-        case tBool: p += 1; break;
-        case tText: p += 4 + At32(p); break;
-        default: p += 8; break;
-      }
-    }
-  }
   static uint32_t At32(const char* p) {
     uint32_t n;
     std::memcpy(&n, p, 4);
     return n;
   }
-  // A value from its bytes; a text is handed out as bytes.
-  static Variant CellValue(unsigned char tag, const char* p, bool& isText, const char*& text, uint32_t& size) {
+  // A value from its slot (tag, then the bytes at p); a text is handed out
+  // as bytes of its row.
+  static Variant CellValue(unsigned char tag, const char* p, const char* row, bool& isText,
+                           const char*& text, uint32_t& size) {
     switch (tag) {
       case tNull: return Variant::Null();
       case tInt: { int32_t v; std::memcpy(&v, p, 4); return Variant(static_cast<int>(v)); }
@@ -338,10 +309,22 @@ public:
       case tCurr: { int64_t v; std::memcpy(&v, p, 8); return Variant(Currency::FromRaw(v)); }
       case tBool: return Variant(*p != 0);
       default:
-        std::memcpy(&size, p, 4);
-        text = p + 4;
+        text = row + At32(p);
+        size = At32(p + 4);
         isText = true;
         return Variant();
+    }
+  }
+  void Decode(uint64_t at, size_t columns, std::vector<Variant>& out) const {
+    const char* row = Row(at);
+    out.resize(columns);
+    for (size_t i = 0; i < columns; ++i) {
+      const char* slot = row + i * kSlot;
+      bool isText = false;
+      const char* text = nullptr;
+      uint32_t size = 0;
+      out[i] = CellValue(static_cast<unsigned char>(*slot), slot + 1, row, isText, text, size);
+      if (isText) out[i] = Variant(std::string(text, size));
     }
   }
 };
@@ -387,24 +370,17 @@ Dataset::Record& Dataset::Mat(Record& r) {
   return r;
 }
 
-void Dataset::LoadCells(const Record& r) const {
-  cells_.resize(fields_.size());
-  store_->Cells(r.packed, cells_);
-  cellsRow_ = store_->Row(r.packed);
-  cellsId_ = r.id;
-}
-
-__attribute__((always_inline)) inline bool Dataset::PackedCurrent(int index, unsigned char& tag,
-                                                                  const char*& p) const {
+__attribute__((always_inline)) inline bool Dataset::PackedCurrent(int index, unsigned char& tag, const char*& p,
+                                                                  const char*& row) const {
   CheckActive();
   if (current_ >= records_.size()) return false;
   const Record& r = records_[current_];
   if (r.live || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
   if (index < 0 || static_cast<size_t>(index) >= fields_.size()) return false;
-  if (cellsId_ != r.id) LoadCells(r);
-  const char* c = cellsRow_ + cells_[static_cast<size_t>(index)];
-  tag = static_cast<unsigned char>(*c);
-  p = c + 1;
+  row = store_->Row(r.packed);
+  const char* slot = row + static_cast<size_t>(index) * RowWriter::kSlot;
+  tag = static_cast<unsigned char>(*slot);
+  p = slot + 1;
   return true;
 }
 
@@ -414,23 +390,25 @@ Variant Field::Cell(bool& isText, const char*& text, uint32_t& size) const {
   isText = false;
   unsigned char tag = 0;
   const char* p = nullptr;
-  if (!dataset_->PackedCurrent(index_, tag, p)) {
+  const char* row = nullptr;
+  if (!dataset_->PackedCurrent(index_, tag, p, row)) {
     const Variant& v = dataset_->CurrentValue(index_);
     return v.IsEmpty() ? Variant::Null() : v;
   }
-  return Dataset::RowStore::CellValue(tag, p, isText, text, size);
+  return Dataset::RowStore::CellValue(tag, p, row, isText, text, size);
 }
 
 std::string Field::AsString() const {
   unsigned char tag = 0;
   const char* p = nullptr;
-  if (dataset_->PackedCurrent(index_, tag, p) && tag == Dataset::RowStore::tText)
-    return std::string(p + 4, Dataset::RowStore::At32(p));
-  bool isText;
-  const char* text;
-  uint32_t size;
-  Variant v = Cell(isText, text, size);
-  if (isText) return std::string(text, size);
+  const char* row = nullptr;
+  if (dataset_->PackedCurrent(index_, tag, p, row) && tag == RowWriter::tText)
+    return std::string(row + Dataset::RowStore::At32(p), Dataset::RowStore::At32(p + 4));
+  return GeneralString();
+}
+
+__attribute__((noinline)) std::string Field::GeneralString() const {
+  Variant v = General();
   if (v.IsNullOrEmpty()) return std::string();
   switch (type_) {
     case FieldType::Date: return DateToStr(v.AsDateTime());
@@ -442,24 +420,7 @@ std::string Field::AsString() const {
 }
 
 // The common reads of a packed value (the type the column was fetched as)
-// skip the Variant; the rest convert as the Variant does.
-#define ORVEX_FIELD_READ(fast, expr)                                         \
-  unsigned char tag = 0;                                                     \
-  const char* p = nullptr;                                                   \
-  Variant v;                                                                 \
-  if (dataset_->PackedCurrent(index_, tag, p)) {                             \
-    fast;                                                                    \
-    bool isText = false;                                                     \
-    const char* text = nullptr;                                              \
-    uint32_t size = 0;                                                       \
-    v = Dataset::RowStore::CellValue(tag, p, isText, text, size);            \
-    if (isText) v = Variant(std::string(text, size));                        \
-  } else {                                                                   \
-    const Variant& c = dataset_->CurrentValue(index_);                       \
-    if (!c.IsEmpty()) v = c;                                                 \
-  }                                                                          \
-  return expr;
-
+// return before any Variant is made; the rest convert as the Variant does.
 namespace {
 template <class T>
 T At(const char* p) {
@@ -469,25 +430,43 @@ T At(const char* p) {
 }
 }  // namespace
 
+__attribute__((noinline)) Variant Field::General() const {
+  bool isText = false;
+  const char* text = nullptr;
+  uint32_t size = 0;
+  Variant v = Cell(isText, text, size);
+  if (isText) v = Variant(std::string(text, size));
+  return v;
+}
+
+#define ORVEX_FIELD_READ(fast, expr)                   \
+  unsigned char tag = 0;                               \
+  const char* p = nullptr;                             \
+  const char* row = nullptr;                           \
+  if (dataset_->PackedCurrent(index_, tag, p, row)) {  \
+    fast;                                         \
+  }                                               \
+  return General().expr;
+
 int Field::AsInteger() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tInt) return At<int32_t>(p), v.AsInteger())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tInt) return At<int32_t>(p), AsInteger())
 }
 int64_t Field::AsLargeInt() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tInt) return At<int32_t>(p);
-                   if (tag == Dataset::RowStore::tLarge) return At<int64_t>(p), v.AsInt64())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tInt) return At<int32_t>(p);
+                   if (tag == RowWriter::tLarge) return At<int64_t>(p), AsInt64())
 }
 double Field::AsFloat() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tFloat || tag == Dataset::RowStore::tDate) return At<double>(p);
-                   if (tag == Dataset::RowStore::tInt) return At<int32_t>(p), v.AsFloat())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tFloat || tag == RowWriter::tDate) return At<double>(p);
+                   if (tag == RowWriter::tInt) return At<int32_t>(p), AsFloat())
 }
 TDateTime Field::AsDateTime() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tDate) return At<double>(p), v.AsDateTime())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tDate) return At<double>(p), AsDateTime())
 }
 Currency Field::AsCurrency() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tCurr) return Currency::FromRaw(At<int64_t>(p)), v.AsCurrency())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tCurr) return Currency::FromRaw(At<int64_t>(p)), AsCurrency())
 }
 bool Field::AsBoolean() const {
-  ORVEX_FIELD_READ(if (tag == Dataset::RowStore::tBool) return *p != 0, v.AsBoolean())
+  ORVEX_FIELD_READ(if (tag == RowWriter::tBool) return *p != 0, AsBoolean())
 }
 #undef ORVEX_FIELD_READ
 
@@ -559,6 +538,7 @@ void Dataset::FieldNotFound(std::string_view name) const {
 Field& Dataset::DefineField(const std::string& name) {
   if (Field* f = FindField(name)) return *f;
   fields_.push_back(std::make_unique<Field>(*this, name, FieldType::Unknown, 0));
+  fields_.back()->persistent_ = true;
   fields_.back()->index_ = static_cast<int>(fields_.size()) - 1;
   IndexFields();
   return *fields_.back();
@@ -582,8 +562,10 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
     f->index_ = static_cast<int>(next.size());
     next.push_back(std::move(f));
   }
+  // A persistent field must be among the columns; a dynamic one of an earlier
+  // statement goes.
   for (auto& old : fields_)
-    if (old) throw EDatabaseError(Prefix(*this) + "Field '" + old->FieldName() + "' not found");
+    if (old && old->persistent_) throw EDatabaseError(Prefix(*this) + "Field '" + old->FieldName() + "' not found");
   fields_ = std::move(next);
   IndexFields();
   records_.clear();
@@ -591,7 +573,6 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
   store_->Clear();
   store_->SetColumns(fields_.size());
   cacheId_ = 0;
-  cellsId_ = 0;
   fetchedAll_ = false;
   modified_ = false;
   editBackup_.reset();
@@ -599,7 +580,26 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
 
 void Dataset::EndOpen() {
   SetState(DataSetState::Browse);
-  ResetPosition();
+  try {
+    ResetPosition();
+  } catch (...) {
+    Discard();  // an open that failed leaves the dataset closed
+    throw;
+  }
+}
+
+void Dataset::Discard() {
+  DoClose();
+  records_.clear();
+  deleted_.clear();
+  store_->Clear();
+  cacheId_ = 0;
+  editBackup_.reset();
+  modified_ = false;
+  fetchedAll_ = true;
+  eof_ = bof_ = true;
+  current_ = 0;
+  SetState(DataSetState::Inactive);
 }
 
 void Dataset::ResetPosition() {
@@ -616,23 +616,36 @@ void Dataset::ResetPosition() {
 
 bool Dataset::FetchNext() {
   if (fetchedAll_) return false;
-  store_->Begin();
-  if (!FetchRowInto(*store_)) {
-    fetchedAll_ = true;
-    return false;
+  // A few rows at a time, as a database client fetches them.
+  constexpr size_t kBatch = 32;
+  fetched_.clear();
+  auto keep = [this] {
+    for (uint64_t at : fetched_) {
+      Record& r = records_.emplace_back();
+      r.packed = at;
+      r.id = nextId_++;
+    }
+  };
+  size_t n = 0;
+  try {
+    n = FetchRowsInto(*store_, kBatch, fetched_);
+  } catch (...) {
+    keep();  // the rows before the failing one are the query's all the same
+    throw;
   }
-  Record& r = records_.emplace_back();
-  r.packed = store_->End();
-  r.id = nextId_++;
-  // A scan reads the row it has just fetched: its cells are known already.
-  auto& written = store_->WrittenCells();
-  if (written.size() == fields_.size()) {
-    cells_.swap(written);
-    written.resize(fields_.size());
-    cellsRow_ = store_->Row(r.packed);
-    cellsId_ = r.id;
+  keep();
+  if (n < kBatch) fetchedAll_ = true;
+  return n > 0;
+}
+
+size_t Dataset::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
+  size_t n = 0;
+  for (; n < max; ++n) {
+    writer.Begin();
+    if (!FetchRowInto(writer)) break;
+    rows.push_back(writer.End());
   }
-  return true;
+  return n;
 }
 
 bool Dataset::FetchRowInto(RowWriter& writer) {
@@ -731,19 +744,7 @@ void Dataset::Scrolled() {
 void Dataset::Close() {
   if (state_ == DataSetState::Inactive) return;
   if (BeforeClose) BeforeClose(*this);
-  DoClose();
-  records_.clear();
-  deleted_.clear();
-  store_->Clear();
-  cacheId_ = 0;
-  cellsId_ = 0;
-  editBackup_.reset();
-  modified_ = false;
-  fetchedAll_ = true;
-  eof_ = bof_ = true;
-  current_ = 0;
-  SetState(DataSetState::Inactive);
-  // Dynamic fields go with the data; persistent ones (DefineField) stay.
+  Discard();
   if (AfterClose) AfterClose(*this);
   DataChanged(nullptr);
 }
@@ -1397,7 +1398,7 @@ void Query::Bind() {
     if (!p.Bound() && p.ParamType() != ParamDirection::Output)
       throw EDatabaseError(Prefix(*this) + "No value for parameter '" + p.Name() + "'");
     auto& b = binds_[static_cast<size_t>(i)];
-    if (b.name != p.Name()) b.name = p.Name();
+    if (!SameName(b.name, p.Name())) b.name = p.Name();
     b.value = p.Value();
     b.type = p.DataType();
     b.direction = p.ParamType();
@@ -1418,7 +1419,12 @@ void Query::Open() {
     throw EDatabaseError(Prefix(*this) + "Error creating cursor handle");
   }
   rowsAffected_ = 0;
-  BeginOpen(statement_->Columns());
+  try {
+    BeginOpen(statement_->Columns());
+  } catch (...) {
+    statement_->Close();
+    throw;
+  }
   EndOpen();
   if (AfterOpen) AfterOpen(*this);
   DataChanged(nullptr);
@@ -1439,6 +1445,10 @@ void Query::ExecSQL() {
 bool Query::FetchRow(std::vector<Variant>& row) { return statement_ && statement_->Fetch(row); }
 
 bool Query::FetchRowInto(RowWriter& writer) { return statement_ && statement_->FetchInto(writer); }
+
+size_t Query::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
+  return statement_ ? statement_->FetchRowsInto(writer, max, rows) : 0;
+}
 
 void Query::DoClose() {
   if (statement_) statement_->Close();

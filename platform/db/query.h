@@ -168,12 +168,15 @@ private:
   friend class Dataset;
   orvex::Variant Convert(const orvex::Variant& v) const;
   orvex::Variant Cell(bool& isText, const char*& text, uint32_t& size) const;
+  orvex::Variant General() const;       // the value, for the conversions
+  std::string GeneralString() const;
   Dataset* dataset_;
   std::string name_;
   FieldType type_;
   int size_;
   int index_ = -1;
   uint32_t hash_ = 0;  // of the name, for the dataset's name index
+  bool persistent_ = false;  // made by DefineField
 };
 
 namespace detail {
@@ -439,9 +442,14 @@ protected:
   // For subclasses: the column layout of a fresh open, and the row source.
   void BeginOpen(const std::vector<ColumnInfo>& columns);
   void EndOpen();
+  // Lets go of the rows and the cursor (Close without its events).
+  void Discard();
   virtual bool FetchRow(std::vector<orvex::Variant>& row) = 0;
   // The next row into a writer; by default through FetchRow.
   virtual bool FetchRowInto(RowWriter& writer);
+  // Up to `max` rows, as Statement::FetchRowsInto; by default through
+  // FetchRowInto.
+  virtual size_t FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows);
   virtual void DoClose() {}
   // Writes one change (cached or immediate) through the update object.
   virtual void ApplyRecord(UpdateKind kind, const Record& record);
@@ -466,7 +474,6 @@ private:
   }
   [[noreturn]] void NotActive() const;
   [[noreturn]] void FieldNotFound(std::string_view name) const;
-  void LoadCells(const Record& r) const;
   void CheckEditMode(const Field& field) const;
   Record* Current();
   const Record* Current() const;
@@ -482,14 +489,10 @@ private:
   const orvex::Variant& Val(const Record& r, size_t column) const;
   Record& Mat(Record& r);
   // The current record's value bytes when it is packed.
-  bool PackedCurrent(int index, unsigned char& tag, const char*& p) const;
+  bool PackedCurrent(int index, unsigned char& tag, const char*& p, const char*& row) const;
   std::unique_ptr<RowStore> store_;
   mutable std::vector<orvex::Variant> cache_;
   mutable Bookmark cacheId_ = 0;
-  // Where the current packed record's values start, by column.
-  mutable std::vector<uint32_t> cells_;  // from cellsRow_
-  mutable const char* cellsRow_ = nullptr;
-  mutable Bookmark cellsId_ = 0;
   // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
   // hashed on what SameText compares.
   std::vector<uint32_t> fieldIndex_ = std::vector<uint32_t>(8, 0);
@@ -534,6 +537,7 @@ private:
   bool pendingDataChange_ = false;
   std::vector<DataSource*> sources_;
   std::vector<orvex::Variant> fetchBuffer_;
+  std::vector<uint64_t> fetched_;  // positions of the rows of one fetch
 };
 
 // ---------------------------------------------------------------- Query
@@ -570,6 +574,7 @@ public:
 protected:
   bool FetchRow(std::vector<orvex::Variant>& row) override;
   bool FetchRowInto(RowWriter& writer) override;
+  size_t FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) override;
   void DoClose() override;
   Database* OwnDatabase() const override;
 

@@ -167,6 +167,14 @@ struct EmbeddedConnection::Impl {
 
 namespace {
 
+// Short names: a plain loop beats a call to memcmp.
+bool SameBytes(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
   const Value& v = b.value;
   if (v.IsNullOrEmpty()) {
@@ -398,8 +406,8 @@ public:
     bool needsConversion = false;
     for (size_t k = 0; k < tr_->params.size(); ++k) {
       // Binds usually come in the order of the text.
-      const Bind* b = k < binds.size() && binds[k].name == tr_->params[k] ? &binds[k]
-                                                                           : FindBind(binds, tr_->params[k]);
+      const Bind* b = k < binds.size() && SameBytes(binds[k].name, tr_->params[k]) ? &binds[k]
+                                                                                    : FindBind(binds, tr_->params[k]);
       if (!b) throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
       resolved_[k] = b;
       if (tr_->converted[k] && b->value.Type() == VarType::String) needsConversion = true;
@@ -461,6 +469,24 @@ public:
     Step();
     if (!haveRow_) FinishCursor();
     return true;
+  }
+
+  size_t FetchRowsInto(RowWriter& w, size_t max, std::vector<uint64_t>& rows) override {
+    size_t n = 0;
+    for (; n < max && !buffered_.empty(); ++n) {
+      w.Begin();
+      for (const auto& v : buffered_.front()) w.Put(v);
+      buffered_.pop_front();
+      rows.push_back(w.End());
+    }
+    for (; n < max && running_ && haveRow_; ++n) {
+      w.Begin();
+      PutColumns(w);
+      rows.push_back(w.End());
+      Step();
+    }
+    if (running_ && !haveRow_) FinishCursor();
+    return n;
   }
 
   int64_t RowsAffected() const override { return rows_; }

@@ -356,6 +356,65 @@ TEST_F(QueryTest, RowsOfAnySizeReadBackAcrossBlocks) {
   }
 }
 
+// Rows come from the database a few at a time; a row that fails mid-scan
+// raises once, and the rows before it stay the query's.
+TEST_F(QueryTest, AFailingRowRaisesAndTheRowsBeforeItStay) {
+  Exec("CREATE TABLE ORVEX_VEN.LEITURA (ID NUMBER(9), TXT VARCHAR2(10))");
+  for (int i = 1; i <= 80; ++i)
+    Exec("INSERT INTO ORVEX_VEN.LEITURA VALUES (" + std::to_string(i) + ", '" + (i == 70 ? "x" : std::to_string(i)) + "')");
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, TO_NUMBER(TXT) AS N FROM ORVEX_VEN.LEITURA");  // in insertion order, row by row
+  q.Open();
+  std::vector<int> seen;
+  bool raised = false;
+  for (int guard = 0; guard < 200 && !q.Eof(); ++guard) {
+    seen.push_back(q.FieldByName("ID").AsInteger());
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), seen.back());
+    try {
+      q.Next();
+    } catch (const EDatabaseError& e) {
+      EXPECT_FALSE(raised);
+      raised = true;
+      EXPECT_NE(std::string(e.what()).find("ORA-01722"), std::string::npos) << e.what();
+      seen.pop_back();  // the row is read again after the failed move
+    }
+  }
+  EXPECT_TRUE(raised);
+  ASSERT_EQ(seen.size(), 69u);
+  EXPECT_EQ(seen.back(), 69);
+
+  // A failure within the first rows fails the open itself: the query stays closed.
+  Query bad("Data_Base");
+  bad.SQL().Add("SELECT ID, TO_NUMBER(TXT) FROM ORVEX_VEN.LEITURA WHERE ID >= 68");
+  EXPECT_THROW(bad.Open(), EDatabaseError);
+  EXPECT_FALSE(bad.Active());
+  bad.SQL().SetText("SELECT ID FROM ORVEX_VEN.LEITURA WHERE ID >= 68");
+  bad.Open();
+  EXPECT_EQ(bad.RecordCount(), 13);
+}
+
+// The same query object runs one statement after another, as the forms do
+// when they rewrite their SQL lines: the columns of the last statement are the
+// fields; a field defined beforehand (with its events) must be among them.
+TEST_F(QueryTest, ReopenedWithOtherColumnsTheFieldsFollowButDefinedOnesMustStay) {
+  Query q("Data_Base");
+  Field& preco = q.DefineField("PRECO");
+  int validated = 0;
+  preco.OnValidate = [&](Field&) { ++validated; };
+  q.SQL().Add("SELECT ID, PRECO FROM ORVEX_VEN.ITEM WHERE ID = 1");
+  q.Open();
+  EXPECT_EQ(&q.FieldByName("PRECO"), &preco);
+  q.SQL().SetText("SELECT NOME, PRECO FROM ORVEX_VEN.ITEM WHERE ID = 2");
+  q.Open();
+  EXPECT_EQ(q.FieldNames(), (std::vector<std::string>{"NOME", "PRECO"}));
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Picanha");
+  EXPECT_EQ(&q.FieldByName("PRECO"), &preco);
+  EXPECT_EQ(q.FindField("ID"), nullptr);
+  q.SQL().SetText("SELECT NOME FROM ORVEX_VEN.ITEM");
+  EXPECT_THROW(q.Open(), EDatabaseError);  // PRECO is not among the columns
+  EXPECT_FALSE(q.Active());
+}
+
 TEST_F(QueryTest, FieldNamesPreferTheExactSpellingThenTheFirstInOtherCase) {
   Query q("Data_Base");
   q.SQL().Add("SELECT 1 AS \"id\", 2 AS ID, 3 AS \"Id\", 4 AS NOME FROM DUAL");
