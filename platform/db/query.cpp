@@ -373,6 +373,7 @@ Dataset::Record& Dataset::Mat(Record& r) {
 __attribute__((always_inline)) inline bool Dataset::PackedCurrent(int index, unsigned char& tag, const char*& p,
                                                                   const char*& row) const {
   CheckActive();
+  if (drawing_) return false;  // the general path knows the drawn record
   if (current_ >= records_.size()) return false;
   const Record& r = records_[current_];
   if (r.live || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
@@ -499,10 +500,51 @@ const Dataset::Record* Dataset::Current() const {
 const Variant& Dataset::CurrentValue(int index) const {
   static const Variant kNull = Variant::Null();
   CheckActive();
+  if (index < 0) return kNull;
+  if (drawing_) {
+    if (!drawIndex_ || *drawIndex_ >= records_.size()) return kNull;
+    return Val(records_[*drawIndex_], static_cast<size_t>(index));
+  }
   const Record* r = Current();
   if (!r || (eof_ && bof_ && state_ == DataSetState::Browse)) return kNull;
-  if (index < 0) return kNull;
   return Val(*r, static_cast<size_t>(index));
+}
+
+std::optional<size_t> Dataset::IndexOfRecNo(int recNo) {
+  if (recNo < 1) return std::nullopt;
+  if (!filtered_) {
+    auto i = static_cast<size_t>(recNo - 1);
+    while (i >= records_.size())
+      if (!FetchNext()) return std::nullopt;
+    return i;
+  }
+  int n = 0;
+  for (size_t i = 0;; ++i) {
+    while (i >= records_.size())
+      if (!FetchNext()) return std::nullopt;
+    if (IsVisible(i) && ++n == recNo) return i;
+  }
+}
+
+Variant Dataset::ValueAt(int recNo, int fieldIndex) {
+  CheckActive();
+  if (fieldIndex < 0 || fieldIndex >= FieldCount()) return Variant();
+  if (state_ == DataSetState::Browse && eof_ && bof_) return Variant();  // no records
+  auto i = IndexOfRecNo(recNo);
+  if (!i) return Variant();
+  const Variant& v = Val(records_[*i], static_cast<size_t>(fieldIndex));
+  return v.IsEmpty() ? Variant::Null() : v;
+}
+
+void Dataset::SetDrawRecord(int recNo) {
+  CheckActive();
+  drawIndex_ = (state_ == DataSetState::Browse && eof_ && bof_) ? std::nullopt : IndexOfRecNo(recNo);
+  drawing_ = true;
+}
+
+void Dataset::ClearDrawRecord() {
+  drawing_ = false;
+  drawIndex_.reset();
 }
 
 Field& Dataset::Fields(int index) {
@@ -589,6 +631,7 @@ void Dataset::EndOpen() {
 }
 
 void Dataset::Discard() {
+  ClearDrawRecord();
   DoClose();
   records_.clear();
   deleted_.clear();

@@ -354,6 +354,17 @@ public:
   orvex::Variant Lookup(const std::string& keyFields, const std::vector<orvex::Variant>& values,
                         const std::string& resultField);
 
+  // The value of field `fieldIndex` in the visible record `recNo` (1-based,
+  // numbered as RecNo, filters applied), the pending edit included; Empty
+  // when either is out of range. Nothing moves and no event runs (a grid
+  // painting its rows).
+  orvex::Variant ValueAt(int recNo, int fieldIndex);
+  // While set, field reads see the visible record `recNo` (Null for every
+  // field when there is none): a grid's draw handler reading the row it
+  // paints. Position, state and events stay as they are.
+  void SetDrawRecord(int recNo);
+  void ClearDrawRecord();
+
   Bookmark GetBookmark() const;
   bool BookmarkValid(Bookmark bookmark) const;
   void GotoBookmark(Bookmark bookmark);  // raises when not valid
@@ -538,6 +549,9 @@ private:
   std::vector<DataSource*> sources_;
   std::vector<orvex::Variant> fetchBuffer_;
   std::vector<uint64_t> fetched_;  // positions of the rows of one fetch
+  bool drawing_ = false;           // SetDrawRecord
+  std::optional<size_t> drawIndex_;
+  std::optional<size_t> IndexOfRecNo(int recNo);
 };
 
 // ---------------------------------------------------------------- Query

@@ -16,47 +16,14 @@ namespace orvex::ui {
 
 namespace {
 
-// A visible record's value without moving the cursor, where the dataset
-// layer offers it; else from the grid's cache of the rows.
-template <class D>
-constexpr bool kHasValueAt = requires(D& d) { d.ValueAt(1, 0); };
-
-template <class D>
-orvex::Variant ValueAtRow(D& ds, int recNo, int field,
-                          const std::vector<std::vector<orvex::Variant>>* cache) {
-  if constexpr (kHasValueAt<D>) {
-    (void)cache;
-    return ds.ValueAt(recNo, field);
-  } else {
-    if (ds.RecNo() == recNo) return ds.Fields(field).Value();
-    if (!cache) return orvex::Variant();
-    // An inserted record shifts the rows after it by one.
-    int row = recNo - 1;
-    if (ds.State() == db::dsInsert && recNo > ds.RecNo()) --row;
-    if (row < 0 || row >= static_cast<int>(cache->size())) return orvex::Variant();
-    const auto& values = (*cache)[static_cast<size_t>(row)];
-    return field < static_cast<int>(values.size()) ? values[static_cast<size_t>(field)]
-                                                   : orvex::Variant();
-  }
-}
-
-// Draw handlers read the fields of the row being drawn, where the dataset
-// layer can make it the active record for reads.
-template <class D>
+// Draw handlers read the fields of the row being drawn: it is the active
+// record for reads while the handler runs.
 struct DrawRecord {
-  D& ds;
-  bool set = false;
-  DrawRecord(D& d, int recNo) : ds(d) {
-    if constexpr (requires { d.SetDrawRecord(recNo); }) {
-      d.SetDrawRecord(recNo);
-      set = true;
-    }
-  }
-  ~DrawRecord() {
-    if constexpr (requires { ds.ClearDrawRecord(); }) {
-      if (set) ds.ClearDrawRecord();
-    }
-  }
+  db::Dataset& ds;
+  DrawRecord(db::Dataset& d, int recNo) : ds(d) { ds.SetDrawRecord(recNo); }
+  ~DrawRecord() { ds.ClearDrawRecord(); }
+  DrawRecord(const DrawRecord&) = delete;
+  DrawRecord& operator=(const DrawRecord&) = delete;
 };
 
 bool IsNumeric(db::FieldType t) {
@@ -169,17 +136,8 @@ private:
 class TDBGrid::Link : public db::DataLink {
 public:
   explicit Link(TDBGrid* grid) : grid_(grid) {}
-  void DataChanged(db::Field* field) override {
-    if (grid_->caching_) return;
-    if (field || static_cast<int>(grid_->rowCache_.size()) != grid_->RowCount())
-      grid_->cacheDirty_ = true;
-    grid_->Refresh();
-  }
-  void StateChanged() override {
-    if (grid_->caching_) return;
-    grid_->cacheDirty_ = true;
-    grid_->Refresh();
-  }
+  void DataChanged(db::Field*) override { grid_->Refresh(); }
+  void StateChanged() override { grid_->Refresh(); }
 
 private:
   TDBGrid* grid_;
@@ -349,43 +307,7 @@ std::string TDBGrid::CellText(int row, int col) const {
   db::Field* f = cols[static_cast<size_t>(col)]->Field();
   if (!f) return {};
   if (ds->RecNo() == row + 1) return FieldText(*f);
-  const std::vector<std::vector<orvex::Variant>>* cache = nullptr;
-  if constexpr (!kHasValueAt<db::Dataset>) cache = &RowCache();
-  return ValueText(ValueAtRow(*ds, row + 1, f->Index(), cache), f->DataType());
-}
-
-const std::vector<std::vector<orvex::Variant>>& TDBGrid::RowCache() const {
-  db::Dataset* ds = DataSet();
-  if (!cacheDirty_ || !ds || !ds->Active() || ds->State() != db::dsBrowse || caching_)
-    return rowCache_;
-  caching_ = true;
-  auto before = std::move(ds->BeforeScroll);
-  auto after = std::move(ds->AfterScroll);
-  ds->BeforeScroll = nullptr;
-  ds->AfterScroll = nullptr;
-  ds->DisableControls();
-  std::vector<std::vector<orvex::Variant>> rows;
-  try {
-    db::Bookmark mark = ds->GetBookmark();
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-      std::vector<orvex::Variant> values;
-      values.reserve(static_cast<size_t>(ds->FieldCount()));
-      for (int i = 0; i < ds->FieldCount(); ++i) values.push_back(ds->Fields(i).Value());
-      rows.push_back(std::move(values));
-    }
-    if (mark && ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
-  } catch (...) {
-    // A walk that fails (a closed cursor, a driver error) leaves the grid
-    // with the current row only; the error belongs to whoever moves next.
-    rows.clear();
-  }
-  ds->BeforeScroll = std::move(before);
-  ds->AfterScroll = std::move(after);
-  ds->EnableControls();
-  rowCache_ = std::move(rows);
-  cacheDirty_ = false;
-  caching_ = false;
-  return rowCache_;
+  return ValueText(ds->ValueAt(row + 1, f->Index()), f->DataType());
 }
 
 TCanvas TDBGrid::CellStyle(int row, int col) const {
@@ -401,7 +323,7 @@ TCanvas TDBGrid::CellStyle(int row, int col) const {
   self->canvas_.Font = Font();
   TGridDrawState state = ds->RecNo() == row + 1 ? gdSelected : 0u;
   Application().Dispatch(self, [&] {
-    DrawRecord<db::Dataset> draw(*ds, row + 1);
+    DrawRecord draw(*ds, row + 1);
     self->OnDrawColumnCell(self, TRect{}, col, c, state);
   });
   return canvas_;

@@ -120,13 +120,6 @@ private:
   void SyncCurrent();
   void UserMoved(int row, int col);
   void DefaultColumns();
-  // Values of every visible record by field index, read in browse state
-  // with the scroll events held back (until the dataset layer reads a record
-  // without moving).
-  const std::vector<std::vector<orvex::Variant>>& RowCache() const;
-  mutable std::vector<std::vector<orvex::Variant>> rowCache_;
-  mutable bool cacheDirty_ = true;
-  mutable bool caching_ = false;
 
   db::DataSource* source_ = nullptr;
   std::unique_ptr<Link> link_;

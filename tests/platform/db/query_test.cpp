@@ -415,6 +415,49 @@ TEST_F(QueryTest, ReopenedWithOtherColumnsTheFieldsFollowButDefinedOnesMustStay)
   EXPECT_FALSE(q.Active());
 }
 
+// A grid paints every row without moving the cursor: values by record number
+// (filters applied, the pending edit included) and, for its draw handlers,
+// a record that field reads see for a while. No event runs for either.
+TEST_F(QueryTest, RowsReadByNumberAndDrawnWithoutMovingTheCursor) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME, PRECO FROM ORVEX_VEN.ITEM ORDER BY ID");
+  q.SetCachedUpdates(true);
+  q.Open();
+  int events = 0;
+  q.BeforeScroll = q.AfterScroll = [&](Dataset&) { ++events; };
+  EXPECT_TRUE(q.ValueAt(2, 1) == Variant("Picanha"));
+  EXPECT_TRUE(q.ValueAt(3, 2).IsNull());
+  EXPECT_TRUE(q.ValueAt(4, 1).IsEmpty());
+  EXPECT_TRUE(q.ValueAt(0, 1).IsEmpty());
+  EXPECT_TRUE(q.ValueAt(1, 9).IsEmpty());
+  q.Edit();
+  q.FieldByName("NOME").SetAsString("Fraldinha");
+  EXPECT_TRUE(q.ValueAt(1, 1) == Variant("Fraldinha"));  // the pending edit
+  q.Cancel();
+  EXPECT_TRUE(q.ValueAt(1, 1) == Variant("Alcatra"));
+
+  q.OnFilterRecord = [](Dataset& ds, bool& accept) { accept = ds.FieldByName("ID").AsInteger() != 2; };
+  q.SetFiltered(true);
+  q.First();
+  events = 0;
+  EXPECT_TRUE(q.ValueAt(2, 1) == Variant("Cupim"));  // record 2 among the visible ones
+  q.SetDrawRecord(2);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Cupim");
+  EXPECT_TRUE(q.FieldByName("PRECO").IsNull());
+  EXPECT_EQ(q.RecNo(), 1);
+  q.SetDrawRecord(5);
+  EXPECT_TRUE(q.FieldByName("NOME").IsNull());
+  q.ClearDrawRecord();
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Alcatra");
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(q.State(), dsBrowse);
+
+  Query none("Data_Base");
+  none.SQL().Add("SELECT ID FROM ORVEX_VEN.ITEM WHERE ID < 0");
+  none.Open();
+  EXPECT_TRUE(none.ValueAt(1, 0).IsEmpty());
+}
+
 TEST_F(QueryTest, FieldNamesPreferTheExactSpellingThenTheFirstInOtherCase) {
   Query q("Data_Base");
   q.SQL().Add("SELECT 1 AS \"id\", 2 AS ID, 3 AS \"Id\", 4 AS NOME FROM DUAL");

@@ -135,6 +135,15 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
   // Painting the other rows moves nothing.
   EXPECT_EQ(grid->CellText(0, 1), "C1");
   EXPECT_EQ(scrolls, 1);
+  // A draw handler reads the fields of the row it paints.
+  grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumn*, TGridDrawState) {
+    if (q.FieldByName("NOME").AsString() == "Um") grid->Canvas().BrushColor = clYellow;
+  };
+  EXPECT_EQ(grid->CellStyle(0, 0).BrushColor, clYellow);
+  EXPECT_NE(grid->CellStyle(1, 0).BrushColor, clYellow);
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_EQ(q.FieldByName("NOME").AsString(), "Dois");
+  EXPECT_EQ(scrolls, 1);
   grid->SetDataSource(nullptr);
 }
 
