@@ -56,6 +56,10 @@ EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {})
   } else if (msg.rfind("no such table", 0) == 0) {
     code = 942;
     text = "ORA-00942: table or view does not exist (" + msg + ")";
+  } else if (msg.rfind("no such column: ", 0) == 0) {
+    // Oracle's wording, naming the identifier.
+    code = 904;
+    text = "ORA-00904: \"" + msg.substr(16) + "\": invalid identifier";
   } else if (msg.rfind("no such column", 0) == 0) {
     code = 904;
     text = "ORA-00904: invalid identifier (" + msg + ")";
@@ -119,6 +123,7 @@ struct EmbeddedConnection::Impl {
   std::shared_ptr<RoutineRegistry> routines;
   std::map<std::string, std::string> rolePasswords;
   std::string activeRole;
+  std::string nlsDateFormat = "DD/MM/RR";  // territory BRAZIL's
   bool inTransaction = false;
 
   struct Cached {
@@ -390,6 +395,8 @@ public:
       case StatementKind::Block: RunBlock(binds); return;
       case StatementKind::SetRole: SetRole(); return;
       case StatementKind::CreateSequence: CreateSequence(); return;
+      case StatementKind::Merge: RunMerge(binds); return;
+      case StatementKind::AlterSession: impl_->nlsDateFormat = tr_->sessionValue; return;
       default: break;
     }
     resolved_.resize(tr_->params.size());
@@ -589,6 +596,28 @@ private:
     rows_ = ctx.rowsAffected;
   }
 
+  // The parts of a MERGE under a savepoint of their own: all of it or none,
+  // inside a caller's transaction or outside one.
+  void RunMerge(BindList& binds) {
+    if (parts_.empty())
+      for (const auto& p : tr_->parts) parts_.push_back(std::make_unique<EmbeddedStatement>(impl_, p));
+    impl_->DrainOthers(this);
+    impl_->Exec("SAVEPOINT orx_merge");
+    try {
+      int64_t rows = 0;
+      for (auto& p : parts_) {
+        p->Execute(binds);
+        rows += p->RowsAffected();
+        p->Close();
+      }
+      impl_->Exec("RELEASE orx_merge");
+      rows_ = rows;
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK TO orx_merge; RELEASE orx_merge", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   void SetRole() {
     auto it = impl_->rolePasswords.find(Upper(tr_->role));
     if (it != impl_->rolePasswords.end() && it->second != tr_->rolePassword)
@@ -623,6 +652,7 @@ private:
   int64_t rows_ = 0;
   std::vector<ColumnInfo> columns_;
   std::deque<std::vector<Value>> buffered_;
+  std::vector<std::unique_ptr<EmbeddedStatement>> parts_;  // MERGE
 };
 
 // ------------------------------------------------------------ Impl
@@ -1017,6 +1047,9 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   }
   sqlite3_busy_timeout(impl_->db, impl_->options.busyTimeoutMs);
   sqlite3_extended_result_codes(impl_->db, 1);
+  // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
+  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
   for (const auto& s : impl_->options.schemas) {
     if (SameText(s, "ORVEX")) continue;
