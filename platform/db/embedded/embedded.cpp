@@ -982,6 +982,18 @@ void FnCvn(sqlite3_context* ctx, int, sqlite3_value** a) {
   else sqlite3_result_double(ctx, d);
 }
 
+// A DATE as text, in the session's NLS_DATE_FORMAT.
+void FnDateText(sqlite3_context* ctx, int, sqlite3_value** a) {
+  int type = sqlite3_value_type(a[0]);
+  if (type == SQLITE_NULL || type == SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
+  try {
+    std::string s = OracleToChar(sqlite3_value_double(a[0]), ImplOf(ctx)->nlsDateFormat, true);
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 int64_t NextVal(EmbeddedConnection::Impl* impl, const std::string& written) {
   std::string name = UpperCase(written);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -1079,6 +1091,7 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   reg("orx_cvd", 1, FnCvd, true);
   reg("orx_cvn", 1, FnCvn, true);
   reg("orx_nextval", 1, FnNextval, false);
+  reg("orx_datetext", 1, FnDateText, false);  // reads the session format
   reg("orx_currval", 1, FnCurrval, false);
 }
 

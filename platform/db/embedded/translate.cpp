@@ -836,6 +836,13 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
       // (A '/' left here has a number for divisor; orx_div converts its own.)
       size_t ls = PrimaryStart(t, i - 1);
       if (!inf.Primary(t, ls, i)) ranges.emplace(ls, i);
+      // || and binary + - go left to right: "a || b + 1" adds to a text.
+      if ((t[i].s == "+" || t[i].s == "-") && ls >= 2 && t[ls - 1].IsOp("||")) {
+        size_t s = ls;
+        while (s >= 2 && (t[s - 1].IsOp("||") || IsArithmeticOp(t[s - 1])) && IsOperandEnd(t[s - 2]))
+          s = PrimaryStart(t, s - 2);
+        ranges.emplace(s, i);
+      }
       operand(i + 1);
     } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size()) {
       operand(i + 1);
@@ -945,6 +952,7 @@ struct DateInfer {
       return date;
     }
     const Tok& f = t[b];
+    if (f.Is("DATE") && b + 2 == e && t[b + 1].t == T::String) return true;
     if (f.t == T::LParen) {
       size_t c = MatchParen(t, b);
       return c + 1 == e && IsDate(t, b + 1, c);
@@ -1040,6 +1048,76 @@ std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
     out.push_back(date);
   }
   return out;
+}
+
+// A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
+// format, the text argument of a text function, the left side of LIKE) is
+// written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
+// would be its day number.
+void ConvertDatesToText(Toks& t, const std::map<std::string, std::string>& classes) {
+  DateInfer inf;
+  for (const auto& [c, cls] : classes)
+    if (cls == "D") inf.dateColumns.insert(c);
+  auto isDate = [&](size_t b, size_t e) {
+    try {
+      return b < e && inf.IsDate(t, b, e);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+  };
+  static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
+                                                      "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
+                                                      "TRANSLATE"};
+  std::set<std::pair<size_t, size_t>> ranges;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].IsOp("||")) {
+      if (i == 0 || !IsOperandEnd(t[i - 1])) continue;
+      // Operands as the concatenation takes them: || and + - go left to
+      // right, * and / first.
+      size_t ls = PrimaryStart(t, i - 1);
+      while (ls >= 2 && IsArithmeticOp(t[ls - 1]) && IsOperandEnd(t[ls - 2])) ls = PrimaryStart(t, ls - 2);
+      size_t re = OperandEnd(t, SkipSigns(t, i + 1));
+      while (re + 1 < t.size() && (t[re].IsOp("*") || t[re].IsOp("/")) && IsBinaryArithmetic(t, re))
+        re = OperandEnd(t, SkipSigns(t, re + 1));
+      if (isDate(ls, i)) ranges.emplace(ls, i);
+      if (isDate(i + 1, re)) ranges.emplace(i + 1, re);
+    } else if (t[i].Is("LIKE") && i > 0 && IsOperandEnd(t[i - 1])) {
+      size_t ls = PrimaryStart(t, i - 1);
+      if (isDate(ls, i)) ranges.emplace(ls, i);
+    } else if (t[i].t == T::Ident && i + 1 < t.size() && t[i + 1].t == T::LParen &&
+               !(i > 0 && t[i - 1].t == T::Dot)) {
+      std::string fn = UpperCase(t[i].s);
+      bool toChar = fn == "TO_CHAR";
+      if (!toChar && !textFunctions.count(fn)) continue;
+      size_t c = MatchParen(t, i + 1);
+      auto args = SplitTop(t, i + 2, c, [&](size_t k) { return t[k].t == T::Comma; });
+      if (!isDate(args[0].first, args[0].second)) continue;
+      if (toChar && args.size() == 1) t[i].s = "orx_datetext";
+      else if (!toChar) ranges.emplace(args[0].first, args[0].second);
+    }
+  }
+  if (ranges.empty()) return;
+  std::map<size_t, int> opens, closes;
+  for (auto [b, e] : ranges) {
+    ++opens[b];
+    ++closes[e];
+  }
+  Toks out;
+  out.reserve(t.size() + ranges.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (int k = 0; k < c->second; ++k) out.push_back(Mk(T::RParen, ")"));
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (int k = 0; k < o->second; ++k) {
+        out.push_back(Mk(T::Ident, "orx_datetext", t[i].sp));
+        out.push_back(Mk(T::LParen, "("));
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
 }
 
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
@@ -1175,6 +1253,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     WrapComparedBinds(t, classes);
     RewriteDivision(t);
     ConvertTextOperands(t, classes);
+    ConvertDatesToText(t, classes);
     OracleNullOrdering(t);
   } else {
     for (const auto& x : t)

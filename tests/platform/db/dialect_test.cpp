@@ -131,6 +131,9 @@ TEST_F(DialectTest, ArithmeticOnTextsAndDivisionAsOracle) {
       {"select to_char(sysdate + '1', 'DD/MM/YYYY') from dual", "16/12/2026"},
       {"select to_char(sysdate - 'x', 'DD/MM/YYYY') from dual", "ORA-01722"},
       {"select ('1' || '2') + 1 from dual", "13"},
+      {"select '1' || '2' + 1 from dual", "13"},
+      {"select 'a' || 2 * 3 from dual", "a6"},
+      {"select 'a' || 2 - 1 from dual", "ORA-01722"},
       {"select caracter * 2 from clausula_in where chave = 1", "ORA-01722"},
       {"select caracter * 2 from clausula_in where chave = 2", "24"},
       {"select caracter - 2 from clausula_in where chave = 3", "10"},
@@ -190,6 +193,55 @@ TEST_F(DialectTest, ArithmeticOnTextsAndDivisionAsOracle) {
                             "from clausula_in"),
             "select orx_cvn(caracter) * 2, numero * 2 + chave, data - 1, -numero, sum(numero) * 1.0 / 2 "
             "from clausula_in");
+}
+
+// Oracle writes a DATE used as a text with NLS_DATE_FORMAT: 'DD/MM/RR' for
+// territory BRAZIL unless the session sets another.
+TEST_F(DialectTest, DatesUsedAsTextFollowTheSessionDateFormat) {
+  const Case cases[] = {
+      {"select 'Emitido em ' || sysdate from dual", "Emitido em 15/12/26"},
+      {"select sysdate || ' emitido' from dual", "15/12/26 emitido"},
+      {"select obs || data_emissao from orvex_ven.pedido where sequencial_pedido = 1", "a15/12/25"},
+      {"select 'x' || (sysdate - 1) from dual", "x14/12/26"},
+      {"select 'x' || (sysdate + 1) from dual", "x16/12/26"},
+      {"select 'x' || sysdate + 1 from dual", "ORA-01722"},  // ('x' || sysdate) + 1
+      {"select 'x' || trunc(sysdate, 'MM') from dual", "x01/12/26"},
+      {"select 'x' || date '2024-02-29' from dual", "x29/02/24"},
+      {"select 'n' || (trunc(sysdate) - to_date('13/12/2026', 'DD/MM/YYYY')) from dual", "n2"},
+      {"select to_char(sysdate) from dual", "15/12/26"},
+      {"select to_char(sysdate + 1) from dual", "16/12/26"},
+      {"select to_char(12) from dual", "12"},
+      {"select substr(sysdate, 4, 2) from dual", "12"},
+      {"select length(data_emissao) from orvex_ven.pedido where sequencial_pedido = 1", "8"},
+      {"select count(*) from orvex_ven.pedido where data_emissao like '15/12/25'", "1"},
+      {"select 'x' || cast(null as date) from dual", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
+  EXPECT_EQ(Scalar("select 'Emitido em ' || sysdate from dual").AsString(), "Emitido em 15/12/2026 14:30:05");
+  EXPECT_EQ(Scalar("select to_char(sysdate) from dual").AsString(), "15/12/2026 14:30:05");
+  Exec("alter session set nls_date_format = 'YYYY-MM-DD'");
+  EXPECT_EQ(Scalar("select 'Emitido em ' || sysdate from dual").AsString(), "Emitido em 2026-12-15");
+  // Another connection keeps its own.
+  auto other = embedded::OpenEmbedded({});
+  other->SetClock([this] { return now; });
+  auto st = other->Prepare("select 'Emitido em ' || sysdate from dual");
+  BindList none;
+  st->Execute(none);
+  std::vector<Value> row;
+  ASSERT_TRUE(st->Fetch(row));
+  EXPECT_EQ(row[0].AsString(), "Emitido em 15/12/26");
+  st->Close();
+  EXPECT_EQ(Outcome([&] { Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'XX/MM'"); return Variant(); }), "ORA-01821");
+  try {
+    Exec("ALTER SESSION SET NLS_LANGUAGE = 'AMERICAN'");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ALTER SESSION SET NLS_LANGUAGE"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(DialectTest, UnknownDoubleQuotedNameIsAnInvalidIdentifier) {
