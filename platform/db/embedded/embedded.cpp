@@ -599,13 +599,26 @@ private:
   // The parts of a MERGE under a savepoint of their own: all of it or none,
   // inside a caller's transaction or outside one.
   void RunMerge(BindList& binds) {
-    if (parts_.empty())
+    if (parts_.empty()) {
+      if (!tr_->mergeCheck.empty()) parts_.push_back(std::make_unique<EmbeddedStatement>(impl_, tr_->mergeCheck));
       for (const auto& p : tr_->parts) parts_.push_back(std::make_unique<EmbeddedStatement>(impl_, p));
+    }
+    size_t first = 0;
+    if (!tr_->mergeCheck.empty()) {
+      // A target row that two source rows match has no one update.
+      auto& check = *parts_[first++];
+      check.Execute(binds);
+      std::vector<Value> row;
+      bool unstable = check.Fetch(row) && row[0].AsInteger() > 0;
+      check.Close();
+      if (unstable) throw EDatabaseError("ORA-30926: unable to get a stable set of rows in the source tables", 30926);
+    }
     impl_->DrainOthers(this);
     impl_->Exec("SAVEPOINT orx_merge");
     try {
       int64_t rows = 0;
-      for (auto& p : parts_) {
+      for (size_t k = first; k < parts_.size(); ++k) {
+        auto& p = parts_[k];
         p->Execute(binds);
         rows += p->RowsAffected();
         p->Close();

@@ -20,7 +20,7 @@ public:
     t_.push_back(end);
   }
 
-  std::vector<std::string> Rewrite() {
+  MergeRewrite Rewrite() {
     Expect("MERGE");
     Expect("INTO");
     std::size_t tFirst = pos_;
@@ -105,9 +105,13 @@ public:
     }
     if (!AtEnd(pos_)) Fail("unexpected " + t_[pos_].s + " in MERGE");
     if (update.empty() && insert.empty()) Fail("MERGE without WHEN");
-    std::vector<std::string> out;
-    if (!update.empty()) out.push_back(update);
-    if (!insert.empty()) out.push_back(insert);
+    MergeRewrite out;
+    if (!update.empty()) {
+      out.statements.push_back(update);
+      out.unstableRows = "SELECT COUNT(*) FROM " + target + (targetAlias.empty() ? "" : " " + targetAlias) +
+                         " WHERE (SELECT COUNT(*) FROM " + source + " WHERE " + on + ") > 1";
+    }
+    if (!insert.empty()) out.statements.push_back(insert);
     return out;
   }
 
@@ -178,6 +182,6 @@ private:
 
 }  // namespace
 
-std::vector<std::string> RewriteMerge(const std::string& oracleSql) { return MergeParser(oracleSql).Rewrite(); }
+MergeRewrite RewriteMerge(const std::string& oracleSql) { return MergeParser(oracleSql).Rewrite(); }
 
 }  // namespace orvex::db::embedded

@@ -8,10 +8,17 @@
 
 namespace orvex::db::embedded {
 
-// The statements, in the order to run them (update first). Raises
-// EDatabaseError naming the MERGE form outside what is rewritten (DELETE or
-// WHERE clauses inside WHEN), and ORA-38104 for an update of a column the ON
-// clause reads.
-std::vector<std::string> RewriteMerge(const std::string& oracleSql);
+struct MergeRewrite {
+  // The statements, in the order to run them (update first).
+  std::vector<std::string> statements;
+  // A query counting the target rows that more than one source row matches
+  // (Oracle's ORA-30926); empty without WHEN MATCHED.
+  std::string unstableRows;
+};
+
+// Raises EDatabaseError naming the MERGE form outside what is rewritten
+// (DELETE or WHERE clauses inside WHEN), and ORA-38104 for an update of a
+// column the ON clause reads.
+MergeRewrite RewriteMerge(const std::string& oracleSql);
 
 }  // namespace orvex::db::embedded

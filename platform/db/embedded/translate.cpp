@@ -1180,7 +1180,9 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   else if (first.Is("CREATE") || first.Is("DROP") || first.Is("ALTER")) tr.kind = StatementKind::Ddl;
   else if (first.Is("MERGE")) {
     tr.kind = StatementKind::Merge;
-    tr.parts = RewriteMerge(sql);
+    auto merge = RewriteMerge(sql);
+    tr.parts = std::move(merge.statements);
+    tr.mergeCheck = std::move(merge.unstableRows);
     tr.params = ScanParamNames(sql);
     return tr;
   }

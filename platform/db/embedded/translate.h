@@ -35,6 +35,7 @@ struct Translation {
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
   std::vector<std::string> parts;    // MERGE: its update and insert, Oracle text
+  std::string mergeCheck;            // MERGE: counts target rows matched twice
   // ALTER SESSION SET name = 'value'.
   std::string sessionName, sessionValue;
   // SET ROLE / CREATE SEQUENCE operands.

@@ -263,12 +263,14 @@ TEST_F(DialectTest, UnknownDoubleQuotedNameIsAnInvalidIdentifier) {
 }
 
 TEST(MergeRewrite, BecomesUpdateThenInsert) {
-  auto parts = embedded::RewriteMerge(
+  auto merge = embedded::RewriteMerge(
       "MERGE INTO S.T D USING (SELECT K, V FROM S.U WHERE G = :G) I ON (D.K = I.K)\n"
       " WHEN MATCHED THEN UPDATE SET D.V = I.V, W = D.W + 1\n"
       " WHEN NOT MATCHED THEN INSERT (K, V) VALUES (I.K, I.V)");
+  const auto& parts = merge.statements;
   ASSERT_EQ(parts.size(), 2u);
   const std::string src = "(SELECT K, V FROM S.U WHERE G = :G) I";
+  EXPECT_EQ(merge.unstableRows, "SELECT COUNT(*) FROM S.T D WHERE (SELECT COUNT(*) FROM " + src + " WHERE D.K = I.K) > 1");
   EXPECT_EQ(parts[0], "UPDATE S.T SET V = (SELECT I.V FROM " + src + " WHERE T.K = I.K), W = (SELECT T.W + 1 FROM " +
                           src + " WHERE T.K = I.K) WHERE EXISTS (SELECT 1 FROM " + src + " WHERE T.K = I.K)");
   EXPECT_EQ(parts[1], "INSERT INTO S.T (K, V) SELECT I.K, I.V FROM " + src +
@@ -332,6 +334,19 @@ TEST_F(MergeTest, StandaloneMergeUpdatesMatchedAndInsertsTheRest) {
   EXPECT_EQ(Saldos(), "1:15 2:20 3:7 ");
   EXPECT_EQ(Merge(6), 1);  // only the movement of 7, now matched
   EXPECT_EQ(Saldos(), "1:15 2:20 3:14 ");
+}
+
+TEST_F(MergeTest, TwoSourceRowsForOneTargetRowFail) {
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (1, 2)");
+  try {
+    Merge(1);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.NativeCode(), 30926);
+  }
+  EXPECT_EQ(Saldos(), "1:10 2:20 ");
+  EXPECT_EQ(Merge(3), 2);  // the two rows of 1 are not both in this source
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:7 ");
 }
 
 TEST_F(MergeTest, MergeIsAllOrNothing) {
