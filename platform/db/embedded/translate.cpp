@@ -1051,10 +1051,11 @@ std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
 }
 
 // A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
-// format, the text argument of a text function, the left side of LIKE) is
+// format, the text argument of a text function, the left side of LIKE, a
+// value for a text column in INSERT ... VALUES or UPDATE ... SET) is
 // written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
 // would be its day number.
-void ConvertDatesToText(Toks& t, const std::map<std::string, std::string>& classes) {
+void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
   DateInfer inf;
   for (const auto& [c, cls] : classes)
     if (cls == "D") inf.dateColumns.insert(c);
@@ -1069,6 +1070,51 @@ void ConvertDatesToText(Toks& t, const std::map<std::string, std::string>& class
                                                       "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
                                                       "TRANSLATE"};
   std::set<std::pair<size_t, size_t>> ranges;
+  // A DATE given to a text column of INSERT ... VALUES or UPDATE ... SET.
+  auto textColumns = [&](size_t b, size_t e) {
+    std::set<std::string> out;
+    auto ref = AsTable(ChainParts(t, b, e));
+    if (!ref || !env.columns) return out;
+    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
+      std::string u = UpperCase(ty);
+      if (u.find("CHAR") != std::string::npos || u.rfind("CLOB", 0) == 0) out.insert(c);
+    }
+    return out;
+  };
+  if (t.size() > 3 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    if (ce < t.size() && t[ce].t == T::LParen) {
+      auto text = textColumns(2, ce);
+      size_t cclose = MatchParen(t, ce);
+      std::vector<std::string> cols;
+      for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
+        cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
+      size_t v = cclose + 1;
+      if (!text.empty() && v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
+        auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
+        for (size_t k = 0; k < vals.size() && k < cols.size(); ++k)
+          if (text.count(cols[k]) && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
+      }
+    }
+  } else if (t.size() > 3 && t[0].Is("UPDATE") && IsNamePart(t[1])) {
+    size_t ce = ChainEnd(t, 1);
+    auto text = textColumns(1, ce);
+    size_t set = ce;
+    while (set < t.size() && !t[set].Is("SET")) ++set;
+    size_t end = set + 1;
+    for (int d = 0; end < t.size(); ++end) {
+      if (t[end].t == T::LParen) ++d;
+      else if (t[end].t == T::RParen) --d;
+      else if (d == 0 && t[end].Is("WHERE")) break;
+    }
+    if (!text.empty() && set < t.size())
+      for (auto [b, e] : SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; })) {
+        size_t eq = b;
+        while (eq < e && !t[eq].IsOp("=")) ++eq;
+        if (eq > b && eq < e && IsNamePart(t[eq - 1]) && text.count(NamePart(t[eq - 1])) && isDate(eq + 1, e))
+          ranges.emplace(eq + 1, e);
+      }
+  }
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].IsOp("||")) {
       if (i == 0 || !IsOperandEnd(t[i - 1])) continue;
@@ -1255,7 +1301,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     WrapComparedBinds(t, classes);
     RewriteDivision(t);
     ConvertTextOperands(t, classes);
-    ConvertDatesToText(t, classes);
+    ConvertDatesToText(t, env, classes);
     OracleNullOrdering(t);
   } else {
     for (const auto& x : t)

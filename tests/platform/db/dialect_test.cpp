@@ -220,6 +220,14 @@ TEST_F(DialectTest, DatesUsedAsTextFollowTheSessionDateFormat) {
     SCOPED_TRACE(c.sql);
     EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
   }
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA, CARACTER) VALUES (7, SYSDATE, SYSDATE)");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) VALUES (8, 'x')");
+  Exec("UPDATE CLAUSULA_IN SET CARACTER = DATA + 1 WHERE CHAVE = 7");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 7").AsString(), "16/12/26");
+  Exec("UPDATE CLAUSULA_IN SET CARACTER = TRUNC(SYSDATE, 'YYYY'), NUMERO = 1 WHERE CHAVE = 8");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 8").AsString(), "01/01/26");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) VALUES (9, SYSDATE)");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 9").AsString(), "15/12/26");
   Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
   EXPECT_EQ(Scalar("select 'Emitido em ' || sysdate from dual").AsString(), "Emitido em 15/12/2026 14:30:05");
   EXPECT_EQ(Scalar("select to_char(sysdate) from dual").AsString(), "15/12/2026 14:30:05");
