@@ -56,6 +56,10 @@ EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {})
   } else if (msg.rfind("no such table", 0) == 0) {
     code = 942;
     text = "ORA-00942: table or view does not exist (" + msg + ")";
+  } else if (msg.rfind("no such column: ", 0) == 0) {
+    // Oracle's wording, naming the identifier.
+    code = 904;
+    text = "ORA-00904: \"" + msg.substr(16) + "\": invalid identifier";
   } else if (msg.rfind("no such column", 0) == 0) {
     code = 904;
     text = "ORA-00904: invalid identifier (" + msg + ")";
@@ -119,6 +123,7 @@ struct EmbeddedConnection::Impl {
   std::shared_ptr<RoutineRegistry> routines;
   std::map<std::string, std::string> rolePasswords;
   std::string activeRole;
+  std::string nlsDateFormat = "DD/MM/RR";  // territory BRAZIL's
   bool inTransaction = false;
 
   struct Cached {
@@ -400,6 +405,8 @@ public:
       case StatementKind::Block: RunBlock(binds); return;
       case StatementKind::SetRole: SetRole(); return;
       case StatementKind::CreateSequence: CreateSequence(); return;
+      case StatementKind::Merge: RunMerge(binds); return;
+      case StatementKind::AlterSession: impl_->nlsDateFormat = tr_->sessionValue; return;
       default: break;
     }
     resolved_.resize(tr_->params.size());
@@ -637,6 +644,41 @@ private:
     rows_ = ctx.rowsAffected;
   }
 
+  // The parts of a MERGE under a savepoint of their own: all of it or none,
+  // inside a caller's transaction or outside one.
+  void RunMerge(BindList& binds) {
+    if (parts_.empty()) {
+      if (!tr_->mergeCheck.empty()) parts_.push_back(std::make_unique<EmbeddedStatement>(impl_, tr_->mergeCheck));
+      for (const auto& p : tr_->parts) parts_.push_back(std::make_unique<EmbeddedStatement>(impl_, p));
+    }
+    size_t first = 0;
+    if (!tr_->mergeCheck.empty()) {
+      // A target row that two source rows match has no one update.
+      auto& check = *parts_[first++];
+      check.Execute(binds);
+      std::vector<Value> row;
+      bool unstable = check.Fetch(row) && row[0].AsInteger() > 0;
+      check.Close();
+      if (unstable) throw EDatabaseError("ORA-30926: unable to get a stable set of rows in the source tables", 30926);
+    }
+    impl_->DrainOthers(this);
+    impl_->Exec("SAVEPOINT orx_merge");
+    try {
+      int64_t rows = 0;
+      for (size_t k = first; k < parts_.size(); ++k) {
+        auto& p = parts_[k];
+        p->Execute(binds);
+        rows += p->RowsAffected();
+        p->Close();
+      }
+      impl_->Exec("RELEASE orx_merge");
+      rows_ = rows;
+    } catch (...) {
+      sqlite3_exec(impl_->db, "ROLLBACK TO orx_merge; RELEASE orx_merge", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
   void SetRole() {
     auto it = impl_->rolePasswords.find(Upper(tr_->role));
     if (it != impl_->rolePasswords.end() && it->second != tr_->rolePassword)
@@ -673,6 +715,7 @@ private:
   std::vector<uint8_t> kinds_;  // KindOf each column
   bool largeBind_ = false;
   std::deque<std::vector<Value>> buffered_;
+  std::vector<std::unique_ptr<EmbeddedStatement>> parts_;  // MERGE
 };
 
 // ------------------------------------------------------------ Impl
@@ -1002,6 +1045,18 @@ void FnCvn(sqlite3_context* ctx, int, sqlite3_value** a) {
   else sqlite3_result_double(ctx, d);
 }
 
+// A DATE as text, in the session's NLS_DATE_FORMAT.
+void FnDateText(sqlite3_context* ctx, int, sqlite3_value** a) {
+  int type = sqlite3_value_type(a[0]);
+  if (type == SQLITE_NULL || type == SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
+  try {
+    std::string s = OracleToChar(sqlite3_value_double(a[0]), ImplOf(ctx)->nlsDateFormat, true);
+    sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
+}
+
 int64_t NextVal(EmbeddedConnection::Impl* impl, const std::string& written) {
   std::string name = UpperCase(written);
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -1067,6 +1122,9 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   }
   sqlite3_busy_timeout(impl_->db, impl_->options.busyTimeoutMs);
   sqlite3_extended_result_codes(impl_->db, 1);
+  // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
+  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
   for (const auto& s : impl_->options.schemas) {
     if (SameText(s, "ORVEX")) continue;
@@ -1096,6 +1154,7 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   reg("orx_cvd", 1, FnCvd, true);
   reg("orx_cvn", 1, FnCvn, true);
   reg("orx_nextval", 1, FnNextval, false);
+  reg("orx_datetext", 1, FnDateText, false);  // reads the session format
   reg("orx_currval", 1, FnCurrval, false);
 }
 

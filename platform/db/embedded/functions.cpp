@@ -582,6 +582,19 @@ void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
   ResultNumber(ctx, *x - *y * std::trunc(*x / *y));
 }
 
+// x / y as Oracle divides: exactly, NULL when either is NULL, ORA-01476 for
+// a zero divisor, texts converted (ORA-01722 when they hold no number).
+void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
+  bool failed = false;
+  auto x = Num(ctx, a[0], failed);
+  if (failed) return;
+  auto y = Num(ctx, a[1], failed);
+  if (failed) return;
+  if (!x || !y) return sqlite3_result_null(ctx);
+  if (*y == 0) return Error(ctx, "ORA-01476: divisor is equal to zero");
+  sqlite3_result_double(ctx, *x / *y);
+}
+
 void FnPower(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (IsNull(a[0]) || IsNull(a[1])) return sqlite3_result_null(ctx);
   ResultNumber(ctx, std::pow(sqlite3_value_double(a[0]), sqlite3_value_double(a[1])));
@@ -748,7 +761,7 @@ void RegisterOracleFunctions(sqlite3* db) {
       {"floor", 1, Unary<std::floor>}, {"ceil", 1, Unary<std::ceil>}, {"sign", 1, Unary<Sign>},
       {"sqrt", 1, Unary<std::sqrt>}, {"abs", 1, Unary<std::fabs>}, {"mod", 2, FnMod}, {"power", 2, FnPower},
       {"chr", 1, FnChr}, {"ascii", 1, FnAscii}, {"length", 1, FnLength}, {"concat", -1, FnConcat},
-      {"orx_cat", 2, FnConcat},
+      {"orx_cat", 2, FnConcat}, {"orx_div", 2, FnDiv},
   };
   for (const auto& d : defs)
     sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, d.fn,

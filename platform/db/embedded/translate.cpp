@@ -6,29 +6,23 @@
 
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "platform/db/embedded/functions.h"
+#include "platform/db/embedded/merge.h"
+#include "platform/db/embedded/tokens.h"
 
 namespace orvex::db::embedded {
 
-namespace {
+namespace lex {
 
-enum class T { Ident, Quoted, String, Number, Bind, Op, LParen, RParen, Comma, Dot, Semi, OuterJoin };
-
-struct Tok {
-  T t;
-  std::string s;
-  bool sp = false;  // whitespace before
-  bool wrap = false;  // part of an implicit-conversion wrapper around a bind
-  bool Is(const char* word) const { return t == T::Ident && SameText(s, word); }
-  bool IsOp(const char* op) const { return t == T::Op && s == op; }
-};
-using Toks = std::vector<Tok>;
-
-[[noreturn]] void Unsupported(const std::string& what) {
+void Unsupported(const std::string& what) {
   throw EDatabaseError("Embedded database: unsupported Oracle construct: " + what, 0, "HY000");
 }
 
+namespace {
 bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+}  // namespace
 
 Toks Tokenize(const std::string& sql) {
   Toks out;
@@ -49,6 +43,7 @@ Toks Tokenize(const std::string& sql) {
       continue;
     }
     Tok t{T::Op, "", sp};
+    t.begin = i;
     sp = false;
     if (c == '\'') {
       size_t s = i++;
@@ -100,6 +95,7 @@ Toks Tokenize(const std::string& sql) {
           t.t = T::OuterJoin;
           t.s = "(+)";
           i = k + 1;
+          t.end = i;
           out.push_back(t);
           continue;
         }
@@ -118,20 +114,27 @@ Toks Tokenize(const std::string& sql) {
       for (const char* op : two)
         if (i + 1 < n && sql[i] == op[0] && sql[i + 1] == op[1]) { t.s = op; break; }
       i += t.s.size();
-      // Oracle divides NUMBERs exactly; SQLite would truncate two integers
-      // (3/20 gives 0). Making the left operand real keeps the precedence.
-      if (t.s == "/") t.s = "* 1.0 /";
     }
+    t.end = i;
     out.push_back(std::move(t));
   }
   return out;
 }
 
+}  // namespace lex
+
+namespace {
+
+using namespace lex;
+
 std::string Join(const Toks& toks) {
   std::string out;
   for (size_t i = 0; i < toks.size(); ++i) {
     if (i > 0 && toks[i].sp) out += ' ';
-    out += toks[i].s;
+    // Oracle divides NUMBERs exactly; SQLite would truncate two integers
+    // (3/20 gives 0). Making the left operand real keeps the precedence.
+    if (toks[i].IsOp("/")) out += "* 1.0 /";
+    else out += toks[i].s;
   }
   return out;
 }
@@ -640,6 +643,251 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
   }
 }
 
+// ------------------------------------------------------------ arithmetic
+
+// The token ends an operand, so a following + - * / is binary.
+bool IsOperandEnd(const Tok& x) {
+  if (x.t == T::Ident) return !IsKeyword(x) || x.Is("END") || x.Is("NULL");
+  return x.t == T::Quoted || x.t == T::String || x.t == T::Number || x.t == T::Bind || x.t == T::RParen;
+}
+
+bool IsArithmeticOp(const Tok& x) {
+  return x.t == T::Op && (x.s == "+" || x.s == "-" || x.s == "*" || x.s == "/");
+}
+
+// A binary + - * / at i (a '*' of "SELECT *" or "COUNT(*)" is none).
+bool IsBinaryArithmetic(const Toks& t, size_t i) {
+  if (!IsArithmeticOp(t[i]) || i == 0 || i + 1 >= t.size() || !IsOperandEnd(t[i - 1])) return false;
+  const Tok& n = t[i + 1];
+  return !(n.t == T::Comma || n.t == T::RParen || n.Is("FROM"));
+}
+
+// Start of the operand that ends at e, taking in the * and / before it.
+size_t TermStart(const Toks& t, size_t e) {
+  size_t s = PrimaryStart(t, e);
+  while (s >= 2 && t[s - 1].t == T::Op && (t[s - 1].s == "*" || t[s - 1].s == "/") && IsOperandEnd(t[s - 2]))
+    s = PrimaryStart(t, s - 2);
+  return s;
+}
+
+// One past the primary at b; a DATE literal is one.
+size_t OperandEnd(const Toks& t, size_t b) {
+  if (b + 1 < t.size() && t[b].Is("DATE") && t[b + 1].t == T::String) return b + 2;
+  return PrimaryEnd(t, b);
+}
+
+// First token of the primary at b, past any unary signs.
+size_t SkipSigns(const Toks& t, size_t b) {
+  while (b < t.size() && (t[b].IsOp("-") || t[b].IsOp("+"))) ++b;
+  return b;
+}
+
+bool IsNonZeroNumber(const Tok& x) {
+  if (x.t != T::Number) return false;
+  for (char c : x.s) {
+    if (c == 'e' || c == 'E') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
+// x / y  ->  orx_div(x, y), which raises ORA-01476 for a zero divisor (NULL
+// divides to NULL). A divisor that is a non-zero number keeps the operator.
+void RewriteDivision(Toks& t) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!t[i].IsOp("/")) continue;
+    if (i == 0 || !IsOperandEnd(t[i - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
+    size_t rb = SkipSigns(t, i + 1);
+    if (rb < t.size() && IsNonZeroNumber(t[rb])) continue;
+    size_t re = PrimaryEnd(t, i + 1);
+    size_t ls = TermStart(t, i - 1);
+    Toks rep;
+    rep.push_back(Mk(T::Ident, "orx_div", t[ls].sp));
+    rep.push_back(Mk(T::LParen, "("));
+    for (size_t k = ls; k < i; ++k) rep.push_back(t[k]);
+    rep[2].sp = false;
+    rep.push_back(Mk(T::Comma, ","));
+    size_t r0 = rep.size();
+    for (size_t k = i + 1; k < re; ++k) rep.push_back(t[k]);
+    rep[r0].sp = true;
+    rep.push_back(Mk(T::RParen, ")"));
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(ls), t.begin() + static_cast<std::ptrdiff_t>(re));
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ls), rep.begin(), rep.end());
+    i = ls + 1;
+  }
+}
+
+// Whether an expression is surely a number (or a DATE, a day number here),
+// so arithmetic on it needs no conversion of a text.
+struct NumberInfer {
+  const std::map<std::string, std::string>& classes;
+
+  bool Expr(const Toks& t, size_t b, size_t e) const {
+    if (b >= e) return false;
+    int d = 0;
+    bool arithmetic = false;
+    for (size_t i = b; i < e; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].IsOp("||")) return false;
+      else if (d == 0 && i > b && IsBinaryArithmetic(t, i)) arithmetic = true;
+      else if (d == 0 && (t[i].t == T::Comma || (t[i].t == T::Ident && IsKeyword(t[i]) && !t[i].Is("NULL") &&
+                                                 !t[i].Is("CASE") && !t[i].Is("END"))))
+        return false;
+    }
+    // Every operand of a top-level + - * / is checked (or converted) itself.
+    if (arithmetic) return true;
+    size_t p = SkipSigns(t, b);
+    return p < e && OperandEnd(t, p) == e && Primary(t, p, e);
+  }
+
+  bool Primary(const Toks& t, size_t b, size_t e) const {
+    const Tok& f = t[b];
+    if (f.t == T::Number) return true;
+    if (f.t == T::String) return b > 0 && (t[b - 1].Is("DATE") || t[b - 1].Is("TIMESTAMP"));
+    if (f.t == T::Bind) return false;
+    if (f.t == T::LParen) {
+      size_t c = MatchParen(t, b);
+      if (c + 1 != e) return false;
+      if (b + 1 < c && (t[b + 1].Is("SELECT") || t[b + 1].Is("WITH"))) return false;
+      return Expr(t, b + 1, c);
+    }
+    if (f.Is("CASE")) {
+      // Every result a number.
+      int d = 0;
+      bool any = false;
+      for (size_t i = b + 1; i + 1 < e; ++i) {
+        if (t[i].t == T::LParen) ++d;
+        else if (t[i].t == T::RParen) --d;
+        else if (d == 0 && t[i].Is("CASE")) return false;  // nested: not worth it
+        else if (d == 0 && (t[i].Is("THEN") || t[i].Is("ELSE"))) {
+          size_t j = i + 1;
+          int dd = 0;
+          for (; j < e; ++j) {
+            if (t[j].t == T::LParen) ++dd;
+            else if (t[j].t == T::RParen) --dd;
+            else if (dd == 0 && (t[j].Is("WHEN") || t[j].Is("ELSE") || t[j].Is("END") || t[j].Is("CASE"))) break;
+          }
+          if (j >= e || t[j].Is("CASE") || !Expr(t, i + 1, j)) return false;
+          any = true;
+          i = j - 1;
+        }
+      }
+      return any;
+    }
+    if (f.Is("NULL")) return true;
+    if (f.Is("DATE") && b + 1 < e && t[b + 1].t == T::String) return true;
+    if (!IsNamePart(f)) return false;
+    size_t ce = ChainEnd(t, b);
+    auto parts = ChainParts(t, b, ce);
+    const std::string& last = parts.back();
+    if (ce < e && t[ce].t == T::LParen) {
+      if (parts.size() != 1) return false;  // a package routine: any type
+      size_t c = MatchParen(t, ce);
+      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
+      auto arg = [&](size_t k) { return k < args.size() && Expr(t, args[k].first, args[k].second); };
+      static const std::set<std::string> numeric = {
+          "ABS", "CEIL", "FLOOR", "ROUND", "TRUNC", "MOD", "POWER", "SQRT", "SIGN", "EXP", "LN", "LOG",
+          "COUNT", "SUM", "AVG", "LENGTH", "INSTR", "TO_NUMBER", "TO_DATE", "ADD_MONTHS", "LAST_DAY",
+          "MONTHS_BETWEEN", "NEXT_DAY", "ASCII", "STDDEV", "VARIANCE", "ROW_NUMBER", "RANK", "DENSE_RANK",
+          "ORX_CVN", "ORX_CVD", "ORX_DIV", "ORX_SYSDATE", "ORX_NEXTVAL", "ORX_CURRVAL", "ORX_UID"};
+      if (numeric.count(last)) return true;
+      if (last == "NVL" || last == "COALESCE" || last == "GREATEST" || last == "LEAST") {
+        for (size_t k = 0; k < args.size(); ++k)
+          if (!arg(k)) return false;
+        return !args.empty();
+      }
+      if (last == "MAX" || last == "MIN") return arg(0);
+      if (last == "NVL2") return arg(1) && arg(2);
+      if (last == "DECODE") {
+        if (args.size() < 3) return false;
+        for (size_t k = 2; k < args.size(); k += 2)
+          if (!arg(k)) return false;
+        return args.size() % 2 == 1 || arg(args.size() - 1);
+      }
+      return false;
+    }
+    if (ce != e) return false;
+    if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) return true;
+    if (parts.size() == 1 && f.t == T::Ident &&
+        (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE" || last == "UID" || last == "LEVEL"))
+      return true;
+    auto it = classes.find(last);
+    return it != classes.end() && !it->second.empty();
+  }
+};
+
+// Oracle converts a text used in arithmetic to a number, and fails with
+// ORA-01722 when it holds none; SQLite takes its numeric prefix or 0. Each
+// operand that may hold a text is converted: a bind only when it is bound to
+// a text (the plain text leaves its wrapper out), numbers, dates and columns
+// declared as such as they are. SUM and AVG take their argument likewise.
+void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& classes) {
+  NumberInfer inf{classes};
+  std::set<std::pair<size_t, size_t>> ranges;
+  auto operand = [&](size_t b) {
+    size_t p = SkipSigns(t, b);
+    if (p >= t.size()) throw EDatabaseError("ORA-00936: missing expression", 936);
+    size_t e = OperandEnd(t, p);
+    if (!inf.Primary(t, p, e)) ranges.emplace(p, e);
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (IsBinaryArithmetic(t, i)) {
+      // (A '/' left here has a number for divisor; orx_div converts its own.)
+      size_t ls = PrimaryStart(t, i - 1);
+      if (!inf.Primary(t, ls, i)) ranges.emplace(ls, i);
+      // || and binary + - go left to right: "a || b + 1" adds to a text.
+      if ((t[i].s == "+" || t[i].s == "-") && ls >= 2 && t[ls - 1].IsOp("||")) {
+        size_t s = ls;
+        while (s >= 2 && (t[s - 1].IsOp("||") || IsArithmeticOp(t[s - 1])) && IsOperandEnd(t[s - 2]))
+          s = PrimaryStart(t, s - 2);
+        ranges.emplace(s, i);
+      }
+      operand(i + 1);
+    } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size()) {
+      operand(i + 1);
+    } else if ((t[i].Is("SUM") || t[i].Is("AVG")) && i + 1 < t.size() && t[i + 1].t == T::LParen &&
+               !(i > 0 && t[i - 1].t == T::Dot)) {
+      size_t c = MatchParen(t, i + 1);
+      size_t b = i + 2;
+      if (b < c && t[b].Is("DISTINCT")) ++b;
+      if (b < c && !inf.Expr(t, b, c)) ranges.emplace(b, c);
+    }
+  }
+  if (ranges.empty()) return;
+  std::map<size_t, int> opens, closes;
+  std::set<size_t> binds;
+  for (auto [b, e] : ranges) {
+    ++opens[b];
+    ++closes[e];
+    if (e == b + 1 && t[b].t == T::Bind) binds.insert(b);
+  }
+  Toks out;
+  out.reserve(t.size() + ranges.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (int k = 0; k < c->second; ++k) {
+        Tok close = Mk(T::RParen, ")");
+        close.wrap = binds.count(i - 1) > 0 && k == 0;
+        out.push_back(close);
+      }
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (int k = 0; k < o->second; ++k) {
+        bool bind = binds.count(i) > 0 && k == o->second - 1;
+        Tok fn = Mk(T::Ident, "orx_cvn", t[i].sp);
+        Tok open = Mk(T::LParen, "(");
+        fn.wrap = open.wrap = bind;
+        out.push_back(fn);
+        out.push_back(open);
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
+}
+
 // Oracle sorts NULL as the largest value: last when ascending, first when
 // descending. SQLite does the opposite unless told.
 void OracleNullOrdering(Toks& t) {
@@ -704,6 +952,7 @@ struct DateInfer {
       return date;
     }
     const Tok& f = t[b];
+    if (f.Is("DATE") && b + 2 == e && t[b + 1].t == T::String) return true;
     if (f.t == T::LParen) {
       size_t c = MatchParen(t, b);
       return c + 1 == e && IsDate(t, b + 1, c);
@@ -801,6 +1050,122 @@ std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
   return out;
 }
 
+// A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
+// format, the text argument of a text function, the left side of LIKE, a
+// value for a text column in INSERT ... VALUES or UPDATE ... SET) is
+// written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
+// would be its day number.
+void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
+  DateInfer inf;
+  for (const auto& [c, cls] : classes)
+    if (cls == "D") inf.dateColumns.insert(c);
+  auto isDate = [&](size_t b, size_t e) {
+    try {
+      return b < e && inf.IsDate(t, b, e);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+  };
+  static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
+                                                      "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
+                                                      "TRANSLATE"};
+  std::set<std::pair<size_t, size_t>> ranges;
+  // A DATE given to a text column of INSERT ... VALUES or UPDATE ... SET.
+  auto textColumns = [&](size_t b, size_t e) {
+    std::set<std::string> out;
+    auto ref = AsTable(ChainParts(t, b, e));
+    if (!ref || !env.columns) return out;
+    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
+      std::string u = UpperCase(ty);
+      if (u.find("CHAR") != std::string::npos || u.rfind("CLOB", 0) == 0) out.insert(c);
+    }
+    return out;
+  };
+  if (t.size() > 3 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    if (ce < t.size() && t[ce].t == T::LParen) {
+      auto text = textColumns(2, ce);
+      size_t cclose = MatchParen(t, ce);
+      std::vector<std::string> cols;
+      for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
+        cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
+      size_t v = cclose + 1;
+      if (!text.empty() && v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
+        auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
+        for (size_t k = 0; k < vals.size() && k < cols.size(); ++k)
+          if (text.count(cols[k]) && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
+      }
+    }
+  } else if (t.size() > 3 && t[0].Is("UPDATE") && IsNamePart(t[1])) {
+    size_t ce = ChainEnd(t, 1);
+    auto text = textColumns(1, ce);
+    size_t set = ce;
+    while (set < t.size() && !t[set].Is("SET")) ++set;
+    size_t end = set + 1;
+    for (int d = 0; end < t.size(); ++end) {
+      if (t[end].t == T::LParen) ++d;
+      else if (t[end].t == T::RParen) --d;
+      else if (d == 0 && t[end].Is("WHERE")) break;
+    }
+    if (!text.empty() && set < t.size())
+      for (auto [b, e] : SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; })) {
+        size_t eq = b;
+        while (eq < e && !t[eq].IsOp("=")) ++eq;
+        if (eq > b && eq < e && IsNamePart(t[eq - 1]) && text.count(NamePart(t[eq - 1])) && isDate(eq + 1, e))
+          ranges.emplace(eq + 1, e);
+      }
+  }
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].IsOp("||")) {
+      if (i == 0 || !IsOperandEnd(t[i - 1])) continue;
+      // Operands as the concatenation takes them: || and + - go left to
+      // right, * and / first.
+      size_t ls = PrimaryStart(t, i - 1);
+      while (ls >= 2 && IsArithmeticOp(t[ls - 1]) && IsOperandEnd(t[ls - 2])) ls = PrimaryStart(t, ls - 2);
+      size_t re = OperandEnd(t, SkipSigns(t, i + 1));
+      while (re + 1 < t.size() && (t[re].IsOp("*") || t[re].IsOp("/")) && IsBinaryArithmetic(t, re))
+        re = OperandEnd(t, SkipSigns(t, re + 1));
+      if (isDate(ls, i)) ranges.emplace(ls, i);
+      if (isDate(i + 1, re)) ranges.emplace(i + 1, re);
+    } else if (t[i].Is("LIKE") && i > 0 && IsOperandEnd(t[i - 1])) {
+      size_t ls = PrimaryStart(t, i - 1);
+      if (isDate(ls, i)) ranges.emplace(ls, i);
+    } else if (t[i].t == T::Ident && i + 1 < t.size() && t[i + 1].t == T::LParen &&
+               !(i > 0 && t[i - 1].t == T::Dot)) {
+      std::string fn = UpperCase(t[i].s);
+      bool toChar = fn == "TO_CHAR";
+      if (!toChar && !textFunctions.count(fn)) continue;
+      size_t c = MatchParen(t, i + 1);
+      auto args = SplitTop(t, i + 2, c, [&](size_t k) { return t[k].t == T::Comma; });
+      if (!isDate(args[0].first, args[0].second)) continue;
+      if (toChar && args.size() == 1) t[i].s = "orx_datetext";
+      else if (!toChar) ranges.emplace(args[0].first, args[0].second);
+    }
+  }
+  if (ranges.empty()) return;
+  std::map<size_t, int> opens, closes;
+  for (auto [b, e] : ranges) {
+    ++opens[b];
+    ++closes[e];
+  }
+  Toks out;
+  out.reserve(t.size() + ranges.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (int k = 0; k < c->second; ++k) out.push_back(Mk(T::RParen, ")"));
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (int k = 0; k < o->second; ++k) {
+        out.push_back(Mk(T::Ident, "orx_datetext", t[i].sp));
+        out.push_back(Mk(T::LParen, "("));
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
+}
+
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
   bool neg = false;
   if (i < t.size() && t[i].IsOp("-")) { neg = true; ++i; }
@@ -846,10 +1211,27 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
     return tr;
   }
+  if (first.Is("ALTER") && t.size() >= 2 && t[1].Is("SESSION")) {
+    tr.kind = StatementKind::AlterSession;
+    if (t.size() != 6 || !t[2].Is("SET") || !IsNamePart(t[3]) || !t[4].IsOp("=") || t[5].t != T::String)
+      throw EDatabaseError("ORA-00922: missing or invalid option", 922);
+    tr.sessionName = NamePart(t[3]);
+    if (tr.sessionName != "NLS_DATE_FORMAT") Unsupported("ALTER SESSION SET " + tr.sessionName);
+    tr.sessionValue = StringReplace(t[5].s.substr(1, t[5].s.size() - 2), "''", "'");
+    OracleToChar(EncodeDate(2000, 1, 1), tr.sessionValue, true);  // ORA-01821 for a bad format
+    return tr;
+  }
   if (first.Is("SELECT") || first.Is("WITH")) tr.kind = StatementKind::Query;
   else if (first.Is("INSERT") || first.Is("UPDATE") || first.Is("DELETE") || first.Is("TRUNCATE")) tr.kind = StatementKind::Dml;
   else if (first.Is("CREATE") || first.Is("DROP") || first.Is("ALTER")) tr.kind = StatementKind::Ddl;
-  else if (first.Is("MERGE")) Unsupported("MERGE");
+  else if (first.Is("MERGE")) {
+    tr.kind = StatementKind::Merge;
+    auto merge = RewriteMerge(sql);
+    tr.parts = std::move(merge.statements);
+    tr.mergeCheck = std::move(merge.unstableRows);
+    tr.params = ScanParamNames(sql);
+    return tr;
+  }
   else if (first.Is("CALL") || first.Is("EXEC") || first.Is("EXECUTE")) Unsupported(UpperCase(first.s));
   else if (first.t == T::LParen) tr.kind = StatementKind::Query;
   else Unsupported("statement " + UpperCase(first.s));
@@ -915,7 +1297,11 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     t = RewriteOuterJoins(t);
     if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
     WrapAssignedBinds(t, env);
-    WrapComparedBinds(t, ColumnClasses(t, env));
+    auto classes = ColumnClasses(t, env);
+    WrapComparedBinds(t, classes);
+    RewriteDivision(t);
+    ConvertTextOperands(t, classes);
+    ConvertDatesToText(t, env, classes);
     OracleNullOrdering(t);
   } else {
     for (const auto& x : t)

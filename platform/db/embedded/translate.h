@@ -18,6 +18,8 @@ enum class StatementKind {
   CreateSequence,  // CREATE SEQUENCE s [START WITH n] [INCREMENT BY n]
   Commit,
   Rollback,
+  Merge,           // MERGE: run as the statements of `parts`, all or none
+  AlterSession,    // ALTER SESSION SET NLS_DATE_FORMAT = '...'
   Empty,           // only comments
 };
 
@@ -32,6 +34,10 @@ struct Translation {
   std::string plainSql;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
+  std::vector<std::string> parts;    // MERGE: its update and insert, Oracle text
+  std::string mergeCheck;            // MERGE: counts target rows matched twice
+  // ALTER SESSION SET name = 'value'.
+  std::string sessionName, sessionValue;
   // SET ROLE / CREATE SEQUENCE operands.
   std::string role, rolePassword, sequence;
   int64_t sequenceStart = 1, sequenceIncrement = 1;

@@ -7,61 +7,13 @@
 #include "platform/db/embedded/embedded.h"
 #include "platform/base/text.h"
 #include "platform/db/plsql/errors.h"
-#include "platform/db/plsql/lexer.h"
 #include "platform/db/plsql/interpreter.h"
-#include "platform/db/plsql/merge.h"
 
 namespace orvex::db::plsql {
 
 namespace {
 
 using embedded::EmbeddedConnection;
-
-// A MERGE the backend cannot run, as its update and insert in turn.
-class MergeStatement : public Statement {
-public:
-  explicit MergeStatement(std::vector<std::unique_ptr<Statement>> parts) : parts_(std::move(parts)) {
-    for (const auto& p : parts_)
-      for (const auto& n : p->ParamNames()) {
-        bool seen = false;
-        for (const auto& x : names_) seen = seen || SameText(x, n);
-        if (!seen) names_.push_back(n);
-      }
-  }
-  const std::vector<std::string>& ParamNames() const override { return names_; }
-  void Execute(BindList& binds) override {
-    rows_ = 0;
-    for (auto& p : parts_) {
-      BindList mine;
-      for (const auto& n : p->ParamNames())
-        for (const auto& b : binds)
-          if (SameText(b.name, n)) mine.push_back(b);
-      p->Execute(mine);
-      rows_ += p->RowsAffected();
-      p->Close();
-    }
-  }
-  bool HasResultSet() const override { return false; }
-  const std::vector<ColumnInfo>& Columns() const override { return none_; }
-  bool Fetch(std::vector<Value>&) override { return false; }
-  int64_t RowsAffected() const override { return rows_; }
-  void Close() override {}
-
-private:
-  std::vector<std::unique_ptr<Statement>> parts_;
-  std::vector<std::string> names_;
-  std::vector<ColumnInfo> none_;
-  int64_t rows_ = 0;
-};
-
-bool StartsWithMerge(const std::string& sql) {
-  try {
-    auto toks = Tokenize(sql);
-    return toks[0].IsWord("MERGE");
-  } catch (const PlsqlError&) {
-    return false;  // not our language: the backend judges it
-  }
-}
 
 // The block's statement atomicity is a SQLite savepoint: inside the host's
 // (or the library's) transaction it undoes only the block's own work; outside
@@ -72,21 +24,8 @@ class EmbeddedHost : public BlockHost {
 public:
   explicit EmbeddedHost(EmbeddedConnection& c) : conn_(c) {}
 
-  std::unique_ptr<Statement> Prepare(const std::string& sql) override {
-    if (!StartsWithMerge(sql)) return conn_.Prepare(sql);
-    try {
-      return conn_.Prepare(sql);
-    } catch (const EDatabaseError& e) {
-      if (std::string(e.what()).find("MERGE") == std::string::npos) throw;
-    }
-    std::vector<std::unique_ptr<Statement>> parts;
-    try {
-      for (const auto& part : RewriteMerge(sql)) parts.push_back(conn_.Prepare(part));
-    } catch (const PlsqlError& e) {
-      throw EDatabaseError(e.what(), 6550);
-    }
-    return std::make_unique<MergeStatement>(std::move(parts));
-  }
+  // MERGE included: the backend runs it as its update and insert.
+  std::unique_ptr<Statement> Prepare(const std::string& sql) override { return conn_.Prepare(sql); }
 
   void BeginBlock() override { OpenSavepoint(); }
 

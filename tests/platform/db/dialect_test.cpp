@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
+#include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/platform/db/db_fixture.h"
 
@@ -95,6 +99,290 @@ TEST_F(DialectTest, ExpressionsGiveOraclesResults) {
     }
     EXPECT_EQ(got, c.expected);
   }
+}
+
+// First column of the first row as text, "<null>", or the Oracle error
+// ("ORA-01722") the statement failed with.
+std::string Outcome(const std::function<Variant()>& run) {
+  try {
+    Variant v = run();
+    return v.IsNull() ? "<null>" : v.AsString();
+  } catch (const EDatabaseError& e) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "ORA-%05d", e.NativeCode());
+    return buf;
+  }
+}
+
+// Oracle converts a text in arithmetic to a number or fails (ORA-01722),
+// and a zero divisor fails (ORA-01476); NULL stays NULL either way.
+TEST_F(DialectTest, ArithmeticOnTextsAndDivisionAsOracle) {
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (1, 5, 'x1')");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (2, NULL, '12')");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (3, 0, ' 12 ')");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (4, 2, '12,5')");
+  const Case cases[] = {
+      {"select 'abc' + 1 from dual", "ORA-01722"},
+      {"select '12' + 1 from dual", "13"},
+      {"select ' 12 ' + 1 from dual", "13"},
+      {"select '1.5' * 2 from dual", "3"},
+      {"select 'abc' / 2 from dual", "ORA-01722"},
+      {"select - 'abc' from dual", "ORA-01722"},
+      {"select to_char(sysdate + '1', 'DD/MM/YYYY') from dual", "16/12/2026"},
+      {"select to_char(sysdate - 'x', 'DD/MM/YYYY') from dual", "ORA-01722"},
+      {"select ('1' || '2') + 1 from dual", "13"},
+      {"select '1' || '2' + 1 from dual", "13"},
+      {"select 'a' || 2 * 3 from dual", "a6"},
+      {"select 'a' || 2 - 1 from dual", "ORA-01722"},
+      {"select caracter * 2 from clausula_in where chave = 1", "ORA-01722"},
+      {"select caracter * 2 from clausula_in where chave = 2", "24"},
+      {"select caracter - 2 from clausula_in where chave = 3", "10"},
+      {"select caracter + numero from clausula_in where chave = 4", "14,5"},
+      {"select nvl(caracter, 0) + 1 from clausula_in where chave = 1", "ORA-01722"},
+      {"select (case when chave = 1 then caracter end) + 1 from clausula_in where chave = 1", "ORA-01722"},
+      {"select numero * 2 from clausula_in where chave = 2", "<null>"},
+      {"select sum(caracter) from clausula_in where chave in (2, 3)", "24"},
+      {"select sum(caracter) from clausula_in", "ORA-01722"},
+      {"select 1 / 0 from dual", "ORA-01476"},
+      {"select 0 / 0 from dual", "ORA-01476"},
+      {"select null / 0 from dual", "<null>"},
+      {"select numero / 0 from clausula_in where chave = 1", "ORA-01476"},
+      {"select numero / 0 from clausula_in where chave = 2", "<null>"},
+      {"select 10 / numero from clausula_in where chave = 3", "ORA-01476"},
+      {"select 10 / numero from clausula_in where chave = 4", "5"},
+      {"select 10 / (numero - 2) from clausula_in where chave = 4", "ORA-01476"},
+      {"select caracter / 2 from clausula_in where chave = 2", "6"},
+      {"select 7 / 2 from dual", "3,5"},
+      {"select 10 / 4 / 5 from dual", "0,5"},
+      {"select 3 / -20 from dual", "-0,15"},
+      {"select 2 * 3 / 4 from dual", "1,5"},
+      {"select 1 + 6 / 4 from dual", "2,5"},
+      {"select 9 / 3 * 2 from dual", "6"},
+      {"select 1 || 6 / 4 from dual", "11,5"},
+      {"select 6 / 4 || 'x' from dual", "1,5x"},
+      {"select count(*) from clausula_in where numero / 1 >= 2", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  // Binds: converted when they hold a text, as they are otherwise.
+  const std::pair<Variant, const char*> binds[] = {
+      {Variant("abc"), "ORA-01722"}, {Variant("12,5"), "13,5"}, {Variant(2), "3"}, {Variant::Null(), "<null>"}};
+  for (const auto& [value, expected] : binds) {
+    SCOPED_TRACE(value.IsNull() ? std::string("null") : value.AsString());
+    EXPECT_EQ(Outcome([&] {
+                Query q("Data_Base");
+                q.SQL().Add("select :x + 1 from dual");
+                q.ParamByName("x").SetValue(value);
+                q.Open();
+                return q.Fields(0).Value();
+              }),
+              expected);
+  }
+  Query d("Data_Base");
+  d.SQL().Add("select :a / :b from dual");
+  d.ParamByName("a").SetAsInteger(3);
+  d.ParamByName("b").SetAsInteger(0);
+  EXPECT_EQ(Outcome([&] { d.Open(); return d.Fields(0).Value(); }), "ORA-01476");
+  d.Close();
+  d.ParamByName("b").SetAsInteger(4);
+  EXPECT_EQ(Outcome([&] { d.Open(); return d.Fields(0).Value(); }), "0,75");
+  // What cannot hold a text is left to SQLite's own arithmetic.
+  EXPECT_EQ(conn->Translate("select caracter * 2, numero * 2 + chave, data - 1, -numero, sum(numero) / 2 "
+                            "from clausula_in"),
+            "select orx_cvn(caracter) * 2, numero * 2 + chave, data - 1, -numero, sum(numero) * 1.0 / 2 "
+            "from clausula_in");
+}
+
+// Oracle writes a DATE used as a text with NLS_DATE_FORMAT: 'DD/MM/RR' for
+// territory BRAZIL unless the session sets another.
+TEST_F(DialectTest, DatesUsedAsTextFollowTheSessionDateFormat) {
+  const Case cases[] = {
+      {"select 'Emitido em ' || sysdate from dual", "Emitido em 15/12/26"},
+      {"select sysdate || ' emitido' from dual", "15/12/26 emitido"},
+      {"select obs || data_emissao from orvex_ven.pedido where sequencial_pedido = 1", "a15/12/25"},
+      {"select 'x' || (sysdate - 1) from dual", "x14/12/26"},
+      {"select 'x' || (sysdate + 1) from dual", "x16/12/26"},
+      {"select 'x' || sysdate + 1 from dual", "ORA-01722"},  // ('x' || sysdate) + 1
+      {"select 'x' || trunc(sysdate, 'MM') from dual", "x01/12/26"},
+      {"select 'x' || date '2024-02-29' from dual", "x29/02/24"},
+      {"select 'n' || (trunc(sysdate) - to_date('13/12/2026', 'DD/MM/YYYY')) from dual", "n2"},
+      {"select to_char(sysdate) from dual", "15/12/26"},
+      {"select to_char(sysdate + 1) from dual", "16/12/26"},
+      {"select to_char(12) from dual", "12"},
+      {"select substr(sysdate, 4, 2) from dual", "12"},
+      {"select length(data_emissao) from orvex_ven.pedido where sequencial_pedido = 1", "8"},
+      {"select count(*) from orvex_ven.pedido where data_emissao like '15/12/25'", "1"},
+      {"select 'x' || cast(null as date) from dual", "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA, CARACTER) VALUES (7, SYSDATE, SYSDATE)");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) VALUES (8, 'x')");
+  Exec("UPDATE CLAUSULA_IN SET CARACTER = DATA + 1 WHERE CHAVE = 7");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 7").AsString(), "16/12/26");
+  Exec("UPDATE CLAUSULA_IN SET CARACTER = TRUNC(SYSDATE, 'YYYY'), NUMERO = 1 WHERE CHAVE = 8");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 8").AsString(), "01/01/26");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) VALUES (9, SYSDATE)");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 9").AsString(), "15/12/26");
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
+  EXPECT_EQ(Scalar("select 'Emitido em ' || sysdate from dual").AsString(), "Emitido em 15/12/2026 14:30:05");
+  EXPECT_EQ(Scalar("select to_char(sysdate) from dual").AsString(), "15/12/2026 14:30:05");
+  Exec("alter session set nls_date_format = 'YYYY-MM-DD'");
+  EXPECT_EQ(Scalar("select 'Emitido em ' || sysdate from dual").AsString(), "Emitido em 2026-12-15");
+  // Another connection keeps its own.
+  auto other = embedded::OpenEmbedded({});
+  other->SetClock([this] { return now; });
+  auto st = other->Prepare("select 'Emitido em ' || sysdate from dual");
+  BindList none;
+  st->Execute(none);
+  std::vector<Value> row;
+  ASSERT_TRUE(st->Fetch(row));
+  EXPECT_EQ(row[0].AsString(), "Emitido em 15/12/26");
+  st->Close();
+  EXPECT_EQ(Outcome([&] { Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'XX/MM'"); return Variant(); }), "ORA-01821");
+  try {
+    Exec("ALTER SESSION SET NLS_LANGUAGE = 'AMERICAN'");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ALTER SESSION SET NLS_LANGUAGE"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(DialectTest, UnknownDoubleQuotedNameIsAnInvalidIdentifier) {
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE) VALUES (1)");
+  EXPECT_EQ(Scalar("select \"CHAVE\" from clausula_in order by \"CHAVE\"").AsInteger(), 1);
+  for (const char* sql : {"select chave from clausula_in order by \"NAO_EXISTE\"",
+                          "select \"NAO_EXISTE\" from clausula_in",
+                          "select chave from clausula_in where \"NAO_EXISTE\" = 'NAO_EXISTE'"}) {
+    SCOPED_TRACE(sql);
+    try {
+      Scalar(sql);
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.NativeCode(), 904);
+      std::string msg = e.what();
+      EXPECT_EQ(msg.substr(0, msg.find('\n')), "ORA-00904: \"NAO_EXISTE\": invalid identifier");
+    }
+  }
+}
+
+TEST(MergeRewrite, BecomesUpdateThenInsert) {
+  auto merge = embedded::RewriteMerge(
+      "MERGE INTO S.T D USING (SELECT K, V FROM S.U WHERE G = :G) I ON (D.K = I.K)\n"
+      " WHEN MATCHED THEN UPDATE SET D.V = I.V, W = D.W + 1\n"
+      " WHEN NOT MATCHED THEN INSERT (K, V) VALUES (I.K, I.V)");
+  const auto& parts = merge.statements;
+  ASSERT_EQ(parts.size(), 2u);
+  const std::string src = "(SELECT K, V FROM S.U WHERE G = :G) I";
+  EXPECT_EQ(merge.unstableRows, "SELECT COUNT(*) FROM S.T D WHERE (SELECT COUNT(*) FROM " + src + " WHERE D.K = I.K) > 1");
+  EXPECT_EQ(parts[0], "UPDATE S.T SET V = (SELECT I.V FROM " + src + " WHERE T.K = I.K), W = (SELECT T.W + 1 FROM " +
+                          src + " WHERE T.K = I.K) WHERE EXISTS (SELECT 1 FROM " + src + " WHERE T.K = I.K)");
+  EXPECT_EQ(parts[1], "INSERT INTO S.T (K, V) SELECT I.K, I.V FROM " + src +
+                          " WHERE NOT EXISTS (SELECT 1 FROM S.T D WHERE D.K = I.K)");
+  for (const char* bad : {"MERGE INTO T USING U ON (T.A = U.A) WHEN MATCHED THEN UPDATE SET B = 1 WHERE B > 0",
+                          "MERGE INTO T USING U ON (T.A = U.A) WHEN MATCHED THEN UPDATE SET B = 1 DELETE WHERE B = 0",
+                          "MERGE INTO T USING U ON T.A = U.A WHEN NOT MATCHED THEN INSERT (A) VALUES (1)",
+                          "MERGE INTO T USING U ON (T.A = U.A) WHEN NOT MATCHED THEN INSERT VALUES (1)"}) {
+    SCOPED_TRACE(bad);
+    try {
+      embedded::RewriteMerge(bad);
+      ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("unsupported Oracle construct: MERGE form"), std::string::npos);
+    }
+  }
+  // Oracle refuses to update what the ON clause reads.
+  try {
+    embedded::RewriteMerge("MERGE INTO T X USING U ON (X.A = U.A) WHEN MATCHED THEN UPDATE SET X.A = U.A + 1");
+    ADD_FAILURE();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.NativeCode(), 38104);
+  }
+}
+
+class MergeTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Exec("CREATE TABLE ORVEX_MAT.SALDO (CODIGO NUMBER(9) PRIMARY KEY, QTDE NUMBER)");
+    Exec("CREATE TABLE ORVEX_MAT.MOVIMENTO (CODIGO NUMBER(9), QTDE NUMBER)");
+    Exec("INSERT INTO ORVEX_MAT.SALDO VALUES (1, 10)");
+    Exec("INSERT INTO ORVEX_MAT.SALDO VALUES (2, 20)");
+    Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (1, 5)");
+    Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (3, 7)");
+  }
+  // Merges the movements of at least `minimo` into the balances.
+  int64_t Merge(int minimo) {
+    Query q("Data_Base");
+    q.SQL().Add("MERGE INTO ORVEX_MAT.SALDO S");
+    q.SQL().Add("USING (SELECT CODIGO, QTDE FROM ORVEX_MAT.MOVIMENTO WHERE QTDE >= :MINIMO) M");
+    q.SQL().Add("   ON (S.CODIGO = M.CODIGO)");
+    q.SQL().Add(" WHEN MATCHED THEN UPDATE SET S.QTDE = S.QTDE + M.QTDE");
+    q.SQL().Add(" WHEN NOT MATCHED THEN INSERT (CODIGO, QTDE) VALUES (M.CODIGO, M.QTDE)");
+    q.ParamByName("MINIMO").SetAsInteger(minimo);
+    q.ExecSQL();
+    return q.RowsAffected();
+  }
+  std::string Saldos() {
+    Query q("Data_Base");
+    q.SQL().Add("SELECT CODIGO, QTDE FROM ORVEX_MAT.SALDO ORDER BY CODIGO");
+    q.Open();
+    std::string out;
+    for (; !q.Eof(); q.Next()) out += q.Fields(0).AsString() + ":" + q.Fields(1).AsString() + " ";
+    return out;
+  }
+};
+
+TEST_F(MergeTest, StandaloneMergeUpdatesMatchedAndInsertsTheRest) {
+  EXPECT_EQ(Merge(1), 2);
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:7 ");
+  EXPECT_EQ(Merge(6), 1);  // only the movement of 7, now matched
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:14 ");
+}
+
+TEST_F(MergeTest, TwoSourceRowsForOneTargetRowFail) {
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (1, 2)");
+  try {
+    Merge(1);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.NativeCode(), 30926);
+  }
+  EXPECT_EQ(Saldos(), "1:10 2:20 ");
+  EXPECT_EQ(Merge(3), 2);  // the two rows of 1 are not both in this source
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:7 ");
+}
+
+TEST_F(MergeTest, MergeIsAllOrNothing) {
+  // Two new rows for one key: the insert fails, and the update goes with it.
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (4, 1)");
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (4, 2)");
+  try {
+    Merge(1);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.NativeCode(), 1);
+  }
+  EXPECT_EQ(Saldos(), "1:10 2:20 ");
+  EXPECT_FALSE(conn->InTransaction());
+  // Inside a transaction it is part of it: undone by its Rollback, and a
+  // failing MERGE takes back only its own work.
+  Exec("DELETE FROM ORVEX_MAT.MOVIMENTO WHERE CODIGO = 4");
+  database->StartTransaction();
+  Exec("INSERT INTO ORVEX_MAT.SALDO VALUES (9, 90)");
+  EXPECT_EQ(Merge(1), 2);
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:7 9:90 ");
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (5, 1)");
+  Exec("INSERT INTO ORVEX_MAT.MOVIMENTO VALUES (5, 1)");
+  EXPECT_THROW(Merge(1), EDatabaseError);
+  EXPECT_TRUE(database->InTransaction());
+  EXPECT_EQ(Saldos(), "1:15 2:20 3:7 9:90 ");
+  database->Rollback();
+  EXPECT_EQ(Saldos(), "1:10 2:20 ");
 }
 
 TEST_F(DialectTest, UnaliasedColumnsAreNamedAsOracleNamesThem) {
@@ -253,7 +541,9 @@ TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
   const std::pair<const char*, const char*> cases[] = {
       {"select 1 from dual connect by level < 3", "CONNECT BY"},
       {"select 1 from orvex_ven.pedido where rownum = 1", "ROWNUM"},
-      {"merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x'", "MERGE"},
+      {"merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x' "
+       "delete where obs = 'y'",
+       "MERGE form (DELETE inside WHEN MATCHED)"},
       {"select p.obs from orvex_ven.pedido p, orvex_fin.cliente c where p.codigo_cliente = codigo_cliente(+)",
        "(+)"},
   };

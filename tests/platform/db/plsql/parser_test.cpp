@@ -2,7 +2,6 @@
 
 #include "platform/db/plsql/errors.h"
 #include "platform/db/plsql/lexer.h"
-#include "platform/db/plsql/merge.h"
 #include "platform/db/plsql/parser.h"
 #include "tests/platform/db/plsql/dialect_blocks.h"
 
@@ -227,30 +226,6 @@ TEST(PlsqlParser, SyntaxErrorsCarryTheLine) {
     Parse("BEGIN\n  X := ;\nEND;");
   } catch (const PlsqlError& e) {
     EXPECT_EQ(e.Line(), 2);
-  }
-}
-
-TEST(PlsqlMerge, BecomesUpdateThenInsert) {
-  auto parts = RewriteMerge(
-      "MERGE INTO S.T D USING (SELECT K, V FROM S.U WHERE G = :G) I ON (D.K = I.K)\n"
-      " WHEN MATCHED THEN UPDATE SET D.V = I.V, W = D.W + 1\n"
-      " WHEN NOT MATCHED THEN INSERT (K, V) VALUES (I.K, I.V)");
-  ASSERT_EQ(parts.size(), 2u);
-  const std::string src = "(SELECT K, V FROM S.U WHERE G = :G) I";
-  EXPECT_EQ(parts[0], "UPDATE S.T SET V = (SELECT I.V FROM " + src + " WHERE T.K = I.K), W = (SELECT T.W + 1 FROM " +
-                          src + " WHERE T.K = I.K) WHERE EXISTS (SELECT 1 FROM " + src + " WHERE T.K = I.K)");
-  EXPECT_EQ(parts[1], "INSERT INTO S.T (K, V) SELECT I.K, I.V FROM " + src +
-                          " WHERE NOT EXISTS (SELECT 1 FROM S.T D WHERE D.K = I.K)");
-  for (const char* bad : {"MERGE INTO T USING U ON (T.A = U.A) WHEN MATCHED THEN UPDATE SET B = 1 WHERE B > 0",
-                          "MERGE INTO T USING U ON (T.A = U.A) WHEN MATCHED THEN UPDATE SET B = 1 DELETE WHERE B = 0",
-                          "MERGE INTO T USING U ON T.A = U.A WHEN NOT MATCHED THEN INSERT (A) VALUES (1)"}) {
-    SCOPED_TRACE(bad);
-    try {
-      RewriteMerge(bad);
-      ADD_FAILURE();
-    } catch (const PlsqlError& e) {
-      EXPECT_NE(std::string(e.what()).find("unsupported PL/SQL construct: MERGE form"), std::string::npos);
-    }
   }
 }
 

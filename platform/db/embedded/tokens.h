@@ -1,0 +1,32 @@
+#pragma once
+// Tokens of the library's Oracle SQL text, shared by the translator and the
+// MERGE rewrite. Each token keeps its byte range in the source so a rewrite
+// can cut clauses out of the text as written.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/base/text.h"
+
+namespace orvex::db::embedded::lex {
+
+enum class T { Ident, Quoted, String, Number, Bind, Op, LParen, RParen, Comma, Dot, Semi, OuterJoin };
+
+struct Tok {
+  T t;
+  std::string s;      // as written; a bind without its ':'
+  bool sp = false;    // whitespace before
+  bool wrap = false;  // part of an implicit-conversion wrapper around a bind
+  size_t begin = 0, end = 0;  // byte range in the source (none for made tokens)
+  bool Is(const char* word) const { return t == T::Ident && SameText(s, word); }
+  bool IsOp(const char* op) const { return t == T::Op && s == op; }
+};
+using Toks = std::vector<Tok>;
+
+// Raises ORA-01756 / ORA-01740 for an unterminated text or quoted name.
+Toks Tokenize(const std::string& sql);
+
+// Raises EDatabaseError naming the construct.
+[[noreturn]] void Unsupported(const std::string& what);
+
+}  // namespace orvex::db::embedded::lex
