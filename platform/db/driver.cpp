@@ -65,13 +65,7 @@ bool Statement::FetchInto(RowWriter& writer) {
 }
 
 size_t Statement::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
-  size_t n = 0;
-  for (; n < max; ++n) {
-    writer.Begin();
-    if (!FetchInto(writer)) break;
-    rows.push_back(writer.End());
-  }
-  return n;
+  return FetchRowsOneByOne(writer, max, rows, [this](RowWriter& w) { return FetchInto(w); });
 }
 
 int64_t Connection::ExecuteDirect(const std::string& sql, BindList& binds) {

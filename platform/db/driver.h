@@ -162,6 +162,19 @@ private:
   char spare_[kSlot] = {};
 };
 
+// Rows one at a time into a writer, each framed by Begin and End, until
+// `fetchOne` finds no more or `max` are written; their positions go to `rows`.
+template <class FetchOne>
+size_t FetchRowsOneByOne(RowWriter& writer, size_t max, std::vector<uint64_t>& rows, FetchOne fetchOne) {
+  size_t n = 0;
+  for (; n < max; ++n) {
+    writer.Begin();
+    if (!fetchOne(writer)) break;
+    rows.push_back(writer.End());
+  }
+  return n;
+}
+
 // A prepared statement. Execute may be called again after Close.
 class Statement {
 public:

@@ -682,13 +682,7 @@ bool Dataset::FetchNext() {
 }
 
 size_t Dataset::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
-  size_t n = 0;
-  for (; n < max; ++n) {
-    writer.Begin();
-    if (!FetchRowInto(writer)) break;
-    rows.push_back(writer.End());
-  }
-  return n;
+  return FetchRowsOneByOne(writer, max, rows, [this](RowWriter& w) { return FetchRowInto(w); });
 }
 
 bool Dataset::FetchRowInto(RowWriter& writer) {

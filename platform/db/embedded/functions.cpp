@@ -571,12 +571,18 @@ void Unary(sqlite3_context* ctx, int, sqlite3_value** a) {
 }
 double Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
+// Both operands as numbers; false when an error is already the result.
+bool TwoNumbers(sqlite3_context* ctx, sqlite3_value** a, std::optional<double>& x, std::optional<double>& y) {
   bool failed = false;
-  auto x = Num(ctx, a[0], failed);
-  if (failed) return;
-  auto y = Num(ctx, a[1], failed);
-  if (failed) return;
+  x = Num(ctx, a[0], failed);
+  if (failed) return false;
+  y = Num(ctx, a[1], failed);
+  return !failed;
+}
+
+void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
+  std::optional<double> x, y;
+  if (!TwoNumbers(ctx, a, x, y)) return;
   if (!x || !y) return sqlite3_result_null(ctx);
   if (*y == 0) return ResultNumber(ctx, *x);
   ResultNumber(ctx, *x - *y * std::trunc(*x / *y));
@@ -585,11 +591,8 @@ void FnMod(sqlite3_context* ctx, int, sqlite3_value** a) {
 // x / y as Oracle divides: exactly, NULL when either is NULL, ORA-01476 for
 // a zero divisor, texts converted (ORA-01722 when they hold no number).
 void FnDiv(sqlite3_context* ctx, int, sqlite3_value** a) {
-  bool failed = false;
-  auto x = Num(ctx, a[0], failed);
-  if (failed) return;
-  auto y = Num(ctx, a[1], failed);
-  if (failed) return;
+  std::optional<double> x, y;
+  if (!TwoNumbers(ctx, a, x, y)) return;
   if (!x || !y) return sqlite3_result_null(ctx);
   if (*y == 0) return Error(ctx, "ORA-01476: divisor is equal to zero");
   sqlite3_result_double(ctx, *x / *y);
