@@ -35,23 +35,17 @@ const char* const kRelatorio[] = {
 };
 }  // namespace
 
-CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
-    : connection_(std::move(connection)) {
-  database_ = std::make_unique<db::Database>("Data_Base");
-  database_->AdoptConnection(connection_);
-  owner_ = std::make_unique<ui::TComponent>(nullptr);
-  form_ = std::make_unique<TF_CertificadoInspecao>();
+void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f) {
   auto edit = [&](const char* name, const char* text = "") {
-    auto* e = new ui::TEdit(owner_.get());
+    auto* e = new ui::TEdit(&owner);
     e->SetName(name);
     e->SetText(text);
     return e;
   };
-  TF_CertificadoInspecao& f = *form_;
   f.edSerie = edit("edSerie", "1");
-  f.edGrau1 = edit("edGrau1", "-18");
+  f.edGrau1 = edit("edGrau1", "0");
   f.edGrau2 = edit("edGrau2", "GRAUS");
-  f.edVias = new TNumEdit(owner_.get());
+  f.edVias = new TNumEdit(&owner);
   f.edVias->SetName("edVias");
   f.edVias->SetText("2");
   f.edit_notas = edit("edit_notas");
@@ -64,17 +58,29 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   f.edtEstabelecimentoOrigem = edit("edtEstabelecimentoOrigem");
   f.edtRemetente = edit("edtRemetente");
   f.edtEmbarcador = edit("edtEmbarcador");
-  f.EdtSIF = edit("EdtSIF", "1234");
+  f.EdtSIF = edit("EdtSIF");
   f.edObsGeral = edit("edObsGeral");
-  f.CheckBox1 = new ui::TCheckBox(owner_.get());
-  f.CheckBox1->SetChecked(true);
-  f.CheckBox2 = new ui::TCheckBox(owner_.get());
-  f.AdrockRadioGroup1 = new ui::TRadioGroup(owner_.get());
+  f.CheckBox1 = new ui::TCheckBox(&owner);
+  f.CheckBox2 = new ui::TCheckBox(&owner);
+  f.AdrockRadioGroup1 = new ui::TRadioGroup(&owner);
   f.AdrockRadioGroup1->SetItems({"Guia de Trânsito", "Certificado Sanitário", "Certificado Adicional"});
   f.AdrockRadioGroup1->SetItemIndex(1);
-  f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(owner_.get(), true);
-  f.edit_data_emissao = new ui::TDateTimePicker(owner_.get());
-  f.Memo1 = new ui::TMemo(owner_.get());
+  f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(&owner, true);
+  f.edit_data_emissao = new ui::TDateTimePicker(&owner);
+  f.Memo1 = new ui::TMemo(&owner);
+}
+
+CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
+    : connection_(std::move(connection)) {
+  database_ = std::make_unique<db::Database>("Data_Base");
+  database_->AdoptConnection(connection_);
+  owner_ = std::make_unique<ui::TComponent>(nullptr);
+  form_ = std::make_unique<TF_CertificadoInspecao>();
+  TF_CertificadoInspecao& f = *form_;
+  MakeCertificateControls(*owner_, f);
+  f.edGrau1->SetText("-18");
+  f.EdtSIF->SetText("1234");
+  f.CheckBox1->SetChecked(true);
   f.Memo1->SetText("PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.");
 
   relatorio_ = std::make_unique<db::Query>("Data_Base");

@@ -19,6 +19,10 @@ namespace orvex::host {
 // Replaces the orders of key 0 of ORVEX.CLAUSULA_IN.
 void StageLoading(db::Connection& connection, const std::vector<int>& orders);
 
+// The form's controls, owned by `owner`, as the host's form first shows
+// them (series 1, two copies, the certificate chosen, the other boxes empty).
+void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f);
+
 class CertificateForm {
 public:
   // Queries run on the host's own "Data_Base" over `connection`.

@@ -32,15 +32,6 @@ std::string Inscricao1(TTipoInscricao t, const char* outro) {
   return outro;
 }
 
-std::string Inscricao2(TTipoInscricao t) {
-  switch (t) {
-    case TTipoInscricao::tiPessoaFisica: return "01";
-    case TTipoInscricao::tiPessoaJuridica: return "02";
-    case TTipoInscricao::tiOutro: return "03";
-  }
-  return "03";
-}
-
 // Modulo 11 over the agency (5) and the account (12).
 std::string DigitoAgenciaConta(const Origem& o) {
   return Modulo11(FormatarCampo(Conta(o).CodigoAgencia, 5) + FormatarCampo(Conta(o).NumeroConta, 12), 9,
@@ -352,7 +343,7 @@ const Campo kHeader400[] = {
 
 const Campo kDetalhe400[] = {
     {1, 1, Tipo::K, "1"},
-    {2, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao2(o.titulo.Cedente.TipoInscricao); }},
+    {2, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Cedente.TipoInscricao); }},
     {4, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
     {18, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
     {22, 11, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
@@ -383,7 +374,7 @@ const Campo kDetalhe400[] = {
     {161, 13, Tipo::Zeros},
     {174, 6, Tipo::Zeros},
     {180, 39, Tipo::Zeros},
-    {219, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao2(o.titulo.Sacado.TipoInscricao); }},
+    {219, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Sacado.TipoInscricao); }},
     {221, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
     {235, 40, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
     {275, 40, Tipo::A, nullptr,

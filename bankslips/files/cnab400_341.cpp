@@ -16,15 +16,6 @@ using arquivo::Origem;
 using arquivo::Tipo;
 using arquivo::TipoLeitura;
 
-std::string Inscricao(TTipoInscricao t) {
-  switch (t) {
-    case TTipoInscricao::tiPessoaFisica: return "01";
-    case TTipoInscricao::tiPessoaJuridica: return "02";
-    case TTipoInscricao::tiOutro: return "03";
-  }
-  return "03";
-}
-
 std::string CodigoMovimento(const TblTitulo& t) {
   using T = TTipoOcorrencia;
   switch (t.TipoOcorrencia) {
@@ -83,7 +74,7 @@ const Campo kHeader[] = {
 
 const Campo kDetalhe[] = {
     {1, 1, Tipo::K, "1"},
-    {2, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao(o.titulo.Cedente.TipoInscricao); }},
+    {2, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Cedente.TipoInscricao); }},
     {4, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
     {18, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
     {22, 2, Tipo::K, "00"},
@@ -125,7 +116,7 @@ const Campo kDetalhe[] = {
     {180, 13, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDesconto; }},
     {193, 13, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorIOF; }},
     {206, 13, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorAbatimento; }},
-    {219, 2, Tipo::N, nullptr, [](const Origem& o) { return Inscricao(o.titulo.Sacado.TipoInscricao); }},
+    {219, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Sacado.TipoInscricao); }},
     {221, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
     {235, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
     {265, 10, Tipo::Brancos},

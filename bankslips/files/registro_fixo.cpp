@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "bankslips/core/digits.h"
+#include "bankslips/core/titulo.h"
 #include "platform/base/encoding.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
@@ -185,6 +186,15 @@ void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& 
     }
     c.aplicar(titulo, v);
   }
+}
+
+std::string InscricaoDoisDigitos(TTipoInscricao t) {
+  switch (t) {
+    case TTipoInscricao::tiPessoaFisica: return "01";
+    case TTipoInscricao::tiPessoaJuridica: return "02";
+    case TTipoInscricao::tiOutro: return "03";
+  }
+  return "03";
 }
 
 }  // namespace orvex::bankslips::arquivo

@@ -14,6 +14,7 @@ namespace orvex::bankslips {
 
 class TblCobranca;
 class TblTitulo;
+enum class TTipoInscricao;
 
 namespace arquivo {
 
@@ -110,6 +111,10 @@ void Ler(const CampoLeitura (&campos)[N], const Leitor& leitor, TblTitulo& titul
 
 // "Linha N: " prefix of the readers' messages.
 std::string NaLinha(int linha, const std::string& msg);
+
+// The two-digit kind of registration of the CNAB records: 01 person, 02
+// company, 03 other.
+std::string InscricaoDoisDigitos(TTipoInscricao t);
 
 }  // namespace arquivo
 }  // namespace orvex::bankslips

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "host/demo_print.h"
 #include "include/orvex/certificado_inspecao.h"
 #include "platform/base/exception.h"
 #include "platform/cellprint/rdprint.h"
@@ -102,39 +103,8 @@ protected:
   void MontaForm() {
     owner_ = std::make_unique<ui::TComponent>(nullptr);
     form_ = std::make_unique<TF_CertificadoInspecao>();
-    auto edit = [&](const char* nome, const char* texto = "") {
-      auto* e = new ui::TEdit(owner_.get());
-      e->SetName(nome);
-      e->SetText(texto);
-      return e;
-    };
     TF_CertificadoInspecao& f = *form_;
-    f.edSerie = edit("edSerie", "1");
-    f.edGrau1 = edit("edGrau1", "0");
-    f.edGrau2 = edit("edGrau2", "GRAUS");
-    f.edVias = new TNumEdit(owner_.get());
-    f.edVias->SetName("edVias");
-    f.edVias->SetText("2");
-    f.edit_notas = edit("edit_notas");
-    f.edit_consignatario = edit("edit_consignatario");
-    f.edit_destino = edit("edit_destino");
-    f.edit_embarcador = edit("edit_embarcador");
-    f.edit_remetente = edit("edit_remetente");
-    f.edtPontoEmbarque = edit("edtPontoEmbarque");
-    f.edtMarca = edit("edtMarca");
-    f.edtEstabelecimentoOrigem = edit("edtEstabelecimentoOrigem");
-    f.edtRemetente = edit("edtRemetente");
-    f.edtEmbarcador = edit("edtEmbarcador");
-    f.EdtSIF = edit("EdtSIF");
-    f.edObsGeral = edit("edObsGeral");
-    f.CheckBox1 = new ui::TCheckBox(owner_.get());
-    f.CheckBox2 = new ui::TCheckBox(owner_.get());
-    f.AdrockRadioGroup1 = new ui::TRadioGroup(owner_.get());
-    f.AdrockRadioGroup1->SetItems({"Guia de Trânsito", "Certificado Sanitário", "Certificado Adicional"});
-    f.AdrockRadioGroup1->SetItemIndex(1);
-    f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(owner_.get(), true);
-    f.edit_data_emissao = new ui::TDateTimePicker(owner_.get());
-    f.Memo1 = new ui::TMemo(owner_.get());
+    host::MakeCertificateControls(*owner_, f);
     f.NumeroDocumento = 777;
     f.QuantidadePedidos = 1;
 
