@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "forms/clausulas.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -16,14 +17,9 @@ using namespace ui;
 
 namespace {
 
-const char* const kMarcaWhere = "/* Clausula WHERE */";
-const char* const kMarcaOrderBy = "/* Clausula ORDER BY */";
-
-int UltimaLinhaCom(const StringList& lines, const std::string& text) {
-  for (int i = lines.Count() - 1; i >= 0; --i)
-    if (lines[i].find(text) != std::string::npos) return i;
-  return -1;
-}
+using clausulas::kMarcaOrderBy;
+using clausulas::kMarcaWhere;
+using clausulas::UltimaLinhaCom;
 
 bool ClasseData(const db::Field& field) {
   const std::string c = field.ClassName();

@@ -1,5 +1,6 @@
 #include "forms/pesquisaglobal.h"
 
+#include "forms/clausulas.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -15,14 +16,9 @@ TF_PesquisaGlobalXE* F_PesquisaGlobalXE = nullptr;
 
 namespace {
 
-const char* const kMarcaWhere = "/* Clausula WHERE */";
-const char* const kMarcaOrderBy = "/* Clausula ORDER BY */";
-
-int UltimaLinhaCom(const StringList& lines, const std::string& text) {
-  for (int i = lines.Count() - 1; i >= 0; --i)
-    if (lines[i].find(text) != std::string::npos) return i;
-  return -1;
-}
+using clausulas::kMarcaOrderBy;
+using clausulas::kMarcaWhere;
+using clausulas::UltimaLinhaCom;
 
 std::string Aspas(const std::string& name) {
   std::string out(1, '"');
@@ -102,6 +98,11 @@ TF_PesquisaBase::~TF_PesquisaBase() { FinishDestruction(); }
 void TF_PesquisaBase::MakeSearchButton(const std::string& name, const std::string& caption) {
   searchButton_ = MakeToolButton(this, ToolBar2, name, caption, "Localiza um registro", TGlyph::Find);
   ToolBar2->Realign();
+  TMenuItem& items = PopupMenu1->Items();
+  Pesquisar1 = NewMenuItem(this, items, "Pesquisar1", caption, "F3");
+  N1 = NewMenuItem(this, items, "N1", "-");
+  OK1 = NewMenuItem(this, items, "OK1", "OK", "Enter");
+  Cancela1 = NewMenuItem(this, items, "Cancela1", "Cancela", "Esc");
 }
 
 // ------------------------------------------------------------ TF_PesquisaGlobal5
@@ -120,11 +121,6 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TF_PesquisaBase(owne
   B_Tabela->SetVisible(false);
   ToolBar2->Realign();
 
-  TMenuItem& items = PopupMenu1->Items();
-  Pesquisar1 = NewMenuItem(this, items, "Pesquisar1", "&Localizar", "F3");
-  N1 = NewMenuItem(this, items, "N1", "-");
-  OK1 = NewMenuItem(this, items, "OK1", "OK", "Enter");
-  Cancela1 = NewMenuItem(this, items, "Cancela1", "Cancela", "Esc");
   PopupMenu2 = new TPopupMenu(this);
   PopupMenu2->SetName("PopupMenu2");
   Localizar1 = NewMenuItem(this, PopupMenu2->Items(), "Localizar1", "Localizar", "Enter");
@@ -277,11 +273,6 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent* owner) : TF_PesquisaBase(owne
   RadioMaiuscula->SetChecked(true);
   MakeSearchButton("B_Pesquisa", "&Pesquisar");
   B_Pesquisa = searchButton_;
-  TMenuItem& items = PopupMenu1->Items();
-  Pesquisar1 = NewMenuItem(this, items, "Pesquisar1", "&Pesquisar", "F3");
-  N1 = NewMenuItem(this, items, "N1", "-");
-  OK1 = NewMenuItem(this, items, "OK1", "OK", "Enter");
-  Cancela1 = NewMenuItem(this, items, "Cancela1", "Cancela", "Esc");
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TF_PesquisaBase(owner) {
@@ -294,11 +285,6 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TF_PesquisaBase(owner)
   RadioGroup1->SetColumns(3);
   MakeSearchButton("B_Pesquisa", "&Pesquisar");
   B_Pesquisa = searchButton_;
-  TMenuItem& items = PopupMenu1->Items();
-  Pesquisar1 = NewMenuItem(this, items, "Pesquisar1", "&Pesquisar", "F3");
-  N1 = NewMenuItem(this, items, "N1", "-");
-  OK1 = NewMenuItem(this, items, "OK1", "OK", "Enter");
-  Cancela1 = NewMenuItem(this, items, "Cancela1", "Cancela", "Esc");
 }
 
 TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TF_PesquisaBase(owner) {
@@ -311,11 +297,6 @@ TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TF_PesquisaBase(ow
   MakeSearchButton("B_Localiza", "&Localizar");
   B_Localiza = searchButton_;
   B_Localiza->SetEnabled(false);
-  TMenuItem& items = PopupMenu1->Items();
-  Pesquisar1 = NewMenuItem(this, items, "Pesquisar1", "&Localizar", "F3");
-  N1 = NewMenuItem(this, items, "N1", "-");
-  OK1 = NewMenuItem(this, items, "OK1", "OK", "Enter");
-  Cancela1 = NewMenuItem(this, items, "Cancela1", "Cancela", "Esc");
 }
 
 }  // namespace orvex

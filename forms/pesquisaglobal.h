@@ -52,7 +52,12 @@ public:
   bool WordSearch = false;
   ui::TForm* TableForm = nullptr;
 
+  // The pop-up menu of every variant: search (F3), OK (Enter), cancel (Esc).
+  ui::TMenuItem *Pesquisar1 = nullptr, *N1 = nullptr, *OK1 = nullptr, *Cancela1 = nullptr;
+
 protected:
+  // The search button of the tool bar and the pop-up menu, both with the
+  // variant's search caption.
   void MakeSearchButton(const std::string& name, const std::string& caption);
   ui::TSpeedButton* searchButton_ = nullptr;
 };
@@ -67,7 +72,6 @@ public:
   ui::TRadioButton* RadioIdentico;
   ui::TSpeedButton* B_Localiza;
   ui::TSpeedButton* B_Tabela;
-  ui::TMenuItem *Pesquisar1, *N1, *OK1, *Cancela1;
   ui::TPopupMenu* PopupMenu2;
   ui::TMenuItem* Localizar1;
 
@@ -101,7 +105,6 @@ public:
   ui::TRadioButton* RadioMinuscula;
   ui::TRadioButton* RadioIdentico;
   ui::TSpeedButton* B_Pesquisa;
-  ui::TMenuItem *Pesquisar1, *N1, *OK1, *Cancela1;
 };
 
 // Oldest variant: the caller sets Query's SQL (with the parameter
@@ -112,7 +115,6 @@ public:
   std::string ClassName() const override { return "TF_PesquisaGlobal"; }
   ui::TRadioGroup* RadioGroup1;  // "Conteúdo", "Iniciado por", "Finalizado por"
   ui::TSpeedButton* B_Pesquisa;
-  ui::TMenuItem *Pesquisar1, *N1, *OK1, *Cancela1;
 };
 
 // Variant over a client dataset of a connection outside the library;
@@ -125,7 +127,6 @@ public:
   ui::TRadioButton* RadioMinuscula;
   ui::TRadioButton* RadioIdentico;
   ui::TSpeedButton* B_Localiza;
-  ui::TMenuItem *Pesquisar1, *N1, *OK1, *Cancela1;
 };
 
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
