@@ -190,6 +190,10 @@ TDBGrid::TDBGrid(TComponent* owner)
 
 TDBGrid::~TDBGrid() {
   if (source_) source_->RemoveLink(link_.get());
+  // The view does not own its model.
+  if (Table()) Table()->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
 }
 
 QTableView* TDBGrid::Table() const { return static_cast<QTableView*>(Widget()); }

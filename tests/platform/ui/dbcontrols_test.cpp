@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QPointer>
 #include <QTableView>
 
 #include "erp/erp_database.h"
@@ -145,6 +146,11 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
   EXPECT_EQ(q.FieldByName("NOME").AsString(), "Dois");
   EXPECT_EQ(scrolls, 1);
   grid->SetDataSource(nullptr);
+  // The grid takes its model with it (the view does not own one).
+  QPointer<QAbstractItemModel> model = grid->Table()->model();
+  ASSERT_FALSE(model.isNull());
+  delete grid;
+  EXPECT_TRUE(model.isNull());
 }
 
 TEST(QtDialogs, RefuseToWaitOffscreenAndNameTheirCaptions) {
