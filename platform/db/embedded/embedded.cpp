@@ -180,6 +180,16 @@ bool SameBytes(const std::string& a, const std::string& b) {
   return true;
 }
 
+// A parameter declared as a date converts its text on the client, as the
+// VCL does, before the database sees it (a text parameter goes to the
+// server's NLS_DATE_FORMAT instead: orx_cvd). Kept out of BindValue's way.
+[[gnu::noinline, gnu::cold]] TDateTime ClientDate(const Bind& b) {
+  TDateTime d;
+  if (!TryStrToDateTime(b.value.AsString(), d))
+    throw EDatabaseError("'" + b.value.AsString() + "' is not a valid date for parameter " + b.name);
+  return d;
+}
+
 void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
   const Value& v = b.value;
   if (v.IsNullOrEmpty()) {
@@ -214,13 +224,7 @@ void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
     }
     case FieldType::Date: case FieldType::DateTime: case FieldType::Time:
       if (v.Type() == VarType::String) {
-        // A parameter declared as a date converts its text on the client, as
-        // the VCL does, before the database sees it (a text parameter goes
-        // to the server's NLS_DATE_FORMAT instead: orx_cvd).
-        TDateTime d;
-        if (!TryStrToDateTime(v.AsString(), d))
-          throw EDatabaseError("'" + v.AsString() + "' is not a valid date for parameter " + b.name);
-        sqlite3_bind_double(st, idx, d);
+        sqlite3_bind_double(st, idx, ClientDate(b));
       } else {
         sqlite3_bind_double(st, idx, v.AsDateTime());
       }

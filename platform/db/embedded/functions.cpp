@@ -712,7 +712,8 @@ size_t TimeElement(const std::string& fmt, size_t i) {
 // format may be left out of the text.
 TDateTime OracleToDate(const std::string& textIn, const std::string& formatIn) {
   const std::string text = Trim(textIn);
-  const std::string fmt = formatIn.empty() ? std::string("DD/MM/RR") : formatIn;
+  static const std::string kSessionDefault = "DD/MM/RR";
+  const std::string& fmt = formatIn.empty() ? kSessionDefault : formatIn;
   int cy, cm, cd;
   DecodeDate(Date(), cy, cm, cd);
   int y = cy, mo = cm, d = 1, h = 0, mi = 0, s = 0, secs = -1;
