@@ -576,6 +576,7 @@ TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
       {"select to_char(to_date('29.02.2024'), 'DD/MM/YYYY') from dual", "29/02/2024"},
       {"select to_date('15/12/2026 10:00') from dual", "ORA-01830"},
       {"select to_char(to_date('05/jan/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') from dual", "05/01/2024"},
+      {"select to_char(to_date('15/12/2026', 'DD-MM-YYYY'), 'DD/MM/YYYY') from dual", "15/12/2026"},
       {"select to_char(to_date('15/12/2026', 'DD/MM/YYYY HH24:MI:SS'), 'DD/MM/YYYY HH24:MI') from dual",
        "15/12/2026 00:00"},
       {"select to_char(to_date('15/12/2026 8:05', 'DD/MM/YYYY HH24:MI'), 'HH24:MI') from dual", "08:05"},
@@ -591,6 +592,8 @@ TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
   EXPECT_EQ(Scalar("select count(*) from clausula_in where data = to_date('15/12/2026', 'DD/MM/YYYY') and numero = 12.5")
                 .AsInteger(),
             1);
+  Exec("INSERT INTO CLAUSULA_IN VALUES (13, '1', '15/12/26', 'x')");
+  EXPECT_EQ(Scalar("select to_char(data, 'DD/MM/YYYY') from clausula_in where chave = 13").AsString(), "15/12/2026");
   Exec("UPDATE CLAUSULA_IN SET DATA = '16/12/26', NUMERO = '3' WHERE CHAVE = 5");
   EXPECT_EQ(Scalar("select to_char(data, 'DD/MM/YYYY') || ' ' || numero from clausula_in where chave = 5").AsString(),
             "16/12/2026 3");
