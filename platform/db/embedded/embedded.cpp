@@ -180,6 +180,16 @@ bool SameBytes(const std::string& a, const std::string& b) {
   return true;
 }
 
+// A parameter declared as a date converts its text on the client, as the
+// VCL does, before the database sees it (a text parameter goes to the
+// server's NLS_DATE_FORMAT instead: orx_cvd). Kept out of BindValue's way.
+[[gnu::noinline, gnu::cold]] TDateTime ClientDate(const Bind& b) {
+  TDateTime d;
+  if (!TryStrToDateTime(b.value.AsString(), d))
+    throw EDatabaseError("'" + b.value.AsString() + "' is not a valid date for parameter " + b.name);
+  return d;
+}
+
 void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
   const Value& v = b.value;
   if (v.IsNullOrEmpty()) {
@@ -214,8 +224,7 @@ void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
     }
     case FieldType::Date: case FieldType::DateTime: case FieldType::Time:
       if (v.Type() == VarType::String) {
-        // A text given as a date: as Oracle would convert it.
-        sqlite3_bind_double(st, idx, OracleToDate(v.AsString(), {}));
+        sqlite3_bind_double(st, idx, ClientDate(b));
       } else {
         sqlite3_bind_double(st, idx, v.AsDateTime());
       }
@@ -1027,10 +1036,12 @@ void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
   }
 }
 
+// A text where Oracle wants a DATE, read with the session's NLS_DATE_FORMAT.
 void FnCvd(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
   try {
-    sqlite3_result_double(ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), {}));
+    sqlite3_result_double(
+        ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), ImplOf(ctx)->nlsDateFormat));
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -1151,7 +1162,7 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   reg("orx_user", 0, FnUser, false);
   reg("orx_uid", 0, FnUid, false);
   reg("orx_call", -1, FnCall, false);
-  reg("orx_cvd", 1, FnCvd, true);
+  reg("orx_cvd", 1, FnCvd, true);  // reads the session format, fixed while a statement runs
   reg("orx_cvn", 1, FnCvn, true);
   reg("orx_nextval", 1, FnNextval, false);
   reg("orx_datetext", 1, FnDateText, false);  // reads the session format

@@ -669,83 +669,171 @@ std::string OracleToChar(double value, const std::string& format, bool isDate) {
   return isDate ? DateToChar(value, format) : NumberToChar(value, format);
 }
 
+namespace {
+
+[[noreturn]] void DateError(int code, const std::string& what) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "ORA-%05d: ", code);
+  throw EDatabaseError(buf + what, code);
+}
+
+// Month by name: Portuguese or English, full or abbreviated. Returns the
+// bytes taken, 0 when none matches.
+size_t MonthName(const std::string& text, size_t p, int& month) {
+  static const char* enLong[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY",
+                                 "AUGUST", "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  static const char* enShort[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  std::string rest = AnsiUpperCase(text.substr(p));
+  for (const char* const* names : {kMonthsLong, enLong, kMonthsShort, enShort})
+    for (int k = 0; k < 12; ++k) {
+      size_t n = std::strlen(names[k]);
+      if (rest.compare(0, n, names[k]) == 0) {
+        month = k + 1;
+        return n;  // upper-casing keeps the byte length of these names
+      }
+    }
+  return 0;
+}
+
+// Length of the time element (or FM / FX) at i of the format; 0 for none.
+size_t TimeElement(const std::string& fmt, size_t i) {
+  for (const char* e : {"HH24", "HH12", "HH", "MI", "SSSSS", "SS", "A.M.", "P.M.", "AM", "PM", "FM", "FX"}) {
+    size_t n = std::strlen(e);
+    if (i + n <= fmt.size() && SameText(fmt.substr(i, n), e)) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Oracle's reading of a text with a date format, with its leniencies: any
+// punctuation matches any punctuation (or none), RR and YY take a four-digit
+// year too, MM takes a month name, and time elements at the end of the
+// format may be left out of the text.
 TDateTime OracleToDate(const std::string& textIn, const std::string& formatIn) {
-  std::string text = Trim(textIn);
-  std::string fmt = formatIn.empty() ? std::string("DD/MM/YYYY HH24:MI:SS") : formatIn;
-  bool lenient = formatIn.empty();  // the session format: the time may be left out
-  int y = 1899, mo = 12, d = 30, h = 0, mi = 0, s = 0;
-  bool haveY = false, haveM = false, haveD = false;
+  const std::string text = Trim(textIn);
+  static const std::string kSessionDefault = "DD/MM/RR";
+  const std::string& fmt = formatIn.empty() ? kSessionDefault : formatIn;
+  int cy, cm, cd;
+  DecodeDate(Date(), cy, cm, cd);
+  int y = cy, mo = cm, d = 1, h = 0, mi = 0, s = 0, secs = -1;
+  bool hour12 = false, pm = false, meridian = false;
   size_t i = 0, p = 0;
-  auto fail = [&]() -> TDateTime {
-    throw EDatabaseError("ORA-01861: literal does not match format string ('" + textIn + "', '" + fmt + "')", 1861);
-  };
-  auto readNum = [&](size_t maxDigits, int& out) {
-    size_t st = p;
-    while (p < text.size() && p - st < maxDigits && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
-    if (p == st) return false;
-    out = std::stoi(text.substr(st, p - st));
-    return true;
-  };
   auto at = [&](const char* tok) {
     size_t n = std::strlen(tok);
     return i + n <= fmt.size() && SameText(fmt.substr(i, n), tok);
   };
+  auto digit = [&](size_t k) { return k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])); };
+  auto alnum = [&](size_t k) {
+    unsigned char c = static_cast<unsigned char>(text[k]);
+    return std::isalnum(c) || c >= 0x80;
+  };
+  auto readNum = [&](size_t maxDigits, int& out) {
+    size_t st = p;
+    while (digit(p) && p - st < maxDigits) ++p;
+    if (p == st) DateError(1858, "a non-numeric character was found where a numeric was expected");
+    out = std::stoi(text.substr(st, p - st));
+    return p - st;
+  };
   while (i < fmt.size()) {
+    unsigned char fc = static_cast<unsigned char>(fmt[i]);
+    bool element = std::isalnum(fc) || fc == '"';
     if (p >= text.size()) {
-      if (lenient && haveD) break;
-      // Trailing format elements with no text left: Oracle accepts.
-      break;
+      // What the text leaves out must be time elements (or punctuation).
+      size_t n = element ? TimeElement(fmt, i) : 1;
+      if (!n) DateError(1840, "input value not long enough for date format");
+      i += n;
+      continue;
+    }
+    if (!element) {
+      // Punctuation matches any run of non-alphanumeric characters, or none.
+      while (i < fmt.size() && !std::isalnum(static_cast<unsigned char>(fmt[i])) && fmt[i] != '"') ++i;
+      while (p < text.size() && !alnum(p)) ++p;
+      continue;
+    }
+    if (fc == '"') {
+      size_t close = fmt.find('"', i + 1);
+      if (close == std::string::npos) close = fmt.size();
+      std::string lit = fmt.substr(i + 1, close - i - 1);
+      if (!SameText(text.substr(p, lit.size()), lit)) DateError(1861, "literal does not match format string");
+      p += lit.size();
+      i = close + 1;
+      continue;
     }
     if (at("FM") || at("FX")) { i += 2; continue; }
-    if (at("YYYY") || at("RRRR")) { if (!readNum(4, y)) fail(); haveY = true; i += 4; continue; }
+    if (at("SYYYY")) { i += 1; continue; }
+    if (at("YYYY") || at("RRRR")) { readNum(4, y); i += 4; continue; }
     if (at("YY") || at("RR")) {
-      if (!readNum(2, y)) fail();
-      y += y < 50 ? 2000 : 1900;
-      haveY = true;
+      bool rr = at("RR");
+      if (readNum(4, y) <= 2) {
+        // RR: the century nearest the current year; YY: the current one.
+        int century = cy / 100 * 100;
+        if (rr && cy % 100 < 50 && y >= 50) century -= 100;
+        else if (rr && cy % 100 >= 50 && y < 50) century += 100;
+        y += century;
+      }
       i += 2;
       continue;
     }
-    if (at("MM")) { if (!readNum(2, mo)) fail(); haveM = true; i += 2; continue; }
-    if (at("MON")) {
-      std::string m = AnsiUpperCase(text.substr(p, 3));
-      int found = 0;
-      for (int k = 0; k < 12; ++k)
-        if (m == kMonthsShort[k]) found = k + 1;
-      static const char* en[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-      for (int k = 0; k < 12 && !found; ++k)
-        if (m == en[k]) found = k + 1;
-      if (!found) fail();
-      mo = found;
-      haveM = true;
-      p += 3;
-      i += 3;
+    if (at("MONTH") || at("MON") || at("MM")) {
+      size_t len = at("MONTH") ? 5 : at("MON") ? 3 : 2;
+      if (digit(p)) {
+        if (len != 2) DateError(1843, "not a valid month");
+        readNum(2, mo);
+      } else {
+        size_t n = MonthName(text, p, mo);
+        if (!n) DateError(1843, "not a valid month");
+        p += n;
+      }
+      if (mo < 1 || mo > 12) DateError(1843, "not a valid month");
+      i += len;
       continue;
     }
-    if (at("MI")) { if (!readNum(2, mi)) fail(); i += 2; continue; }
-    if (at("DD")) { if (!readNum(2, d)) fail(); haveD = true; i += 2; continue; }
-    if (at("HH24")) { if (!readNum(2, h)) fail(); i += 4; continue; }
-    if (at("HH12") || at("HH")) { if (!readNum(2, h)) fail(); i += at("HH12") ? 4 : 2; continue; }
-    if (at("SS")) { if (!readNum(2, s)) fail(); i += 2; continue; }
-    char fc = fmt[i];
-    if (std::isalpha(static_cast<unsigned char>(fc)))
-      throw EDatabaseError("ORA-01821: date format not recognized (" + fmt + ")", 1821);
-    // A separator in the format matches any separator in the text.
-    if (!std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
-    ++i;
+    if (at("MI")) { readNum(2, mi); i += 2; continue; }
+    if (at("DAY") || at("DY")) {
+      // The weekday's name is read past; the date decides it.
+      while (p < text.size() && (alnum(p) || text[p] == '-') && !digit(p)) ++p;
+      i += at("DAY") ? 3 : 2;
+      continue;
+    }
+    if (at("DD")) { readNum(2, d); i += 2; continue; }
+    if (at("HH24")) { readNum(2, h); i += 4; continue; }
+    if (at("HH12") || at("HH")) {
+      readNum(2, h);
+      hour12 = true;
+      i += at("HH12") ? 4 : 2;
+      continue;
+    }
+    if (at("SSSSS")) { readNum(5, secs); i += 5; continue; }
+    if (at("SS")) { readNum(2, s); i += 2; continue; }
+    if (at("A.M.") || at("P.M.") || at("AM") || at("PM")) {
+      std::string w = UpperCase(text.substr(p, 4));
+      if (w.rfind("A.M.", 0) == 0 || w.rfind("P.M.", 0) == 0) p += 4;
+      else if (w.rfind("AM", 0) == 0 || w.rfind("PM", 0) == 0) p += 2;
+      else DateError(1855, "AM/A.M. or PM/P.M. required");
+      pm = w[0] == 'P';
+      meridian = true;
+      i += fmt[i + 1] == '.' ? 4 : 2;
+      continue;
+    }
+    DateError(1821, "date format not recognized (" + fmt + ")");
   }
-  if (p < text.size()) fail();
-  (void)haveY;
-  if (!haveM || !haveD) {
-    // Oracle fills a missing day with 1 and a missing month with the current one.
-    int cy, cm, cd;
-    DecodeDate(Date(), cy, cm, cd);
-    if (!haveM) mo = cm;
-    if (!haveD) d = 1;
-    if (!haveY) y = cy;
+  if (p < text.size()) DateError(1830, "date format picture ends before converting entire input string");
+  if (y == 0) DateError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+  if (d < 1 || d > 31) DateError(1847, "day of month must be between 1 and last day of month");
+  if (!IsValidDate(y, mo, d)) DateError(1839, "date not valid for month specified");
+  if (hour12) {
+    if (h < 1 || h > 12) DateError(1849, "hour must be between 1 and 12");
+    if (meridian && pm && h < 12) h += 12;
+    else if (meridian && !pm && h == 12) h = 0;
+  } else if (h > 23) {
+    DateError(1850, "hour must be between 0 and 23");
   }
-  if (!IsValidDate(y, mo, d)) throw EDatabaseError("ORA-01847: day of month must be between 1 and last day of month", 1847);
-  if (h > 23 || mi > 59 || s > 59) throw EDatabaseError("ORA-01850: hour must be between 0 and 23", 1850);
-  return EncodeDate(y, mo, d) + (h * 3600 + mi * 60 + s) / 86400.0;
+  if (mi > 59) DateError(1851, "minutes must be between 0 and 59");
+  if (s > 59) DateError(1852, "seconds must be between 0 and 59");
+  if (secs >= 86400) DateError(1853, "seconds in day must be between 0 and 86399");
+  int daySeconds = secs >= 0 ? secs : h * 3600 + mi * 60 + s;
+  return EncodeDate(y, mo, d) + daySeconds / 86400.0;
 }
 
 void RegisterOracleFunctions(sqlite3* db) {

@@ -14,7 +14,9 @@ void RegisterOracleFunctions(sqlite3* db);
 
 // Shared with the statement layer and the tests.
 std::string OracleToChar(double value, const std::string& format, bool isDate);
-// Raises EDatabaseError (ORA-01861 and kin) when the text does not fit.
+// Reads a text with a date format as Oracle does (an empty format is the
+// default session one, DD/MM/RR); raises EDatabaseError (ORA-01861 and kin)
+// when the text does not fit.
 TDateTime OracleToDate(const std::string& text, const std::string& format);
 // Text to number as Oracle converts it implicitly (',' or '.' decimal);
 // false when it is not a number.

@@ -1,5 +1,6 @@
 #include "platform/db/embedded/translate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -514,6 +515,9 @@ std::string TypeClass(const std::string& declType) {
       u.rfind("NUMERIC", 0) == 0 || u.rfind("DECIMAL", 0) == 0 || u.rfind("INT", 0) == 0 ||
       u.rfind("SMALLINT", 0) == 0 || u.rfind("REAL", 0) == 0 || u.rfind("DOUBLE", 0) == 0)
     return "N";
+  if (u.find("CHAR") != std::string::npos || u.rfind("CLOB", 0) == 0 || u.rfind("NCLOB", 0) == 0 ||
+      u.rfind("TEXT", 0) == 0)
+    return "T";
   return "";
 }
 
@@ -526,7 +530,7 @@ std::optional<TableRef> AsTable(const std::vector<std::string>& parts) {
   return std::nullopt;
 }
 
-// Type class ("D" date, "N" number, "" other) of the column names of every
+// Type class ("D" date, "N" number, "T" text, "" other) of the column names of every
 // table the statement names; a name with two classes is left out.
 std::map<std::string, std::string> ColumnClasses(const Toks& t, const TranslatorEnv& env) {
   std::map<std::string, std::string> out;
@@ -572,7 +576,7 @@ void WrapComparedBinds(Toks& t, const std::map<std::string, std::string>& classe
       col = NamePart(t[i + 4]);
     if (col.empty()) continue;
     auto it = classes.find(col);
-    if (it == classes.end() || it->second.empty()) continue;
+    if (it == classes.end() || (it->second != "D" && it->second != "N")) continue;
     Toks rep{Mk(T::Ident, it->second == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
              Mk(T::RParen, ")")};
     rep[2].sp = false;
@@ -595,7 +599,7 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
     return m;
   };
   auto wrap = [&](size_t i, const std::string& cls) {
-    if (cls.empty()) return;
+    if (cls != "D" && cls != "N") return;
     Toks rep{Mk(T::Ident, cls == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
              Mk(T::RParen, ")")};
     rep[2].sp = false;
@@ -813,7 +817,7 @@ struct NumberInfer {
         (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE" || last == "UID" || last == "LEVEL"))
       return true;
     auto it = classes.find(last);
-    return it != classes.end() && !it->second.empty();
+    return it != classes.end() && (it->second == "N" || it->second == "D");
   }
 };
 
@@ -982,7 +986,7 @@ struct DateInfer {
       auto arg = [&](size_t k) { return k < args.size() && IsDate(t, args[k].first, args[k].second); };
       if (parts.size() != 1) return false;
       if (last == "TO_DATE" || last == "ADD_MONTHS" || last == "LAST_DAY" || last == "NEXT_DAY" ||
-          last == "ORX_SYSDATE")
+          last == "ORX_SYSDATE" || last == "ORX_CVD")
         return true;
       if (last == "TRUNC" || last == "ROUND" || last == "NVL" || last == "COALESCE" ||
           last == "GREATEST" || last == "LEAST" || last == "MAX" || last == "MIN")
@@ -1166,6 +1170,424 @@ void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::s
   t = std::move(out);
 }
 
+// ------------------------------------------------------------ implicit conversions
+
+// A conversion to wrap around the tokens [b, e); a lone bind's wrapper is
+// left out of the plain text when the bind holds no text.
+struct Wrap {
+  size_t b, e;
+  std::string fn;
+  bool bind = false;
+};
+
+void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
+  if (wraps.empty()) return;
+  // Outer ranges open first; identical ones once.
+  std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
+    return x.b != y.b ? x.b < y.b : x.e != y.e ? x.e > y.e : x.fn < y.fn;
+  });
+  wraps.erase(std::unique(wraps.begin(), wraps.end(),
+                          [](const Wrap& x, const Wrap& y) { return x.b == y.b && x.e == y.e && x.fn == y.fn; }),
+              wraps.end());
+  std::map<size_t, std::vector<const Wrap*>> opens, closes;
+  for (const auto& w : wraps) {
+    opens[w.b].push_back(&w);
+    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
+  }
+  Toks out;
+  out.reserve(t.size() + wraps.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (const Wrap* w : c->second) {
+        Tok close = Mk(T::RParen, ")");
+        close.wrap = w->bind;
+        out.push_back(close);
+      }
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (const Wrap* w : o->second) {
+        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
+        Tok open = Mk(T::LParen, "(");
+        fn.wrap = open.wrap = w->bind;
+        out.push_back(fn);
+        out.push_back(open);
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
+}
+
+// Start of the primary ending at e, a DATE literal included.
+size_t PrimaryStartOf(const Toks& t, size_t e) {
+  if (t[e].t == T::String && e > 0 && (t[e - 1].Is("DATE") || t[e - 1].Is("TIMESTAMP"))) return e - 1;
+  return PrimaryStart(t, e);
+}
+
+// Start of the operand of a comparison that ends at e (inclusive): + - * /
+// and || bind tighter than a comparison.
+size_t ExprStart(const Toks& t, size_t e) {
+  size_t s = PrimaryStartOf(t, e);
+  for (;;) {
+    if (s >= 2 && (IsArithmeticOp(t[s - 1]) || t[s - 1].IsOp("||")) && IsOperandEnd(t[s - 2]))
+      s = PrimaryStartOf(t, s - 2);
+    else if (s >= 1 && (t[s - 1].IsOp("-") || t[s - 1].IsOp("+")) && (s == 1 || !IsOperandEnd(t[s - 2])))
+      --s;
+    else
+      return s;
+  }
+}
+
+// One past the operand of a comparison that starts at b.
+size_t ExprEnd(const Toks& t, size_t b) {
+  size_t e = OperandEnd(t, SkipSigns(t, b));
+  while (e + 1 < t.size() && (IsArithmeticOp(t[e]) || t[e].IsOp("||"))) e = OperandEnd(t, SkipSigns(t, e + 1));
+  return e;
+}
+
+// The results (THEN and ELSE expressions) of the CASE at [b, e).
+std::vector<std::pair<size_t, size_t>> CaseResults(const Toks& t, size_t b, size_t e) {
+  std::vector<std::pair<size_t, size_t>> out;
+  int d = 0, nested = 0;
+  size_t start = 0;
+  bool in = false;
+  for (size_t i = b + 1; i < e; ++i) {
+    const Tok& x = t[i];
+    if (x.t == T::LParen) ++d;
+    else if (x.t == T::RParen) --d;
+    else if (d != 0) continue;
+    else if (x.Is("CASE")) ++nested;
+    else if (x.Is("END") && nested > 0) --nested;
+    else if (nested == 0 && (x.Is("WHEN") || x.Is("THEN") || x.Is("ELSE") || x.Is("END"))) {
+      if (in) out.emplace_back(start, i);
+      in = x.Is("THEN") || x.Is("ELSE");
+      start = i + 1;
+      if (x.Is("END")) break;
+    }
+  }
+  return out;
+}
+
+// The type Oracle gives an expression, as far as the text tells: 'N' number,
+// 'D' date, 'T' text, 'B' a lone bind (typed when bound), '0' NULL, 0 unknown.
+struct TypeInfer {
+  const std::map<std::string, std::string>& classes;
+  NumberInfer num{classes};
+  DateInfer date;
+
+  explicit TypeInfer(const std::map<std::string, std::string>& c) : classes(c) {
+    for (const auto& [name, cls] : c)
+      if (cls == "D") date.dateColumns.insert(name);
+  }
+
+  static bool IsNullLiteral(const Toks& t, size_t b, size_t e) {
+    while (e - b >= 3 && t[b].t == T::LParen && MatchParen(t, b) == e - 1) {
+      ++b;
+      --e;
+    }
+    return e == b + 1 && (t[b].Is("NULL") || (t[b].t == T::String && t[b].s == "''"));
+  }
+
+  char Of(const Toks& t, size_t b, size_t e) const {
+    if (b >= e) return 0;
+    if (e == b + 1 && t[b].t == T::Bind) return 'B';
+    try {
+      if (IsNullLiteral(t, b, e)) return '0';
+      if (date.IsDate(t, b, e)) return 'D';
+      if (IsText(t, b, e)) return 'T';
+      if (num.Expr(t, b, e)) return 'N';
+    } catch (const EDatabaseError&) {
+    }
+    return 0;
+  }
+
+  bool IsText(const Toks& t, size_t b, size_t e) const {
+    // || and binary + - go left to right: the last of them decides.
+    int d = 0;
+    const Tok* last = nullptr;
+    bool product = false;
+    for (size_t i = b; i < e; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d != 0) continue;
+      else if (t[i].t == T::Comma || (IsKeyword(t[i]) && !t[i].Is("NULL") && !t[i].Is("CASE") && !t[i].Is("END")))
+        return false;
+      else if (i > b && t[i].IsOp("||")) last = &t[i];
+      else if (i > b && IsBinaryArithmetic(t, i)) {
+        if (t[i].IsOp("+") || t[i].IsOp("-")) last = &t[i];
+        else product = true;
+      }
+      if (t[i].Is("CASE")) {
+        // Its inner keywords are its own.
+        int nested = 0;
+        for (; i < e; ++i) {
+          if (t[i].Is("CASE")) ++nested;
+          else if (t[i].Is("END") && --nested == 0) break;
+        }
+      }
+    }
+    if (last) return last->IsOp("||");
+    if (product) return false;
+    if (SkipSigns(t, b) != b || OperandEnd(t, b) != e) return false;
+    const Tok& f = t[b];
+    if (f.t == T::String) return true;
+    if (f.t == T::LParen) {
+      size_t c = MatchParen(t, b);
+      if (b + 1 < c && (t[b + 1].Is("SELECT") || t[b + 1].Is("WITH"))) return false;
+      return IsText(t, b + 1, c);
+    }
+    if (f.Is("CASE")) {
+      for (auto [rb, re] : CaseResults(t, b, e))
+        if (!IsNullLiteral(t, rb, re)) return IsText(t, rb, re);
+      return false;
+    }
+    if (!IsNamePart(f)) return false;
+    size_t ce = ChainEnd(t, b);
+    auto parts = ChainParts(t, b, ce);
+    const std::string& name = parts.back();
+    if (ce < e && t[ce].t == T::LParen) {
+      if (parts.size() != 1) return false;
+      size_t c = MatchParen(t, ce);
+      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
+      auto arg = [&](size_t k) { return k < args.size() && IsText(t, args[k].first, args[k].second); };
+      static const std::set<std::string> text = {"UPPER", "LOWER", "SUBSTR", "LPAD", "RPAD", "TRIM", "LTRIM",
+                                                 "RTRIM", "REPLACE", "INITCAP", "TRANSLATE", "CHR", "CONCAT",
+                                                 "TO_CHAR", "ORX_CAT", "ORX_DATETEXT"};
+      if (text.count(name)) return true;
+      if (name == "NVL" || name == "COALESCE" || name == "MAX" || name == "MIN") return arg(0);
+      if (name == "NVL2") return arg(1);
+      // DECODE takes the type of its first result; a NULL there makes it a text.
+      if (name == "DECODE") return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
+      return false;
+    }
+    if (ce != e) return false;
+    if (parts.size() == 1 && f.t == T::Ident && name == "USER") return true;
+    auto it = classes.find(name);
+    return it != classes.end() && it->second == "T";
+  }
+};
+
+const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
+
+// Oracle compares a text with a number as numbers and a text with a DATE as
+// dates, converting the text (ORA-01722, ORA-01861 and kin when it does not
+// convert); SQLite's affinities would compare them otherwise, silently. The
+// text side is converted where the text tells both types; the number or
+// date side is never wrapped, so its indexes still serve. A bind compared
+// with a number or a date gets a wrapper that only a text bind keeps.
+void ConvertComparedTexts(Toks& t, const std::map<std::string, std::string>& classes) {
+  TypeInfer inf(classes);
+  std::vector<Wrap> wraps;
+  // UPDATE ... SET a = b: assignments, not comparisons.
+  std::set<size_t> assignments;
+  if (t[0].Is("UPDATE")) {
+    int d = 0;
+    bool set = false;
+    for (size_t i = 1; i < t.size(); ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].Is("SET")) set = true;
+      else if (d == 0 && t[i].Is("WHERE")) break;
+      else if (d == 0 && set && t[i].IsOp("=")) assignments.insert(i);
+    }
+  }
+  // One value compared with others: convert the text sides.
+  auto compare = [&](size_t lb, size_t le, const std::vector<std::pair<size_t, size_t>>& others) {
+    char lk = inf.Of(t, lb, le);
+    std::vector<char> kinds;
+    for (auto [b, e] : others) kinds.push_back(inf.Of(t, b, e));
+    // A text compared with a number or a date becomes one.
+    if (lk == 'T' || lk == 'B') {
+      for (char k : kinds)
+        if (k == 'N' || k == 'D') {
+          wraps.push_back({lb, le, ConversionTo(k), lk == 'B'});
+          lk = k;
+          break;
+        }
+    }
+    if (lk != 'N' && lk != 'D') return;
+    for (size_t k = 0; k < others.size(); ++k)
+      if (kinds[k] == 'T' || kinds[k] == 'B')
+        wraps.push_back({others[k].first, others[k].second, ConversionTo(lk), kinds[k] == 'B'});
+  };
+  auto isCmp = [](const Tok& x) {
+    return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
+                            x.s == ">" || x.s == ">=");
+  };
+  for (size_t i = 1; i + 1 < t.size(); ++i) {
+    try {
+      if (isCmp(t[i]) && !assignments.count(i) && IsOperandEnd(t[i - 1])) {
+        size_t ls = ExprStart(t, i - 1);
+        size_t re = ExprEnd(t, i + 1);
+        compare(ls, i, {{i + 1, re}});
+      } else if ((t[i].Is("IN") || t[i].Is("BETWEEN")) && i + 1 < t.size()) {
+        size_t le = t[i - 1].Is("NOT") ? i - 1 : i;
+        if (le == 0 || !IsOperandEnd(t[le - 1])) continue;
+        size_t ls = ExprStart(t, le - 1);
+        std::vector<std::pair<size_t, size_t>> others;
+        if (t[i].Is("IN")) {
+          if (t[i + 1].t != T::LParen || (i + 2 < t.size() && (t[i + 2].Is("SELECT") || t[i + 2].Is("WITH"))))
+            continue;
+          others = SplitTop(t, i + 2, MatchParen(t, i + 1), [&](size_t k) { return t[k].t == T::Comma; });
+        } else {
+          size_t lowEnd = ExprEnd(t, i + 1);
+          if (lowEnd >= t.size() || !t[lowEnd].Is("AND")) continue;
+          others = {{i + 1, lowEnd}, {lowEnd + 1, ExprEnd(t, lowEnd + 1)}};
+        }
+        compare(ls, le, others);
+      }
+    } catch (const EDatabaseError&) {
+      // Not an expression this pass can read: SQLite reports it.
+    }
+  }
+  ApplyWraps(t, std::move(wraps));
+}
+
+// Results of NVL, NVL2 and DECODE take the type of the first one: a text
+// among DATE results is read as a date, a DATE among text results is
+// written with NLS_DATE_FORMAT (a DECODE whose first result is NULL gives
+// texts). CASE converts nothing: mixing DATE and text results there fails
+// as on Oracle (ORA-00932).
+void ConvertMixedResults(Toks& t, const std::map<std::string, std::string>& classes) {
+  TypeInfer inf(classes);
+  std::vector<Wrap> wraps;
+  auto convert = [&](char first, const std::pair<size_t, size_t>& r) {
+    char k = inf.Of(t, r.first, r.second);
+    if (first == 'D' && k == 'T') wraps.push_back({r.first, r.second, "orx_cvd"});
+    else if (first == 'T' && k == 'D') wraps.push_back({r.first, r.second, "orx_datetext"});
+  };
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].Is("CASE")) {
+      size_t e = PrimaryEnd(t, i);
+      char first = 0;
+      for (auto r : CaseResults(t, i, e)) {
+        char k = inf.Of(t, r.first, r.second);
+        if (k != 'D' && k != 'T') continue;
+        if (!first) first = k;
+        else if (k != first)
+          throw EDatabaseError(std::string("ORA-00932: inconsistent datatypes: expected ") +
+                                   (first == 'D' ? "DATE got CHAR" : "CHAR got DATE") + " (CASE results)",
+                               932);
+      }
+      continue;
+    }
+    if (t[i].t != T::Ident || t[i + 1].t != T::LParen || (i > 0 && t[i - 1].t == T::Dot)) continue;
+    std::string fn = UpperCase(t[i].s);
+    if (fn != "NVL" && fn != "NVL2" && fn != "DECODE") continue;
+    auto args = SplitTop(t, i + 2, MatchParen(t, i + 1), [&](size_t k) { return t[k].t == T::Comma; });
+    if (fn == "NVL" && args.size() == 2) {
+      convert(inf.Of(t, args[0].first, args[0].second), args[1]);
+    } else if (fn == "NVL2" && args.size() == 3) {
+      convert(inf.Of(t, args[1].first, args[1].second), args[2]);
+    } else if (fn == "DECODE" && args.size() >= 3) {
+      char first = inf.Of(t, args[2].first, args[2].second);
+      if (first == '0') first = 'T';
+      for (size_t k = 4; k < args.size(); k += 2) convert(first, args[k]);
+      if (args.size() % 2 == 0) convert(first, args.back());
+    }
+  }
+  ApplyWraps(t, std::move(wraps));
+}
+
+// A value for a column converts to the column's type: a text given to a
+// DATE or NUMBER column in INSERT ... VALUES, INSERT ... SELECT or
+// UPDATE ... SET is read as Oracle reads it, and a DATE given to a text
+// column by INSERT ... SELECT is written with NLS_DATE_FORMAT (VALUES and
+// SET do that in ConvertDatesToText). Binds have their own wrappers.
+void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
+  if (t.size() < 4 || !env.columns) return;
+  auto columnTypes = [&](size_t b, size_t e) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (auto ref = AsTable(ChainParts(t, b, e)))
+      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) out.emplace_back(c, TypeClass(ty));
+    return out;
+  };
+  std::vector<Wrap> wraps;
+  auto assign = [&](const std::string& cls, const TypeInfer& inf, size_t b, size_t e, bool dateToText) {
+    char k = inf.Of(t, b, e);
+    if ((cls == "D" || cls == "N") && k == 'T') wraps.push_back({b, e, ConversionTo(cls[0])});
+    else if (dateToText && cls == "T" && k == 'D') wraps.push_back({b, e, "orx_datetext"});
+  };
+  TypeInfer inf(classes);
+  if (t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    auto types = columnTypes(2, ce);
+    if (types.empty()) return;
+    std::vector<std::string> cls;
+    size_t v = ce;
+    if (v < t.size() && t[v].t == T::LParen && !(v + 1 < t.size() && (t[v + 1].Is("SELECT") || t[v + 1].Is("WITH")))) {
+      size_t cclose = MatchParen(t, v);
+      for (auto [b, e] : SplitTop(t, v + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; })) {
+        std::string c, name = b < e ? NamePart(t[e - 1]) : std::string();
+        for (auto& [n, k] : types)
+          if (n == name) c = k;
+        cls.push_back(c);
+      }
+      v = cclose + 1;
+    } else {
+      for (auto& [n, k] : types) cls.push_back(k);
+    }
+    if (v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
+      auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
+      for (size_t k = 0; k < vals.size() && k < cls.size(); ++k) assign(cls[k], inf, vals[k].first, vals[k].second, false);
+    } else if (v < t.size()) {
+      // INSERT ... SELECT: the items of each SELECT of the source, typed by
+      // the source's own tables.
+      Toks source(t.begin() + static_cast<std::ptrdiff_t>(v), t.end());
+      auto sourceClasses = ColumnClasses(source, env);
+      TypeInfer src(sourceClasses);
+      int d = 0;
+      for (size_t i = v; i < t.size(); ++i) {
+        if (t[i].t == T::LParen) ++d;
+        else if (t[i].t == T::RParen) --d;
+        if (!t[i].Is("SELECT") || d != (t[v].t == T::LParen ? 1 : 0)) continue;
+        size_t from = i + 1;
+        for (int dd = 0; from < t.size(); ++from) {
+          if (t[from].t == T::LParen) ++dd;
+          else if (t[from].t == T::RParen) { if (--dd < 0) break; }
+          else if (dd == 0 && t[from].Is("FROM")) break;
+        }
+        size_t b = i + 1;
+        if (b < from && (t[b].Is("DISTINCT") || t[b].Is("ALL") || t[b].Is("UNIQUE"))) ++b;
+        auto items = SplitTop(t, b, from, [&](size_t k) { return t[k].t == T::Comma; });
+        for (size_t k = 0; k < items.size() && k < cls.size(); ++k) {
+          auto [ib, ie] = items[k];
+          if (ie - ib >= 2 && IsNamePart(t[ie - 1]) && !IsKeyword(t[ie - 1]) &&
+              (IsPrimaryEnd(t[ie - 2]) || t[ie - 2].Is("AS")) && t[ie - 2].t != T::Dot) {
+            --ie;
+            if (t[ie - 1].Is("AS")) --ie;
+          }
+          assign(cls[k], src, ib, ie, true);
+        }
+        i = from;
+      }
+    }
+  } else if (t[0].Is("UPDATE") && IsNamePart(t[1])) {
+    size_t ce = ChainEnd(t, 1);
+    auto types = columnTypes(1, ce);
+    size_t set = ce;
+    while (set < t.size() && !t[set].Is("SET")) ++set;
+    size_t end = set + 1;
+    for (int d = 0; end < t.size(); ++end) {
+      if (t[end].t == T::LParen) ++d;
+      else if (t[end].t == T::RParen) --d;
+      else if (d == 0 && t[end].Is("WHERE")) break;
+    }
+    if (types.empty() || set >= t.size()) return;
+    for (auto [b, e] : SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; })) {
+      // col = value  or  alias.col = value
+      if (e < b + 3) continue;
+      size_t eq = t[b + 1].IsOp("=") ? b + 1 : (b + 3 < e && t[b + 1].t == T::Dot && t[b + 3].IsOp("=")) ? b + 3 : e;
+      if (eq == e) continue;
+      std::string name = NamePart(t[eq - 1]);
+      for (auto& [n, k] : types)
+        if (n == name) assign(k, inf, eq + 1, e, false);
+    }
+  }
+  ApplyWraps(t, std::move(wraps));
+}
+
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
   bool neg = false;
   if (i < t.size() && t[i].IsOp("-")) { neg = true; ++i; }
@@ -1302,6 +1724,9 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     RewriteDivision(t);
     ConvertTextOperands(t, classes);
     ConvertDatesToText(t, env, classes);
+    ConvertMixedResults(t, classes);
+    ConvertAssignedValues(t, env, classes);
+    ConvertComparedTexts(t, classes);
     OracleNullOrdering(t);
   } else {
     for (const auto& x : t)
@@ -1463,6 +1888,11 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
         size_t close = MatchParen(t, i + 1);
         auto args = SplitTop(t, i + 2, close, [&](size_t k) { return t[k].t == T::Comma; });
         if (args.size() > 2) Unsupported(UpperCase(x.s) + " with an NLS argument");
+        // TO_DATE(text) reads the session's NLS_DATE_FORMAT.
+        if (x.Is("TO_DATE") && args.size() == 1 && close > i + 2 && !(i > 0 && t[i - 1].t == T::Dot)) {
+          out.push_back(Mk(T::Ident, "orx_cvd", x.sp));
+          continue;
+        }
       }
     }
     out.push_back(x);

@@ -27,9 +27,9 @@ struct Translation {
   StatementKind kind = StatementKind::Query;
   std::string sql;                   // SQLite text (positional ?1..?N)
   std::vector<std::string> params;   // parameter names in order of ?N
-  // Parameters that a text would need converted (bound to a DATE or NUMBER
-  // column), and the text without those conversions, used when no such
-  // parameter holds a text.
+  // Parameters that a text would need converted (given to or compared with
+  // a DATE or a NUMBER), and the text without those conversions, used when
+  // no such parameter holds a text.
   std::vector<bool> converted;
   std::string plainSql;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression

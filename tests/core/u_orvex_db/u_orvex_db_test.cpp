@@ -110,6 +110,9 @@ TEST_F(UOrvexDbTest, ConfiguracaoEmpresaAndSequencial) {
 }
 
 TEST_F(UOrvexDbTest, ClausulaInPicksTheColumnByTheValueType) {
+  // The database reads the date text with the connection's settings; the
+  // host's session takes a time after the date.
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
   InsereClausulaIn(2, Variant(12.5));
   InsereClausulaIn(2, Variant(7));
   InsereClausulaIn(2, Variant::FromDate(EncodeDate(2026, 1, 31) + EncodeTime(8, 0, 0, 0)));

@@ -454,16 +454,206 @@ TEST_F(DialectTest, TextBindsReachDateAndNumberColumnsConverted) {
   q.SQL().Add("DATA )");
   q.SQL().Add("VALUES ( :CHAVE , :DADOS )");
   q.ParamByName("CHAVE").SetAsInteger(0);
+  // The session's NLS_DATE_FORMAT ('DD/MM/RR') reads the text: a four-digit
+  // year passes, a time after it does not.
+  q.ParamByName("DADOS").SetAsString("15/12/2026 10:00:00");
+  EXPECT_EQ(Outcome([&] { q.ExecSQL(); return Variant(); }), "ORA-01830");
+  q.ParamByName("DADOS").SetAsString("15/12/2026");
+  q.ExecSQL();
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
+  q.ParamByName("CHAVE").SetAsInteger(1);
   q.ParamByName("DADOS").SetAsString("15/12/2026 10:00:00");
   q.ExecSQL();
-  q.SQL().SetStrings(1, "NUMERO ) ");
-  q.ParamByName("DADOS").SetAsString("12,5");
+  // A parameter declared as a date converts its text on the client.
+  q.ParamByName("CHAVE").SetAsInteger(2);
+  q.ParamByName("DADOS").Clear();
+  q.ParamByName("DADOS").SetDataType(FieldType::DateTime);
+  q.ParamByName("DADOS").SetValue(Variant("16/12/2026 11:30:00"));
   q.ExecSQL();
-  EXPECT_EQ(Scalar("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM ORVEX.CLAUSULA_IN WHERE DATA IS NOT NULL").AsString(),
+  EXPECT_EQ(Scalar("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0").AsString(),
+            "15/12/2026 00:00");
+  EXPECT_EQ(Scalar("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 1").AsString(),
             "15/12/2026 10:00");
-  EXPECT_DOUBLE_EQ(Scalar("SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE NUMERO IS NOT NULL").AsFloat(), 12.5);
-  q.ParamByName("DADOS").SetAsString("doze");
-  EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+  EXPECT_EQ(Scalar("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 2").AsString(),
+            "16/12/2026 11:30");
+  Query n("Data_Base");
+  n.SQL().Add("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 3 , :DADOS )");
+  n.ParamByName("DADOS").SetAsString("12,5");
+  n.ExecSQL();
+  EXPECT_DOUBLE_EQ(Scalar("SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 3").AsFloat(), 12.5);
+  n.ParamByName("DADOS").SetAsString("doze");
+  EXPECT_EQ(Outcome([&] { n.ExecSQL(); return Variant(); }), "ORA-01722");
+}
+
+// Oracle compares a text with a number as numbers, converting the text
+// (ORA-01722 when it holds none); texts with texts and numbers with numbers
+// compare as they are.
+TEST_F(DialectTest, TextsComparedWithNumbersBecomeNumbers) {
+  Exec("CREATE TABLE MISTO (CHAVE NUMBER(9), TXT VARCHAR2(20), NUM NUMBER)");
+  Exec("INSERT INTO MISTO VALUES (1, '05', 5)");
+  Exec("INSERT INTO MISTO VALUES (2, ' 12,5 ', 12.5)");
+  Exec("INSERT INTO MISTO VALUES (3, '7', 70)");
+  const Case cases[] = {
+      {"select count(*) from misto where txt = 5", "1"},
+      {"select count(*) from misto where 5 = txt", "1"},
+      {"select count(*) from misto where txt > 6", "2"},
+      {"select count(*) from misto where txt <= 7", "2"},
+      {"select count(*) from misto where txt in (5, 7)", "2"},
+      {"select count(*) from misto where txt not in (5, 7)", "1"},
+      {"select count(*) from misto where txt between 6 and 13", "2"},
+      {"select count(*) from misto where txt = num", "2"},
+      {"select count(*) from misto where upper(txt) = 7", "1"},
+      {"select count(*) from misto where txt = num / 10", "1"},
+      {"select count(*) from misto where num = '12,5'", "1"},
+      {"select count(*) from misto where num = ' 70 '", "1"},
+      {"select count(*) from misto where num in ('5', '12,5')", "2"},
+      {"select count(*) from misto where chave = '1'", "1"},
+      {"select count(*) from misto where txt = '05'", "1"},
+      {"select count(*) from misto where txt = '5'", "0"},
+      {"select count(*) from misto where txt = 'abc'", "0"},
+      {"select count(*) from misto where txt = null", "0"},
+      {"select case when '05' = 5 then 'sim' else 'nao' end from dual", "sim"},
+      {"select case when 5 = '05' then 'sim' else 'nao' end from dual", "sim"},
+      {"select case when '10' > 9 then 'sim' else 'nao' end from dual", "sim"},
+      {"select case when '10' > '9' then 'sim' else 'nao' end from dual", "nao"},
+      {"select case when 'a' || '1' = 1 then 'sim' else 'nao' end from dual", "ORA-01722"},
+      {"select case when '1' || '0' = 10 then 'sim' else 'nao' end from dual", "sim"},
+      {"select case when 'abc' = 1 then 'sim' else 'nao' end from dual", "ORA-01722"},
+      {"select count(*) from misto where num = 'abc'", "ORA-01722"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  // A text bind meets a number as a number; a number bind as it is.
+  const std::pair<Variant, const char*> binds[] = {
+      {Variant("05"), "1"}, {Variant("6"), "0"}, {Variant("abc"), "ORA-01722"}, {Variant(5), "1"}};
+  for (const auto& [value, expected] : binds) {
+    SCOPED_TRACE(value.AsString());
+    EXPECT_EQ(Outcome([&] {
+                Query q("Data_Base");
+                q.SQL().Add("select count(*) from dual where :v = 5");
+                q.ParamByName("v").SetValue(value);
+                q.Open();
+                return q.Fields(0).Value();
+              }),
+              expected);
+  }
+  // A text that holds no number fails once it is compared with one.
+  Exec("INSERT INTO MISTO VALUES (4, 'x1', 1)");
+  EXPECT_EQ(Outcome([&] { return Scalar("select count(*) from misto where txt = 5"); }), "ORA-01722");
+  EXPECT_EQ(Outcome([&] { return Scalar("select count(*) from misto where txt = '05'"); }), "1");
+  // Only the text side is converted: a number column keeps its indexes.
+  EXPECT_EQ(conn->Translate("select chave from misto where num = 5 and txt = 'a' and chave in (1, 2) and txt = 5 "
+                            "and num = '5' and chave = :c"),
+            "select chave from misto where num = 5 and txt = 'a' and chave in (1, 2) and orx_cvn(txt) = 5 "
+            "and num = orx_cvn('5') and chave = orx_cvn(?1)");
+}
+
+// A text meeting a DATE, and TO_DATE with one argument, is read with the
+// session's NLS_DATE_FORMAT and Oracle's leniencies, or fails as Oracle
+// fails.
+TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
+  // Orders 1 (15/12/2025 18:00) and 2 (16/12/2025 00:00).
+  const Case cases[] = {
+      {"select count(*) from orvex_ven.pedido where data_emissao >= '16/12/25'", "1"},
+      {"select count(*) from orvex_ven.pedido where trunc(data_emissao) = '15/12/25'", "1"},
+      {"select count(*) from orvex_ven.pedido where trunc(data_emissao) = '15/12/2025'", "1"},
+      {"select count(*) from orvex_ven.pedido where trunc(data_emissao) = '15-12-2025'", "1"},
+      {"select count(*) from orvex_ven.pedido where trunc(data_emissao) = '151225'", "1"},
+      {"select count(*) from orvex_ven.pedido where data_emissao between '15/12/25' and '16/12/25'", "2"},
+      {"select count(*) from orvex_ven.pedido where data_emissao in ('16/12/25', '17/12/25')", "1"},
+      {"select count(*) from orvex_ven.pedido where '16/12/2025' = data_emissao", "1"},
+      {"select case when sysdate > '14/12/26' then 'sim' else 'nao' end from dual", "sim"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = '16/12/2025 00:00:00'", "ORA-01830"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = '32/12/2025'", "ORA-01847"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = '15/13/2025'", "ORA-01843"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = '31/11/2025'", "ORA-01839"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = 'ontem'", "ORA-01858"},
+      {"select count(*) from orvex_ven.pedido where data_emissao = '15/12'", "ORA-01840"},
+      {"select to_char(to_date('15/12/49'), 'YYYY') from dual", "2049"},
+      {"select to_char(to_date('15/12/50'), 'YYYY') from dual", "1950"},
+      {"select to_char(to_date('29.02.2024'), 'DD/MM/YYYY') from dual", "29/02/2024"},
+      {"select to_date('15/12/2026 10:00') from dual", "ORA-01830"},
+      {"select to_char(to_date('05/jan/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') from dual", "05/01/2024"},
+      {"select to_char(to_date('15/12/2026', 'DD-MM-YYYY'), 'DD/MM/YYYY') from dual", "15/12/2026"},
+      {"select to_char(to_date('15/12/2026', 'DD/MM/YYYY HH24:MI:SS'), 'DD/MM/YYYY HH24:MI') from dual",
+       "15/12/2026 00:00"},
+      {"select to_char(to_date('15/12/2026 8:05', 'DD/MM/YYYY HH24:MI'), 'HH24:MI') from dual", "08:05"},
+      {"select to_char(to_date('15/12/2026 10:30 PM', 'DD/MM/YYYY HH:MI AM'), 'HH24:MI') from dual", "22:30"},
+      {"select to_date('15/12/2026 25:00', 'DD/MM/YYYY HH24:MI') from dual", "ORA-01850"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  // Values given to DATE and NUMBER columns.
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA, NUMERO) VALUES (5, '15/12/26', '12,5')");
+  EXPECT_EQ(Scalar("select count(*) from clausula_in where data = to_date('15/12/2026', 'DD/MM/YYYY') and numero = 12.5")
+                .AsInteger(),
+            1);
+  Exec("INSERT INTO CLAUSULA_IN VALUES (13, '1', '15/12/26', 'x')");
+  EXPECT_EQ(Scalar("select to_char(data, 'DD/MM/YYYY') from clausula_in where chave = 13").AsString(), "15/12/2026");
+  Exec("UPDATE CLAUSULA_IN SET DATA = '16/12/26', NUMERO = '3' WHERE CHAVE = 5");
+  EXPECT_EQ(Scalar("select to_char(data, 'DD/MM/YYYY') || ' ' || numero from clausula_in where chave = 5").AsString(),
+            "16/12/2026 3");
+  EXPECT_EQ(Outcome([&] { Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA) VALUES (6, 'x')"); return Variant(); }),
+            "ORA-01858");
+  EXPECT_EQ(Outcome([&] { Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) VALUES (6, 'x')"); return Variant(); }),
+            "ORA-01722");
+  EXPECT_EQ(Outcome([&] { Exec("UPDATE CLAUSULA_IN SET DATA = '31/02/26' WHERE CHAVE = 5"); return Variant(); }),
+            "ORA-01839");
+  // Another session format reads other texts.
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'");
+  EXPECT_EQ(Scalar("select count(*) from orvex_ven.pedido where data_emissao = '15/12/2025 18:00:00'").AsInteger(), 1);
+  EXPECT_EQ(Scalar("select count(*) from orvex_ven.pedido where data_emissao = '16/12/2025'").AsInteger(), 1);
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'");
+  EXPECT_EQ(Scalar("select count(*) from orvex_ven.pedido where data_emissao = '2025-12-16'").AsInteger(), 1);
+  EXPECT_EQ(Scalar("select to_char(to_date('2024-02-29'), 'DD/MM/YYYY') from dual").AsString(), "29/02/2024");
+}
+
+// NVL, NVL2 and DECODE give their results the type of the first one; CASE
+// refuses DATE and text results together; INSERT ... SELECT converts each
+// item to its column's type.
+TEST_F(DialectTest, DatesMixedWithTextsTakeTheTypeOracleGives) {
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) VALUES (1, 'abc')");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA) VALUES (2, SYSDATE)");
+  const Case cases[] = {
+      {"select to_char(nvl(data, '01/02/25'), 'DD/MM/YYYY') from clausula_in where chave = 1", "01/02/2025"},
+      {"select nvl(caracter, sysdate) from clausula_in where chave = 2", "15/12/26"},
+      {"select nvl(caracter, data) from clausula_in where chave = 2", "15/12/26"},
+      {"select to_char(nvl2(caracter, sysdate, '01/01/26'), 'DD/MM/YYYY') from clausula_in where chave = 2",
+       "01/01/2026"},
+      {"select nvl2(data, caracter, sysdate) from clausula_in where chave = 1", "15/12/26"},
+      {"select to_char(decode(chave, 1, sysdate, '01/01/26'), 'DD/MM/YYYY') from clausula_in where chave = 2",
+       "01/01/2026"},
+      {"select decode(chave, 1, 'um', sysdate) from clausula_in where chave = 2", "15/12/26"},
+      {"select decode(chave, 1, null, 2, data) from clausula_in where chave = 2", "15/12/26"},
+      {"select decode(chave, 1, 'um', 2, data, 'outro') from clausula_in where chave = 2", "15/12/26"},
+      {"select case when chave = 1 then sysdate else 'x' end from clausula_in", "ORA-00932"},
+      {"select case when chave = 1 then caracter else data end from clausula_in", "ORA-00932"},
+      {"select to_char(case when chave = 1 then null else data end, 'DD/MM/YYYY') from clausula_in where chave = 2",
+       "15/12/2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, CARACTER) SELECT 9, DATA_EMISSAO FROM ORVEX_VEN.PEDIDO "
+       "WHERE SEQUENCIAL_PEDIDO = 1");
+  EXPECT_EQ(Scalar("select caracter from clausula_in where chave = 9").AsString(), "15/12/25");
+  Exec("INSERT INTO CLAUSULA_IN (CHAVE, DATA, CARACTER) SELECT 10, '01/02/26', DATA FROM CLAUSULA_IN WHERE CHAVE = 2 "
+       "UNION ALL SELECT 11, OBS, SYSDATE + 1 FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 2");
+  EXPECT_EQ(Scalar("select to_char(data, 'DD/MM/YYYY') || ' ' || caracter from clausula_in where chave = 10").AsString(),
+            "01/02/2026 15/12/26");
+  EXPECT_EQ(Scalar("select nvl(data, sysdate) - sysdate || ' ' || caracter from clausula_in where chave = 11").AsString(),
+            "0 16/12/26");
+  EXPECT_EQ(Outcome([&] {
+              Exec("INSERT INTO CLAUSULA_IN (CHAVE, NUMERO) SELECT 12, OBS FROM ORVEX_VEN.PEDIDO "
+                   "WHERE SEQUENCIAL_PEDIDO = 1");
+              return Variant();
+            }),
+            "ORA-01722");
 }
 
 TEST_F(DialectTest, SequencesAdvanceOnEveryNextval) {
