@@ -17,6 +17,10 @@ constexpr const char* kNoUpdate = "PKG_ORVEX.NO_UPDATE";
 constexpr const char* kNoDelete = "PKG_ORVEX.NO_DELETE";
 }  // namespace
 
+// The ERP's sessions read and write dates as the library hands them over:
+// "dd/mm/yyyy", with the time after it when there is one.
+const char* const kErpDateFormat = "DD/MM/YYYY HH24:MI:SS";
+
 void LoadSchema(EmbeddedConnection& connection) {
   for (const auto& s : SchemaScripts()) connection.ExecuteScript(s.text);
 }
@@ -44,6 +48,8 @@ std::shared_ptr<EmbeddedConnection> OpenErpDatabase(const db::embedded::Embedded
       throw;
     }
   }
+  // As the ERP's login leaves its session.
+  conn->SetDateFormat(kErpDateFormat);
   return conn;
 }
 
@@ -53,6 +59,11 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
                     [](RoutineCall& c) { return c.connection.GetSessionValue(kCompany); });
   registry.Register("ORVEX.PKG_ORVEX.SET_EMPRESA", [](RoutineCall& c) {
     c.connection.SetSessionValue(kCompany, c.args.empty() ? Value::Null() : c.args[0]);
+    return Value::Null();
+  });
+  // The ERP's session settings, which its login runs.
+  registry.Register("ORVEX.SET_NLS_PARAMETERS", [](RoutineCall& c) {
+    c.connection.SetDateFormat(kErpDateFormat);
     return Value::Null();
   });
   registry.Register("ORVEX.PKG_ORVEX.GET_NO_INSERT",

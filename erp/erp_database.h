@@ -11,7 +11,8 @@ namespace orvex::erp {
 
 // Opens (creating when new) an embedded ERP database: the schema is loaded
 // once, into a new database only. The reference routines are registered in
-// the global registry.
+// the global registry. The session is left as the ERP's login leaves it
+// (its date format, kErpDateFormat).
 std::shared_ptr<db::embedded::EmbeddedConnection> OpenErpDatabase(
     const db::embedded::EmbeddedOptions& options = {});
 
@@ -20,9 +21,13 @@ void LoadSchema(db::embedded::EmbeddedConnection& connection);
 // Inserts the demo sample.
 void LoadSampleData(db::embedded::EmbeddedConnection& connection);
 
+// The date format of the ERP's sessions.
+extern const char* const kErpDateFormat;
+
 // Registers (or re-registers) the reference routines of the outside
-// packages: ORVEX.PKG_ORVEX (Get_Empresa, SET_EMPRESA, get_NO_INSERT,
-// get_NO_UPDATE, get_NO_DELETE) and ORVEX.PKG_ERRO.mensagem_erro.
+// packages: ORVEX.SET_NLS_PARAMETERS (the session's date format),
+// ORVEX.PKG_ORVEX (Get_Empresa, SET_EMPRESA, get_NO_INSERT, get_NO_UPDATE,
+// get_NO_DELETE) and ORVEX.PKG_ERRO.mensagem_erro.
 void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
                                    db::embedded::RoutineRegistry::Global());
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "erp/erp_database.h"
+#include "platform/db/embedded/embedded.h"
+#include "platform/db/plsql/embedded_runner.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -33,6 +35,30 @@ TEST(ErpDatabase, SchemaAndSampleLoadAndReferenceRoutinesAnswerPerConnection) {
   // Another connection has its own package state.
   auto other = OpenErpDatabase();
   EXPECT_TRUE(other->GetSessionValue("PKG_ORVEX.EMPRESA").IsNull());
+}
+
+// The library hands dates to the database as "dd/mm/yyyy" with the time
+// after it; the ERP's session (its login runs SET_NLS_PARAMETERS) reads and
+// writes them so, where a bare Oracle session would say DD/MM/RR.
+TEST(ErpDatabase, TheErpSessionReadsAndWritesDatesAsTheLibraryHandsThemOver) {
+  auto erp = OpenErpDatabase();
+  auto bare = db::embedded::OpenEmbedded({});
+  EXPECT_EQ(erp->DateFormat(), "DD/MM/YYYY HH24:MI:SS");
+  EXPECT_EQ(bare->DateFormat(), "DD/MM/RR");
+  db::plsql::RegisterEmbeddedBlockRunner();
+  bare->ExecuteDirect("BEGIN ORVEX.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(bare->DateFormat(), "DD/MM/YYYY HH24:MI:SS");
+  Database database("Data_Base");
+  database.AdoptConnection(erp);
+  Query ins("Data_Base");
+  ins.SQL().Add("INSERT INTO ORVEX.CLAUSULA_IN ( CHAVE , DATA ) VALUES ( :CHAVE , :DADOS )");
+  ins.ParamByName("CHAVE").SetAsInteger(4);
+  ins.ParamByName("DADOS").SetAsString("31/01/2026 08:15:00");
+  ins.ExecSQL();
+  Query q("Data_Base");
+  q.SQL().Add("SELECT 'em ' || DATA AS TEXTO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 4");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("TEXTO").AsString(), "em 31/01/2026 08:15:00");
 }
 
 TEST(ErpDatabase, MensagemErroShowsTheUserTextOfApplicationErrors) {

@@ -1245,6 +1245,13 @@ void EmbeddedConnection::SetUser(const std::string& user, int uid) {
 const std::string& EmbeddedConnection::User() const { return impl_->user; }
 int EmbeddedConnection::Uid() const { return impl_->uid; }
 
+void EmbeddedConnection::SetDateFormat(const std::string& format) {
+  OracleToChar(EncodeDate(2000, 1, 1), format, true);  // ORA-01821 for a bad format
+  impl_->nlsDateFormat = format;
+}
+
+const std::string& EmbeddedConnection::DateFormat() const { return impl_->nlsDateFormat; }
+
 Value EmbeddedConnection::GetSessionValue(const std::string& name) const {
   auto it = impl_->session.find(UpperCase(name));
   return it == impl_->session.end() ? Value::Null() : it->second;

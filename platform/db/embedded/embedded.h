@@ -68,6 +68,12 @@ public:
   const std::string& User() const;
   int Uid() const;
 
+  // The session's NLS_DATE_FORMAT (as ALTER SESSION SET NLS_DATE_FORMAT sets
+  // it; ORA-01821 for a format that is not one): how a DATE used as text is
+  // written and a text used as a DATE is read.
+  void SetDateFormat(const std::string& format);
+  const std::string& DateFormat() const;
+
   // Per-connection package state of the reference routines (the current
   // company of PKG_ORVEX, for instance), by name.
   Value GetSessionValue(const std::string& name) const;
