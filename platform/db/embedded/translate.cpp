@@ -233,6 +233,21 @@ std::vector<std::pair<size_t, size_t>> SplitTop(const Toks& t, size_t b, size_t 
   return parts;
 }
 
+// The assignments of an UPDATE's SET list (from after SET to the top-level
+// WHERE or RETURNING), each as a token range; none without a SET.
+std::vector<std::pair<size_t, size_t>> SetAssignments(const Toks& t, size_t from) {
+  size_t set = from;
+  while (set < t.size() && !t[set].Is("SET")) ++set;
+  if (set >= t.size()) return {};
+  size_t end = set + 1;
+  for (int d = 0; end < t.size(); ++end) {
+    if (t[end].t == T::LParen) ++d;
+    else if (t[end].t == T::RParen) --d;
+    else if (d == 0 && (t[end].Is("WHERE") || t[end].Is("RETURNING"))) break;
+  }
+  return SplitTop(t, set + 1, end, [&](size_t k) { return t[k].t == T::Comma; });
+}
+
 // ------------------------------------------------------------ (+) joins
 
 Toks RewriteOuterJoins(const Toks& in);
@@ -628,17 +643,7 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
     size_t ce = ChainEnd(t, 1);
     auto types = typesOf(1, ce);
     if (types.empty()) return;
-    size_t set = ce;
-    while (set < t.size() && !t[set].Is("SET")) ++set;
-    if (set >= t.size()) return;
-    size_t end = set + 1;
-    int d = 0;
-    for (; end < t.size(); ++end) {
-      if (t[end].t == T::LParen) ++d;
-      else if (t[end].t == T::RParen) --d;
-      else if (d == 0 && (t[end].Is("WHERE") || t[end].Is("RETURNING"))) break;
-    }
-    auto assigns = SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; });
+    auto assigns = SetAssignments(t, ce);
     for (size_t k = assigns.size(); k-- > 0;) {
       auto [b, e] = assigns[k];
       // col = :bind  or  alias.col = :bind
@@ -1103,16 +1108,8 @@ void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::s
   } else if (t.size() > 3 && t[0].Is("UPDATE") && IsNamePart(t[1])) {
     size_t ce = ChainEnd(t, 1);
     auto text = textColumns(1, ce);
-    size_t set = ce;
-    while (set < t.size() && !t[set].Is("SET")) ++set;
-    size_t end = set + 1;
-    for (int d = 0; end < t.size(); ++end) {
-      if (t[end].t == T::LParen) ++d;
-      else if (t[end].t == T::RParen) --d;
-      else if (d == 0 && t[end].Is("WHERE")) break;
-    }
-    if (!text.empty() && set < t.size())
-      for (auto [b, e] : SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; })) {
+    if (!text.empty())
+      for (auto [b, e] : SetAssignments(t, ce)) {
         size_t eq = b;
         while (eq < e && !t[eq].IsOp("=")) ++eq;
         if (eq > b && eq < e && IsNamePart(t[eq - 1]) && text.count(NamePart(t[eq - 1])) && isDate(eq + 1, e))
@@ -1566,16 +1563,8 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
   } else if (t[0].Is("UPDATE") && IsNamePart(t[1])) {
     size_t ce = ChainEnd(t, 1);
     auto types = columnTypes(1, ce);
-    size_t set = ce;
-    while (set < t.size() && !t[set].Is("SET")) ++set;
-    size_t end = set + 1;
-    for (int d = 0; end < t.size(); ++end) {
-      if (t[end].t == T::LParen) ++d;
-      else if (t[end].t == T::RParen) --d;
-      else if (d == 0 && t[end].Is("WHERE")) break;
-    }
-    if (types.empty() || set >= t.size()) return;
-    for (auto [b, e] : SplitTop(t, set + 1, end, [&](size_t i) { return t[i].t == T::Comma; })) {
+    if (types.empty()) return;
+    for (auto [b, e] : SetAssignments(t, ce)) {
       // col = value  or  alias.col = value
       if (e < b + 3) continue;
       size_t eq = t[b + 1].IsOp("=") ? b + 1 : (b + 3 < e && t[b + 1].t == T::Dot && t[b + 3].IsOp("=")) ? b + 3 : e;
