@@ -40,6 +40,15 @@ TRadioButton* Radio(TForm* form, TWinControl* parent, const char* name, const ch
   return r;
 }
 
+// The letter-case choice of the variants that have one; upper case first.
+void CaseRadios(TForm* form, TWinControl* parent, TRadioButton*& maiuscula, TRadioButton*& minuscula,
+                TRadioButton*& identico) {
+  maiuscula = Radio(form, parent, "RadioMaiuscula", "&Maiúsculas", 290);
+  minuscula = Radio(form, parent, "RadioMinuscula", "Mi&núsculas", 400);
+  identico = Radio(form, parent, "RadioIdentico", "&Idêntico", 510);
+  maiuscula->SetChecked(true);
+}
+
 }  // namespace
 
 std::string Predicado(const std::string& operador, const std::string& valor) {
@@ -110,10 +119,7 @@ void TF_PesquisaBase::MakeSearchButton(const std::string& name, const std::strin
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TF_PesquisaBase(owner) {
   SetName("F_PesquisaGlobal5");
   ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
-  RadioMaiuscula = Radio(this, Panel1, "RadioMaiuscula", "&Maiúsculas", 290);
-  RadioMinuscula = Radio(this, Panel1, "RadioMinuscula", "Mi&núsculas", 400);
-  RadioIdentico = Radio(this, Panel1, "RadioIdentico", "&Idêntico", 510);
-  RadioMaiuscula->SetChecked(true);
+  CaseRadios(this, Panel1, RadioMaiuscula, RadioMinuscula, RadioIdentico);
   MakeSearchButton("B_Localiza", "&Localizar");
   B_Localiza = searchButton_;
   B_Localiza->SetEnabled(false);
@@ -267,10 +273,7 @@ void TF_PesquisaGlobal5::B_LocalizaClick(TObject*) {
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent* owner) : TF_PesquisaBase(owner) {
   SetName("F_PesquisaGlobal2");
   ComboBox2->SetItems({"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
-  RadioMaiuscula = Radio(this, Panel1, "RadioMaiuscula", "&Maiúsculas", 290);
-  RadioMinuscula = Radio(this, Panel1, "RadioMinuscula", "Mi&núsculas", 400);
-  RadioIdentico = Radio(this, Panel1, "RadioIdentico", "&Idêntico", 510);
-  RadioMaiuscula->SetChecked(true);
+  CaseRadios(this, Panel1, RadioMaiuscula, RadioMinuscula, RadioIdentico);
   MakeSearchButton("B_Pesquisa", "&Pesquisar");
   B_Pesquisa = searchButton_;
 }
@@ -290,10 +293,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TF_PesquisaBase(owner)
 TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TF_PesquisaBase(owner) {
   SetName("F_PesquisaGlobalXE");
   ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
-  RadioMaiuscula = Radio(this, Panel1, "RadioMaiuscula", "&Maiúsculas", 290);
-  RadioMinuscula = Radio(this, Panel1, "RadioMinuscula", "Mi&núsculas", 400);
-  RadioIdentico = Radio(this, Panel1, "RadioIdentico", "&Idêntico", 510);
-  RadioMaiuscula->SetChecked(true);
+  CaseRadios(this, Panel1, RadioMaiuscula, RadioMinuscula, RadioIdentico);
   MakeSearchButton("B_Localiza", "&Localizar");
   B_Localiza = searchButton_;
   B_Localiza->SetEnabled(false);
