@@ -1009,11 +1009,25 @@ EmbeddedConnection::Impl* ImplOf(sqlite3_context* ctx) {
   return static_cast<EmbeddedConnection::Impl*>(sqlite3_user_data(ctx));
 }
 
+double SessionNow(const EmbeddedConnection::Impl& impl) { return impl.clock ? impl.clock() : Now(); }
+
 void FnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  auto* impl = ImplOf(ctx);
   // Oracle's DATE keeps whole seconds.
-  double now = impl->clock ? impl->clock() : Now();
-  sqlite3_result_double(ctx, std::round(now * 86400.0) / 86400.0);
+  sqlite3_result_double(ctx, std::round(SessionNow(*ImplOf(ctx)) * 86400.0) / 86400.0);
+}
+
+// TO_DATE(text, format) on this connection: what the format leaves out comes
+// from the session's current date.
+void FnToDateOfSession(sqlite3_context* ctx, int, sqlite3_value** a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  try {
+    sqlite3_result_double(ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])),
+                                            reinterpret_cast<const char*>(sqlite3_value_text(a[1])),
+                                            DateOf(SessionNow(*ImplOf(ctx)))));
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  }
 }
 
 void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -1040,8 +1054,9 @@ void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
 void FnCvd(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
   try {
-    sqlite3_result_double(
-        ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), ImplOf(ctx)->nlsDateFormat));
+    auto* impl = ImplOf(ctx);
+    sqlite3_result_double(ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])),
+                                            impl->nlsDateFormat, DateOf(SessionNow(*impl))));
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -1162,7 +1177,9 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   reg("orx_user", 0, FnUser, false);
   reg("orx_uid", 0, FnUid, false);
   reg("orx_call", -1, FnCall, false);
-  reg("orx_cvd", 1, FnCvd, true);  // reads the session format, fixed while a statement runs
+  // The session's format and date, fixed while a statement runs.
+  reg("orx_cvd", 1, FnCvd, true);
+  reg("to_date", 2, FnToDateOfSession, true);
   reg("orx_cvn", 1, FnCvn, true);
   reg("orx_nextval", 1, FnNextval, false);
   reg("orx_datetext", 1, FnDateText, false);  // reads the session format

@@ -710,12 +710,12 @@ size_t TimeElement(const std::string& fmt, size_t i) {
 // punctuation matches any punctuation (or none), RR and YY take a four-digit
 // year too, MM takes a month name, and time elements at the end of the
 // format may be left out of the text.
-TDateTime OracleToDate(const std::string& textIn, const std::string& formatIn) {
+TDateTime OracleToDate(const std::string& textIn, const std::string& formatIn, TDateTime today) {
   const std::string text = Trim(textIn);
   static const std::string kSessionDefault = "DD/MM/RR";
   const std::string& fmt = formatIn.empty() ? kSessionDefault : formatIn;
   int cy, cm, cd;
-  DecodeDate(Date(), cy, cm, cd);
+  DecodeDate(today != 0 ? today : Date(), cy, cm, cd);
   int y = cy, mo = cm, d = 1, h = 0, mi = 0, s = 0, secs = -1;
   bool hour12 = false, pm = false, meridian = false;
   size_t i = 0, p = 0;

@@ -612,6 +612,25 @@ TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
   EXPECT_EQ(Scalar("select to_char(to_date('2024-02-29'), 'DD/MM/YYYY') from dual").AsString(), "29/02/2024");
 }
 
+// What a date format leaves out (the year, the month) comes from the
+// session's current date, which follows the connection's clock.
+TEST_F(DialectTest, DatesReadWithoutYearOrMonthTakeThemFromTheSessionDate) {
+  now = EncodeDate(2019, 6, 10) + EncodeTime(9, 0, 0, 0);
+  const Case cases[] = {
+      {"select to_char(to_date('15/03', 'DD/MM'), 'DD/MM/YYYY') from dual", "15/03/2019"},
+      {"select to_char(to_date('20', 'DD'), 'DD/MM/YYYY') from dual", "20/06/2019"},
+      {"select to_char(to_date(20261215, 'YYYYMMDD'), 'DD/MM/YYYY') from dual", "15/12/2026"},
+      {"select to_date('15/12/2026', null) from dual", "<null>"},
+      {"select count(*) from orvex_ven.pedido where data_emissao < to_date('01/07', 'DD/MM')", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Outcome([&] { return Scalar(c.sql); }), c.expected);
+  }
+  Exec("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM'");
+  EXPECT_EQ(Scalar("select to_char(to_date('01/02'), 'DD/MM/YYYY') from dual").AsString(), "01/02/2019");
+}
+
 // NVL, NVL2 and DECODE give their results the type of the first one; CASE
 // refuses DATE and text results together; INSERT ... SELECT converts each
 // item to its column's type.
