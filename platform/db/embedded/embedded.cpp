@@ -172,6 +172,23 @@ struct EmbeddedConnection::Impl {
 
 namespace {
 
+// Whether a bind reaches the database as a number: by its declared type,
+// else by its value's.
+bool BindsNumber(const Bind& b) {
+  if (b.value.IsNullOrEmpty()) return false;
+  switch (b.type) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+    case FieldType::Float: case FieldType::Currency: case FieldType::BCD: return true;
+    case FieldType::Unknown: break;
+    default: return false;
+  }
+  switch (b.value.Type()) {
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64:
+    case VarType::Single: case VarType::Double: case VarType::Currency: return true;
+    default: return false;
+  }
+}
+
 // Short names: a plain loop beats a call to memcmp.
 bool SameBytes(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -419,7 +436,7 @@ public:
       default: break;
     }
     resolved_.resize(tr_->params.size());
-    bool needsConversion = false;
+    bool needsConversion = false, forNumbers = false;
     for (size_t k = 0; k < tr_->params.size(); ++k) {
       // Binds usually come in the order of the text.
       const Bind* b = k < binds.size() && SameBytes(binds[k].name, tr_->params[k]) ? &binds[k]
@@ -427,8 +444,10 @@ public:
       if (!b) throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
       resolved_[k] = b;
       if (tr_->converted[k] && b->value.Type() == VarType::String) needsConversion = true;
+      if (tr_->comparedWithText[k] && BindsNumber(*b)) forNumbers = true;
     }
-    const std::string& text = needsConversion ? tr_->sql : tr_->plainSql;
+    const std::string& text = forNumbers ? (needsConversion ? tr_->sqlForNumbers : tr_->plainSqlForNumbers)
+                                         : (needsConversion ? tr_->sql : tr_->plainSql);
     if (st_ && stText_ != &text) {
       impl_->Release(*stText_, st_);
       st_ = nullptr;

@@ -17,6 +17,9 @@ struct Tok {
   std::string s;      // as written; a bind without its ':'
   bool sp = false;    // whitespace before
   bool wrap = false;  // part of an implicit-conversion wrapper around a bind
+  // Part of the conversion of a text compared with a bind, kept when the bind
+  // holds a number; on a bind: compared with such a text.
+  bool whenNumber = false;
   size_t begin = 0, end = 0;  // byte range in the source (none for made tokens)
   bool Is(const char* word) const { return t == T::Ident && SameText(s, word); }
   bool IsOp(const char* op) const { return t == T::Op && s == op; }

@@ -140,6 +140,22 @@ std::string Join(const Toks& toks) {
   return out;
 }
 
+// The tokens without the conversions kept for number binds.
+std::vector<Tok> WithoutNumberConversions(const std::vector<Tok>& toks) {
+  std::vector<Tok> out;
+  bool space = false;
+  for (const Tok& x : toks) {
+    if (x.whenNumber && x.t != T::Bind) {
+      space = space || x.sp;
+      continue;
+    }
+    out.push_back(x);
+    if (space) out.back().sp = true;
+    space = false;
+  }
+  return out;
+}
+
 // The tokens without the conversion wrappers: "f ( ?1 )" back to "?1".
 std::vector<Tok> Unwrapped(const std::vector<Tok>& toks) {
   std::vector<Tok> out;
@@ -1175,6 +1191,7 @@ struct Wrap {
   size_t b, e;
   std::string fn;
   bool bind = false;
+  bool whenNumber = false;
 };
 
 void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
@@ -1198,6 +1215,7 @@ void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
       for (const Wrap* w : c->second) {
         Tok close = Mk(T::RParen, ")");
         close.wrap = w->bind;
+        close.whenNumber = w->whenNumber;
         out.push_back(close);
       }
     if (i == t.size()) break;
@@ -1206,6 +1224,7 @@ void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
         Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
         Tok open = Mk(T::LParen, "(");
         fn.wrap = open.wrap = w->bind;
+        fn.whenNumber = open.whenNumber = w->whenNumber;
         out.push_back(fn);
         out.push_back(open);
       }
@@ -1394,6 +1413,18 @@ void ConvertComparedTexts(Toks& t, const std::map<std::string, std::string>& cla
     char lk = inf.Of(t, lb, le);
     std::vector<char> kinds;
     for (auto [b, e] : others) kinds.push_back(inf.Of(t, b, e));
+    // A text compared with a bind: a number in the bind reads the text as a
+    // number, which only the bound value tells.
+    auto numberSide = [&](size_t tb, size_t te, size_t bind) {
+      wraps.push_back({tb, te, "orx_cvn", false, true});
+      t[bind].whenNumber = true;
+    };
+    if (lk == 'T')
+      for (size_t k = 0; k < others.size(); ++k)
+        if (kinds[k] == 'B') numberSide(lb, le, others[k].first);
+    if (lk == 'B')
+      for (size_t k = 0; k < others.size(); ++k)
+        if (kinds[k] == 'T') numberSide(others[k].first, others[k].second, lb);
     // A text compared with a number or a date becomes one.
     if (lk == 'T' || lk == 'B') {
       for (char k : kinds)
@@ -1743,6 +1774,10 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     const Tok& x = t[i];
     if (x.t == T::Bind) {
       size_t k = paramIndex(x.s);
+      if (x.whenNumber) {
+        if (tr.comparedWithText.size() < k) tr.comparedWithText.resize(k);
+        tr.comparedWithText[k - 1] = true;
+      }
       if (i > 0 && t[i - 1].wrap) {
         if (tr.converted.size() < k) tr.converted.resize(k);
         tr.converted[k - 1] = true;
@@ -1887,11 +1922,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     out.push_back(x);
   }
   if (!ddl) out = RewriteConcat(std::move(out));
-  tr.sql = Join(out);
   tr.converted.resize(tr.params.size());
-  bool anyConverted = false;
+  tr.comparedWithText.resize(tr.params.size());
+  bool anyConverted = false, anyCompared = false;
   for (bool c : tr.converted) anyConverted = anyConverted || c;
-  tr.plainSql = anyConverted ? Join(Unwrapped(out)) : tr.sql;
+  for (bool c : tr.comparedWithText) anyCompared = anyCompared || c;
+  Toks plain = anyCompared ? WithoutNumberConversions(out) : out;
+  tr.sql = Join(plain);
+  tr.plainSql = anyConverted ? Join(Unwrapped(plain)) : tr.sql;
+  if (anyCompared) {
+    tr.sqlForNumbers = Join(out);
+    tr.plainSqlForNumbers = anyConverted ? Join(Unwrapped(out)) : tr.sqlForNumbers;
+  }
   return tr;
 }
 

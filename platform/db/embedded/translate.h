@@ -32,6 +32,11 @@ struct Translation {
   // no such parameter holds a text.
   std::vector<bool> converted;
   std::string plainSql;
+  // Parameters compared with a text (Oracle then reads the text as a number
+  // when the parameter holds one), and both texts above with those
+  // conversions, used when such a parameter holds a number.
+  std::vector<bool> comparedWithText;
+  std::string sqlForNumbers, plainSqlForNumbers;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
   std::vector<std::string> parts;    // MERGE: its update and insert, Oracle text

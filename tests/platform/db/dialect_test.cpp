@@ -612,6 +612,42 @@ TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
   EXPECT_EQ(Scalar("select to_char(to_date('2024-02-29'), 'DD/MM/YYYY') from dual").AsString(), "29/02/2024");
 }
 
+// A text compared with a parameter: a number in the parameter reads the text
+// as a number (ORA-01722 where it is none), a text compares as texts. The
+// same statement serves both, one execution after the other.
+TEST_F(DialectTest, TextsComparedWithParametersFollowTheBoundValue) {
+  Exec("CREATE TABLE ORVEX_VEN.CODIGO (ID NUMBER(9), TXT VARCHAR2(10))");
+  Exec("INSERT INTO ORVEX_VEN.CODIGO VALUES (1, '05')");
+  Exec("INSERT INTO ORVEX_VEN.CODIGO VALUES (2, '7')");
+  Query q("Data_Base");
+  q.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.CODIGO WHERE TXT = :V OR :W = TXT OR TXT IN (:A, :B)");
+  auto set = [&](const char* name, const Variant& v) {
+    Param& p = q.ParamByName(name);
+    if (v.Type() == VarType::String) p.SetAsString(v.AsString());
+    else if (v.Type() == VarType::Double) p.SetAsFloat(v.AsFloat());
+    else p.SetAsInteger(v.AsInteger());
+  };
+  auto count = [&](const Variant& v, const Variant& w, const Variant& a) {
+    return Outcome([&] {
+      q.Close();
+      set("V", v);
+      set("W", w);
+      set("A", a);
+      set("B", Variant("z"));
+      q.Open();
+      return q.Fields(0).Value();
+    });
+  };
+  EXPECT_EQ(count(Variant(5), Variant("x"), Variant("y")), "1");     // '05' = 5
+  EXPECT_EQ(count(Variant("5"), Variant("x"), Variant("y")), "0");   // '05' <> '5'
+  EXPECT_EQ(count(Variant("05"), Variant("x"), Variant("y")), "1");
+  EXPECT_EQ(count(Variant("x"), Variant(7.0), Variant("y")), "1");   // 7 = '7'
+  EXPECT_EQ(count(Variant("x"), Variant("x"), Variant(5)), "1");     // '05' IN (5, 'z')
+  Exec("INSERT INTO ORVEX_VEN.CODIGO VALUES (3, 'x1')");
+  EXPECT_EQ(count(Variant(5), Variant("x"), Variant("y")), "ORA-01722");
+  EXPECT_EQ(count(Variant("x1"), Variant("x"), Variant("y")), "1");
+}
+
 // What a date format leaves out (the year, the month) comes from the
 // session's current date, which follows the connection's clock.
 TEST_F(DialectTest, DatesReadWithoutYearOrMonthTakeThemFromTheSessionDate) {
