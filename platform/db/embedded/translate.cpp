@@ -842,6 +842,57 @@ struct NumberInfer {
   }
 };
 
+// A conversion function put around the tokens [b, e): around a lone bind
+// it is kept only when the bind holds a text (bind), around a text compared
+// with a bind only when that bind holds a number (whenNumber).
+struct Wrap {
+  size_t b, e;
+  std::string fn;
+  bool bind = false;
+  bool whenNumber = false;
+};
+
+void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
+  if (wraps.empty()) return;
+  // Outer ranges open first; identical ones once.
+  std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
+    return x.b != y.b ? x.b < y.b : x.e != y.e ? x.e > y.e : x.fn < y.fn;
+  });
+  wraps.erase(std::unique(wraps.begin(), wraps.end(),
+                          [](const Wrap& x, const Wrap& y) { return x.b == y.b && x.e == y.e && x.fn == y.fn; }),
+              wraps.end());
+  std::map<size_t, std::vector<const Wrap*>> opens, closes;
+  for (const auto& w : wraps) {
+    opens[w.b].push_back(&w);
+    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
+  }
+  Toks out;
+  out.reserve(t.size() + wraps.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (const Wrap* w : c->second) {
+        Tok close = Mk(T::RParen, ")");
+        close.wrap = w->bind;
+        close.whenNumber = w->whenNumber;
+        out.push_back(close);
+      }
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (const Wrap* w : o->second) {
+        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
+        Tok open = Mk(T::LParen, "(");
+        fn.wrap = open.wrap = w->bind;
+        fn.whenNumber = open.whenNumber = w->whenNumber;
+        out.push_back(fn);
+        out.push_back(open);
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
+}
+
 // Oracle converts a text used in arithmetic to a number, and fails with
 // ORA-01722 when it holds none; SQLite takes its numeric prefix or 0. Each
 // operand that may hold a text is converted: a bind only when it is bound to
@@ -879,38 +930,9 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
       if (b < c && !inf.Expr(t, b, c)) ranges.emplace(b, c);
     }
   }
-  if (ranges.empty()) return;
-  std::map<size_t, int> opens, closes;
-  std::set<size_t> binds;
-  for (auto [b, e] : ranges) {
-    ++opens[b];
-    ++closes[e];
-    if (e == b + 1 && t[b].t == T::Bind) binds.insert(b);
-  }
-  Toks out;
-  out.reserve(t.size() + ranges.size() * 3);
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
-      for (int k = 0; k < c->second; ++k) {
-        Tok close = Mk(T::RParen, ")");
-        close.wrap = binds.count(i - 1) > 0 && k == 0;
-        out.push_back(close);
-      }
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
-      for (int k = 0; k < o->second; ++k) {
-        bool bind = binds.count(i) > 0 && k == o->second - 1;
-        Tok fn = Mk(T::Ident, "orx_cvn", t[i].sp);
-        Tok open = Mk(T::LParen, "(");
-        fn.wrap = open.wrap = bind;
-        out.push_back(fn);
-        out.push_back(open);
-      }
-    Tok x = t[i];
-    if (opens.count(i)) x.sp = false;
-    out.push_back(std::move(x));
-  }
-  t = std::move(out);
+  std::vector<Wrap> wraps;
+  for (auto [b, e] : ranges) wraps.push_back({b, e, "orx_cvn", e == b + 1 && t[b].t == T::Bind});
+  ApplyWraps(t, std::move(wraps));
 }
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
@@ -1187,53 +1209,6 @@ void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::s
 
 // A conversion to wrap around the tokens [b, e); a lone bind's wrapper is
 // left out of the plain text when the bind holds no text.
-struct Wrap {
-  size_t b, e;
-  std::string fn;
-  bool bind = false;
-  bool whenNumber = false;
-};
-
-void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
-  if (wraps.empty()) return;
-  // Outer ranges open first; identical ones once.
-  std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
-    return x.b != y.b ? x.b < y.b : x.e != y.e ? x.e > y.e : x.fn < y.fn;
-  });
-  wraps.erase(std::unique(wraps.begin(), wraps.end(),
-                          [](const Wrap& x, const Wrap& y) { return x.b == y.b && x.e == y.e && x.fn == y.fn; }),
-              wraps.end());
-  std::map<size_t, std::vector<const Wrap*>> opens, closes;
-  for (const auto& w : wraps) {
-    opens[w.b].push_back(&w);
-    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
-  }
-  Toks out;
-  out.reserve(t.size() + wraps.size() * 3);
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
-      for (const Wrap* w : c->second) {
-        Tok close = Mk(T::RParen, ")");
-        close.wrap = w->bind;
-        close.whenNumber = w->whenNumber;
-        out.push_back(close);
-      }
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
-      for (const Wrap* w : o->second) {
-        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
-        Tok open = Mk(T::LParen, "(");
-        fn.wrap = open.wrap = w->bind;
-        fn.whenNumber = open.whenNumber = w->whenNumber;
-        out.push_back(fn);
-        out.push_back(open);
-      }
-    Tok x = t[i];
-    if (opens.count(i)) x.sp = false;
-    out.push_back(std::move(x));
-  }
-  t = std::move(out);
-}
 
 // Start of the primary ending at e, a DATE literal included.
 size_t PrimaryStartOf(const Toks& t, size_t e) {
