@@ -40,6 +40,10 @@ TRadioButton* Radio(TForm* form, TWinControl* parent, const char* name, const ch
   return r;
 }
 
+// The operator list of the variants that begin with "Iniciado".
+const std::vector<std::string> kOperadoresIniciado = {"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                                      "<=", ">", ">=", "<>"};
+
 // The letter-case choice of the variants that have one; upper case first.
 void CaseRadios(TForm* form, TWinControl* parent, TRadioButton*& maiuscula, TRadioButton*& minuscula,
                 TRadioButton*& identico) {
@@ -118,7 +122,7 @@ void TF_PesquisaBase::MakeSearchButton(const std::string& name, const std::strin
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent* owner) : TF_PesquisaBase(owner) {
   SetName("F_PesquisaGlobal5");
-  ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
+  ComboBox2->SetItems(kOperadoresIniciado);
   CaseRadios(this, Panel1, RadioMaiuscula, RadioMinuscula, RadioIdentico);
   MakeSearchButton("B_Localiza", "&Localizar");
   B_Localiza = searchButton_;
@@ -292,7 +296,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TF_PesquisaBase(owner)
 
 TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TF_PesquisaBase(owner) {
   SetName("F_PesquisaGlobalXE");
-  ComboBox2->SetItems({"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"});
+  ComboBox2->SetItems(kOperadoresIniciado);
   CaseRadios(this, Panel1, RadioMaiuscula, RadioMinuscula, RadioIdentico);
   MakeSearchButton("B_Localiza", "&Localizar");
   B_Localiza = searchButton_;
