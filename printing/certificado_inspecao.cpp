@@ -14,6 +14,8 @@
 #include "platform/ui/dialogs.h"
 #include "printing/formatos.h"
 #include "printing/layout_por_pedido.h"
+#include "printing/impressao_por_pedido.h"
+#include "printing/layouts_clientes.h"
 #include "printing/layouts_pravena.h"
 
 namespace orvex {
@@ -132,6 +134,38 @@ void ImprimeCertificadoSanitarioPravena(TF_CertificadoInspecao*& form) {
 
 void ImprimeGuiaTransitoPravena(TF_CertificadoInspecao*& form) {
   ImprimeNoForm(LayoutGuiaTransitoPravena(), form);
+}
+
+void ImprimeCertificadoSanitarioPravenaOlmeda(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioPravenaOlmeda(), form);
+}
+
+void ImprimeGuiaTransitoPravenaOlmeda(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutGuiaTransitoPravenaOlmeda(), form);
+}
+
+void ImprimeCertificadoSanitarioPravenaVarzel(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioPravenaVarzel(), form);
+}
+
+void ImprimeGuiaTransitoPravenaVarzel(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutGuiaTransitoPravenaVarzel(), form);
+}
+
+void ImprimeCertificadoSanitarioPravenaCabrite(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioPravenaCabrite(), form);
+}
+
+void ImprimeCertificadoSanitarioSorelha(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioSorelha(), form);
+}
+
+void ImprimeCertificadoSanitarioBelmira(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutCertificadoSanitarioBelmira(), form);
+}
+
+void ImprimeGuiaTransitoMirtova(TF_CertificadoInspecao*& form) {
+  ImprimeNoForm(LayoutGuiaTransitoMirtova(), form);
 }
 
 }  // namespace orvex

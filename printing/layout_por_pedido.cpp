@@ -35,6 +35,9 @@ public:
       : layout_(layout), rel_(rel), c_(campos), serv_(serv), rd_(rd) {}
 
   void Executa() {
+    if (layout_.pagina && layout_.pagina->momento == TMomentoPagina::AntesDaVerificacao) {
+      AplicaPagina();
+    }
     // 1. Edible check for the order of the row current at the call.
     const int64_t pedido = rel_.Inteiro("SEQUENCIAL_PEDIDO");
     const TResultadoComestivel comestivel =
@@ -42,6 +45,9 @@ public:
     if (comestivel == TResultadoComestivel::SemProdutos) {
       serv_.MostraErro(kMensagemSemProdutos);
       Abort();
+    }
+    if (layout_.pagina && layout_.pagina->momento == TMomentoPagina::AposVerificacao) {
+      AplicaPagina();
     }
     edivel_ = comestivel == TResultadoComestivel::Comestivel;
     geo_ = edivel_ ? &layout_.comestivel : &layout_.naoComestivel;
@@ -59,9 +65,10 @@ public:
     // 3. Header values of the first row.
     consignatario_ = Trim(c_.edit_consignatario).empty() ? rel_.Texto("CONSIGNATARIO")
                                                           : c_.edit_consignatario;
-    embarcador_ =
-        Trim(c_.edit_embarcador).empty() ? rel_.Texto("EMBARCADOR") : c_.edit_embarcador;
-    remetente_ = Trim(c_.edit_remetente).empty() ? rel_.Texto("REMETENTE") : c_.edit_remetente;
+    embarcador_ = EmbarcadorCabecalho();
+    if (layout_.remetenteFixo.empty()) {
+      remetente_ = Trim(c_.edit_remetente).empty() ? rel_.Texto("REMETENTE") : c_.edit_remetente;
+    }
     if (c_.dataEmissao > 0) {
       dataEmissao_ = c_.dataEmissao;
     } else if (layout_.dataSemEmissao == TDataSemEmissao::Hoje) {
@@ -143,8 +150,27 @@ public:
   }
 
 private:
+  void AplicaPagina() {
+    const TPropriedadesPagina& p = *layout_.pagina;
+    rd_.SetTamanhoQteLPP(p.lpp);
+    rd_.SetTamanhoQteLinhas(p.linhas);
+    rd_.SetTamanhoQteColunas(p.colunas);
+    rd_.SetFonteTamanhoPadrao(p.tamanhoPadrao);
+  }
+
+  std::string EmbarcadorCabecalho() const {
+    if (!geo_->embarcadorPorEmpresa.empty()) {
+      const int64_t empresa = rel_.Inteiro("CODIGO_EMPRESA");
+      for (const TEmbarcadorEmpresa& e : geo_->embarcadorPorEmpresa) {
+        if (e.codigoEmpresa == empresa) return e.embarcador;
+      }
+    }
+    return Trim(c_.edit_embarcador).empty() ? rel_.Texto("EMBARCADOR") : c_.edit_embarcador;
+  }
+
   std::string Observacao() const {
-    return Trim(Trim(c_.memo) + " " + rel_.Texto("OBSERVACAO_CERTIFICADO"));
+    const std::string memo = layout_.memoComoDigitado ? c_.memo : Trim(c_.memo);
+    return Trim(memo + " " + rel_.Texto("OBSERVACAO_CERTIFICADO"));
   }
 
   std::string ProximoTrecho() {
@@ -177,65 +203,94 @@ private:
     return !v.IsNullOrEmpty() && v.AsFloat() == 1.0;
   }
 
-  std::optional<std::string> ValorRodape(TItem item) {
+  // A footer value, and whether it is the text of a typed edit.
+  struct TValor {
+    std::string texto;
+    bool digitado = false;
+  };
+
+  std::string Cortado(const std::string& texto) const {
+    if (layout_.larguraConsignatario <= 0) return texto;
+    return Copy(texto, 1, layout_.larguraConsignatario);
+  }
+
+  std::optional<TValor> ValorRodape(TItem item, TRodape rodape) {
     const bool desd = c_.desdobramento;
     switch (item) {
-      case TItem::F1: return c_.edit_notas.empty() ? rel_.Texto("NOTAS") : c_.edit_notas;
-      case TItem::F2: return c_.edSerie;
-      case TItem::F3: return FormataPeso(Wt_);
-      case TItem::F4: return FormataQuantidade(Qt_);
+      case TItem::F1: return TValor{c_.edit_notas.empty() ? rel_.Texto("NOTAS") : c_.edit_notas};
+      case TItem::F2: return TValor{c_.edSerie};
+      case TItem::F3: return TValor{FormataPeso(Wt_)};
+      case TItem::F4: return TValor{FormataQuantidade(Qt_)};
       case TItem::F5:
         if (c_.edGrau1 == "0") return std::nullopt;
-        return c_.edGrau1 + " " + c_.edGrau2;
-      case TItem::F6: return desd ? c_.edtPontoEmbarque : rel_.Texto("PONTO_EMBARQUE");
-      case TItem::F7: return desd ? c_.edtRemetente : remetente_;
-      case TItem::F8: return desd ? c_.edtMarca : rel_.Texto("MARCA");
+        return TValor{c_.edGrau1 + " " + c_.edGrau2};
+      case TItem::F6: return TValor{desd ? c_.edtPontoEmbarque : rel_.Texto("PONTO_EMBARQUE")};
+      case TItem::F7:
+        if (desd) return TValor{c_.edtRemetente};
+        return TValor{layout_.remetenteFixo.empty() ? remetente_ : layout_.remetenteFixo};
+      case TItem::F8: return TValor{desd ? c_.edtMarca : rel_.Texto("MARCA")};
       case TItem::F9:
-        if (!c_.edit_consignatario.empty()) return c_.edit_consignatario;
-        return serv_.Diversos() ? std::string("DIVERSOS") : consignatario_;
+        if (!c_.edit_consignatario.empty()) return TValor{Cortado(c_.edit_consignatario), true};
+        return TValor{serv_.Diversos() ? std::string("DIVERSOS") : Cortado(consignatario_)};
       case TItem::F10: {
-        if (desd) return c_.edtEstabelecimentoOrigem;
+        if (desd) return TValor{c_.edtEstabelecimentoOrigem};
         std::string origem = rel_.Texto("ESTABELECIMENTO_ORIGEM");
-        if (!origem.empty()) return origem;
-        if (!Trim(c_.EdtSIF).empty()) return "SIF - " + c_.EdtSIF;
-        return "SIF - " + rel_.Texto("SIF");
+        if (!origem.empty()) return TValor{origem};
+        if (layout_.origemComSifDigitado && !Trim(c_.EdtSIF).empty()) {
+          return TValor{"SIF - " + c_.EdtSIF};
+        }
+        return TValor{"SIF - " + rel_.Texto("SIF")};
       }
-      case TItem::F11: return desd ? c_.edtEmbarcador : embarcador_;
-      case TItem::F12: return "ROD: " + rel_.Texto("PLACAS");
+      case TItem::F11: return TValor{desd ? c_.edtEmbarcador : embarcador_};
+      case TItem::F12: return TValor{"ROD: " + rel_.Texto(layout_.campoPlaca)};
       case TItem::F13:
-        if (!c_.edit_destino.empty()) return c_.edit_destino;
-        return serv_.Diversos() ? std::string("DIVERSOS") : rel_.Texto("DESTINO");
+        if (!c_.edit_destino.empty()) return TValor{c_.edit_destino, true};
+        return TValor{serv_.Diversos() ? std::string("DIVERSOS") : rel_.Texto("DESTINO")};
       case TItem::F14:
-        if (c_.horaLacre == 0) return std::nullopt;
-        return TimeToStr(c_.horaLacre);
-      case TItem::F15: return rel_.Texto("NUMERO_LACRE");
+        if (c_.horaLacre == 0) {
+          if (layout_.semHoraLacre.empty()) return std::nullopt;
+          return TValor{layout_.semHoraLacre};
+        }
+        return TValor{TimeToStr(c_.horaLacre)};
+      case TItem::F15: return TValor{rel_.Texto("NUMERO_LACRE")};
       case TItem::F16:
         if (!(c_.vias > 0)) return std::nullopt;
-        return FormataVias(c_.vias);
-      case TItem::F17: return AlinhaDireita(c_.cidadeEmpresa, 30);
-      case TItem::F18: return FormataDia(dataEmissao_);
-      case TItem::F19: return FormataNomeMes(dataEmissao_);
-      case TItem::F20: return FormataAno(dataEmissao_, true);
+        return TValor{FormataVias(c_.vias)};
+      case TItem::F17: return TValor{AlinhaDireita(c_.cidadeEmpresa, 30)};
+      case TItem::F18: return TValor{FormataDia(DataDoLocal(rodape))};
+      case TItem::F19: return TValor{FormataNomeMes(DataDoLocal(rodape))};
+      case TItem::F20: return TValor{FormataAno(DataDoLocal(rodape), layout_.anoQuatroDigitos)};
       default: return std::nullopt;
     }
   }
 
+  static uint8_t Bit(TRodape rodape) {
+    return static_cast<uint8_t>(1u << static_cast<int>(rodape));
+  }
+
+  // The date of the place-and-date line in this footer.
+  TDateTime DataDoLocal(TRodape rodape) {
+    if ((geo_->hojeSemImprimeDados & Bit(rodape)) && !ImprimeDados()) return serv_.Hoje();
+    return dataEmissao_;
+  }
+
   void Rodape(TRodape rodape) {
-    const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(rodape));
+    const uint8_t bit = Bit(rodape);
     for (const TCelulaLayout& cel : geo_->celulas) {
       if (cel.linha == kLinhaCorrente) continue;
-      std::optional<std::string> valor = ValorRodape(cel.item);
+      std::optional<TValor> valor = ValorRodape(cel.item, rodape);
       if (!valor) continue;
       int linha = cel.linha;
       int coluna = cel.coluna;
       for (const TVarianteCelula& v : cel.variantes) {
         if (!(v.rodapes & bit)) continue;
         if (v.condicao == TCondicaoVariante::ImprimeDadosCertificado && !ImprimeDados()) continue;
+        if (v.condicao == TCondicaoVariante::ValorDaConsulta && valor->digitado) continue;
         linha = v.linha;
         coluna = v.coluna;
         break;
       }
-      rd_.ImpF(linha, coluna, *valor, cel.fonte, clNone);
+      rd_.ImpF(linha, coluna, valor->texto, cel.fonte, clNone);
     }
   }
 

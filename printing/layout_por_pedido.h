@@ -6,7 +6,9 @@
 // is data: its geometry and cell table for edible and inedible products and
 // the few rule kinds it picks.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -37,6 +39,7 @@ constexpr uint8_t Rodapes(std::initializer_list<TRodape> r) {
 enum class TCondicaoVariante : uint8_t {
   Sempre,
   ImprimeDadosCertificado,  // IMPRIME_DADOS_CERTIFICADO of the company is 1
+  ValorDaConsulta,          // the cell prints the query's value or "DIVERSOS", not a typed edit
 };
 
 // A footer cell that moves in some footers.
@@ -57,13 +60,42 @@ struct TCelulaLayout {
   std::vector<TVarianteCelula> variantes{};
 };
 
+// Every text of the full-page per-order layouts is in [comp17].
+inline TCelulaLayout Comp17(TItem item, int linha, int coluna,
+                            std::vector<TVarianteCelula> variantes = {}) {
+  return TCelulaLayout{item, linha, coluna, TFonte{TTipoFonte::comp17}, std::move(variantes)};
+}
+
+// A header shipper fixed by the company of the first row.
+struct TEmbarcadorEmpresa {
+  int64_t codigoEmpresa;
+  std::string embarcador;
+};
+
 struct TGeometriaLayout {
   int primeiraLinha;  // P
   int linhasItens;    // N
   std::vector<TCelulaLayout> celulas;
+  // CODIGO_EMPRESA of the first row decides the header shipper before the
+  // typed edit is looked at; other companies take it as usual.
+  std::vector<TEmbarcadorEmpresa> embarcadorPorEmpresa{};
+  // Footers whose place-and-date line prints today's date unless the
+  // company prints its data (IMPRIME_DADOS_CERTIFICADO 1).
+  uint8_t hojeSemImprimeDados = 0;
 };
 
 enum class TMarcacaoLotes : uint8_t { PorLinha, UmaVez };
+// Page geometry a layout gives the print component, and when: before the
+// edible check (kept also when the check abandons the print) or once it has
+// found a product.
+enum class TMomentoPagina : uint8_t { AntesDaVerificacao, AposVerificacao };
+struct TPropriedadesPagina {
+  TMomentoPagina momento;
+  TLPP lpp;
+  int linhas;
+  int colunas;
+  TFonteTamanho tamanhoPadrao;
+};
 // Issue date when none is typed on the form.
 enum class TDataSemEmissao : uint8_t { DataEmissaoDaLinha, Hoje };
 
@@ -74,7 +106,15 @@ struct TLayoutPorPedido {
   TTagsMarcacao tagsLotes;
   std::string tagComestivel;
   TDataSemEmissao dataSemEmissao = TDataSemEmissao::DataEmissaoDaLinha;
-  int larguraObservacao = 120;
+  int larguraObservacao = 120;  // observation chunk and cross-out line
+  std::string campoPlaca = "PLACAS";  // after "ROD: "
+  bool anoQuatroDigitos = true;
+  int larguraConsignatario = 0;  // consignee cut to this width (0 whole); "DIVERSOS" whole
+  std::string semHoraLacre;      // printed when no seal time is typed; empty: nothing
+  std::string remetenteFixo;     // sender unless the transfer split is ticked; no header sender
+  bool origemComSifDigitado = true;  // the origin falls back to EdtSIF before the row's SIF
+  bool memoComoDigitado = false;     // the observation takes Memo1 untrimmed
+  std::optional<TPropriedadesPagina> pagina;
 };
 
 // The report rows a layout prints (the host's report query). After the last

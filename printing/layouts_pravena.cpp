@@ -8,7 +8,7 @@ using enum TItem;
 constexpr int L = kLinhaCorrente;
 
 TCelulaLayout C(TItem item, int linha, int coluna, std::vector<TVarianteCelula> variantes = {}) {
-  return TCelulaLayout{item, linha, coluna, TFonte{TTipoFonte::comp17}, std::move(variantes)};
+  return Comp17(item, linha, coluna, std::move(variantes));
 }
 
 }  // namespace

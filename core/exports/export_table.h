@@ -10,7 +10,23 @@
 
 // X(name, ordinal, print procedure, host form class)
 #define ORVEX_PRINT_EXPORTS(X)                                                                       \
+  X(ex_ImpressaoGuiaTransitoPravenaVarzel, 17, orvex::ImprimeGuiaTransitoPravenaVarzel,              \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_pravena_olmeda, 18, orvex::ImprimeGuiaTransitoPravenaOlmeda,          \
+    orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_pravena, 19, orvex::ImprimeGuiaTransitoPravena,                        \
     orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_mirtova, 23, orvex::ImprimeGuiaTransitoMirtova,                       \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_belmira, 28, orvex::ImprimeCertificadoSanitarioBelmira,       \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_sorelha, 30, orvex::ImprimeCertificadoSanitarioSorelha,       \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_ImpressaoCertificadoSanitarioPravenaVarzel, 34,                                               \
+    orvex::ImprimeCertificadoSanitarioPravenaVarzel, orvex::TF_CertificadoInspecao)                  \
+  X(ex_impressao_certificado_sanitario_pravena_cabrite, 35,                                          \
+    orvex::ImprimeCertificadoSanitarioPravenaCabrite, orvex::TF_CertificadoInspecao)                 \
+  X(ex_impressao_certificado_sanitario_pravena_olmeda, 36,                                           \
+    orvex::ImprimeCertificadoSanitarioPravenaOlmeda, orvex::TF_CertificadoInspecao)                  \
   X(ex_impressao_certificado_sanitario_pravena, 37, orvex::ImprimeCertificadoSanitarioPravena,        \
     orvex::TF_CertificadoInspecao)

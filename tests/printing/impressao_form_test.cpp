@@ -18,6 +18,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
+#include "printing/impressao_por_pedido.h"
 
 namespace orvex {
 namespace {
@@ -114,7 +115,8 @@ protected:
           "       I.NATUREZA_VOLUME, 'NF 1' NOTAS, 'MERCADO X' CONSIGNATARIO, 'CIDADE B' DESTINO,",
           "       'FRIGORIFICO' REMETENTE, 'EMBARCADOR' EMBARCADOR, 'CIDADE A' PONTO_EMBARQUE,",
           "       'MARCA' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, 'ABC1234' PLACAS,",
-          "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, '' OBSERVACAO_CERTIFICADO",
+          "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, '' OBSERVACAO_CERTIFICADO,",
+          "       'ABC1234' PLACA_VEICULO, 1 CODIGO_EMPRESA",
           "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR",
           " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
           "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
@@ -240,6 +242,42 @@ TEST_F(FormPravena, MetodoCComparesWithTheLastStoredValues) {
   EXPECT_FALSE(form_->Diversos);
   EXPECT_EQ(form_->ConsignatarioAnterior, "MERCADO X");
   EXPECT_EQ(Celula(39, 106), "MERCADO X");
+}
+
+std::string Geometria(const TRDprint& rd) {
+  return std::to_string(rd.TamanhoQteLinhas()) + "/" + std::to_string(rd.TamanhoQteColunas()) +
+         (rd.TamanhoQteLPP() == TLPP::Oito ? "/Oito/" : "/Seis/") +
+         std::to_string(static_cast<int>(CaracteresPorPolegada(rd.FonteTamanhoPadrao())));
+}
+
+// Belmira gives RDprint1 its page only once it found products, Mirtova
+// before anything else; the lots are marked in the host's transaction.
+TEST_F(FormPravena, BelmiraAndMirtovaSetThePageOfRDprint1) {
+  Abre();
+  banco_->StartTransaction();
+  TF_CertificadoInspecao* var = form_.get();
+  ImprimeCertificadoSanitarioBelmira(var);
+  EXPECT_EQ(Geometria(rd1_), "57/155/Oito/20");
+  EXPECT_EQ(rd1_.Paginas()[0].celulas.at(0).linha, 20);
+  EXPECT_EQ(Lote(43), "C777");
+  banco_->Rollback();
+  EXPECT_EQ(Lote(41), "-");
+
+  Exec("DELETE FROM ORVEX_VEN.ITEM_SAIDA_PRODUTO");
+  relatorio_->Close();
+  relatorio_->Open();
+  ui::ScriptedDialogs dialogs;
+  ui::ScopedDialogService scope(dialogs);
+  for (auto [imprime, depois] :
+       {std::pair{ImprimeCertificadoSanitarioBelmira, "44/136/Seis/17"},
+        std::pair{ImprimeGuiaTransitoMirtova, "48/136/Oito/17"}}) {
+    TRDprint::ConfiguraEpson(rd1_);
+    rd1_.Abrir();
+    dialogs.Expect("Não há produtos para imprimir!");
+    EXPECT_THROW(imprime(var), EAbort);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(Geometria(rd1_), depois);
+  }
 }
 
 }  // namespace

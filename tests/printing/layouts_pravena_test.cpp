@@ -1,92 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "platform/base/exception.h"
 #include "printing/layouts_pravena.h"
-#include "tests/printing/fake_relatorio.h"
+#include "tests/printing/fixture_por_pedido.h"
 
 namespace orvex {
 namespace {
 
+using teste::Campos;
+using teste::Em;
+using teste::Execucao;
+using teste::Golden;
 using teste::Linha;
+using teste::Linhas;
 using teste::RelatorioMemoria;
-using teste::ServicosMemoria;
 
 const std::string kObsLinha = [] {
   std::string s;
   for (int i = 0; i < 12; ++i) s += "0123456789";
   return s + "ABCDE";  // 125 characters; with the memo "NOTA" and a blank, 130
 }();
-
-std::vector<Linha> Linhas(int n, const std::string& obs = "", int64_t pedido = 500) {
-  std::vector<Linha> v;
-  for (int i = 1; i <= n; ++i) {
-    char desc[32];
-    std::snprintf(desc, sizeof desc, "PRODUTO %02d", i);
-    v.push_back({{"SEQUENCIAL_PEDIDO", Variant(pedido)},
-                 {"SEQUENCIAL_PRODUTO", Variant(900 + i)},
-                 {"DESCRICAO", desc},
-                 {"PESO", 1234.5},
-                 {"QUANTIDADE", 2.0},
-                 {"NATUREZA_VOLUME", "CAIXA"},
-                 {"NOTAS", "NF " + std::to_string(1000 + i)},
-                 {"CONSIGNATARIO", "MERCADO X"},
-                 {"DESTINO", "CIDADE B - MG"},
-                 {"REMETENTE", "FRIGORIFICO PRAVENA"},
-                 {"EMBARCADOR", "PRAVENA ALIMENTOS"},
-                 {"PONTO_EMBARQUE", "CIDADE A - SP"},
-                 {"MARCA", "PRAVENA"},
-                 {"ESTABELECIMENTO_ORIGEM", ""},
-                 {"SIF", "1234"},
-                 {"PLACAS", "ABC1234/XYZ9876"},
-                 {"NUMERO_LACRE", "L-77"},
-                 {"DATA_EMISSAO", Variant::FromDate(EncodeDate(2024, 3, 5))},
-                 {"OBSERVACAO_CERTIFICADO", obs}});
-  }
-  return v;
-}
-
-TCamposCertificado Campos(const std::string& memo = "") {
-  TCamposCertificado c;
-  c.edSerie = "1";
-  c.edGrau1 = "-18";
-  c.edGrau2 = "GRAUS";
-  c.vias = 3;
-  c.horaLacre = EncodeTime(14, 30, 0, 0);
-  c.cidadeEmpresa = "CIDADE A";
-  c.numeroDocumento = 4321;
-  c.memo = memo;
-  return c;
-}
-
-std::string Golden(const std::string& nome) {
-  const char* raiz = std::getenv("ORVEX_SOURCE_DIR");
-  std::filesystem::path p = std::filesystem::path(raiz ? raiz : ".") / "tests/printing/golden" / nome;
-  std::ifstream in(p);
-  EXPECT_TRUE(in.good()) << p;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct Execucao {
-  ServicosMemoria servicos;
-  TRDprint rd;
-  Execucao() {
-    TRDprint::ConfiguraEpson(rd);
-    rd.Abrir();
-    servicos.flags[500] = {Variant(1.0)};
-  }
-  void Imprime(const TLayoutPorPedido& layout, std::vector<Linha> linhas,
-               const TCamposCertificado& campos) {
-    RelatorioMemoria rel(std::move(linhas));
-    ImprimeLayoutPorPedido(layout, rel, campos, servicos, rd);
-    EXPECT_TRUE(rel.Eof());
-  }
-  std::string Dump() const { return DumpPaginas(rd.Paginas(), {.grade = false, .fora = false}); }
-};
 
 struct CasoGolden {
   const char* golden;
@@ -186,17 +119,6 @@ TEST(Pravena, NoProductsAbortsBeforeAnythingIsPrintedOrMarked) {
     EXPECT_TRUE(ex.rd.Paginas()[0].celulas.empty());
     EXPECT_TRUE(ex.rd.Paginas()[0].recusadas.empty());
   }
-}
-
-// Cell text at a line and column of a page, or "<none>".
-std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  for (const TCelula& c : p.recusadas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
 }
 
 TEST(Pravena, EdibleOnlyWhenEveryFlagSaysSo) {
