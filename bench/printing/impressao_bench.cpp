@@ -1,8 +1,9 @@
 // A loading of 600 report rows printed on the Pravena certificate, end to
 // end on the embedded ERP database, beside the same database work alone, our
 // layers alone (rows in memory, no database) and raw SQLite doing the lot
-// updates. Each database run is rolled back so that every iteration sees the
-// same rows.
+// updates; then the same loading through each of the other per-order
+// layouts, end to end and our layers alone. Each database run is rolled back
+// so that every iteration sees the same rows.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -21,7 +22,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "printing/formatos.h"
+#include "printing/impressao_por_pedido.h"
 #include "printing/layout_por_pedido.h"
+#include "printing/layouts_clientes.h"
 #include "printing/layouts_pravena.h"
 
 namespace orvex {
@@ -40,7 +43,8 @@ const char* const kRelatorio[] = {
     "       I.NATUREZA_VOLUME, 'NF 1' NOTAS, 'MERCADO X' CONSIGNATARIO, 'CIDADE B' DESTINO,",
     "       'FRIGORIFICO' REMETENTE, 'EMBARCADOR' EMBARCADOR, 'CIDADE A' PONTO_EMBARQUE,",
     "       'MARCA' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, 'ABC1234' PLACAS,",
-    "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, 'OBSERVACAO DO PEDIDO' OBSERVACAO_CERTIFICADO",
+    "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, 'OBSERVACAO DO PEDIDO' OBSERVACAO_CERTIFICADO,",
+    "       'ABC1234' PLACA_VEICULO, 1 CODIGO_EMPRESA",
     "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR",
     " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
     "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
@@ -149,8 +153,10 @@ Carga& CargaUnica() {
   return carga;
 }
 
+using Procedimento = void (*)(TF_CertificadoInspecao*&);
+
 // The host's run: open the report, print inside its transaction, roll back.
-void BM_Certificado600_PontaAPonta(benchmark::State& state) {
+void PontaAPonta(benchmark::State& state, Procedimento imprime) {
   Carga& c = CargaUnica();
   for (auto _ : state) {
     c.relatorio->Close();
@@ -159,11 +165,15 @@ void BM_Certificado600_PontaAPonta(benchmark::State& state) {
     c.form.DiversosVerificado = false;
     c.banco->StartTransaction();
     TF_CertificadoInspecao* var = &c.form;
-    ImprimeCertificadoSanitarioPravena(var);
+    imprime(var);
     c.banco->Rollback();
     benchmark::DoNotOptimize(c.rd1.Paginas().size());
   }
   state.counters["paginas"] = static_cast<double>(c.rd1.Paginas().size());
+}
+
+void BM_Certificado600_PontaAPonta(benchmark::State& state) {
+  PontaAPonta(state, ImprimeCertificadoSanitarioPravena);
 }
 BENCHMARK(BM_Certificado600_PontaAPonta)->Unit(benchmark::kMillisecond);
 
@@ -229,7 +239,7 @@ public:
   TDateTime Hoje() override { return 45000; }
 };
 
-void BM_Certificado600_SoNossasCamadas(benchmark::State& state) {
+std::vector<std::map<std::string, Variant>> LinhasEmMemoria() {
   std::vector<std::map<std::string, Variant>> linhas;
   for (int i = 1; i <= kLinhas; ++i) {
     linhas.push_back({{"SEQUENCIAL_PEDIDO", Variant(500)}, {"SEQUENCIAL_PRODUTO", Variant(i)},
@@ -240,8 +250,14 @@ void BM_Certificado600_SoNossasCamadas(benchmark::State& state) {
                       {"PONTO_EMBARQUE", "CIDADE A"}, {"MARCA", "MARCA"},
                       {"ESTABELECIMENTO_ORIGEM", ""}, {"SIF", "1234"}, {"PLACAS", "ABC1234"},
                       {"NUMERO_LACRE", "L1"}, {"DATA_EMISSAO", Variant::FromDate(45000)},
-                      {"OBSERVACAO_CERTIFICADO", "OBSERVACAO DO PEDIDO"}});
+                      {"OBSERVACAO_CERTIFICADO", "OBSERVACAO DO PEDIDO"},
+                      {"PLACA_VEICULO", "ABC1234"}, {"CODIGO_EMPRESA", Variant(1)}});
   }
+  return linhas;
+}
+
+void SoNossasCamadas(benchmark::State& state, const TLayoutPorPedido& layout) {
+  const std::vector<std::map<std::string, Variant>> linhas = LinhasEmMemoria();
   TCamposCertificado campos;
   campos.cidadeEmpresa = "CIDADE A";
   ServicosVazios servicos;
@@ -250,11 +266,48 @@ void BM_Certificado600_SoNossasCamadas(benchmark::State& state) {
   for (auto _ : state) {
     rd.Abrir();
     RelatorioMemoria rel(linhas);
-    ImprimeLayoutPorPedido(LayoutCertificadoSanitarioPravena(), rel, campos, servicos, rd);
+    ImprimeLayoutPorPedido(layout, rel, campos, servicos, rd);
     benchmark::DoNotOptimize(rd.Paginas().size());
   }
 }
+
+void BM_Certificado600_SoNossasCamadas(benchmark::State& state) {
+  SoNossasCamadas(state, LayoutCertificadoSanitarioPravena());
+}
 BENCHMARK(BM_Certificado600_SoNossasCamadas)->Unit(benchmark::kMillisecond);
+
+// The other per-order layouts on the same loading: each end to end beside
+// its layers alone.
+struct LayoutMedido {
+  const char* nome;
+  Procedimento imprime;
+  const TLayoutPorPedido& (*layout)();
+};
+const LayoutMedido kLayouts[] = {
+    {"PravenaOlmedaCertificado", ImprimeCertificadoSanitarioPravenaOlmeda,
+     LayoutCertificadoSanitarioPravenaOlmeda},
+    {"PravenaOlmedaGuia", ImprimeGuiaTransitoPravenaOlmeda, LayoutGuiaTransitoPravenaOlmeda},
+    {"PravenaVarzelCertificado", ImprimeCertificadoSanitarioPravenaVarzel,
+     LayoutCertificadoSanitarioPravenaVarzel},
+    {"PravenaVarzelGuia", ImprimeGuiaTransitoPravenaVarzel, LayoutGuiaTransitoPravenaVarzel},
+    {"PravenaCabriteCertificado", ImprimeCertificadoSanitarioPravenaCabrite,
+     LayoutCertificadoSanitarioPravenaCabrite},
+    {"SorelhaCertificado", ImprimeCertificadoSanitarioSorelha, LayoutCertificadoSanitarioSorelha},
+    {"BelmiraCertificado", ImprimeCertificadoSanitarioBelmira, LayoutCertificadoSanitarioBelmira},
+    {"MirtovaGuia", ImprimeGuiaTransitoMirtova, LayoutGuiaTransitoMirtova},
+};
+
+void RegistraLayouts() {
+  for (const LayoutMedido& l : kLayouts) {
+    benchmark::RegisterBenchmark((std::string("BM_Layout600_PontaAPonta/") + l.nome).c_str(),
+                                 [imprime = l.imprime](benchmark::State& s) { PontaAPonta(s, imprime); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        (std::string("BM_Layout600_SoNossasCamadas/") + l.nome).c_str(),
+        [layout = l.layout](benchmark::State& s) { SoNossasCamadas(s, layout()); })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 
 // Baseline: raw SQLite running the lot update of each row through one
 // prepared statement, in one transaction rolled back.
@@ -298,6 +351,7 @@ BENCHMARK(BM_Certificado600_SqliteDireto)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  orvex::RegistraLayouts();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -268,9 +268,10 @@ TEST_F(FormPravena, BelmiraAndMirtovaSetThePageOfRDprint1) {
   relatorio_->Open();
   ui::ScriptedDialogs dialogs;
   ui::ScopedDialogService scope(dialogs);
+  using Procedimento = void (*)(TF_CertificadoInspecao*&);
   for (auto [imprime, depois] :
-       {std::pair{ImprimeCertificadoSanitarioBelmira, "44/136/Seis/17"},
-        std::pair{ImprimeGuiaTransitoMirtova, "48/136/Oito/17"}}) {
+       {std::pair<Procedimento, const char*>{ImprimeCertificadoSanitarioBelmira, "44/136/Seis/17"},
+        std::pair<Procedimento, const char*>{ImprimeGuiaTransitoMirtova, "48/136/Oito/17"}}) {
     TRDprint::ConfiguraEpson(rd1_);
     rd1_.Abrir();
     dialogs.Expect("Não há produtos para imprimir!");
