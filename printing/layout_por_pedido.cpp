@@ -99,12 +99,14 @@ public:
                                   layout_.tagsLotes);
       }
       if (L_ - P_ == N_) NovaFolha(TRodape::Quebra);
+      const double peso = rel_.Numero("PESO");
+      const double quantidade = rel_.Numero("QUANTIDADE");
       ImprimeItem(TItem::R1, rel_.Texto("DESCRICAO"));
-      ImprimeItem(TItem::R2, FormataPeso(rel_.Numero("PESO")));
-      ImprimeItem(TItem::R3, FormataQuantidade(rel_.Numero("QUANTIDADE")));
+      ImprimeItem(TItem::R2, FormataPeso(peso));
+      ImprimeItem(TItem::R3, FormataQuantidade(quantidade));
       ImprimeItem(TItem::R4, rel_.Texto("NATUREZA_VOLUME"));
-      Qt_ += rel_.Numero("QUANTIDADE");
-      Wt_ += rel_.Numero("PESO");
+      Qt_ += quantidade;
+      Wt_ += peso;
       rel_.Next();
       ++L_;
       serv_.VerificaDiversos();

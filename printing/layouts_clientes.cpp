@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "printing/layouts_pravena.h"
+
 namespace orvex {
 
 namespace {
@@ -32,15 +34,10 @@ constexpr auto Sempre = TCondicaoVariante::Sempre;
 constexpr auto SeImprimeDados = TCondicaoVariante::ImprimeDadosCertificado;
 constexpr auto SeDaConsulta = TCondicaoVariante::ValorDaConsulta;
 
-// Pravena's edible certificate cells, which the Varzel plant prints for
-// every product.
-std::vector<TCelulaLayout> CelulasVarzel() {
-  return {C(R1, L, 8),     C(R2, L, 80),    C(R3, L, 103),   C(R4, L, 122),   C(O1, L, 8),
-          C(O2, L, 8),     C(F1, 35, 30),   C(F2, 35, 60),   C(F3, 35, 80),   C(F4, 35, 103),
-          C(F5, 35, 122),  C(F6, 37, 37),   C(F7, 37, 106),  C(F8, 39, 37),   C(F9, 39, 106),
-          C(F10, 41, 49),  C(F11, 41, 106), C(F12, 43, 36),  C(F13, 43, 106), C(F14, 45, 49),
-          C(F15, 45, 106), C(F16, 47, 99),  C(F17, 50, 64),  C(F18, 50, 101), C(F19, 50, 115),
-          C(F20, 50, 150)};
+// The Varzel plant prints every product in the cells of Pravena's edible
+// certificate.
+const std::vector<TCelulaLayout>& CelulasVarzel() {
+  return LayoutCertificadoSanitarioPravena().comestivel.celulas;
 }
 
 // Olmeda's short form: twelve item lines, footer on lines 29 to 47.

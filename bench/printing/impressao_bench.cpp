@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "erp/erp_database.h"
 #include "forms/numedit.h"
@@ -210,20 +211,31 @@ void BM_Certificado600_SoBanco(benchmark::State& state) {
 BENCHMARK(BM_Certificado600_SoBanco)->Unit(benchmark::kMillisecond);
 
 // Our layers alone: the layout engine and the cell pages over rows in memory.
+// Rows as value vectors behind one column index, so that the stand-in for
+// the report query costs little beside the layout it feeds.
 class RelatorioMemoria : public IRelatorioLinhas {
 public:
-  explicit RelatorioMemoria(const std::vector<std::map<std::string, Variant>>& l) : l_(l) {}
+  explicit RelatorioMemoria(const std::vector<std::map<std::string, Variant>>& l) {
+    for (const auto& [nome, valor] : l.front()) indice_.emplace(nome, indice_.size());
+    for (const auto& linha : l) {
+      std::vector<Variant>& v = linhas_.emplace_back(indice_.size());
+      for (const auto& [nome, valor] : linha) v[indice_.at(nome)] = valor;
+    }
+  }
   void First() override { pos_ = 0; }
-  void Next() override { if (pos_ < l_.size()) ++pos_; }
-  bool Eof() const override { return pos_ >= l_.size(); }
+  void Next() override { if (pos_ < linhas_.size()) ++pos_; }
+  bool Eof() const override { return pos_ >= linhas_.size(); }
   std::string Texto(const std::string& c) const override { return V(c).AsString(); }
   double Numero(const std::string& c) const override { return V(c).AsFloat(); }
   int64_t Inteiro(const std::string& c) const override { return V(c).AsInt64(); }
   TDateTime Data(const std::string& c) const override { return V(c).AsDateTime(); }
 
 private:
-  const Variant& V(const std::string& c) const { return l_[std::min(pos_, l_.size() - 1)].at(c); }
-  const std::vector<std::map<std::string, Variant>>& l_;
+  const Variant& V(const std::string& c) const {
+    return linhas_[std::min(pos_, linhas_.size() - 1)][indice_.at(c)];
+  }
+  std::unordered_map<std::string, size_t> indice_;
+  std::vector<std::vector<Variant>> linhas_;
   size_t pos_ = 0;
 };
 
@@ -263,9 +275,9 @@ void SoNossasCamadas(benchmark::State& state, const TLayoutPorPedido& layout) {
   ServicosVazios servicos;
   TRDprint rd;
   TRDprint::ConfiguraEpson(rd);
+  RelatorioMemoria rel(linhas);
   for (auto _ : state) {
     rd.Abrir();
-    RelatorioMemoria rel(linhas);
     ImprimeLayoutPorPedido(layout, rel, campos, servicos, rd);
     benchmark::DoNotOptimize(rd.Paginas().size());
   }
