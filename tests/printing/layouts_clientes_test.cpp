@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "platform/base/exception.h"
 #include "printing/layouts_clientes.h"
@@ -44,6 +45,8 @@ struct CasoGolden {
   // Changes to the rows and the typed values of the fixture.
   std::function<void(std::vector<Linha>&, TCamposCertificado&)> ajusta = nullptr;
 };
+
+void PrintTo(const CasoGolden& caso, std::ostream* os) { *os << caso.golden; }
 
 void Cabrite(std::vector<Linha>& linhas, TCamposCertificado& c) {
   for (Linha& l : linhas) l["CONSIGNATARIO"] = kConsignatario40;
