@@ -374,6 +374,20 @@ TEST(LayoutsClientes, BelmiraSenderAndOrigin) {
   }
 }
 
+// On the inedible form the temperature (39, 120) lies inside the fixed
+// sender (39, 106 to 129): both cells are printed as the form places them,
+// and on paper the later one, the sender, covers the temperature.
+TEST(LayoutsClientes, BelmiraInedibleTemperatureUnderTheSender) {
+  Execucao ex;
+  ex.servicos.flags[500] = {Variant(0.0)};
+  ex.Imprime(LayoutCertificadoSanitarioBelmira(), Linhas(1), Campos());
+  const TPagina& p = ex.rd.Paginas()[0];
+  EXPECT_EQ(Em(p, 39, 120), "-18 GRAUS");
+  EXPECT_EQ(Em(p, 39, 106), "FRIGORIFICO BELMIRA LTDA");
+  const std::string linha39 = GradePagina(p).at(38);
+  EXPECT_EQ(linha39.substr(4 + 105), "FRIGORIFICO BELMIRA LTDA");
+}
+
 // The memo as typed: its trailing line break stays in the observation and
 // counts for the reserved lines.
 TEST(LayoutsClientes, MemoAsTypedCountsItsTrailingBlanks) {
