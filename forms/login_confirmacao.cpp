@@ -85,23 +85,14 @@ void TF_Login_Confirmacao::SenhaKeyDown(TObject*, uint16_t& key, TShiftState) {
 }
 
 void TF_Login_Confirmacao::B_OKClick(TObject* sender) {
+  bool conectado = false;
   try {
     Query1.Open();
-    Database_Login.Close();
-    db::Database& shared = Query1.GetDatabase();
-    Database_Login.SetDriverName(shared.DriverName());
-    Database_Login.Params() = shared.Params();
-    Database_Login.Params().SetValues("SERVER NAME", shared.Params().Values("SERVER NAME"));
-    Database_Login.Params().SetValues("USER NAME", Usuario->Text());
-    Database_Login.Params().SetValues("PASSWORD", Senha->Text());
-    Database_Login.Open();
+    conectado = ConectaComoUsuario(Database_Login, Query1.GetDatabase(), Usuario->Text(), Senha->Text());
   } catch (...) {
-    // Every failure of the second connection (wrong password, unknown or
-    // locked user, unreachable server) is the one message below.
+    // Not even the shared connection answers: the same one message below.
   }
-  // The password is needed only to connect.
-  Database_Login.Params().SetValues("PASSWORD", "");
-  if (Database_Login.Connected()) {
+  if (conectado) {
     current_user = Usuario->Text();
     conectou = true;
     TFilter::B_OKClick(sender);
@@ -120,6 +111,24 @@ void TF_Login_Confirmacao::B_CancelaClick(TObject* sender) {
 void TF_Login_Confirmacao::BitBtn2Click(TObject*) {
   conectou = false;
   Close();
+}
+
+bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,
+                        const std::string& senha) {
+  try {
+    login.Close();
+    login.SetDriverName(shared.DriverName());
+    login.Params() = shared.Params();
+    login.Params().SetValues("SERVER NAME", shared.Params().Values("SERVER NAME"));
+    login.Params().SetValues("USER NAME", usuario);
+    login.Params().SetValues("PASSWORD", senha);
+    login.Open();
+  } catch (...) {
+    // Every failure of the second connection is one answer: not proved.
+  }
+  // The password is needed only to connect.
+  login.Params().SetValues("PASSWORD", "");
+  return login.Connected();
 }
 
 bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {

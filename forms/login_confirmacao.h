@@ -49,6 +49,13 @@ public:
   virtual void BitBtn2Click(ui::TObject* sender);
 };
 
+// Proves a user name and password by opening `login` with a copy of the
+// shared connection's parameters and those two. Any failure (wrong password,
+// unknown or locked user, unreachable server) answers false and is not
+// shown; the password leaves the parameter list once the attempt is over.
+bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,
+                        const std::string& senha);
+
 // The dialog while its caller shows it.
 extern TF_Login_Confirmacao* F_Login_Confirmacao;
 
