@@ -15,27 +15,13 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   SetCaption("Login");
   SetClientSize(340, 170);
-  Image1 = Make<TPanel>(this, this, "Image1");
-  Image1->SetBounds(8, 46, 48, 48);
-  Image1->SetBevelOuter(TBevelCut::bvNone);
-  auto label = [&](const char* name, const char* caption, int top) {
-    auto* l = Make<TLabel>(this, this, name);
-    l->SetCaption(caption);
-    l->SetBounds(70, top, 240, 16);
-    return l;
-  };
-  Label1 = label("Label1", "Digite o nome do usuário e a senha", 46);
-  Label2 = label("Label2", "Usuário", 72);
-  Label3 = label("Label3", "Senha", 102);
-  Label2->SetWidth(60);
-  Label3->SetWidth(60);
-  Usuario = Make<TEdit>(this, this, "Usuario");
-  Usuario->SetBounds(134, 70, 180, 23);
-  Usuario->SetCharCase(ecUpperCase);
-  Senha = Make<TEdit>(this, this, "Senha");
-  Senha->SetBounds(134, 100, 180, 23);
-  Senha->SetPasswordChar(U'*');
-  Senha->SetCharCase(ecLowerCase);
+  CamposLogin campos = MontaCamposLogin(this, "Usuário", "Senha");
+  Image1 = campos.Image1;
+  Label1 = campos.Label1;
+  Label2 = campos.Label2;
+  Label3 = campos.Label3;
+  Usuario = campos.Usuario;
+  Senha = campos.Senha;
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName("PopupMenu1");
   Ok1 = NewMenuItem(this, PopupMenu1->Items(), "Ok1", "Ok", "Enter");
@@ -111,6 +97,32 @@ void TF_Login_Confirmacao::B_CancelaClick(TObject* sender) {
 void TF_Login_Confirmacao::BitBtn2Click(TObject*) {
   conectou = false;
   Close();
+}
+
+CamposLogin MontaCamposLogin(TForm* form, const std::string& rotuloUsuario, const std::string& rotuloSenha) {
+  CamposLogin c;
+  c.Image1 = Make<TPanel>(form, form, "Image1");
+  c.Image1->SetBounds(8, 46, 48, 48);
+  c.Image1->SetBevelOuter(TBevelCut::bvNone);
+  auto label = [&](const char* name, const std::string& caption, int top, int width) {
+    auto* l = Make<TLabel>(form, form, name);
+    l->SetCaption(caption);
+    l->SetBounds(70, top, width, 16);
+    return l;
+  };
+  c.Label1 = label("Label1", "Digite o nome do usuário e a senha", 46, 240);
+  c.Label2 = label("Label2", rotuloUsuario, 72, 60);
+  c.Label3 = label("Label3", rotuloSenha, 102, 60);
+  c.Usuario = Make<TEdit>(form, form, "Usuario");
+  c.Usuario->SetBounds(134, 70, 180, 23);
+  c.Usuario->SetCharCase(ecUpperCase);
+  c.Senha = Make<TEdit>(form, form, "Senha");
+  c.Senha->SetBounds(134, 100, 180, 23);
+  c.Senha->SetPasswordChar(U'*');
+  c.Senha->SetCharCase(ecLowerCase);
+  c.Label2->FocusControl = c.Usuario;
+  c.Label3->FocusControl = c.Senha;
+  return c;
 }
 
 bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,

@@ -49,6 +49,17 @@ public:
   virtual void BitBtn2Click(ui::TObject* sender);
 };
 
+// The picture, the prompt and the user and password fields the password
+// dialogs share (user shown in upper case, password as "*" in lower case).
+struct CamposLogin {
+  ui::TPanel* Image1;
+  ui::TLabel *Label1, *Label2, *Label3;
+  ui::TEdit* Usuario;
+  ui::TEdit* Senha;
+};
+CamposLogin MontaCamposLogin(ui::TForm* form, const std::string& rotuloUsuario,
+                             const std::string& rotuloSenha);
+
 // Proves a user name and password by opening `login` with a copy of the
 // shared connection's parameters and those two. Any failure (wrong password,
 // unknown or locked user, unreachable server) answers false and is not

@@ -14,27 +14,13 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(TComponent* owner) : TFilter(owner) {
   SetName("F_ExpedicaoLogin");
   SetCaption("Login");
   SetClientSize(340, 170);
-  Image1 = Make<TPanel>(this, this, "Image1");
-  Image1->SetBounds(8, 46, 48, 48);
-  Image1->SetBevelOuter(TBevelCut::bvNone);
-  auto label = [&](const char* name, const char* caption, int top, int width) {
-    auto* l = Make<TLabel>(this, this, name);
-    l->SetCaption(caption);
-    l->SetBounds(70, top, width, 16);
-    return l;
-  };
-  Label1 = label("Label1", "Digite o nome do usuário e a senha", 46, 240);
-  Label2 = label("Label2", "&Usuário", 72, 60);
-  Label3 = label("Label3", "&Senha", 102, 60);
-  Usuario = Make<TEdit>(this, this, "Usuario");
-  Usuario->SetBounds(134, 70, 180, 23);
-  Usuario->SetCharCase(ecUpperCase);
-  Senha = Make<TEdit>(this, this, "Senha");
-  Senha->SetBounds(134, 100, 180, 23);
-  Senha->SetPasswordChar(U'*');
-  Senha->SetCharCase(ecLowerCase);
-  Label2->FocusControl = Usuario;
-  Label3->FocusControl = Senha;
+  CamposLogin campos = MontaCamposLogin(this, "&Usuário", "&Senha");
+  Image1 = campos.Image1;
+  Label1 = campos.Label1;
+  Label2 = campos.Label2;
+  Label3 = campos.Label3;
+  Usuario = campos.Usuario;
+  Senha = campos.Senha;
   // Known to no one by name: a connection only to prove the password.
   Database_Login.SetDriverName("");
 

@@ -265,6 +265,18 @@ TEST_F(ExpedicaoTest, ALoadListThatNeedsNoCheckIsNotShown) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(ExpedicaoTest, TheCheckOwnsALookupOfItsOwnAndLeavesOrderEntrysAlone) {
+  auto* daLista = NewForm<TF_SEFAZ>(&Application());
+  F_SEFAZ = daLista;
+  ASSERT_NE(form->Sefaz, nullptr);
+  EXPECT_NE(form->Sefaz, F_SEFAZ);
+  EXPECT_EQ(form->Sefaz->Owner(), form);
+  FreeAndNil(form);
+  EXPECT_EQ(F_SEFAZ, daLista);
+  FreeAndNil(daLista);
+  EXPECT_EQ(F_SEFAZ, nullptr);  // the order list's instance clears its global
+}
+
 TEST_F(ExpedicaoTest, ADatabaseErrorOutsideALookupEndsTheRun) {
   Romaneio(800, "F");
   Cliente(70, "J", "Setenta");

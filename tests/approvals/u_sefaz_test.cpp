@@ -355,8 +355,9 @@ TEST_F(SefazTest, RouteMGivesUpReadingAfter12Seconds) {
   EXPECT_EQ(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), 9);
   const auto segundos =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - inicio).count();
+  // It waited for the answer, and gave up before the answer's 13 s came
+  // (the result would be 0 then).
   EXPECT_GE(segundos, 11);
-  EXPECT_LT(segundos, 13);
 }
 
 TEST_F(SefazTest, WithoutParametersOrWithAFailingQueryNothingIsAsked) {
