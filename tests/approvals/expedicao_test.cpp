@@ -53,7 +53,8 @@ struct ExpedicaoTest : SefazDatabase {
     Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, NOME, IGNORAR_CONSULTA_SEFAZ) VALUES (" +
          std::to_string(codigo) + ", 'E', " + std::to_string(ignorar) + ")");
     Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, NOME_FANTAZIA, CGC, UF, TIPO_PESSOA) VALUES (" +
-         std::to_string(codigo) + ", " + std::to_string(codigo) + ", '" + fantasia + "', '" + Cnpj(codigo) +
+         std::to_string(codigo) + ", " + std::to_string(codigo) + ", " +
+         (fantasia.empty() ? std::string("NULL") : "'" + fantasia + "'") + ", '" + Cnpj(codigo) +
          "', 'SP', '" + pessoa + "')");
   }
   static std::string Cnpj(int codigo) { return "000000000000" + std::to_string(codigo); }
@@ -96,6 +97,7 @@ TEST_F(ExpedicaoTest, EachOutcomeHasItsLineColourAndRecords) {
   Cliente(76, "J", "Ignorado", 1);
   Cliente(77, "J", "Remessa");
   Cliente(78, "J", "Resposta Ruim");
+  Cliente(79, "F", "");
   Pedido(1001, 500, 70, 1);
   Pedido(1002, 500, 71, 1);
   Pedido(1003, 500, 72, 1);
@@ -105,6 +107,7 @@ TEST_F(ExpedicaoTest, EachOutcomeHasItsLineColourAndRecords) {
   Pedido(1007, 500, 76, 1);
   Pedido(1008, 500, 74, 2, "L", "77");  // its own customer is not checked, the remittance one is
   Pedido(1009, 500, 78, 1);
+  Pedido(1010, 500, 79, 1);
   const std::string ativo = "<retConsCad>\n" + Resposta("111", Bloco("1", "1", "Ativo"));
   Responde(70, ativo);
   Responde(71, Resposta("111", Bloco("1", "0", "Inativo")));
@@ -138,6 +141,7 @@ TEST_F(ExpedicaoTest, EachOutcomeHasItsLineColourAndRecords) {
       {"|    1005|      74-Pessoa Fisica         | HABILITADO      |     NÃO    |", clGreen},
       {"|    1006|      75-Bloqueado Antes       | NAO CONSULTADO  |     SIM    |", clRed},
       {"|    1008|      77-Remessa               | HABILITADO      |     NÃO    |", clGreen},
+      {"|    1010|      79-                      | HABILITADO      |     NÃO    |", clGreen},
       {"***ERRO NA CONSULTA A SEFAZ***", clRed},
   };
   // In the order the database gives them.
@@ -155,8 +159,8 @@ TEST_F(ExpedicaoTest, EachOutcomeHasItsLineColourAndRecords) {
   EXPECT_EQ(form->qtdeNaoConsultado, 1);
   EXPECT_TRUE(form->sMsg == "71\r75" || form->sMsg == "75\r71") << form->sMsg;
   EXPECT_EQ(form->lblConsultandoRomaneio->Caption(), "Consultando o Romaneio... 500");
-  EXPECT_EQ(form->barraProgressoConsulta->Max(), 8);
-  EXPECT_EQ(form->barraProgressoConsulta->Position(), 8);
+  EXPECT_EQ(form->barraProgressoConsulta->Max(), 9);
+  EXPECT_EQ(form->barraProgressoConsulta->Position(), 9);
 
   // Orders: the letter of each outcome in the column of its kind of check.
   std::string estados;
@@ -164,7 +168,7 @@ TEST_F(ExpedicaoTest, EachOutcomeHasItsLineColourAndRecords) {
   pd.SQL().Add("SELECT SEQUENCIAL_PEDIDO || '=' || NVL(SITUACAO_SEFAZ_EXPEDICAO, '-') ||");
   pd.SQL().Add("       NVL(SITUACAO_SEFAZ_REMESSA, '-') FROM ORVEX_VEN.PEDIDO ORDER BY SEQUENCIAL_PEDIDO");
   for (pd.Open(); !pd.Eof(); pd.Next()) estados += pd.Fields(0).AsString() + " ";
-  EXPECT_EQ(estados, "1001=H- 1002=B- 1003=H- 1004=N- 1005=H- 1006=-- 1007=-- 1008=-H 1009=-- ");
+  EXPECT_EQ(estados, "1001=H- 1002=B- 1003=H- 1004=N- 1005=H- 1006=-- 1007=-- 1008=-H 1009=-- 1010=H- ");
   // Occurrences: one per lookup that answered, the answer kept as a memo.
   db::Query oc("Data_Base");
   oc.SQL().Add("SELECT CODIGO_CLIENTE, TIPO_CONSULTA, TIPO_OCORRENCIA, HISTORICO, USUARIO, NOME_ARQUIVO,");
