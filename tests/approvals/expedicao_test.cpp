@@ -369,6 +369,12 @@ TEST_F(LoginTest, WrongPairsAndUsersWithoutTheRightKeepTheDialogOpen) {
       EXPECT_EQ(dlg->Current_User, "") << c.user;
       EXPECT_EQ(dlg->ActiveControl(), dlg->Senha) << c.user;
     }
+    // Enter leaves the field, which presses OK; a refusal brings the focus back.
+    ExpectRefusal("Senha e usuário não combinam !");
+    Type("ORVEX", "errada");
+    SendKey(dlg->Senha, VK_RETURN);
+    EXPECT_TRUE(dlg->IsShown());
+    EXPECT_EQ(dlg->ActiveControl(), dlg->Senha);
     Type("gerente", "chefe");
     UserClick(dlg->B_OK);
     return mrNone;
