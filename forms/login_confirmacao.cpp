@@ -15,13 +15,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   SetCaption("Login");
   SetClientSize(340, 170);
-  CamposLogin campos = MontaCamposLogin(this, "Usuário", "Senha");
-  Image1 = campos.Image1;
-  Label1 = campos.Label1;
-  Label2 = campos.Label2;
-  Label3 = campos.Label3;
-  Usuario = campos.Usuario;
-  Senha = campos.Senha;
+  std::tie(Image1, Label1, Label2, Label3, Usuario, Senha) = MontaCamposLogin(this, "Usuário", "Senha");
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName("PopupMenu1");
   Ok1 = NewMenuItem(this, PopupMenu1->Items(), "Ok1", "Ok", "Enter");
@@ -100,29 +94,28 @@ void TF_Login_Confirmacao::BitBtn2Click(TObject*) {
 }
 
 CamposLogin MontaCamposLogin(TForm* form, const std::string& rotuloUsuario, const std::string& rotuloSenha) {
-  CamposLogin c;
-  c.Image1 = Make<TPanel>(form, form, "Image1");
-  c.Image1->SetBounds(8, 46, 48, 48);
-  c.Image1->SetBevelOuter(TBevelCut::bvNone);
+  auto* image = Make<TPanel>(form, form, "Image1");
+  image->SetBounds(8, 46, 48, 48);
+  image->SetBevelOuter(TBevelCut::bvNone);
   auto label = [&](const char* name, const std::string& caption, int top, int width) {
     auto* l = Make<TLabel>(form, form, name);
     l->SetCaption(caption);
     l->SetBounds(70, top, width, 16);
     return l;
   };
-  c.Label1 = label("Label1", "Digite o nome do usuário e a senha", 46, 240);
-  c.Label2 = label("Label2", rotuloUsuario, 72, 60);
-  c.Label3 = label("Label3", rotuloSenha, 102, 60);
-  c.Usuario = Make<TEdit>(form, form, "Usuario");
-  c.Usuario->SetBounds(134, 70, 180, 23);
-  c.Usuario->SetCharCase(ecUpperCase);
-  c.Senha = Make<TEdit>(form, form, "Senha");
-  c.Senha->SetBounds(134, 100, 180, 23);
-  c.Senha->SetPasswordChar(U'*');
-  c.Senha->SetCharCase(ecLowerCase);
-  c.Label2->FocusControl = c.Usuario;
-  c.Label3->FocusControl = c.Senha;
-  return c;
+  TLabel* prompt = label("Label1", "Digite o nome do usuário e a senha", 46, 240);
+  TLabel* rotuloU = label("Label2", rotuloUsuario, 72, 60);
+  TLabel* rotuloS = label("Label3", rotuloSenha, 102, 60);
+  auto* usuario = Make<TEdit>(form, form, "Usuario");
+  usuario->SetBounds(134, 70, 180, 23);
+  usuario->SetCharCase(ecUpperCase);
+  auto* senha = Make<TEdit>(form, form, "Senha");
+  senha->SetBounds(134, 100, 180, 23);
+  senha->SetPasswordChar(U'*');
+  senha->SetCharCase(ecLowerCase);
+  rotuloU->FocusControl = usuario;
+  rotuloS->FocusControl = senha;
+  return {image, prompt, rotuloU, rotuloS, usuario, senha};
 }
 
 bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,

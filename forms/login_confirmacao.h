@@ -3,6 +3,7 @@
 // password typed are proved by opening a database connection of the
 // dialog's own with them; nothing is stored or compared here.
 #include <string>
+#include <tuple>
 
 #include "forms/c_baseforms.h"
 #include "platform/db/database.h"
@@ -51,12 +52,8 @@ public:
 
 // The picture, the prompt and the user and password fields the password
 // dialogs share (user shown in upper case, password as "*" in lower case).
-struct CamposLogin {
-  ui::TPanel* Image1;
-  ui::TLabel *Label1, *Label2, *Label3;
-  ui::TEdit* Usuario;
-  ui::TEdit* Senha;
-};
+// In order: Image1, Label1 (the prompt), Label2, Label3, Usuario, Senha.
+using CamposLogin = std::tuple<ui::TPanel*, ui::TLabel*, ui::TLabel*, ui::TLabel*, ui::TEdit*, ui::TEdit*>;
 CamposLogin MontaCamposLogin(ui::TForm* form, const std::string& rotuloUsuario,
                              const std::string& rotuloSenha);
 

@@ -14,13 +14,7 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(TComponent* owner) : TFilter(owner) {
   SetName("F_ExpedicaoLogin");
   SetCaption("Login");
   SetClientSize(340, 170);
-  CamposLogin campos = MontaCamposLogin(this, "&Usuário", "&Senha");
-  Image1 = campos.Image1;
-  Label1 = campos.Label1;
-  Label2 = campos.Label2;
-  Label3 = campos.Label3;
-  Usuario = campos.Usuario;
-  Senha = campos.Senha;
+  std::tie(Image1, Label1, Label2, Label3, Usuario, Senha) = MontaCamposLogin(this, "&Usuário", "&Senha");
   // Known to no one by name: a connection only to prove the password.
   Database_Login.SetDriverName("");
 
