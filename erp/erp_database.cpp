@@ -72,6 +72,14 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
                     [](RoutineCall& c) { return c.connection.GetSessionValue(kNoUpdate); });
   registry.Register("ORVEX.PKG_ORVEX.GET_NO_DELETE",
                     [](RoutineCall& c) { return c.connection.GetSessionValue(kNoDelete); });
+  // The digits of a text, in order (null for null).
+  registry.Register("ORVEX.SO_NUMERO", [](RoutineCall& c) {
+    if (c.args.empty() || c.args[0].IsNull()) return Value::Null();
+    std::string digits;
+    for (char ch : c.args[0].AsString())
+      if (ch >= '0' && ch <= '9') digits += ch;
+    return digits.empty() ? Value::Null() : Value(digits);
+  });
   // The text to show for an error: a user-defined error (ORA-20000 to
   // ORA-20999) shows its own text, anything else as it came.
   registry.Register("ORVEX.PKG_ERRO.MENSAGEM_ERRO", [](RoutineCall& c) {

@@ -15,27 +15,7 @@ TF_Login_Confirmacao::TF_Login_Confirmacao(TComponent* owner) : TFilter(owner) {
   SetName("F_Login_Confirmacao");
   SetCaption("Login");
   SetClientSize(340, 170);
-  Image1 = Make<TPanel>(this, this, "Image1");
-  Image1->SetBounds(8, 46, 48, 48);
-  Image1->SetBevelOuter(TBevelCut::bvNone);
-  auto label = [&](const char* name, const char* caption, int top) {
-    auto* l = Make<TLabel>(this, this, name);
-    l->SetCaption(caption);
-    l->SetBounds(70, top, 240, 16);
-    return l;
-  };
-  Label1 = label("Label1", "Digite o nome do usuário e a senha", 46);
-  Label2 = label("Label2", "Usuário", 72);
-  Label3 = label("Label3", "Senha", 102);
-  Label2->SetWidth(60);
-  Label3->SetWidth(60);
-  Usuario = Make<TEdit>(this, this, "Usuario");
-  Usuario->SetBounds(134, 70, 180, 23);
-  Usuario->SetCharCase(ecUpperCase);
-  Senha = Make<TEdit>(this, this, "Senha");
-  Senha->SetBounds(134, 100, 180, 23);
-  Senha->SetPasswordChar(U'*');
-  Senha->SetCharCase(ecLowerCase);
+  std::tie(Image1, Label1, Label2, Label3, Usuario, Senha) = MontaCamposLogin(this, "Usuário", "Senha");
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName("PopupMenu1");
   Ok1 = NewMenuItem(this, PopupMenu1->Items(), "Ok1", "Ok", "Enter");
@@ -85,23 +65,14 @@ void TF_Login_Confirmacao::SenhaKeyDown(TObject*, uint16_t& key, TShiftState) {
 }
 
 void TF_Login_Confirmacao::B_OKClick(TObject* sender) {
+  bool conectado = false;
   try {
     Query1.Open();
-    Database_Login.Close();
-    db::Database& shared = Query1.GetDatabase();
-    Database_Login.SetDriverName(shared.DriverName());
-    Database_Login.Params() = shared.Params();
-    Database_Login.Params().SetValues("SERVER NAME", shared.Params().Values("SERVER NAME"));
-    Database_Login.Params().SetValues("USER NAME", Usuario->Text());
-    Database_Login.Params().SetValues("PASSWORD", Senha->Text());
-    Database_Login.Open();
+    conectado = ConectaComoUsuario(Database_Login, Query1.GetDatabase(), Usuario->Text(), Senha->Text());
   } catch (...) {
-    // Every failure of the second connection (wrong password, unknown or
-    // locked user, unreachable server) is the one message below.
+    // Not even the shared connection answers: the same one message below.
   }
-  // The password is needed only to connect.
-  Database_Login.Params().SetValues("PASSWORD", "");
-  if (Database_Login.Connected()) {
+  if (conectado) {
     current_user = Usuario->Text();
     conectou = true;
     TFilter::B_OKClick(sender);
@@ -120,6 +91,49 @@ void TF_Login_Confirmacao::B_CancelaClick(TObject* sender) {
 void TF_Login_Confirmacao::BitBtn2Click(TObject*) {
   conectou = false;
   Close();
+}
+
+CamposLogin MontaCamposLogin(TForm* form, const std::string& rotuloUsuario, const std::string& rotuloSenha) {
+  auto* image = Make<TPanel>(form, form, "Image1");
+  image->SetBounds(8, 46, 48, 48);
+  image->SetBevelOuter(TBevelCut::bvNone);
+  auto label = [&](const char* name, const std::string& caption, int top, int width) {
+    auto* l = Make<TLabel>(form, form, name);
+    l->SetCaption(caption);
+    l->SetBounds(70, top, width, 16);
+    return l;
+  };
+  TLabel* prompt = label("Label1", "Digite o nome do usuário e a senha", 46, 240);
+  TLabel* rotuloU = label("Label2", rotuloUsuario, 72, 60);
+  TLabel* rotuloS = label("Label3", rotuloSenha, 102, 60);
+  auto* usuario = Make<TEdit>(form, form, "Usuario");
+  usuario->SetBounds(134, 70, 180, 23);
+  usuario->SetCharCase(ecUpperCase);
+  auto* senha = Make<TEdit>(form, form, "Senha");
+  senha->SetBounds(134, 100, 180, 23);
+  senha->SetPasswordChar(U'*');
+  senha->SetCharCase(ecLowerCase);
+  rotuloU->FocusControl = usuario;
+  rotuloS->FocusControl = senha;
+  return {image, prompt, rotuloU, rotuloS, usuario, senha};
+}
+
+bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,
+                        const std::string& senha) {
+  try {
+    login.Close();
+    login.SetDriverName(shared.DriverName());
+    login.Params() = shared.Params();
+    login.Params().SetValues("SERVER NAME", shared.Params().Values("SERVER NAME"));
+    login.Params().SetValues("USER NAME", usuario);
+    login.Params().SetValues("PASSWORD", senha);
+    login.Open();
+  } catch (...) {
+    // Every failure of the second connection is one answer: not proved.
+  }
+  // The password is needed only to connect.
+  login.Params().SetValues("PASSWORD", "");
+  return login.Connected();
 }
 
 bool TF_Login_Confirmacao::permiteClienteDevRomaneio() {

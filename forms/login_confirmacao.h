@@ -3,6 +3,7 @@
 // password typed are proved by opening a database connection of the
 // dialog's own with them; nothing is stored or compared here.
 #include <string>
+#include <tuple>
 
 #include "forms/c_baseforms.h"
 #include "platform/db/database.h"
@@ -48,6 +49,20 @@ public:
   void B_CancelaClick(ui::TObject* sender) override;
   virtual void BitBtn2Click(ui::TObject* sender);
 };
+
+// The picture, the prompt and the user and password fields the password
+// dialogs share (user shown in upper case, password as "*" in lower case).
+// In order: Image1, Label1 (the prompt), Label2, Label3, Usuario, Senha.
+using CamposLogin = std::tuple<ui::TPanel*, ui::TLabel*, ui::TLabel*, ui::TLabel*, ui::TEdit*, ui::TEdit*>;
+CamposLogin MontaCamposLogin(ui::TForm* form, const std::string& rotuloUsuario,
+                             const std::string& rotuloSenha);
+
+// Proves a user name and password by opening `login` with a copy of the
+// shared connection's parameters and those two. Any failure (wrong password,
+// unknown or locked user, unreachable server) answers false and is not
+// shown; the password leaves the parameter list once the attempt is over.
+bool ConectaComoUsuario(db::Database& login, const db::Database& shared, const std::string& usuario,
+                        const std::string& senha);
 
 // The dialog while its caller shows it.
 extern TF_Login_Confirmacao* F_Login_Confirmacao;

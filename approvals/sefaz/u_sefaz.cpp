@@ -1,16 +1,392 @@
 #include "approvals/sefaz/u_sefaz.h"
 
+#include <memory>
+
+#include "core/rotinas.h"
+#include "platform/base/platform_os.h"
+#include "platform/base/text.h"
+#include "platform/db/query.h"
+#include "platform/net/http.h"
+#include "platform/nfe/spd_nfe.h"
+#include "platform/ui/application.h"
+
 namespace orvex {
+
+using namespace ui;
 
 TF_SEFAZ* F_SEFAZ = nullptr;
 
-TF_SEFAZ::TF_SEFAZ(ui::TComponent* owner) : ui::TForm(owner) {
+struct ParametrosNFe {
+  std::string cgc, uf, host, porta, grupo, usuario, senha, mensageiro, certificado, senhaCertificado;
+};
+
+namespace {
+
+constexpr const char* kDatabase = "Data_Base";
+// The registry's answers longer than this do not fit the cache.
+constexpr size_t kMaxCache = 4000;
+
+// Inserts "-" before the sixth character (at the end of a shorter text).
+std::string FormataCEP(const std::string& cep) {
+  if (cep.empty()) return cep;
+  size_t n = Length(cep);
+  return n >= 5 ? Copy(cep, 1, 5) + "-" + Copy(cep, 6, static_cast<int64_t>(n)) : cep + "-";
+}
+
+// Removes every occurrence, letter case ignored.
+std::string RemoveTexto(const std::string& text, const std::string& what) {
+  return StringReplace(text, what, "", true, true);
+}
+
+std::string Cidade(const std::string& cMun, const std::string& uf) {
+  db::Query q(kDatabase);
+  q.SQL().Add("SELECT DESCRICAO FROM ORVEX_FIN.CIDADE");
+  q.SQL().Add(" WHERE CODIGO_MUNICIPIO_IBGE = :CMUN");
+  q.SQL().Add("   AND UF = :UF");
+  q.ParamByName("CMUN").SetAsString(cMun);
+  q.ParamByName("UF").SetAsString(uf);
+  q.Open();
+  return q.IsEmpty() ? std::string() : q.Fields(0).AsString();
+}
+
+}  // namespace
+
+std::string DecodificaEntidades(const std::string& texto) {
+  std::string out;
+  size_t i = 0;
+  while (i < texto.size()) {
+    if (texto[i] != '&') {
+      out += texto[i++];
+      continue;
+    }
+    size_t fim = texto.find(';', i);
+    if (fim == std::string::npos) throw Exception("Entidade inválida em \"" + texto + "\"");
+    const std::string nome = texto.substr(i + 1, fim - i - 1);
+    if (nome == "amp") out += '&';
+    else if (nome == "lt") out += '<';
+    else if (nome == "gt") out += '>';
+    else if (nome == "quot") out += '"';
+    else if (nome.size() > 1 && nome[0] == '#' && nome.size() <= 8 &&
+             nome.find_first_not_of("0123456789", 1) == std::string::npos) {
+      unsigned long cp = std::stoul(nome.substr(1));
+      if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        throw Exception("Entidade inválida em \"" + texto + "\"");
+      out += Utf8Encode(static_cast<char32_t>(cp));
+    } else {
+      throw Exception("Entidade inválida em \"" + texto + "\"");
+    }
+    i = fim + 1;
+  }
+  return out;
+}
+
+TF_SEFAZ::TF_SEFAZ(TComponent* owner) : TForm(owner) {
   SetName("F_SEFAZ");
   SetCaption("Consulta Cadastro");
+  SetClientSize(460, 230);
+  BorderStyle = TFormBorderStyle::bsDialog;
+  LProgresso = Make<TLabel>(this, this, "LProgresso");
+  LProgresso->SetBounds(12, 72, 430, 16);
+  LProgresso->SetCaption("");
+  Panel1 = Make<TPanel>(this, this, "Panel1");
+  Panel1->SetBounds(0, 96, 460, 134);
+  Panel1->SetVisible(false);
+  L_nome = Make<TLabel>(this, Panel1, "L_nome");
+  L_nome->SetBounds(12, 8, 430, 16);
+  R_endereco1 = Make<TRadioButton>(this, Panel1, "R_endereco1");
+  R_endereco1->SetBounds(12, 32, 430, 20);
+  R_endereco1->SetChecked(true);
+  L_cep = Make<TLabel>(this, Panel1, "L_cep");
+  L_cep->SetBounds(12, 56, 200, 16);
 }
 
 TF_SEFAZ::~TF_SEFAZ() {
   if (F_SEFAZ == this) F_SEFAZ = nullptr;
+}
+
+std::string TF_SEFAZ::GetValueTag(const std::string& sTag, const std::string& sXML) const {
+  const std::string abre = "<" + sTag + ">", fecha = "</" + sTag + ">";
+  size_t i = sXML.find(abre), f = sXML.find(fecha);
+  if (i == std::string::npos || f == std::string::npos || f < i + abre.size()) return {};
+  return sXML.substr(i + abre.size(), f - i - abre.size());
+}
+
+bool TF_SEFAZ::FindString(const std::string& sSubString, const std::string& sString) const {
+  return sString.find(sSubString) != std::string::npos;
+}
+
+void TF_SEFAZ::Inicializa(double) {
+  const bool falha = XMLCadastro.FalhaComunicacao;
+  XMLCadastro = TXMLCadastro{};
+  XMLCadastro.FalhaComunicacao = falha;
+  _Resultado = -1;
+}
+
+std::string TF_SEFAZ::NomeDocumento() const {
+  switch (_TipoDocumento) {
+    case TTipoDocumentoConsulta::tdCNPJ: return "CNPJ";
+    case TTipoDocumentoConsulta::tdIE: return "IE";
+    case TTipoDocumentoConsulta::tdCPF: return "CPF";
+  }
+  return {};
+}
+
+void TF_SEFAZ::Progresso(const std::string& texto) {
+  LProgresso->SetCaption(texto);
+  Application().ProcessMessages();
+}
+
+void TF_SEFAZ::PreencheRotulos() {
+  L_nome->SetCaption(XMLCadastro.Nome);
+  R_endereco1->SetCaption(XMLCadastro.Endereco + " " + XMLCadastro.Numero + " " + XMLCadastro.Bairro +
+                          " " + XMLCadastro.Cidade + "-" + XMLCadastro.UF);
+  L_cep->SetCaption(XMLCadastro.CEP);
+}
+
+int TF_SEFAZ::ConsultaCNPJ(const std::string& cnpj, const std::string& uf, double codigoEmpresa) {
+  TXMLCadastro w;
+  Progresso("Incializando variáveis de ambiente");
+  Inicializa(codigoEmpresa);
+  _CodigoEmpresa = codigoEmpresa;
+  _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
+  _Documento = cnpj;
+  Progresso("Manager eDoc Consultando Sefaz");
+  try {
+    ExecutaConsultaCadastro(_Documento, uf, w);
+    XMLCadastro.XML = w.XML;
+    Progresso("Analisando retorno");
+    XMLCadastro.SituacaoRetorno = w.SituacaoRetorno;
+    XMLCadastro.MotivoRetorno = w.MotivoRetorno;
+    Progresso("Retorno: " + w.SituacaoRetorno + " - " + w.MotivoRetorno);
+  } catch (const std::exception&) {
+    // A failing parameter or cache query: no usable answer.
+    XMLCadastro.SituacaoRetorno.clear();
+    Progresso("Conexão com eDoc falhou");
+  }
+
+  int resultado;
+  if (XMLCadastro.SituacaoRetorno == "111") {
+    const std::string xml = XMLCadastro.XML, retorno = XMLCadastro.SituacaoRetorno,
+                      motivo = XMLCadastro.MotivoRetorno;
+    XMLCadastro = w;
+    XMLCadastro.XML = xml;
+    XMLCadastro.SituacaoRetorno = retorno;
+    XMLCadastro.MotivoRetorno = motivo;
+    XMLCadastro.CEP = FormataCEP(XMLCadastro.CEP);
+    PreencheRotulos();
+    resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+  } else if (XMLCadastro.SituacaoRetorno == "112") {
+    resultado = EscolheCadastro(cnpj, w.XML);
+  } else {
+    resultado = -1;
+  }
+  XMLCadastro.FalhaComunicacao = w.FalhaComunicacao;
+  if (w.FalhaComunicacao) resultado = 9;
+  return resultado;
+}
+
+int TF_SEFAZ::EscolheCadastro(const std::string& cnpj, const std::string& resposta) {
+  std::string ieCliente;
+  {
+    db::Query q(kDatabase);
+    q.SQL().Add("SELECT INSCRICAO_ESTADUAL FROM ORVEX_FIN.CLIENTE");
+    q.SQL().Add(" WHERE ORVEX.SO_NUMERO(CGC) = ORVEX.SO_NUMERO(:CNPJ)");
+    q.ParamByName("CNPJ").SetAsString(cnpj);
+    q.Open();
+    if (!q.IsEmpty()) ieCliente = SomenteNumeros(q.Fields(0).AsString());
+  }
+
+  const std::string abre = "<infCad>", fecha = "</infCad>";
+  std::string texto = resposta;
+  bool preencheu = false;
+  int resultado = 0;
+  while (!texto.empty()) {
+    size_t f = texto.find(fecha);
+    if (f == std::string::npos) break;
+    size_t i = texto.find(abre);
+    std::string bloco = i != std::string::npos && i < f ? texto.substr(i, f + fecha.size() - i)
+                                                       : texto.substr(0, f + fecha.size());
+    if (FindString(abre, bloco)) {
+      XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
+      XMLCadastro.Nome = DecodificaEntidades(GetValueTag("xNome", bloco));
+      XMLCadastro.Fantasia = DecodificaEntidades(GetValueTag("xFant", bloco));
+      XMLCadastro.CNPJ = GetValueTag("CNPJ", bloco);
+      XMLCadastro.IE = GetValueTag("IE", bloco);
+      XMLCadastro.RegimeApuracao = GetValueTag("xRegApur", bloco);
+      XMLCadastro.CNAE = GetValueTag("CNAE", bloco);
+      XMLCadastro.UF = GetValueTag("UF", bloco);
+      if (FindString("<ender>", bloco)) {
+        XMLCadastro.Endereco = DecodificaEntidades(GetValueTag("xLgr", bloco));
+        const std::string cpl = DecodificaEntidades(GetValueTag("xCpl", bloco));
+        if (!cpl.empty()) XMLCadastro.Endereco += ", " + cpl;
+        XMLCadastro.Numero = GetValueTag("nro", bloco);
+        XMLCadastro.Bairro = DecodificaEntidades(GetValueTag("xBairro", bloco));
+        XMLCadastro.Cidade = DecodificaEntidades(GetValueTag("xMun", bloco));
+        if (XMLCadastro.Cidade.empty() || XMLCadastro.Cidade == "-")
+          XMLCadastro.Cidade = Cidade(GetValueTag("cMun", bloco), XMLCadastro.UF);
+        XMLCadastro.CEP = FormataCEP(GetValueTag("CEP", bloco));
+        PreencheRotulos();
+      }
+      preencheu = true;
+      resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
+      if (XMLCadastro.IE == ieCliente || resultado == 0) return resultado;
+    }
+    texto.erase(0, f + fecha.size());
+  }
+  // Several registrations announced but none in the answer: nothing usable.
+  return preencheu ? resultado : -1;
+}
+
+std::string TF_SEFAZ::ConsultaKitNFe(const std::string& cnpj, const std::string& uf, const ParametrosNFe& p) {
+  auto kit = std::make_unique<nfe::TspdNFe>();
+  kit->ModoDiagnostico = false;
+  kit->AtualizarArquivoServidores = false;
+  // ConfiguraComponenteNFe: without the file the kit stays as created.
+  const std::filesystem::path pasta = PastaConfiguracao.empty() ? ExecutableDirectory() : PastaConfiguracao;
+  const std::filesystem::path ini = pasta / "nfeConfig.ini";
+  if (std::filesystem::exists(ini)) {
+    kit->AtualizarArquivoServidores = false;
+    kit->LoadConfig(ini);
+    kit->CNPJ = p.cgc;
+    kit->UF = p.uf;
+    kit->CaminhoCertificado = p.certificado;
+    kit->SenhaCertificado = p.senhaCertificado;
+  }
+  return kit->ConsultarCadastro(cnpj, "CNPJ", uf);
+}
+
+void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& cnpj, const std::string& uf, TXMLCadastro& c) {
+  c.FalhaComunicacao = false;
+  ParametrosNFe p;
+  {
+    db::Query q(kDatabase);
+    q.SQL().Add("SELECT E.CGC, E.UF, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO,");
+    q.SQL().Add("       P.EDOC_SENHA, P.MENSAGEIRO, P.CAMINHO_CERTIFICADO, P.SENHA_CERTIFICADO");
+    q.SQL().Add("  FROM ORVEX_FIS.EMPRESA E, ORVEX_NFE.PARAMETROS P");
+    q.SQL().Add(" WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
+    q.SQL().Add("   AND E.CODIGO_EMPRESA = ORVEX.PKG_ORVEX.Get_Empresa");
+    q.Open();
+    if (q.IsEmpty()) {
+      c.SituacaoCadastro.clear();
+      c.SituacaoRetorno.clear();
+      c.MotivoRetorno = "Parametros NFE não configurado para a empresa";
+      return;
+    }
+    auto col = [&](const char* name) { return q.FieldByName(name).AsString(); };
+    p = {col("CGC"),        col("UF"),         col("EDOC_HOST"),  col("EDOC_PORTA"),
+         col("EDOC_GRUPO"), col("EDOC_USUARIO"), col("EDOC_SENHA"), col("MENSAGEIRO"),
+         col("CAMINHO_CERTIFICADO"), col("SENHA_CERTIFICADO")};
+  }
+
+  const std::string host = Trim(p.host);
+  const std::string base = (host.rfind("http", 0) == 0 ? host : "http://" + host) + ":" + p.porta;
+
+  std::string cache;
+  {
+    db::Query q(kDatabase);
+    q.SQL().Add("SELECT XML FROM ORVEX.CACHE_CADASTRO");
+    q.SQL().Add(" WHERE CNPJ = :CNPJ");
+    q.SQL().Add("   AND UF = :UF");
+    q.SQL().Add("   AND DATA >= SYSDATE - 1");
+    q.ParamByName("CNPJ").SetAsString(cnpj);
+    q.ParamByName("UF").SetAsString(uf);
+    q.Open();
+    if (!q.IsEmpty()) cache = q.Fields(0).AsString();
+    if (GetValueTag("cStat", cache).empty()) cache.clear();
+  }
+
+  std::string resposta;
+  if (!cache.empty()) {
+    resposta = cache;
+  } else if (p.mensageiro != "N") {
+    net::HttpRequest request;
+    request.url = base + "/ManagerAPIWeb/nfe/conscad?grupo=" + net::PercentEncode(p.grupo) +
+                  "&cnpj=" + net::PercentEncode(p.cgc) + "&CNPJConsCad=" + net::PercentEncode(cnpj) +
+                  "&UF=" + net::PercentEncode(uf);
+    net::HttpOptions options;
+    options.caFile = ArquivoCA;
+    // Headers, credentials and the read limit belong to route 'M' only.
+    if (p.mensageiro == "M") {
+      request.headers = {{"encode", "true"}, {"cnpj", p.cgc}, {"grupo", p.grupo}};
+      options.basic = net::BasicAuth{p.usuario, p.senha};
+      options.readTimeout = std::chrono::seconds(12);
+    }
+    try {
+      net::HttpResponse answer = net::Send(request, options);
+      if (answer.status < 200 || answer.status > 299)
+        throw net::ENetError("HTTP " + std::to_string(answer.status) + " de " + base);
+      resposta = answer.body;
+    } catch (const std::exception& e) {
+      c.SituacaoCadastro.clear();
+      c.SituacaoRetorno.clear();
+      c.MotivoRetorno = e.what();
+      c.FalhaComunicacao = true;
+      return;
+    }
+  } else {
+    try {
+      resposta = ConsultaKitNFe(cnpj, uf, p);
+    } catch (const std::exception& e) {
+      c.SituacaoCadastro.clear();
+      c.SituacaoRetorno.clear();
+      c.MotivoRetorno = std::string("Falha ao Consultar Cliente ") + e.what();
+      c.FalhaComunicacao = true;
+      return;
+    }
+  }
+  c.XML = resposta;
+
+  // Only a registry's real verdict (one or several registrations found) is
+  // kept: a refusal or a paused service must not stand for a whole day.
+  const std::string cStat = GetValueTag("cStat", resposta);
+  if (cache.empty() && Length(resposta) <= kMaxCache && (cStat == "111" || cStat == "112")) {
+    db::Query q(kDatabase);
+    q.SQL().Add("BEGIN");
+    q.SQL().Add("  DELETE FROM ORVEX.CACHE_CADASTRO WHERE DATA <= TRUNC(SYSDATE) - 2;");
+    q.SQL().Add("  DELETE FROM ORVEX.CACHE_CADASTRO WHERE CNPJ = :CNPJ AND UF = :UF;");
+    q.SQL().Add("  INSERT INTO ORVEX.CACHE_CADASTRO (CNPJ, UF, XML) VALUES (:CNPJ, :UF, :XML);");
+    q.SQL().Add("END;");
+    q.ParamByName("CNPJ").SetAsString(cnpj);
+    q.ParamByName("UF").SetAsString(uf);
+    q.ParamByName("XML").SetAsString(resposta);
+    q.ExecSQL();
+  }
+
+  if (FindString("EXCEPTION", resposta) || FindString("EspdManNFeException", resposta)) {
+    c.SituacaoCadastro.clear();
+    c.SituacaoRetorno.clear();
+    std::string motivo = resposta;
+    for (const char* s : {"EspdManNFeException", "EXCEPTION", "|", ";"}) motivo = RemoveTexto(motivo, s);
+    c.MotivoRetorno = motivo;
+    return;
+  }
+  try {
+    const std::string infCad = GetValueTag("infCad", resposta);
+    c.SituacaoCadastro = GetValueTag("cSit", infCad);
+    c.SituacaoRetorno = GetValueTag("cStat", resposta);
+    c.MotivoRetorno = GetValueTag("xMotivo", resposta);
+    c.Nome = DecodificaEntidades(GetValueTag("xNome", infCad));
+    c.Fantasia = DecodificaEntidades(GetValueTag("xFant", infCad));
+    c.CNPJ = GetValueTag("CNPJ", infCad);
+    c.IE = GetValueTag("IE", infCad);
+    c.Endereco = DecodificaEntidades(GetValueTag("xLgr", infCad));
+    const std::string cpl = DecodificaEntidades(GetValueTag("xCpl", infCad));
+    if (!cpl.empty()) c.Endereco += ", " + cpl;
+    c.Numero = GetValueTag("nro", infCad);
+    c.Bairro = DecodificaEntidades(GetValueTag("xBairro", infCad));
+    c.UF = GetValueTag("UF", infCad);
+    c.Cidade.clear();
+    if (FindString("<xMun>", resposta)) c.Cidade = DecodificaEntidades(GetValueTag("xMun", infCad));
+    if ((c.Cidade.empty() || c.Cidade == "-") && FindString("<cMun>", resposta))
+      c.Cidade = Cidade(GetValueTag("cMun", infCad), c.UF);
+    c.CEP = SomenteNumeros(GetValueTag("CEP", infCad));
+    c.RegimeApuracao = GetValueTag("xRegApur", infCad);
+    c.CNAE = GetValueTag("CNAE", infCad);
+  } catch (const std::exception& e) {
+    c.SituacaoCadastro.clear();
+    c.SituacaoRetorno.clear();
+    c.MotivoRetorno = e.what();
+  }
 }
 
 }  // namespace orvex

@@ -83,7 +83,11 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
-  if (options.clientCert) {
+  if (options.clientCert && options.clientCert->format == CertificateFormat::Pkcs12) {
+    curl_easy_setopt(h, CURLOPT_SSLCERT, options.clientCert->certFile.c_str());
+    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "P12");
+    curl_easy_setopt(h, CURLOPT_KEYPASSWD, options.clientCert->keyPassword.c_str());
+  } else if (options.clientCert) {
     curl_easy_setopt(h, CURLOPT_SSLCERT, options.clientCert->certFile.c_str());
     curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "PEM");
     curl_easy_setopt(h, CURLOPT_SSLKEY, options.clientCert->keyFile.c_str());
@@ -147,6 +151,22 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
 }
 
 }  // namespace
+
+std::string PercentEncode(std::string_view value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::optional<std::string> HttpResponse::HeaderValue(const std::string& name) const {
   for (const auto& h : headers)

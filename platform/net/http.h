@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,10 +47,15 @@ struct BasicAuth {
   std::string password;
 };
 
+enum class CertificateFormat { Pem, Pkcs12 };
+
+// PEM: the certificate and its key in two files. PKCS#12: certFile is the
+// bundle (certificate and key) and keyPassword opens it; keyFile is unused.
 struct ClientCertificate {
-  std::string certFile;  // PEM
-  std::string keyFile;   // PEM
+  std::string certFile;
+  std::string keyFile;
   std::string keyPassword;
+  CertificateFormat format = CertificateFormat::Pem;
 };
 
 // Decides what to do with a 3xx answer. Returns the next request to send,
@@ -70,6 +76,9 @@ struct HttpOptions {
   int maxRedirects = 10;
   size_t maxResponseBytes = 64u << 20;        // an answer beyond this is refused
 };
+
+// Percent-encodes a query value: everything but letters, digits and "-._~".
+std::string PercentEncode(std::string_view value);
 
 // Sends one request (and the redirects the policy asks for). Throws ENetError
 // when no HTTP answer arrives; any status, 4xx and 5xx included, is returned.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <chrono>
 #include <stdexcept>
@@ -128,6 +129,9 @@ HttpServer::HttpServer(Handler handler, const TlsOptions& tls) : handler_(std::m
 }
 
 void HttpServer::Start() {
+  // A TLS write to a client that gave up on the handshake (a refused
+  // certificate) must fail with EPIPE, not end the test process.
+  std::signal(SIGPIPE, SIG_IGN);
   listenFd_ = socket(AF_INET, SOCK_STREAM, 0);
   if (listenFd_ < 0) throw std::runtime_error("test server: socket");
   int one = 1;

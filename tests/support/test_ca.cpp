@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -78,7 +79,8 @@ TestCA::~TestCA() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-TestCA::Issued TestCA::Issue(const std::string& tag, const std::string& cn, bool server) {
+TestCA::Issued TestCA::Issue(const std::string& tag, const std::string& cn, bool server,
+                             const std::string& altNames) {
   EVP_PKEY* key = NewKey();
   X509* ca = static_cast<X509*>(cert_);
   X509* cert = NewCert(key, cn, serial_++);
@@ -86,7 +88,7 @@ TestCA::Issued TestCA::Issue(const std::string& tag, const std::string& cn, bool
   AddExt(cert, ca, NID_basic_constraints, "critical,CA:FALSE");
   AddExt(cert, ca, NID_authority_key_identifier, "keyid");
   if (server) {
-    AddExt(cert, ca, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    AddExt(cert, ca, NID_subject_alt_name, altNames.c_str());
     AddExt(cert, ca, NID_ext_key_usage, "serverAuth");
   } else {
     AddExt(cert, ca, NID_ext_key_usage, "clientAuth");
@@ -100,7 +102,35 @@ TestCA::Issued TestCA::Issue(const std::string& tag, const std::string& cn, bool
   return out;
 }
 
-TestCA::Issued TestCA::IssueServer(const std::string& tag) { return Issue(tag, "127.0.0.1", true); }
+TestCA::Issued TestCA::IssueServer(const std::string& tag, const std::string& altNames) {
+  return Issue(tag, "127.0.0.1", true, altNames);
+}
 TestCA::Issued TestCA::IssueClient(const std::string& commonName) { return Issue("client-" + commonName, commonName, false); }
+
+std::string TestCA::IssueClientPkcs12(const std::string& commonName, const std::string& password) {
+  Issued pem = IssueClient(commonName);
+  auto read = [](const std::string& path, bool key) -> void* {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) throw std::runtime_error("test CA: cannot read " + path);
+    void* out = key ? static_cast<void*>(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr))
+                    : static_cast<void*>(PEM_read_X509(f, nullptr, nullptr, nullptr));
+    std::fclose(f);
+    if (!out) throw std::runtime_error("test CA: PEM read failed");
+    return out;
+  };
+  auto* key = static_cast<EVP_PKEY*>(read(pem.keyFile, true));
+  auto* cert = static_cast<X509*>(read(pem.certFile, false));
+  PKCS12* p12 = PKCS12_create(password.c_str(), commonName.c_str(), key, cert, nullptr, 0, 0, 0, 0, 0);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  if (!p12) throw std::runtime_error("test CA: PKCS#12 creation failed");
+  std::string path = (dir_ / ("client-" + commonName + ".p12")).string();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f && i2d_PKCS12_fp(f, p12) == 1;
+  if (f) std::fclose(f);
+  PKCS12_free(p12);
+  if (!ok) throw std::runtime_error("test CA: cannot write " + path);
+  return path;
+}
 
 }  // namespace orvex::testing

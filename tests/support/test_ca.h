@@ -17,14 +17,20 @@ public:
   struct Issued {
     std::string certFile, keyFile;
   };
-  // Server certificate valid for the IP address 127.0.0.1 and "localhost".
-  Issued IssueServer(const std::string& tag = "server");
+  // Server certificate valid for the IP address 127.0.0.1 and "localhost",
+  // or for the subject alternative names given ("DNS:outro.example").
+  Issued IssueServer(const std::string& tag = "server",
+                     const std::string& altNames = "IP:127.0.0.1,DNS:localhost");
   Issued IssueClient(const std::string& commonName);
+  // The same client certificate and key as one PKCS#12 file opened by
+  // `password`; returns its path.
+  std::string IssueClientPkcs12(const std::string& commonName, const std::string& password);
   std::string CertFile() const { return certFile_; }
   std::filesystem::path Dir() const { return dir_; }
 
 private:
-  Issued Issue(const std::string& tag, const std::string& cn, bool server);
+  Issued Issue(const std::string& tag, const std::string& cn, bool server,
+               const std::string& altNames = {});
   std::filesystem::path dir_;
   std::string certFile_;
   void* key_ = nullptr;   // EVP_PKEY*

@@ -161,6 +161,45 @@ TEST(HttpsTest, ClientCertificateWhenTheServerAsksForOne) {
   EXPECT_THROW(Send({"GET", https.Url(), {}, ""}, withCert), ENetError);
   withCert.clientCert = ClientCertificate{client.certFile, client.keyFile, ""};
   EXPECT_EQ(Send({"GET", https.Url(), {}, ""}, withCert).body, "planta-01");
+
+  // A PKCS#12 bundle opens with its password only; a wrong one is a
+  // transport failure whose text does not repeat the password.
+  std::string p12 = ca.IssueClientPkcs12("planta-02", "Cofre#12");
+  withCert.clientCert = ClientCertificate{p12, "", "Cofre#12", CertificateFormat::Pkcs12};
+  EXPECT_EQ(Send({"GET", https.Url(), {}, ""}, withCert).body, "planta-02");
+  withCert.clientCert->keyPassword = "errada-99";
+  try {
+    Send({"GET", https.Url(), {}, ""}, withCert);
+    ADD_FAILURE() << "sent with a wrong PKCS#12 password";
+  } catch (const ENetError& e) {
+    EXPECT_EQ(std::string(e.what()).find("errada-99"), std::string::npos);
+  }
+}
+
+TEST(HttpsTest, ACertificateForAnotherHostIsRefused) {
+  orvex::testing::TestCA ca;
+  auto server = ca.IssueServer("outro", "DNS:outro.example");
+  HttpServer https([](const ServerRequest&) { return ServerResponse{200, {}, "ok"}; },
+                   orvex::testing::TlsOptions{server.certFile, server.keyFile, ""});
+  HttpOptions trusting;
+  trusting.caFile = ca.CertFile();
+  EXPECT_THROW(Send({"GET", https.Url(), {}, ""}, trusting), ENetError);
+}
+
+}  // namespace
+}  // namespace orvex::net
+
+namespace orvex::net {
+namespace {
+
+TEST(HttpTest, PercentEncodingOfQueryValues) {
+  const std::vector<std::pair<std::string, std::string>> casos = {
+      {"12.345.678/0001-90", "12.345.678%2F0001-90"},
+      {"a b&c=d", "a%20b%26c%3Dd"},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"São", "S%C3%A3o"},
+      {"", ""}};
+  for (const auto& [in, out] : casos) EXPECT_EQ(PercentEncode(in), out) << in;
 }
 
 }  // namespace
