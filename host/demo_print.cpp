@@ -23,7 +23,9 @@ const char* const kRelatorio[] = {
     "       'CUIABA - MT' DESTINO, E.RAZAO_SOCIAL REMETENTE, E.NOME_FANTASIA EMBARCADOR,",
     "       'RONDONOPOLIS - MT' PONTO_EMBARQUE, 'BOI DE OURO' MARCA, E.NOME_FANTASIA ESTABELECIMENTO_ORIGEM,",
     "       TO_CHAR(E.SIF) SIF, 'QAB1234/QAB5678' PLACAS, 'QAB1234' PLACA_VEICULO, '00451' NUMERO_LACRE,",
-    "       N.DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO",
+    "       N.DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO, 'RODOVIARIO' MEIO_TRANSPORTE, TO_CHAR(E.SIF) SIF_EMPRESA,",
+    "       E.NOME_FANTASIA, N.CODIGO_EMPRESA, I.QUANTIDADE NUMERO_VOLUMES, I.NATUREZA_VOLUME EMBALAGEM,",
+    "       'RONDONOPOLIS - MT' CIDADE",
     "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR,",
     "       ORVEX_VEN.PEDIDO P, ORVEX_FIS.EMPRESA E",
     " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
@@ -68,6 +70,8 @@ void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f) {
   f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(&owner, true);
   f.edit_data_emissao = new ui::TDateTimePicker(&owner);
   f.Memo1 = new ui::TMemo(&owner);
+  // 450 pixels of an 11-pixel Courier New show about 63 characters a line.
+  f.Memo1->SetWrapColumns(63);
 }
 
 CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
@@ -88,14 +92,20 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   empresa_ = std::make_unique<db::Query>("Data_Base");
   empresa_->SQL().Add("SELECT CODIGO_EMPRESA, 'RONDONOPOLIS - ' || UF CIDADE, RAZAO_SOCIAL NOME_EMPRESA");
   empresa_->SQL().Add("  FROM ORVEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  pedidos_ = std::make_unique<db::Query>("Data_Base");
+  pedidos_->SQL().Add("SELECT P.SEQUENCIAL_PEDIDO, P.OBSERVACAO_CERTIFICADO FROM ORVEX_VEN.PEDIDO P");
+  pedidos_->SQL().Add(" WHERE P.SEQUENCIAL_PEDIDO IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 0)");
+  pedidos_->SQL().Add(" ORDER BY P.SEQUENCIAL_PEDIDO");
   parametros_ = std::make_unique<db::Query>("Data_Base");
   parametros_->SQL().Add("SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA, SOMA_FRETE_NOTA");
   parametros_->SQL().Add("  FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
   f.Q_Relatorio = relatorio_.get();
   f.Q_Empresa = empresa_.get();
   f.Q_Verifica_Imprime_Dados = parametros_.get();
+  f.Q_Pedidos = pedidos_.get();
   TRDprint::ConfiguraEpson(rd1_);
   TRDprint::ConfiguraHP(rd2_);
+  rd2_.CompartilhaRelatorio(rd1_);  // the form's one open report
   f.RDprint1 = &rd1_;
   f.RDprint2 = &rd2_;
 }
@@ -104,6 +114,7 @@ CertificateForm::~CertificateForm() {
   form_.reset();
   owner_.reset();
   relatorio_.reset();
+  pedidos_.reset();
   empresa_.reset();
   parametros_.reset();
   database_->ReleaseConnection();
@@ -131,6 +142,8 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
   empresa_->Open();
   parametros_->Close();
   parametros_->Open();
+  pedidos_->Close();
+  pedidos_->Open();
   rd1_.Abrir();
   TF_CertificadoInspecao* variable = form_.get();
   database_->StartTransaction();

@@ -45,7 +45,7 @@ private:
   std::unique_ptr<db::Database> database_;
   std::unique_ptr<ui::TComponent> owner_;
   std::unique_ptr<TF_CertificadoInspecao> form_;
-  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_;
+  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_, pedidos_;
   TRDprint rd1_, rd2_;
 };
 

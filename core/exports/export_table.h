@@ -13,4 +13,20 @@
   X(ex_impressao_guia_transito_pravena, 19, orvex::ImprimeGuiaTransitoPravena,                        \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_pravena, 37, orvex::ImprimeCertificadoSanitarioPravena,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_corumel, 41, orvex::ImprimeCertificadoSanitarioCorumel,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_lusvera, 20, orvex::ImprimeGuiaTransitoLusvera,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_ostival, 33, orvex::ImprimeCertificadoSanitarioOstival,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_ostival_drava, 32,                                            \
+    orvex::ImprimeCertificadoSanitarioOstivalDrava, orvex::TF_CertificadoInspecao)                   \
+  X(ex_impressao_certificado_sanitario_marbesk, 31, orvex::ImprimeCertificadoSanitarioMarbesk,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_ostival, 15, orvex::ImprimeGuiaTransitoOstival,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_ostival_drava, 14, orvex::ImprimeGuiaTransitoOstivalDrava,             \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_trevalo, 16, orvex::ImprimeGuiaTransitoTrevalo,                        \
     orvex::TF_CertificadoInspecao)

@@ -3,6 +3,7 @@
 #include "core/exports/library.h"
 #include "orvex/certificado_inspecao.h"
 #include "orvex/exports.h"
+#include "printing/impressao_classica.h"
 
 extern "C" {
 

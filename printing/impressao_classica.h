@@ -1,0 +1,17 @@
+#pragma once
+// Print procedures of the classic layouts, each taking the address of the
+// host's variable that holds its certificate form.
+#include "include/orvex/certificado_inspecao.h"
+
+namespace orvex {
+
+void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioOstival(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioOstivalDrava(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioMarbesk(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoOstival(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoOstivalDrava(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoTrevalo(TF_CertificadoInspecao*& form);
+
+}  // namespace orvex
