@@ -158,4 +158,81 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
 
 const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }
 
+void MakeManualEntryControls(ui::TComponent& owner, TF_CertificadoInspecaoAvulsa& f) {
+  auto edit = [&](const char* name, const char* text = "") {
+    auto* e = new ui::TEdit(&owner);
+    e->SetName(name);
+    e->SetText(text);
+    return e;
+  };
+  f.Edit2 = edit("Edit2");
+  f.Edit3 = edit("Edit3", "PLACA: ");
+  f.Edit4 = edit("Edit4");
+  f.Edit5 = edit("Edit5", "00:00:00");
+  f.Edit6 = edit("Edit6");
+  f.Edit7 = edit("Edit7", "03");
+  f.Edit8 = edit("Edit8");
+  f.Edit9 = edit("Edit9", "1");
+  f.Edit10 = edit("Edit10", "0");
+  f.Edit11 = edit("Edit11", "GRAUS");
+  f.Edit12 = edit("Edit12");
+  f.Edit13 = edit("Edit13");
+  f.Edit14 = edit("Edit14");
+  f.Edit15 = edit("Edit15");
+  f.Memo1 = new ui::TMemo(&owner);
+}
+
+ManualEntryForm::ManualEntryForm(std::shared_ptr<db::Connection> connection)
+    : connection_(std::move(connection)) {
+  database_ = std::make_unique<db::Database>("Data_Base");
+  database_->AdoptConnection(connection_);
+  owner_ = std::make_unique<ui::TComponent>(nullptr);
+  form_ = std::make_unique<TF_CertificadoInspecaoAvulsa>();
+  TF_CertificadoInspecaoAvulsa& f = *form_;
+  MakeManualEntryControls(*owner_, f);
+  itens_ = std::make_unique<db::Query>("Data_Base");
+  for (const char* line :
+       {"SELECT NVL(PR.DESCRICAO_COMPOSICAO, NVL(PR.DESCRICAO_CERTIFICADO, PR.DESCRICAO_FATURAMENTO)) DESCRICAO,",
+        "       T.PESO, T.VOLUME, T.NATUREZA",
+        "  FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA T, ORVEX_VEN.PRODUTO PR",
+        " WHERE PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO",
+        " ORDER BY T.SEQUENCIAL"}) {
+    itens_->SQL().Add(line);
+  }
+  empresa_ = std::make_unique<db::Query>("Data_Base");
+  empresa_->SQL().Add("SELECT CODIGO_EMPRESA, 'RONDONOPOLIS - ' || UF DESCRICAO_CIDADE");
+  empresa_->SQL().Add("  FROM ORVEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  f.Q_Certificado_Avulsa = itens_.get();
+  f.Q_Empresa = empresa_.get();
+  TRDprint::ConfiguraEpson(rd1_);
+  f.RDprint1 = &rd1_;
+}
+
+ManualEntryForm::~ManualEntryForm() {
+  form_.reset();
+  owner_.reset();
+  itens_.reset();
+  empresa_.reset();
+  database_->ReleaseConnection();
+}
+
+void ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exportName) {
+  auto print = library.Function<orvex_print_export>(exportName);
+  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  itens_->Close();
+  itens_->Open();
+  empresa_->Close();
+  empresa_->Open();
+  rd1_.Abrir();
+  TF_CertificadoInspecaoAvulsa* variable = form_.get();
+  database_->StartTransaction();
+  try {
+    print(&variable);
+    database_->Commit();
+  } catch (...) {
+    database_->Rollback();
+    throw;
+  }
+}
+
 }  // namespace orvex::host

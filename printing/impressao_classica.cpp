@@ -9,6 +9,7 @@
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
+#include "printing/formatos.h"
 #include "printing/layout_classico.h"
 #include "printing/layouts_classicos.h"
 
@@ -110,6 +111,61 @@ private:
   std::map<std::string, ui::TCustomEdit*> edits_;
 };
 
+// The manual-entry form: its item query, its edits, its memo and its own
+// print component; it has no check box, no transfer split, no Diversos and
+// no query of the layouts' own.
+class ContextoAvulso : public IContextoClassico {
+public:
+  explicit ContextoAvulso(TF_CertificadoInspecaoAvulsa& f)
+      : f_(f), itens_(Exige(f.Q_Certificado_Avulsa, "Q_Certificado_Avulsa")) {
+    edits_ = {{"Edit2", f.Edit2},   {"Edit3", f.Edit3},   {"Edit4", f.Edit4},   {"Edit5", f.Edit5},
+              {"Edit6", f.Edit6},   {"Edit7", f.Edit7},   {"Edit8", f.Edit8},   {"Edit9", f.Edit9},
+              {"Edit10", f.Edit10}, {"Edit11", f.Edit11}, {"Edit12", f.Edit12}, {"Edit13", f.Edit13},
+              {"Edit14", f.Edit14}, {"Edit15", f.Edit15}};
+  }
+
+  IRelatorioLinhas& Relatorio() override { return itens_; }
+  std::string TextoEdit(const std::string& nome) override {
+    auto it = edits_.find(nome);
+    if (it == edits_.end()) throw Exception("O formulário de impressão não tem " + nome);
+    return Exige(it->second, nome.c_str()).Text();
+  }
+  bool Desdobramento() override { return false; }
+  double Vias() override { return 0; }
+  TDateTime HoraLacre() override { return 0; }
+  TDateTime DataDigitada() override { return 0; }
+  std::string CampoEmpresa(const std::string& campo) override {
+    return Exige(f_.Q_Empresa, "Q_Empresa").FieldByName(campo).AsString();
+  }
+  std::string ObservacaoPedido() override { return ""; }
+  void VerificaDiversos() override {}
+  bool Diversos() override { return false; }
+  void LimpaDiversos() override {}
+  TDateTime Hoje() override { return Date(); }
+  Variant Consulta(const std::vector<std::string>&, const std::string&) override {
+    throw Exception("O formulário avulso não consulta o banco de dados");
+  }
+  std::string TextoMemo() override { return Memo().Text(); }
+  void DefineTextoMemo(const std::string&) override {
+    throw Exception("O formulário avulso não altera a observação");
+  }
+  int LinhasMemo() override { return Memo().LineCount(); }
+  std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
+  TRDprint& Componente(TComponenteImpressao) override { return Exige(f_.RDprint1, "RDprint1"); }
+
+private:
+  ui::TMemo& Memo() { return Exige(f_.Memo1, "Memo1"); }
+
+  TF_CertificadoInspecaoAvulsa& f_;
+  RelatorioForm itens_;
+  std::map<std::string, ui::TCustomEdit*> edits_;
+};
+
+void Imprime(const TLayoutClassico& layout, TF_CertificadoInspecaoAvulsa*& form) {
+  ContextoAvulso contexto(Exige(form, "formulário"));
+  ImprimeLayoutClassico(layout, contexto);
+}
+
 void Imprime(const TLayoutClassico& layout, TF_CertificadoInspecao*& form) {
   ContextoForm contexto(Exige(form, "formulário"));
   ImprimeLayoutClassico(layout, contexto);
@@ -140,6 +196,17 @@ void ImprimeGuiaTransitoOstivalDrava(TF_CertificadoInspecao*& form) {
 }
 void ImprimeGuiaTransitoTrevalo(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoTrevalo(), form);
+}
+
+std::string TF_CertificadoInspecaoAvulsa::SubstituiQuebraLinha(const std::string& texto) const {
+  return orvex::SubstituiQuebraLinha(texto);
+}
+
+void ImprimeCertificadoSanitarioAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form) {
+  Imprime(LayoutCertificadoSanitarioAvulsoValdrin(), form);
+}
+void ImprimeGuiaTransitoAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form) {
+  Imprime(LayoutGuiaTransitoAvulsoValdrin(), form);
 }
 
 }  // namespace orvex

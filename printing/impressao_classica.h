@@ -1,6 +1,6 @@
 #pragma once
 // Print procedures of the classic layouts, each taking the address of the
-// host's variable that holds its certificate form.
+// host's variable that holds its certificate (or manual-entry) form.
 #include "include/orvex/certificado_inspecao.h"
 
 namespace orvex {
@@ -13,5 +13,9 @@ void ImprimeCertificadoSanitarioMarbesk(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoOstival(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoOstivalDrava(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoTrevalo(TF_CertificadoInspecao*& form);
+
+// The manual-entry pair, on the host's manual-entry form.
+void ImprimeCertificadoSanitarioAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form);
+void ImprimeGuiaTransitoAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form);
 
 }  // namespace orvex

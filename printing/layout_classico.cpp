@@ -123,6 +123,7 @@ private:
         remetente_ = rel_.Texto("REMETENTE");
         embarcador_ = rel_.Texto("EMBARCADOR");
         break;
+      case TRegraPartes::Nenhuma: break;
     }
   }
 
@@ -145,9 +146,14 @@ private:
   void Imprime() {
     data_ = Data();
     const TRegraObservacao& o = l_.observacao;
-    texto_ = o.texto == TTextoObservacao::MemoEPedido
-                 ? Trim(ctx_.TextoMemo() + " " + ctx_.ObservacaoPedido())
-                 : ctx_.TextoMemo();
+    switch (o.texto) {
+      case TTextoObservacao::Memo: texto_ = ctx_.TextoMemo(); break;
+      case TTextoObservacao::MemoAparado: texto_ = Trim(ctx_.TextoMemo()); break;
+      case TTextoObservacao::MemoEPedido:
+        texto_ = Trim(ctx_.TextoMemo() + " " + ctx_.ObservacaoPedido());
+        break;
+    }
+    if (!texto_.empty()) texto_ = o.prefixo + texto_;
     const int F = l_.primeiraLinha;
     L_ = F;
 
@@ -161,7 +167,7 @@ private:
       rel_.Next();
       ultimaLinha_ = L_;
       ++L_;
-      ctx_.VerificaDiversos();
+      if (l_.verificaDiversos) ctx_.VerificaDiversos();
     }
 
     // Separator.
@@ -212,6 +218,21 @@ private:
         }
         break;
       }
+      case TModoObservacao::PreenchidaX: {
+        // Every character of the text prints, its last slice and the free
+        // lines after it filled with "X", so nothing can be added by hand.
+        const int area = o.linhasArea > 0 ? o.linhasArea : l_.linhasItens;
+        const int F = l_.primeiraLinha;
+        std::string resto = texto_;
+        while (!resto.empty() || L_ - F < area) {
+          if (L_ - F >= area) QuebraFolha(TOcasiaoRodape::Observacao);
+          const auto n = static_cast<int>(Length(resto));
+          if (n < o.largura) resto += ReplicaTexto("X", o.largura - n);
+          LinhaObservacao(Copy(resto, 1, o.largura));
+          resto = Copy(resto, o.largura + 1, static_cast<int64_t>(Length(resto)));
+        }
+        break;
+      }
       case TModoObservacao::LinhasMemo: {
         const int linhas = ctx_.LinhasMemo();
         for (int i = 0; i < linhas; ++i) {
@@ -237,7 +258,9 @@ private:
     switch (l_.quebra.marca) {
       case TMarcaContinua::Nenhuma: break;
       case TMarcaContinua::UltimaLinha:
-        rd_.ImpF(ultimaLinha_, l_.quebra.coluna, "CONTINUA...", l_.quebra.fonte, clNone);
+        rd_.ImpF(ultimaLinha_ == 0 && l_.quebra.linhaSemItens > 0 ? l_.quebra.linhaSemItens
+                                                                  : ultimaLinha_,
+                 l_.quebra.coluna, "CONTINUA...", l_.quebra.fonte, clNone);
         break;
       case TMarcaContinua::LinhaAbaixo:
         rd_.ImpF(ultimaLinha_ + 1, l_.quebra.coluna, "CONTINUA...", l_.quebra.fonte, clNone);

@@ -91,6 +91,7 @@ enum class TRegraPartes : uint8_t {
   EditsTrocam,   // edit_* replace when not blank; printed as typed
   SifEmpresa,    // SIF_EMPRESA + " - " before sender and shipper (from REMETENTE)
   PrimeiraLinha, // CONSIGNATARIO, REMETENTE, EMBARCADOR of the first row
+  Nenhuma,       // every party comes from the form's edits
 };
 
 enum class TRegraData : uint8_t {
@@ -106,6 +107,9 @@ struct TRegraQuebra {
   TMarcaContinua marca = TMarcaContinua::Nenhuma;
   int coluna = 0;
   TFonte fonte{TTipoFonte::comp17};
+  // The mark's line on a form closed before any row was printed (0: the
+  // last item line, which is then 0 and refused by the component).
+  int linhaSemItens = 0;
 };
 
 enum class TCondicaoSeparador : uint8_t { MemoComLinhas, ObservacaoPreenchida };
@@ -117,14 +121,16 @@ struct TRegraSeparador {
   TFonte fonte{TTipoFonte::normal};
 };
 
-// The observation text: Memo1 as it is, or Memo1 + " " + the current order's
-// OBSERVACAO_CERTIFICADO, trimmed.
-enum class TTextoObservacao : uint8_t { Memo, MemoEPedido };
+// The observation text: Memo1 as it is, Memo1 trimmed, or Memo1 + " " + the
+// current order's OBSERVACAO_CERTIFICADO, trimmed.
+enum class TTextoObservacao : uint8_t { Memo, MemoAparado, MemoEPedido };
 
 enum class TModoObservacao : uint8_t {
   Fatias,       // up to `fatias` slices of `largura` characters
   SemLimite,    // slices of `largura` while text remains
   LinhasMemo,   // the lines Memo1 shows, "OBS:" before the first of each form
+  PreenchidaX,  // slices of `largura` filled up with "X", then "X" lines to
+                // the end of the observation area
 };
 
 enum class TAjusteLinha : uint8_t { Justifica, Corta };
@@ -140,6 +146,10 @@ struct TRegraObservacao {
   int colunaObs = 0;
   TFonte fonteObs{TTipoFonte::comp17};
   TAjusteLinha ajuste = TAjusteLinha::Justifica;
+  // PreenchidaX: put before a non-empty text; the observation area's lines
+  // from F (0: the whole item area).
+  std::string prefixo{};
+  int linhasArea = 0;
 };
 
 // Memo1 during the call: with the first row's OBSERVACAO_CERTIFICADO
@@ -177,6 +187,7 @@ struct TLayoutClassico {
   std::optional<TCelulaClassica> linhaAposObservacao;  // the temperature line
   TRegraMemo memo;
   bool limpaDiversos = false;  // Diversos and DiversosVerificado cleared at the end
+  bool verificaDiversos = true;  // VerificaDiversos after every printed row
 };
 
 // The print context as the classic engine reads and changes it.

@@ -415,4 +415,80 @@ const TLayoutClassico& LayoutGuiaTransitoTrevalo() {
   return layout;
 }
 
+namespace {
+
+TLayoutClassico Avulso(int F, int N) {
+  TLayoutClassico l;
+  l.componente = TComponenteImpressao::RDprint1;
+  l.primeiraLinha = F;
+  l.linhasItens = N;
+  l.campoVolume = "VOLUME";
+  l.partes = TRegraPartes::Nenhuma;
+  l.data = TRegraData::Hoje;
+  l.verificaDiversos = false;
+  l.observacao.modo = TModoObservacao::PreenchidaX;
+  l.observacao.texto = TTextoObservacao::MemoAparado;
+  l.observacao.largura = 126;
+  l.observacao.fonte = c17;
+  return l;
+}
+
+std::vector<TCelulaClassica> ItensAvulsos(int cDesc, int cPeso, int cVol, int largVol, int cNat) {
+  return {Cel(L, cDesc, c17, V(Campo("DESCRICAO"))), Cel(L, cPeso, c17, Peso("PESO")),
+          Cel(L, cVol, c17, Volume("VOLUME", largVol)), Cel(L, cNat, c17, V(Campo("NATUREZA")))};
+}
+
+TValorCelula LacreEOrigem() { return V({Edit("Edit6"), Fixo(" / "), Edit("Edit14")}); }
+TValorCelula TemperaturaAvulsa() { return V({Edit("Edit10"), Fixo(" "), Edit("Edit11")}); }
+
+}  // namespace
+
+const TLayoutClassico& LayoutCertificadoSanitarioAvulsoValdrin() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = Avulso(11, 12);
+    l.itens = ItensAvulsos(9, 76, 97, 10, 110);
+    l.rodape = {Cel(24, 22, c17, V(Edit("Edit8"))),  Cel(24, 52, c17, V(Edit("Edit9"))),
+                Cel(24, 76, c17, PesoPagina()),       Cel(24, 97, c17, VolumePagina(10)),
+                Cel(24, 116, c17, TemperaturaAvulsa()), Cel(26, 86, c17, V(Edit("Edit13"))),
+                Cel(27, 86, c17, V(Edit("Edit2"))),   Cel(28, 36, c17, V(Edit("Edit14"))),
+                Cel(28, 86, c17, V(Edit("Edit15"))),  Cel(29, 29, c17, V(Edit("Edit3"))),
+                Cel(29, 86, c17, V(Edit("Edit4"))),   Cel(30, 30, c17, V(Edit("Edit5"))),
+                Cel(30, 86, c17, LacreEOrigem()),     Cel(31, 61, c17, V(Edit("Edit7"))),
+                Cel(34, 76, nor, V(P(O::Dia))),       Cel(34, 86, nor, V(P(O::NomeMes))),
+                Cel(34, 126, nor, V(P(O::Ano2)))};
+    // A form closed before any item (a long observation alone) carries the
+    // mark on its last item line.
+    l.quebra = {TMarcaContinua::UltimaLinha, 124, c17, 22};
+    l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
+    l.observacao.coluna = 9;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutGuiaTransitoAvulsoValdrin() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = Avulso(12, 15);
+    l.itens = ItensAvulsos(5, 76, 96, 9, 115);
+    l.rodape = {Cel(27, 18, c17, V(Edit("Edit8"))),  Cel(27, 58, c17, V(Edit("Edit9"))),
+                Cel(27, 76, c17, PesoPagina()),       Cel(27, 96, c17, VolumePagina(9)),
+                Cel(27, 122, c17, TemperaturaAvulsa()), Cel(29, 28, c17, V(Edit("Edit12"))),
+                Cel(29, 84, c17, V(Edit("Edit13"))),  Cel(31, 28, c17, V(Fixo("CARIMBO OFICIAL"))),
+                Cel(31, 84, c17, V(Edit("Edit2"))),   Cel(32, 35, c17, V(Edit("Edit14"))),
+                Cel(32, 86, c17, V(Edit("Edit15"))),  Cel(34, 33, c17, V(Edit("Edit3"))),
+                Cel(34, 84, c17, V(Edit("Edit4"))),   Cel(35, 35, c17, V(Edit("Edit5"))),
+                Cel(35, 84, c17, LacreEOrigem()),     Cel(37, 74, c17, V(Edit("Edit7"))),
+                Cel(39, 72, c17, V({{O::CampoEmpresa, "DESCRICAO_CIDADE"}})),
+                Cel(39, 98, nor, V(P(O::Dia))),       Cel(39, 110, nor, V(P(O::NomeMes))),
+                Cel(39, 128, nor, V(P(O::Ano4)))};
+    l.quebra = {TMarcaContinua::Nenhuma};
+    l.separador = {TCondicaoSeparador::MemoComLinhas, 74, 5, nor};
+    l.observacao.coluna = 5;
+    l.observacao.prefixo = "OBS:";
+    l.observacao.linhasArea = 14;  // line 26 is for items only
+    return l;
+  }();
+  return layout;
+}
+
 }  // namespace orvex

@@ -29,4 +29,8 @@
   X(ex_impressao_guia_transito_ostival_drava, 14, orvex::ImprimeGuiaTransitoOstivalDrava,             \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_trevalo, 16, orvex::ImprimeGuiaTransitoTrevalo,                        \
-    orvex::TF_CertificadoInspecao)
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
+    orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
+  X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \
+    orvex::TF_CertificadoInspecaoAvulsa)

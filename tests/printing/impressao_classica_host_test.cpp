@@ -125,5 +125,109 @@ TEST_F(ClassicoNoHost, TrevaloCityOnTheSamePage) {
   EXPECT_EQ(form_->Form().Memo1->Text(), "PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.");
 }
 
+// The manual-entry pair on the host's manual-entry form: its own print
+// component, its items with the product's preferred description, every
+// footer cell its edit's text, and nothing changed on the form or in the
+// database.
+class AvulsoNoHost : public ClassicoNoHost {
+protected:
+  void SetUp() override {
+    ClassicoNoHost::SetUp();
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_COMPOSICAO = 'COMPOSICAO 1', "
+        "DESCRICAO_CERTIFICADO = 'CERTIFICADO 1', DESCRICAO_FATURAMENTO = 'FATURAMENTO 1' "
+        "WHERE SEQUENCIAL_PRODUTO = 1");
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_CERTIFICADO = 'CERTIFICADO 2', "
+        "DESCRICAO_FATURAMENTO = 'FATURAMENTO 2' WHERE SEQUENCIAL_PRODUTO = 2");
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = 'FATURAMENTO 3' WHERE SEQUENCIAL_PRODUTO = 3");
+    for (int i = 1; i <= 3; ++i) {
+      database_->ExecuteDirect("INSERT INTO ORVEX_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, "
+                               "PESO, VOLUME, NATUREZA) VALUES (" + std::to_string(i) + ", " +
+                               std::to_string(i) + ", 10.5, 2, 'CAIXA')");
+    }
+    avulso_ = std::make_unique<host::ManualEntryForm>(database_);
+    TF_CertificadoInspecaoAvulsa& f = avulso_->Form();
+    f.Edit2->SetText(" CLIENTE ");
+    f.Edit4->SetText("DESTINO");
+    f.Edit6->SetText("L-9");
+    f.Edit8->SetText("NF 77");
+    f.Edit12->SetText("PORTO");
+    f.Edit13->SetText("REMETENTE");
+    f.Edit14->SetText("ORIGEM");
+    f.Edit15->SetText("EMBARCADOR");
+    f.Memo1->SetText("VER NOTA");
+  }
+  void TearDown() override {
+    avulso_.reset();
+    ClassicoNoHost::TearDown();
+  }
+
+  std::vector<std::string> Textos() {
+    TF_CertificadoInspecaoAvulsa& f = avulso_->Form();
+    std::vector<std::string> t;
+    for (ui::TEdit* e : {f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit7, f.Edit8, f.Edit9,
+                         f.Edit10, f.Edit11, f.Edit12, f.Edit13, f.Edit14, f.Edit15}) {
+      t.push_back(e->Text());
+    }
+    t.push_back(f.Memo1->Text());
+    return t;
+  }
+
+  std::string Banco() {
+    db::BindList none;
+    auto st = database_->Prepare(
+        "SELECT (SELECT COUNT(*) FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA) || '/' || "
+        "(SELECT SUM(PESO) FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA) || '/' || "
+        "(SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL) FROM DUAL");
+    st->Execute(none);
+    std::vector<db::Value> row;
+    st->Fetch(row);
+    st->Close();
+    return row[0].AsString();
+  }
+
+  std::unique_ptr<host::ManualEntryForm> avulso_;
+};
+
+TEST_F(AvulsoNoHost, CertificatePrintsOnTheFormsOwnComponent) {
+  const std::vector<std::string> antes = Textos();
+  const std::string banco = Banco();
+  avulso_->Print(*library_, "ex_impressao_certificado_sanitario_avulso_valdrin");
+  ASSERT_EQ(avulso_->Pages().size(), 1u);
+  const TPagina& p = avulso_->Pages()[0];
+  EXPECT_EQ(Em(p, 11, 9), "COMPOSICAO 1");
+  EXPECT_EQ(Em(p, 12, 9), "CERTIFICADO 2");
+  EXPECT_EQ(Em(p, 13, 9), "FATURAMENTO 3");
+  EXPECT_EQ(Em(p, 15, 9), "VER NOTA" + std::string(118, 'X'));
+  struct Celula {
+    int linha, coluna;
+    std::string texto;
+  };
+  for (const Celula& c : {Celula{24, 22, "NF 77"}, {24, 52, "1"}, {24, 116, "0 GRAUS"},
+                          {26, 86, "REMETENTE"}, {27, 86, " CLIENTE "}, {28, 36, "ORIGEM"},
+                          {28, 86, "EMBARCADOR"}, {29, 29, "PLACA: "}, {29, 86, "DESTINO"},
+                          {30, 30, "00:00:00"}, {30, 86, "L-9 / ORIGEM"}, {31, 61, "03"}}) {
+    EXPECT_EQ(Em(p, c.linha, c.coluna), c.texto) << c.linha << "/" << c.coluna;
+  }
+  EXPECT_TRUE(form_->Pages().empty() || form_->Pages()[0].celulas.empty());
+  EXPECT_EQ(Textos(), antes);
+  EXPECT_EQ(Banco(), banco);
+}
+
+TEST_F(AvulsoNoHost, GuidePrintsTheCompanysCity) {
+  const std::vector<std::string> antes = Textos();
+  avulso_->Print(*library_, "ex_impressao_guia_transito_avulso_valdrin");
+  ASSERT_EQ(avulso_->Pages().size(), 1u);
+  const TPagina& p = avulso_->Pages()[0];
+  EXPECT_EQ(Em(p, 12, 5), "COMPOSICAO 1");
+  EXPECT_EQ(Em(p, 16, 5), "OBS:VER NOTA" + std::string(114, 'X'));
+  EXPECT_EQ(Em(p, 29, 28), "PORTO");
+  EXPECT_EQ(Em(p, 35, 84), "L-9 / ORIGEM");
+  EXPECT_EQ(Em(p, 39, 72), "RONDONOPOLIS - MT");
+  EXPECT_EQ(Textos(), antes);
+}
+
 }  // namespace
 }  // namespace orvex

@@ -113,6 +113,74 @@ INSTANTIATE_TEST_SUITE_P(
       return n.substr(0, n.find('.'));
     });
 
+// The manual-entry pair: item rows typed by hand, every footer value an edit.
+std::vector<Linha> LinhasAvulsas(int n) {
+  std::vector<Linha> v;
+  for (int i = 1; i <= n; ++i) {
+    char desc[16];
+    std::snprintf(desc, sizeof desc, "ITEM %02d", i);
+    v.push_back({{"DESCRICAO", desc}, {"PESO", 100.5}, {"VOLUME", 4.0}, {"NATUREZA", "CAIXA"}});
+  }
+  return v;
+}
+
+ContextoMemoria ContextoAvulso(int linhas, const std::string& memo) {
+  ContextoMemoria ctx(LinhasAvulsas(linhas));
+  ctx.edits = {{"Edit2", "CLIENTE X"},    {"Edit3", "PLACA: ABC1234"}, {"Edit4", "DESTINO Y"},
+               {"Edit5", "00:00:00"},     {"Edit6", "L-9"},            {"Edit7", "03"},
+               {"Edit8", "NF 77"},        {"Edit9", "1"},              {"Edit10", "0"},
+               {"Edit11", "GRAUS"},       {"Edit12", "PORTO Z"},       {"Edit13", "REMETENTE R"},
+               {"Edit14", "ORIGEM O"},    {"Edit15", "EMBARCADOR E"}};
+  ctx.empresa = {{"DESCRICAO_CIDADE", "CUIABA - MT"}};
+  ctx.memo = memo;
+  return ctx;
+}
+
+struct CasoAvulso {
+  const char* golden;
+  bool guia;
+  int linhas;
+  std::string memo;
+};
+
+class GoldenAvulso : public ::testing::TestWithParam<CasoAvulso> {};
+
+TEST_P(GoldenAvulso, PagesMatchThePositionTables) {
+  const CasoAvulso& c = GetParam();
+  ContextoMemoria ctx = ContextoAvulso(c.linhas, c.memo);
+  Imprime(c.guia ? LayoutGuiaTransitoAvulsoValdrin() : LayoutCertificadoSanitarioAvulsoValdrin(), ctx);
+  EXPECT_EQ(Dump(ctx), Golden(c.golden));
+  // Nothing but the print: no query, no Diversos, the memo as typed.
+  EXPECT_TRUE(ctx.rel.Eof());
+  EXPECT_TRUE(ctx.consultas.empty());
+  EXPECT_EQ(ctx.chamadasDiversos, 0);
+  EXPECT_EQ(ctx.memo, c.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GoldenAvulso,
+    ::testing::Values(
+        CasoAvulso{"avulso_cert_vazio.txt", false, 0, "  OBSERVACAO\r\n"},
+        CasoAvulso{"avulso_cert_3_obs200.txt", false, 3, Repete("ABCDEFGHIJ", 200)},
+        CasoAvulso{"avulso_cert_11_obs.txt", false, 11, "VER NOTA"},
+        CasoAvulso{"avulso_cert_12.txt", false, 12, ""},
+        CasoAvulso{"avulso_cert_12_obs.txt", false, 12, "VER NOTA"},
+        CasoAvulso{"avulso_cert_13.txt", false, 13, ""},
+        CasoAvulso{"avulso_cert_sobra.txt", false, 0, Repete("0123456789", 12 * 126 + 1)},
+        CasoAvulso{"avulso_cert_quebras.txt", false, 1, "LINHA UM\r\nLINHA DOIS"},
+        CasoAvulso{"avulso_guia_vazio.txt", true, 0, ""},
+        CasoAvulso{"avulso_guia_5_obs6.txt", true, 5, "ABCDEF"},
+        CasoAvulso{"avulso_guia_13_obs.txt", true, 13, "VER NOTA"},
+        CasoAvulso{"avulso_guia_14_obs.txt", true, 14, "VER NOTA"},
+        CasoAvulso{"avulso_guia_15.txt", true, 15, ""},
+        CasoAvulso{"avulso_guia_15_obs.txt", true, 15, "VER NOTA"},
+        CasoAvulso{"avulso_guia_16.txt", true, 16, ""},
+        CasoAvulso{"avulso_guia_sobra.txt", true, 0, Repete("0123456789", 14 * 126 + 1 - 4)}),
+    [](const auto& info) {
+      std::string n = info.param.golden;
+      return n.substr(0, n.find('.'));
+    });
+
 // Texts of the cells of a page at a column, top to bottom.
 std::vector<std::string> Coluna(const TPagina& p, int coluna) {
   std::vector<std::string> v;
