@@ -105,6 +105,7 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   f.Q_Pedidos = pedidos_.get();
   TRDprint::ConfiguraEpson(rd1_);
   TRDprint::ConfiguraHP(rd2_);
+  rd2_.SetTamanhoQteColunas(136);  // the classic forms print beyond column 92
   rd2_.CompartilhaRelatorio(rd1_);  // the form's one open report
   f.RDprint1 = &rd1_;
   f.RDprint2 = &rd2_;

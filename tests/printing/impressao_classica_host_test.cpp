@@ -47,6 +47,7 @@ protected:
     library_->DBSync(handle);
     host::StageLoading(*database_, {9001});
     form_ = std::make_unique<host::CertificateForm>(database_);
+    form_->Form().edit_data_emissao->SetDate(0);  // no issue date typed
   }
   void TearDown() override {
     form_.reset();
