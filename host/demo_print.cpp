@@ -35,6 +35,24 @@ const char* const kRelatorio[] = {
     "   AND N.SEQUENCIAL_PEDIDO IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 0)",
     " ORDER BY N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_SAIDA",
 };
+orvex_print_export PrintExport(const LoadedLibrary& library, const std::string& exportName) {
+  auto print = library.Function<orvex_print_export>(exportName);
+  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  return print;
+}
+
+// The host runs each print in a transaction of its own: committed when the
+// export returns, rolled back when it raises.
+void CallInTransaction(db::Database& database, orvex_print_export print, void* formVariable) {
+  database.StartTransaction();
+  try {
+    print(formVariable);
+    database.Commit();
+  } catch (...) {
+    database.Rollback();
+    throw;
+  }
+}
 }  // namespace
 
 void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f) {
@@ -125,8 +143,7 @@ void CertificateForm::SetDocumentKind(int itemIndex) { form_->AdrockRadioGroup1-
 
 void CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
                             int documentNumber) {
-  auto print = library.Function<orvex_print_export>(exportName);
-  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  auto print = PrintExport(library, exportName);
   TF_CertificadoInspecao& f = *form_;
   f.NumeroDocumento = documentNumber;
   f.QuantidadePedidos = 0;
@@ -147,14 +164,7 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
   pedidos_->Open();
   rd1_.Abrir();
   TF_CertificadoInspecao* variable = form_.get();
-  database_->StartTransaction();
-  try {
-    print(&variable);
-    database_->Commit();
-  } catch (...) {
-    database_->Rollback();
-    throw;
-  }
+  CallInTransaction(*database_, print, &variable);
 }
 
 const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }
@@ -218,22 +228,14 @@ ManualEntryForm::~ManualEntryForm() {
 }
 
 void ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exportName) {
-  auto print = library.Function<orvex_print_export>(exportName);
-  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  auto print = PrintExport(library, exportName);
   itens_->Close();
   itens_->Open();
   empresa_->Close();
   empresa_->Open();
   rd1_.Abrir();
   TF_CertificadoInspecaoAvulsa* variable = form_.get();
-  database_->StartTransaction();
-  try {
-    print(&variable);
-    database_->Commit();
-  } catch (...) {
-    database_->Rollback();
-    throw;
-  }
+  CallInTransaction(*database_, print, &variable);
 }
 
 }  // namespace orvex::host

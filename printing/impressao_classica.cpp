@@ -12,6 +12,7 @@
 #include "printing/formatos.h"
 #include "printing/layout_classico.h"
 #include "printing/layouts_classicos.h"
+#include "printing/relatorio_query.h"
 
 namespace orvex {
 
@@ -19,32 +20,42 @@ namespace {
 
 constexpr const char* kBanco = "Data_Base";
 
-class RelatorioForm : public IRelatorioLinhas {
-public:
-  explicit RelatorioForm(db::Query& q) : q_(q) {}
-  void First() override { q_.First(); }
-  void Next() override { q_.Next(); }
-  bool Eof() const override { return q_.Eof(); }
-  std::string Texto(const std::string& c) const override { return q_.FieldByName(c).AsString(); }
-  double Numero(const std::string& c) const override { return q_.FieldByName(c).AsFloat(); }
-  int64_t Inteiro(const std::string& c) const override { return q_.FieldByName(c).AsLargeInt(); }
-  TDateTime Data(const std::string& c) const override { return q_.FieldByName(c).AsDateTime(); }
-
-private:
-  db::Query& q_;
-};
-
 template <typename T>
 T& Exige(T* membro, const char* nome) {
   if (!membro) throw Exception(std::string("O formulário de impressão não tem ") + nome);
   return *membro;
 }
 
-class ContextoForm : public IContextoClassico {
+// What both host forms give alike: their item rows, edits by name and memo.
+class ContextoEdits : public IContextoClassico {
+public:
+  ContextoEdits(db::Query* linhas, const char* nomeLinhas, ui::TMemo* memo,
+                std::map<std::string, ui::TCustomEdit*> edits)
+      : linhas_(Exige(linhas, nomeLinhas)), memo_(memo), edits_(std::move(edits)) {}
+
+  IRelatorioLinhas& Relatorio() override { return linhas_; }
+  std::string TextoEdit(const std::string& nome) override {
+    auto it = edits_.find(nome);
+    if (it == edits_.end()) throw Exception("O formulário de impressão não tem " + nome);
+    return Exige(it->second, nome.c_str()).Text();
+  }
+  std::string TextoMemo() override { return Memo().Text(); }
+  int LinhasMemo() override { return Memo().LineCount(); }
+  std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
+
+protected:
+  ui::TMemo& Memo() { return Exige(memo_, "Memo1"); }
+
+private:
+  RelatorioQuery linhas_;
+  ui::TMemo* memo_;
+  std::map<std::string, ui::TCustomEdit*> edits_;
+};
+
+class ContextoForm : public ContextoEdits {
 public:
   explicit ContextoForm(TF_CertificadoInspecao& f)
-      : f_(f), relatorio_(Exige(f.Q_Relatorio, "Q_Relatorio")) {
-    edits_ = {{"edSerie", f.edSerie},
+      : ContextoEdits(f.Q_Relatorio, "Q_Relatorio", f.Memo1, {{"edSerie", f.edSerie},
               {"edGrau1", f.edGrau1},
               {"edGrau2", f.edGrau2},
               {"edVias", f.edVias},
@@ -59,15 +70,9 @@ public:
               {"edtRemetente", f.edtRemetente},
               {"edtEmbarcador", f.edtEmbarcador},
               {"EdtSIF", f.EdtSIF},
-              {"edObsGeral", f.edObsGeral}};
-  }
+              {"edObsGeral", f.edObsGeral}}),
+        f_(f) {}
 
-  IRelatorioLinhas& Relatorio() override { return relatorio_; }
-  std::string TextoEdit(const std::string& nome) override {
-    auto it = edits_.find(nome);
-    if (it == edits_.end()) throw Exception("O formulário de impressão não tem " + nome);
-    return Exige(it->second, nome.c_str()).Text();
-  }
   bool Desdobramento() override { return Exige(f_.CheckBox2, "CheckBox2").Checked(); }
   double Vias() override { return Exige(f_.edVias, "edVias").Value(); }
   TDateTime HoraLacre() override {
@@ -94,42 +99,30 @@ public:
     if (q.Eof()) return Variant::Null();
     return q.FieldByName(campo).Value();
   }
-  std::string TextoMemo() override { return Memo().Text(); }
   void DefineTextoMemo(const std::string& texto) override { Memo().SetText(texto); }
-  int LinhasMemo() override { return Memo().LineCount(); }
-  std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
   TRDprint& Componente(TComponenteImpressao qual) override {
     if (qual == TComponenteImpressao::RDprint1) return Exige(f_.RDprint1, "RDprint1");
     return Exige(f_.RDprint2, "RDprint2");
   }
 
 private:
-  ui::TMemo& Memo() { return Exige(f_.Memo1, "Memo1"); }
-
   TF_CertificadoInspecao& f_;
-  RelatorioForm relatorio_;
-  std::map<std::string, ui::TCustomEdit*> edits_;
 };
 
 // The manual-entry form: its item query, its edits, its memo and its own
 // print component; it has no check box, no transfer split, no Diversos and
 // no query of the layouts' own.
-class ContextoAvulso : public IContextoClassico {
+class ContextoAvulso : public ContextoEdits {
 public:
   explicit ContextoAvulso(TF_CertificadoInspecaoAvulsa& f)
-      : f_(f), itens_(Exige(f.Q_Certificado_Avulsa, "Q_Certificado_Avulsa")) {
-    edits_ = {{"Edit2", f.Edit2},   {"Edit3", f.Edit3},   {"Edit4", f.Edit4},   {"Edit5", f.Edit5},
-              {"Edit6", f.Edit6},   {"Edit7", f.Edit7},   {"Edit8", f.Edit8},   {"Edit9", f.Edit9},
-              {"Edit10", f.Edit10}, {"Edit11", f.Edit11}, {"Edit12", f.Edit12}, {"Edit13", f.Edit13},
-              {"Edit14", f.Edit14}, {"Edit15", f.Edit15}};
-  }
+      : ContextoEdits(f.Q_Certificado_Avulsa, "Q_Certificado_Avulsa", f.Memo1,
+                      {{"Edit2", f.Edit2},   {"Edit3", f.Edit3},   {"Edit4", f.Edit4},
+                       {"Edit5", f.Edit5},   {"Edit6", f.Edit6},   {"Edit7", f.Edit7},
+                       {"Edit8", f.Edit8},   {"Edit9", f.Edit9},   {"Edit10", f.Edit10},
+                       {"Edit11", f.Edit11}, {"Edit12", f.Edit12}, {"Edit13", f.Edit13},
+                       {"Edit14", f.Edit14}, {"Edit15", f.Edit15}}),
+        f_(f) {}
 
-  IRelatorioLinhas& Relatorio() override { return itens_; }
-  std::string TextoEdit(const std::string& nome) override {
-    auto it = edits_.find(nome);
-    if (it == edits_.end()) throw Exception("O formulário de impressão não tem " + nome);
-    return Exige(it->second, nome.c_str()).Text();
-  }
   bool Desdobramento() override { return false; }
   double Vias() override { return 0; }
   TDateTime HoraLacre() override { return 0; }
@@ -145,20 +138,13 @@ public:
   Variant Consulta(const std::vector<std::string>&, const std::string&) override {
     throw Exception("O formulário avulso não consulta o banco de dados");
   }
-  std::string TextoMemo() override { return Memo().Text(); }
   void DefineTextoMemo(const std::string&) override {
     throw Exception("O formulário avulso não altera a observação");
   }
-  int LinhasMemo() override { return Memo().LineCount(); }
-  std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
   TRDprint& Componente(TComponenteImpressao) override { return Exige(f_.RDprint1, "RDprint1"); }
 
 private:
-  ui::TMemo& Memo() { return Exige(f_.Memo1, "Memo1"); }
-
   TF_CertificadoInspecaoAvulsa& f_;
-  RelatorioForm itens_;
-  std::map<std::string, ui::TCustomEdit*> edits_;
 };
 
 void Imprime(const TLayoutClassico& layout, TF_CertificadoInspecaoAvulsa*& form) {
