@@ -1,5 +1,7 @@
 #include "erp/erp_database.h"
 
+#include <cmath>
+
 #include "erp/erp_scripts.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
@@ -15,6 +17,19 @@ constexpr const char* kCompany = "PKG_ORVEX.EMPRESA";
 constexpr const char* kNoInsert = "PKG_ORVEX.NO_INSERT";
 constexpr const char* kNoUpdate = "PKG_ORVEX.NO_UPDATE";
 constexpr const char* kNoDelete = "PKG_ORVEX.NO_DELETE";
+
+// The billing date of a company: in the reference, the session's day (the
+// connection's clock without its time). Oracle refuses a call without the
+// company code before running anything.
+Value DataFaturamento(RoutineCall& c) {
+  if (c.args.size() != 1) {
+    throw db::EDatabaseError(
+        "ORA-06553: PLS-306: wrong number or types of arguments in call to 'DATA_FATURAMENTO'",
+        6553);
+  }
+  if (c.args[0].IsNullOrEmpty()) return Value::Null();
+  return Variant::FromDate(std::floor(c.connection.SysDate()));
+}
 }  // namespace
 
 // The ERP's sessions read and write dates as the library hands them over:
@@ -80,6 +95,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
       if (ch >= '0' && ch <= '9') digits += ch;
     return digits.empty() ? Value::Null() : Value(digits);
   });
+  registry.Register("ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", DataFaturamento);
   // The text to show for an error: a user-defined error (ORA-20000 to
   // ORA-20999) shows its own text, anything else as it came.
   registry.Register("ORVEX.PKG_ERRO.MENSAGEM_ERRO", [](RoutineCall& c) {
@@ -94,6 +110,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
     return Value(m);
   });
 }
+
 
 void SetCurrentCompany(EmbeddedConnection& connection, int company) {
   connection.SetSessionValue(kCompany, Value(company));

@@ -27,8 +27,9 @@ extern const char* const kErpDateFormat;
 // Registers (or re-registers) the reference routines of the outside
 // packages: ORVEX.SET_NLS_PARAMETERS (the session's date format),
 // ORVEX.PKG_ORVEX (Get_Empresa, SET_EMPRESA, get_NO_INSERT, get_NO_UPDATE,
-// get_NO_DELETE), ORVEX.SO_NUMERO (the digits of a text) and
-// ORVEX.PKG_ERRO.mensagem_erro.
+// get_NO_DELETE), ORVEX.SO_NUMERO (the digits of a text),
+// ORVEX.PKG_ERRO.mensagem_erro and
+// ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO (the company's billing date).
 void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
                                    db::embedded::RoutineRegistry::Global());
 

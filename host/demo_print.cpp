@@ -23,7 +23,9 @@ const char* const kRelatorio[] = {
     "       'CUIABA - MT' DESTINO, E.RAZAO_SOCIAL REMETENTE, E.NOME_FANTASIA EMBARCADOR,",
     "       'RONDONOPOLIS - MT' PONTO_EMBARQUE, 'BOI DE OURO' MARCA, E.NOME_FANTASIA ESTABELECIMENTO_ORIGEM,",
     "       TO_CHAR(E.SIF) SIF, 'QAB1234/QAB5678' PLACAS, 'QAB1234' PLACA_VEICULO, '00451' NUMERO_LACRE,",
-    "       N.DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO",
+    "       N.DATA_EMISSAO, P.OBSERVACAO_CERTIFICADO, 'RODOVIARIO' MEIO_TRANSPORTE, TO_CHAR(E.SIF) SIF_EMPRESA,",
+    "       E.NOME_FANTASIA, N.CODIGO_EMPRESA, I.QUANTIDADE NUMERO_VOLUMES, I.NATUREZA_VOLUME EMBALAGEM,",
+    "       'RONDONOPOLIS - MT' CIDADE",
     "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR,",
     "       ORVEX_VEN.PEDIDO P, ORVEX_FIS.EMPRESA E",
     " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
@@ -33,6 +35,24 @@ const char* const kRelatorio[] = {
     "   AND N.SEQUENCIAL_PEDIDO IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 0)",
     " ORDER BY N.SEQUENCIAL_PEDIDO, I.SEQUENCIAL_ITEM_SAIDA",
 };
+orvex_print_export PrintExport(const LoadedLibrary& library, const std::string& exportName) {
+  auto print = library.Function<orvex_print_export>(exportName);
+  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  return print;
+}
+
+// The host runs each print in a transaction of its own: committed when the
+// export returns, rolled back when it raises.
+void CallInTransaction(db::Database& database, orvex_print_export print, void* formVariable) {
+  database.StartTransaction();
+  try {
+    print(formVariable);
+    database.Commit();
+  } catch (...) {
+    database.Rollback();
+    throw;
+  }
+}
 }  // namespace
 
 void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f) {
@@ -68,6 +88,8 @@ void MakeCertificateControls(ui::TComponent& owner, TF_CertificadoInspecao& f) {
   f.AdrockDateTimeEdit3 = new ui::TDateTimePicker(&owner, true);
   f.edit_data_emissao = new ui::TDateTimePicker(&owner);
   f.Memo1 = new ui::TMemo(&owner);
+  // 450 pixels of an 11-pixel Courier New show about 63 characters a line.
+  f.Memo1->SetWrapColumns(63);
 }
 
 CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
@@ -88,14 +110,21 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   empresa_ = std::make_unique<db::Query>("Data_Base");
   empresa_->SQL().Add("SELECT CODIGO_EMPRESA, 'RONDONOPOLIS - ' || UF CIDADE, RAZAO_SOCIAL NOME_EMPRESA");
   empresa_->SQL().Add("  FROM ORVEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  pedidos_ = std::make_unique<db::Query>("Data_Base");
+  pedidos_->SQL().Add("SELECT P.SEQUENCIAL_PEDIDO, P.OBSERVACAO_CERTIFICADO FROM ORVEX_VEN.PEDIDO P");
+  pedidos_->SQL().Add(" WHERE P.SEQUENCIAL_PEDIDO IN (SELECT C.NUMERO FROM ORVEX.CLAUSULA_IN C WHERE C.CHAVE = 0)");
+  pedidos_->SQL().Add(" ORDER BY P.SEQUENCIAL_PEDIDO");
   parametros_ = std::make_unique<db::Query>("Data_Base");
   parametros_->SQL().Add("SELECT IMPRIME_DADOS_CERTIFICADO, CODIGO_EMPRESA, SOMA_FRETE_NOTA");
   parametros_->SQL().Add("  FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1");
   f.Q_Relatorio = relatorio_.get();
   f.Q_Empresa = empresa_.get();
   f.Q_Verifica_Imprime_Dados = parametros_.get();
+  f.Q_Pedidos = pedidos_.get();
   TRDprint::ConfiguraEpson(rd1_);
   TRDprint::ConfiguraHP(rd2_);
+  rd2_.SetTamanhoQteColunas(136);  // the classic forms print beyond column 92
+  rd2_.CompartilhaRelatorio(rd1_);  // the form's one open report
   f.RDprint1 = &rd1_;
   f.RDprint2 = &rd2_;
 }
@@ -104,6 +133,7 @@ CertificateForm::~CertificateForm() {
   form_.reset();
   owner_.reset();
   relatorio_.reset();
+  pedidos_.reset();
   empresa_.reset();
   parametros_.reset();
   database_->ReleaseConnection();
@@ -113,8 +143,7 @@ void CertificateForm::SetDocumentKind(int itemIndex) { form_->AdrockRadioGroup1-
 
 void CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
                             int documentNumber) {
-  auto print = library.Function<orvex_print_export>(exportName);
-  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  auto print = PrintExport(library, exportName);
   TF_CertificadoInspecao& f = *form_;
   f.NumeroDocumento = documentNumber;
   f.QuantidadePedidos = 0;
@@ -131,18 +160,82 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
   empresa_->Open();
   parametros_->Close();
   parametros_->Open();
+  pedidos_->Close();
+  pedidos_->Open();
   rd1_.Abrir();
   TF_CertificadoInspecao* variable = form_.get();
-  database_->StartTransaction();
-  try {
-    print(&variable);
-    database_->Commit();
-  } catch (...) {
-    database_->Rollback();
-    throw;
-  }
+  CallInTransaction(*database_, print, &variable);
 }
 
 const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }
+
+void MakeManualEntryControls(ui::TComponent& owner, TF_CertificadoInspecaoAvulsa& f) {
+  auto edit = [&](const char* name, const char* text = "") {
+    auto* e = new ui::TEdit(&owner);
+    e->SetName(name);
+    e->SetText(text);
+    return e;
+  };
+  f.Edit2 = edit("Edit2");
+  f.Edit3 = edit("Edit3", "PLACA: ");
+  f.Edit4 = edit("Edit4");
+  f.Edit5 = edit("Edit5", "00:00:00");
+  f.Edit6 = edit("Edit6");
+  f.Edit7 = edit("Edit7", "03");
+  f.Edit8 = edit("Edit8");
+  f.Edit9 = edit("Edit9", "1");
+  f.Edit10 = edit("Edit10", "0");
+  f.Edit11 = edit("Edit11", "GRAUS");
+  f.Edit12 = edit("Edit12");
+  f.Edit13 = edit("Edit13");
+  f.Edit14 = edit("Edit14");
+  f.Edit15 = edit("Edit15");
+  f.Memo1 = new ui::TMemo(&owner);
+}
+
+ManualEntryForm::ManualEntryForm(std::shared_ptr<db::Connection> connection)
+    : connection_(std::move(connection)) {
+  database_ = std::make_unique<db::Database>("Data_Base");
+  database_->AdoptConnection(connection_);
+  owner_ = std::make_unique<ui::TComponent>(nullptr);
+  form_ = std::make_unique<TF_CertificadoInspecaoAvulsa>();
+  TF_CertificadoInspecaoAvulsa& f = *form_;
+  MakeManualEntryControls(*owner_, f);
+  itens_ = std::make_unique<db::Query>("Data_Base");
+  for (const char* line :
+       {"SELECT NVL(PR.DESCRICAO_COMPOSICAO, NVL(PR.DESCRICAO_CERTIFICADO, PR.DESCRICAO_FATURAMENTO)) DESCRICAO,",
+        "       T.PESO, T.VOLUME, T.NATUREZA",
+        "  FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA T, ORVEX_VEN.PRODUTO PR",
+        " WHERE PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO",
+        " ORDER BY T.SEQUENCIAL"}) {
+    itens_->SQL().Add(line);
+  }
+  empresa_ = std::make_unique<db::Query>("Data_Base");
+  empresa_->SQL().Add("SELECT CODIGO_EMPRESA, 'RONDONOPOLIS - ' || UF DESCRICAO_CIDADE");
+  empresa_->SQL().Add("  FROM ORVEX_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+  f.Q_Certificado_Avulsa = itens_.get();
+  f.Q_Empresa = empresa_.get();
+  TRDprint::ConfiguraEpson(rd1_);
+  f.RDprint1 = &rd1_;
+}
+
+ManualEntryForm::~ManualEntryForm() {
+  form_.reset();
+  owner_.reset();
+  itens_.reset();
+  empresa_.reset();
+  database_->ReleaseConnection();
+}
+
+void ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exportName) {
+  auto print = PrintExport(library, exportName);
+  itens_->Close();
+  itens_->Open();
+  empresa_->Close();
+  empresa_->Open();
+  rd1_.Abrir();
+  TF_CertificadoInspecaoAvulsa* variable = form_.get();
+  CallInTransaction(*database_, print, &variable);
+}
 
 }  // namespace orvex::host

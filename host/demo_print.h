@@ -45,8 +45,34 @@ private:
   std::unique_ptr<db::Database> database_;
   std::unique_ptr<ui::TComponent> owner_;
   std::unique_ptr<TF_CertificadoInspecao> form_;
-  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_;
+  std::unique_ptr<db::Query> relatorio_, empresa_, parametros_, pedidos_;
   TRDprint rd1_, rd2_;
+};
+
+// The manual-entry form's controls with the defaults of the host's form
+// ("PLACA: ", "00:00:00", "03", series 1, "0 GRAUS"), owned by `owner`.
+void MakeManualEntryControls(ui::TComponent& owner, TF_CertificadoInspecaoAvulsa& f);
+
+// The host's manual-entry form: its items typed into
+// ORVEX_VEN.TEMP_CERTIFICADO_AVULSA, read through its item query.
+class ManualEntryForm {
+public:
+  explicit ManualEntryForm(std::shared_ptr<db::Connection> connection);
+  ~ManualEntryForm();
+
+  TF_CertificadoInspecaoAvulsa& Form() { return *form_; }
+  // Opens the queries and the form's print component and calls the export
+  // with the address of the form variable inside a transaction.
+  void Print(const LoadedLibrary& library, const std::string& exportName);
+  const std::vector<TPagina>& Pages() const { return rd1_.Paginas(); }
+
+private:
+  std::shared_ptr<db::Connection> connection_;
+  std::unique_ptr<db::Database> database_;
+  std::unique_ptr<ui::TComponent> owner_;
+  std::unique_ptr<TF_CertificadoInspecaoAvulsa> form_;
+  std::unique_ptr<db::Query> itens_, empresa_;
+  TRDprint rd1_;
 };
 
 }  // namespace orvex::host

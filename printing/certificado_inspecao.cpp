@@ -17,27 +17,13 @@
 #include "printing/impressao_por_pedido.h"
 #include "printing/layouts_clientes.h"
 #include "printing/layouts_pravena.h"
+#include "printing/relatorio_query.h"
 
 namespace orvex {
 
 namespace {
 
 constexpr const char* kBanco = "Data_Base";
-
-class RelatorioQuery : public IRelatorioLinhas {
-public:
-  explicit RelatorioQuery(db::Query& q) : q_(q) {}
-  void First() override { q_.First(); }
-  void Next() override { q_.Next(); }
-  bool Eof() const override { return q_.Eof(); }
-  std::string Texto(const std::string& c) const override { return q_.FieldByName(c).AsString(); }
-  double Numero(const std::string& c) const override { return q_.FieldByName(c).AsFloat(); }
-  int64_t Inteiro(const std::string& c) const override { return q_.FieldByName(c).AsLargeInt(); }
-  TDateTime Data(const std::string& c) const override { return q_.FieldByName(c).AsDateTime(); }
-
-private:
-  db::Query& q_;
-};
 
 class ServicosForm : public IServicosImpressao {
 public:

@@ -29,4 +29,24 @@
   X(ex_impressao_certificado_sanitario_pravena_olmeda, 36,                                           \
     orvex::ImprimeCertificadoSanitarioPravenaOlmeda, orvex::TF_CertificadoInspecao)                  \
   X(ex_impressao_certificado_sanitario_pravena, 37, orvex::ImprimeCertificadoSanitarioPravena,        \
-    orvex::TF_CertificadoInspecao)
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_corumel, 41, orvex::ImprimeCertificadoSanitarioCorumel,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_lusvera, 20, orvex::ImprimeGuiaTransitoLusvera,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_ostival, 33, orvex::ImprimeCertificadoSanitarioOstival,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_ostival_drava, 32,                                            \
+    orvex::ImprimeCertificadoSanitarioOstivalDrava, orvex::TF_CertificadoInspecao)                   \
+  X(ex_impressao_certificado_sanitario_marbesk, 31, orvex::ImprimeCertificadoSanitarioMarbesk,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_ostival, 15, orvex::ImprimeGuiaTransitoOstival,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_ostival_drava, 14, orvex::ImprimeGuiaTransitoOstivalDrava,             \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_trevalo, 16, orvex::ImprimeGuiaTransitoTrevalo,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
+    orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
+  X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \
+    orvex::TF_CertificadoInspecaoAvulsa)

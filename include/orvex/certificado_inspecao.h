@@ -83,6 +83,33 @@ public:
   std::string SubstituiQuebraLinha(const std::string& texto) const;
 };
 
+// The host's manual-entry form: every footer value typed into an edit, the
+// items typed into a working table and read through its item query, and the
+// form's own print component. Texts are printed as typed.
+class TF_CertificadoInspecaoAvulsa {
+public:
+  ui::TEdit* Edit2 = nullptr;   // consignee
+  ui::TEdit* Edit3 = nullptr;   // means of transport ("PLACA: ")
+  ui::TEdit* Edit4 = nullptr;   // destination
+  ui::TEdit* Edit5 = nullptr;   // seal time as a text ("00:00:00")
+  ui::TEdit* Edit6 = nullptr;   // seal number
+  ui::TEdit* Edit7 = nullptr;   // copies as a text ("03")
+  ui::TEdit* Edit8 = nullptr;   // invoice numbers
+  ui::TEdit* Edit9 = nullptr;   // series ("1")
+  ui::TEdit* Edit10 = nullptr;  // temperature value ("0")
+  ui::TEdit* Edit11 = nullptr;  // temperature unit ("GRAUS")
+  ui::TEdit* Edit12 = nullptr;  // boarding point
+  ui::TEdit* Edit13 = nullptr;  // sender
+  ui::TEdit* Edit14 = nullptr;  // establishment of origin
+  ui::TEdit* Edit15 = nullptr;  // shipper
+  ui::TMemo* Memo1 = nullptr;   // "Observação"
+  db::Query* Q_Certificado_Avulsa = nullptr;  // DESCRICAO, PESO, VOLUME, NATUREZA
+  db::Query* Q_Empresa = nullptr;             // DESCRICAO_CIDADE of the issuing company
+  TRDprint* RDprint1 = nullptr;               // the form's own, dot-matrix set-up
+
+  std::string SubstituiQuebraLinha(const std::string& texto) const;
+};
+
 // Print procedures of the full-page Pravena layouts, for the export table.
 void ImprimeCertificadoSanitarioPravena(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoPravena(TF_CertificadoInspecao*& form);

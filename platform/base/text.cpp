@@ -224,4 +224,48 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return out;
 }
 
+std::vector<LinhaQuebrada> WrapSpans(const std::vector<char32_t>& t, size_t width) {
+  std::vector<LinhaQuebrada> out;
+  const size_t n = t.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t fimFonte = i;  // end of the source line
+    while (fimFonte < n && t[fimFonte] != U'\r' && t[fimFonte] != U'\n') ++fimFonte;
+    size_t depois = fimFonte;  // past its line break
+    if (depois < n) depois += (t[depois] == U'\r' && depois + 1 < n && t[depois + 1] == U'\n') ? 2 : 1;
+    size_t ini = i;
+    while (width > 0 && fimFonte - ini > width) {
+      // The last blank within the first width + 1 characters ends the line.
+      size_t quebra = ini + width;
+      while (quebra > ini && t[quebra] != U' ') --quebra;
+      size_t fim, prox;
+      if (quebra > ini) {
+        fim = quebra;
+        while (fim > ini && t[fim - 1] == U' ') --fim;
+        prox = quebra;
+      } else {
+        fim = ini + width;
+        prox = fim;
+      }
+      while (prox < fimFonte && t[prox] == U' ') ++prox;
+      out.push_back({ini, fim, prox});
+      ini = prox;
+    }
+    if (ini < fimFonte || ini == i) out.push_back({ini, fimFonte, depois});
+    else out.back().proxima = depois;
+    i = depois;
+  }
+  return out;
+}
+
+std::vector<std::string> WrapLines(std::string_view text, size_t width) {
+  const std::vector<char32_t> cps = Utf8Decode(text);
+  std::vector<std::string> out;
+  for (const LinhaQuebrada& l : WrapSpans(cps, width)) {
+    out.push_back(Utf8Encode(std::vector<char32_t>(cps.begin() + static_cast<std::ptrdiff_t>(l.inicio),
+                                                   cps.begin() + static_cast<std::ptrdiff_t>(l.fim))));
+  }
+  return out;
+}
+
 }  // namespace orvex

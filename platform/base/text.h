@@ -49,4 +49,18 @@ bool StartsText(std::string_view prefix, std::string_view text);
 // Split at CR LF, CR or LF.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The lines a word-wrapping memo shows: the text split as SplitLines does,
+// each line longer than `width` characters broken after the last word that
+// fits (the blanks at a break belong to neither line), a word longer than
+// the width cut at it. Width 0 wraps nothing. Each span gives, in code
+// points of the text, where the shown line starts, where its text ends and
+// where the next line starts (after the line break or the blanks).
+struct LinhaQuebrada {
+  size_t inicio;
+  size_t fim;
+  size_t proxima;
+};
+std::vector<LinhaQuebrada> WrapSpans(const std::vector<char32_t>& text, size_t width);
+std::vector<std::string> WrapLines(std::string_view text, size_t width);
+
 }  // namespace orvex

@@ -146,6 +146,8 @@ TPerfilEpson TPerfilEpson::Padrao() {
 
 TRDprint::TRDprint() = default;
 
+void TRDprint::CompartilhaRelatorio(TRDprint& outro) { relatorio_ = outro.relatorio_; }
+
 void TRDprint::ConfiguraEpson(TRDprint& rd) {
   rd.ModeloImpressora = TModeloImpressora::Epson;
   rd.SetTamanhoQteLinhas(44);
@@ -170,22 +172,22 @@ void TRDprint::ConfiguraHP(TRDprint& rd) {
 
 void TRDprint::SetTamanhoQteLinhas(int linhas) {
   linhas_ = linhas;
-  if (aberto_) paginas_.back().linhas = linhas;
+  if (Aberto()) relatorio_->paginas.back().linhas = linhas;
 }
 
 void TRDprint::SetTamanhoQteColunas(int colunas) {
   colunas_ = colunas;
-  if (aberto_) paginas_.back().colunas = colunas;
+  if (Aberto()) relatorio_->paginas.back().colunas = colunas;
 }
 
 void TRDprint::SetTamanhoQteLPP(TLPP lpp) {
   lpp_ = lpp;
-  if (aberto_) paginas_.back().lpp = lpp;
+  if (Aberto()) relatorio_->paginas.back().lpp = lpp;
 }
 
 void TRDprint::SetFonteTamanhoPadrao(TFonteTamanho tamanho) {
   tamanhoPadrao_ = tamanho;
-  if (aberto_) paginas_.back().tamanhoPadrao = tamanho;
+  if (Aberto()) relatorio_->paginas.back().tamanhoPadrao = tamanho;
 }
 
 TPagina TRDprint::NovaPaginaVazia() const {
@@ -198,21 +200,21 @@ TPagina TRDprint::NovaPaginaVazia() const {
 }
 
 void TRDprint::Abrir() {
-  paginas_.clear();
-  paginas_.push_back(NovaPaginaVazia());
-  aberto_ = true;
+  relatorio_->paginas.clear();
+  relatorio_->paginas.push_back(NovaPaginaVazia());
+  relatorio_->aberto = true;
 }
 
-void TRDprint::Fechar() { aberto_ = false; }
+void TRDprint::Fechar() { relatorio_->aberto = false; }
 
 void TRDprint::ExigeAberto() const {
-  if (!aberto_) throw Exception("Relatório não foi aberto");
+  if (!Aberto()) throw Exception("Relatório não foi aberto");
 }
 
 void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor) {
   ExigeAberto();
   TCelula cel{linha, coluna, fonte, texto};
-  TPagina& pagina = paginas_.back();
+  TPagina& pagina = relatorio_->paginas.back();
   if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
     pagina.recusadas.push_back(cel);
     if (OnErro) {
@@ -230,7 +232,7 @@ void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
 
 void TRDprint::Novapagina() {
   ExigeAberto();
-  paginas_.push_back(NovaPaginaVazia());
+  relatorio_->paginas.push_back(NovaPaginaVazia());
 }
 
 std::vector<std::string> GradePagina(const TPagina& pagina) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,16 +87,30 @@ struct TPagina {
   std::vector<TCelula> recusadas;
 };
 
+// The one open report of the print pack: its pages, whichever component
+// printed each cell.
+struct TRelatorioCelulas {
+  bool aberto = false;
+  std::vector<TPagina> paginas;
+};
+
 class TRDprint {
 public:
   TRDprint();
+
+  // From now on this component prints into the report of `outro`, as the
+  // components of one form share the pack's open report: a cell goes onto
+  // the report's current page whichever component places it.
+  void CompartilhaRelatorio(TRDprint& outro);
 
   // The two set-ups of the certificate form's components.
   static void ConfiguraEpson(TRDprint& rd);  // dot matrix, 136 x 44, 17 cpi
   static void ConfiguraHP(TRDprint& rd);     // page printer, 92 x 50, 10 cpi
 
   // Page properties. Changing one while a report is open also changes the
-  // page being printed (the layouts set them before their first cell).
+  // page being printed (the layouts set them before their first cell); a
+  // page started by Abrir or Novapagina takes the geometry of the component
+  // that started it.
   int TamanhoQteLinhas() const { return linhas_; }
   void SetTamanhoQteLinhas(int linhas);
   int TamanhoQteColunas() const { return colunas_; }
@@ -117,10 +132,11 @@ public:
   // pages for output until the next open.
   void Abrir();
   void Fechar();
-  bool Aberto() const { return aberto_; }
+  bool Aberto() const { return relatorio_->aberto; }
 
   // Place a text at a cell of the current page. A cell is accepted when its
-  // line lies in 1..999 and its column in 1..TamanhoQteColunas; the text may
+  // line lies in 1..999 and its column in 1..TamanhoQteColunas (this
+  // component's, whichever started the page); the text may
   // run past the last column and the line past the page length.
   void ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor cor = clNone);
   // Same in the component's standard font (the empty font set).
@@ -128,7 +144,7 @@ public:
   // End the current page and start a new one.
   void Novapagina();
 
-  const std::vector<TPagina>& Paginas() const { return paginas_; }
+  const std::vector<TPagina>& Paginas() const { return relatorio_->paginas; }
 
   static constexpr int MaxLinha = 999;
 
@@ -140,8 +156,7 @@ private:
   int colunas_ = 136;
   TLPP lpp_ = TLPP::Seis;
   TFonteTamanho tamanhoPadrao_ = TFonteTamanho::S17cpp;
-  bool aberto_ = false;
-  std::vector<TPagina> paginas_;
+  std::shared_ptr<TRelatorioCelulas> relatorio_ = std::make_shared<TRelatorioCelulas>();
 };
 
 // Text page dump: per page its geometry, the text grid (when asked), the

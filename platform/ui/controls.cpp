@@ -296,6 +296,34 @@ void TCustomMemo::SetWordWrap(bool on) {
   PlainText()->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
+void TCustomMemo::SetWrapColumns(int columns) {
+  wrapColumns_ = std::max(columns, 0);
+  SetWordWrap(wrapColumns_ > 0);
+}
+
+int TCustomMemo::LineCount() const {
+  return static_cast<int>(WrapSpans(Utf8Decode(Text()), static_cast<size_t>(wrapColumns_)).size());
+}
+
+std::string TCustomMemo::Line(int index) const {
+  const std::vector<char32_t> cps = Utf8Decode(Text());
+  const auto spans = WrapSpans(cps, static_cast<size_t>(wrapColumns_));
+  if (index < 0 || static_cast<size_t>(index) >= spans.size()) return "";
+  const LinhaQuebrada& l = spans[static_cast<size_t>(index)];
+  return Utf8Encode(std::vector<char32_t>(cps.begin() + static_cast<std::ptrdiff_t>(l.inicio),
+                                          cps.begin() + static_cast<std::ptrdiff_t>(l.fim)));
+}
+
+void TCustomMemo::DeleteLine(int index) {
+  std::vector<char32_t> cps = Utf8Decode(Text());
+  const auto spans = WrapSpans(cps, static_cast<size_t>(wrapColumns_));
+  if (index < 0 || static_cast<size_t>(index) >= spans.size()) return;
+  const LinhaQuebrada& l = spans[static_cast<size_t>(index)];
+  cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(l.inicio),
+            cps.begin() + static_cast<std::ptrdiff_t>(l.proxima));
+  SetText(Utf8Encode(cps));
+}
+
 bool TCustomMemo::WantsKey(uint16_t key) const {
   if (key == VK_RETURN) return WantReturns;
   if (key == VK_TAB) return WantTabs;

@@ -129,6 +129,16 @@ public:
   bool ReadOnly() const { return readOnly_; }
   virtual void SetReadOnly(bool readOnly);
   void SetWordWrap(bool on);
+  // The lines the memo shows: its text broken at every line break and, with
+  // a wrap width in characters (its visible width in its fixed-pitch font;
+  // 0 none), wrapped at word boundaries. An empty memo shows no line; a last
+  // empty line is not counted.
+  void SetWrapColumns(int columns);
+  int WrapColumns() const { return wrapColumns_; }
+  int LineCount() const;
+  std::string Line(int index) const;  // "" outside 0..LineCount()-1
+  // Removes a shown line with its line break (or the blanks of its wrap).
+  void DeleteLine(int index);
   bool WantReturns = true;
   bool WantTabs = false;
   int MaxLength = 0;
@@ -144,6 +154,7 @@ protected:
 private:
   bool readOnly_ = false;
   bool quiet_ = false;
+  int wrapColumns_ = 0;
 };
 
 class TMemo : public TCustomMemo {

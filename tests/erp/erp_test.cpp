@@ -79,6 +79,22 @@ TEST(ErpDatabase, MensagemErroShowsTheUserTextOfApplicationErrors) {
   }
 }
 
+// The billing date of a company: the session's day in the reference; a call
+// without the company code is refused as Oracle refuses it.
+TEST(ErpDatabase, BillingDateOfACompany) {
+  auto conn = OpenErpDatabase();
+  conn->SetClock([] { return EncodeDate(2025, 1, 15) + EncodeTime(17, 5, 0, 0); });
+  Database database("Data_Base");
+  database.AdoptConnection(conn);
+  Query q("Data_Base");
+  q.SQL().Add("SELECT Orvex_ven.pkg_nota_saida.data_faturamento(1) Data_Faturamento   FROM dual ");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("DATA_FATURAMENTO").AsDateTime(), EncodeDate(2025, 1, 15));
+  Query sem("Data_Base");
+  sem.SQL().Add("SELECT Orvex_ven.pkg_nota_saida.data_faturamento() Data_Faturamento   FROM dual ");
+  EXPECT_THROW(sem.Open(), db::EDatabaseError);
+}
+
 TEST(ErpDatabase, SecondConnectionToTheSameFileSeesCommittedWork) {
   auto dir = std::filesystem::temp_directory_path() / ("orvex_erp_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

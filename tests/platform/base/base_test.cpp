@@ -105,6 +105,30 @@ TEST(Text, CodePointsNotBytes) {
   EXPECT_EQ(SplitLines("a\r\nb\rc\nd").size(), 4u);
 }
 
+// A memo's shown lines: hard breaks kept, long lines broken after the last
+// word that fits, a word longer than the width cut.
+TEST(Text, WrapLines) {
+  using V = std::vector<std::string>;
+  struct Caso {
+    const char* texto;
+    size_t largura;
+    V linhas;
+  };
+  const Caso casos[] = {
+      {"", 10, {}},
+      {"um\r\n", 10, {"um"}},
+      {"\r\n", 10, {""}},
+      {"um\r\n\r\ndois", 10, {"um", "", "dois"}},
+      {"abc def ghi", 7, {"abc def", "ghi"}},
+      {"abc def ghi", 8, {"abc def", "ghi"}},
+      {"abc   def", 4, {"abc", "def"}},
+      {"abcdefghij xy", 4, {"abcd", "efgh", "ij", "xy"}},
+      {"ação é pão", 6, {"ação é", "pão"}},
+      {"abc def", 0, {"abc def"}},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(WrapLines(c.texto, c.largura), c.linhas) << c.texto;
+}
+
 TEST(Encoding, Cp1252AndLatin1) {
   const std::string utf8 = "Ação € “x”";
   const std::string cp = Utf8ToCp1252(utf8);

@@ -155,6 +155,39 @@ TEST(CellPrint, NewPagesAndPropertiesOfThePageBeingPrinted) {
   EXPECT_TRUE(rd.Paginas()[0].celulas.empty());
 }
 
+// The form's two components print into one open report: a cell goes onto
+// the current page whichever component places it, each component checking
+// the column against its own width.
+TEST(CellPrint, BothComponentsPrintOnTheOneOpenReport) {
+  TRDprint rd1, rd2;
+  TRDprint::ConfiguraEpson(rd1);
+  TRDprint::ConfiguraHP(rd2);
+  rd2.CompartilhaRelatorio(rd1);
+  rd2.Abrir();
+  EXPECT_TRUE(rd1.Aberto());
+  rd2.ImpF(1, 2, "dois", {TTipoFonte::comp17});
+  rd1.ImpF(2, 100, "um", {TTipoFonte::normal});
+  rd2.ImpF(3, 100, "recusada", {TTipoFonte::comp17});  // beyond RDprint2's 92 columns
+  rd2.Novapagina();
+  rd1.Imp(1, 1, "segunda");
+  ASSERT_EQ(rd1.Paginas().size(), 2u);
+  EXPECT_EQ(&rd1.Paginas(), &rd2.Paginas());
+  EXPECT_EQ(DumpPaginas(rd1.Paginas(), {.grade = false}),
+            "page 1 of 2: 50 lines, 92 columns\n"
+            "cells:\n"
+            "1 2 [comp17] \"dois\"\n"
+            "2 100 [normal] \"um\"\n"
+            "refused:\n"
+            "3 100 [comp17] \"recusada\"\n"
+            "outside the page:\n"
+            "2 100 [normal] \"um\" ends at column 101\n"
+            "page 2 of 2: 50 lines, 92 columns\n"
+            "cells:\n"
+            "1 1 [] \"segunda\"\n");
+  rd1.Fechar();
+  EXPECT_FALSE(rd2.Aberto());
+}
+
 TEST(CellPrint, PrintingNeedsAnOpenReport) {
   TRDprint rd;
   EXPECT_THROW(rd.ImpF(1, 1, "A", {TTipoFonte::comp17}), Exception);

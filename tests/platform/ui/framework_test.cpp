@@ -259,6 +259,31 @@ TEST_F(Fixture, ChangeEventsRunForCodeAndForTyping) {
   EXPECT_EQ(f->Memo1->Lines(), (std::vector<std::string>{"l1", "l2"}));
 }
 
+// The memo shows its text wrapped at its width in characters; deleting a
+// shown line removes it with its break and leaves the others as they were.
+TEST_F(Fixture, MemoShownLinesAtItsWrapWidth) {
+  auto* f = NewForm<TestForm>(&Application());
+  TMemo& m = *f->Memo1;
+  m.SetText("primeira linha longa\r\nsegunda");
+  EXPECT_EQ(m.LineCount(), 2);
+  m.SetWrapColumns(10);
+  ASSERT_EQ(m.LineCount(), 4);
+  EXPECT_EQ(m.Line(0), "primeira");
+  EXPECT_EQ(m.Line(1), "linha");
+  EXPECT_EQ(m.Line(2), "longa");
+  EXPECT_EQ(m.Line(3), "segunda");
+  EXPECT_EQ(m.Line(4), "");
+  m.DeleteLine(1);
+  EXPECT_EQ(m.Text(), "primeira longa\r\nsegunda");
+  m.DeleteLine(1);
+  EXPECT_EQ(m.Text(), "primeira segunda");
+  m.DeleteLine(0);
+  m.DeleteLine(5);  // no such line
+  EXPECT_EQ(m.Text(), "segunda");
+  m.SetText("");
+  EXPECT_EQ(m.LineCount(), 0);
+}
+
 TEST_F(Fixture, CheckBoxSetByCodeRunsItsClickOnlyOnAChange) {
   auto* f = NewForm<TestForm>(&Application());
   int clicks = 0;

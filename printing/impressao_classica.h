@@ -1,0 +1,21 @@
+#pragma once
+// Print procedures of the classic layouts, each taking the address of the
+// host's variable that holds its certificate (or manual-entry) form.
+#include "include/orvex/certificado_inspecao.h"
+
+namespace orvex {
+
+void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioOstival(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioOstivalDrava(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioMarbesk(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoOstival(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoOstivalDrava(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoTrevalo(TF_CertificadoInspecao*& form);
+
+// The manual-entry pair, on the host's manual-entry form.
+void ImprimeCertificadoSanitarioAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form);
+void ImprimeGuiaTransitoAvulsoValdrin(TF_CertificadoInspecaoAvulsa*& form);
+
+}  // namespace orvex

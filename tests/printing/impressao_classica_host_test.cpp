@@ -1,0 +1,234 @@
+// The classic layouts through the built library, on the host's certificate
+// form over the embedded ERP database: the exports by name, the billing date
+// from the database, the memo given back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <filesystem>
+
+#include "host/demo_print.h"
+#include "host/host_session.h"
+#include "platform/base/exception.h"
+#include "platform/base/format.h"
+#include "platform/db/embedded/routines.h"
+#include "platform/ui/controls.h"
+
+namespace orvex {
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_printing_classic_host";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+std::string Em(const TPagina& p, int linha, int coluna) {
+  for (const TCelula& c : p.celulas) {
+    if (c.linha == linha && c.coluna == coluna) return c.texto;
+  }
+  return "<none>";
+}
+
+class ClassicoNoHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("orvex_classico_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    database_ = host::OpenHostDatabase(folder_ / "erp.db", true);
+    library_ = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
+    const orvex_connection handle{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
+                                  static_cast<db::Connection*>(database_.get()),
+                                  database_->Options().path.c_str()};
+    library_->DBSync(handle);
+    host::StageLoading(*database_, {9001});
+    form_ = std::make_unique<host::CertificateForm>(database_);
+    form_->Form().edit_data_emissao->SetDate(0);  // no issue date typed
+  }
+  void TearDown() override {
+    form_.reset();
+    library_->LibExit();
+    library_.reset();
+    database_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  std::shared_ptr<db::embedded::EmbeddedConnection> database_;
+  std::unique_ptr<host::LoadedLibrary> library_;
+  std::unique_ptr<host::CertificateForm> form_;
+};
+
+TEST_F(ClassicoNoHost, CorumelCertificatePrintsThroughItsExport) {
+  form_->Print(*library_, "ex_impressao_certificado_sanitario_corumel", 1);
+  ASSERT_EQ(form_->Pages().size(), 1u);
+  const TPagina& p = form_->Pages()[0];
+  EXPECT_EQ(Em(p, 11, 9), "CARNE BOVINA CONGELADA DIANTEIRO");
+  EXPECT_EQ(Em(p, 13, 9), "MIUDOS BOVINOS CONGELADOS");
+  EXPECT_EQ(Em(p, 14, 9), std::string(73, '*'));
+  EXPECT_EQ(Em(p, 15, 9), "PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.");
+  EXPECT_EQ(Em(p, 24, 22), "33501");
+  EXPECT_EQ(Em(p, 24, 76), "      4.780,750");
+  EXPECT_EQ(Em(p, 29, 29), "RODOVIARIO");
+  EXPECT_EQ(Em(p, 34, 76), FormatDateTime("DD", Date()));
+}
+
+TEST_F(ClassicoNoHost, BillingDateComesFromTheDatabase) {
+  std::vector<Variant> argumentos;
+  db::embedded::ScopedRoutine faturamento(
+      "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [&](db::embedded::RoutineCall& c) {
+        argumentos = c.args;
+        return Variant::FromDate(EncodeDate(2025, 1, 15));
+      });
+  form_->Print(*library_, "ex_impressao_guia_transito_lusvera", 1);
+  ASSERT_EQ(argumentos.size(), 1u);
+  EXPECT_EQ(argumentos[0].AsInteger(), 1);
+  const TPagina& p = form_->Pages()[0];
+  EXPECT_EQ(Em(p, 54, 97), "15");
+  EXPECT_EQ(Em(p, 54, 107), "Janeiro");
+  EXPECT_EQ(Em(p, 54, 127), "2025");
+}
+
+TEST_F(ClassicoNoHost, NullBillingDateIsTodays) {
+  db::embedded::ScopedRoutine faturamento("ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO",
+                                          [](db::embedded::RoutineCall&) { return Variant::Null(); });
+  form_->Print(*library_, "ex_impressao_certificado_sanitario_marbesk", 1);
+  EXPECT_EQ(Em(form_->Pages()[0], 34, 66), FormatDateTime("DD", Date()));
+}
+
+// A database error reaches the host; the memo holds the user's text again.
+TEST_F(ClassicoNoHost, BillingDateErrorReachesTheHostAndTheMemoComesBack) {
+  db::embedded::ScopedRoutine faturamento(
+      "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [](db::embedded::RoutineCall&) -> Variant {
+        throw db::EDatabaseError("ORA-06512: at \"ORVEX_VEN.PKG_NOTA_SAIDA\"", 6512);
+      });
+  database_->ExecuteDirect(
+      "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'MANTER REFRIGERADO' WHERE SEQUENCIAL_PEDIDO = 9001");
+  ui::TMemo& memo = *form_->Form().Memo1;
+  memo.SetText("OBSERVACAO DO USUARIO ");
+  EXPECT_ANY_THROW(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1));
+  EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO ");
+  EXPECT_ANY_THROW(form_->Print(*library_, "ex_impressao_guia_transito_lusvera", 1));
+  EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO");
+}
+
+// Trevalo prints its city through RDprint1 onto the page of RDprint2's cells.
+TEST_F(ClassicoNoHost, TrevaloCityOnTheSamePage) {
+  form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1);
+  ASSERT_EQ(form_->Pages().size(), 1u);
+  const TPagina& p = form_->Pages()[0];
+  EXPECT_EQ(Em(p, 14, 6), "CARNE BOVINA CONGELADA DIANTEIRO");
+  EXPECT_EQ(Em(p, 35, 33), std::string(13, ' ') + "RONDONOPOLIS - MT");
+  EXPECT_EQ(form_->Form().Memo1->Text(), "PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.");
+}
+
+// The manual-entry pair on the host's manual-entry form: its own print
+// component, its items with the product's preferred description, every
+// footer cell its edit's text, and nothing changed on the form or in the
+// database.
+class AvulsoNoHost : public ClassicoNoHost {
+protected:
+  void SetUp() override {
+    ClassicoNoHost::SetUp();
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_COMPOSICAO = 'COMPOSICAO 1', "
+        "DESCRICAO_CERTIFICADO = 'CERTIFICADO 1', DESCRICAO_FATURAMENTO = 'FATURAMENTO 1' "
+        "WHERE SEQUENCIAL_PRODUTO = 1");
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_CERTIFICADO = 'CERTIFICADO 2', "
+        "DESCRICAO_FATURAMENTO = 'FATURAMENTO 2' WHERE SEQUENCIAL_PRODUTO = 2");
+    database_->ExecuteDirect(
+        "UPDATE ORVEX_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = 'FATURAMENTO 3' WHERE SEQUENCIAL_PRODUTO = 3");
+    for (int i = 1; i <= 3; ++i) {
+      database_->ExecuteDirect("INSERT INTO ORVEX_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIAL, SEQUENCIAL_PRODUTO, "
+                               "PESO, VOLUME, NATUREZA) VALUES (" + std::to_string(i) + ", " +
+                               std::to_string(i) + ", 10.5, 2, 'CAIXA')");
+    }
+    avulso_ = std::make_unique<host::ManualEntryForm>(database_);
+    TF_CertificadoInspecaoAvulsa& f = avulso_->Form();
+    f.Edit2->SetText(" CLIENTE ");
+    f.Edit4->SetText("DESTINO");
+    f.Edit6->SetText("L-9");
+    f.Edit8->SetText("NF 77");
+    f.Edit12->SetText("PORTO");
+    f.Edit13->SetText("REMETENTE");
+    f.Edit14->SetText("ORIGEM");
+    f.Edit15->SetText("EMBARCADOR");
+    f.Memo1->SetText("VER NOTA");
+  }
+  void TearDown() override {
+    avulso_.reset();
+    ClassicoNoHost::TearDown();
+  }
+
+  std::vector<std::string> Textos() {
+    TF_CertificadoInspecaoAvulsa& f = avulso_->Form();
+    std::vector<std::string> t;
+    for (ui::TEdit* e : {f.Edit2, f.Edit3, f.Edit4, f.Edit5, f.Edit6, f.Edit7, f.Edit8, f.Edit9,
+                         f.Edit10, f.Edit11, f.Edit12, f.Edit13, f.Edit14, f.Edit15}) {
+      t.push_back(e->Text());
+    }
+    t.push_back(f.Memo1->Text());
+    return t;
+  }
+
+  std::string Banco() {
+    db::BindList none;
+    auto st = database_->Prepare(
+        "SELECT (SELECT COUNT(*) FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA) || '/' || "
+        "(SELECT SUM(PESO) FROM ORVEX_VEN.TEMP_CERTIFICADO_AVULSA) || '/' || "
+        "(SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL) FROM DUAL");
+    st->Execute(none);
+    std::vector<db::Value> row;
+    st->Fetch(row);
+    st->Close();
+    return row[0].AsString();
+  }
+
+  std::unique_ptr<host::ManualEntryForm> avulso_;
+};
+
+TEST_F(AvulsoNoHost, CertificatePrintsOnTheFormsOwnComponent) {
+  const std::vector<std::string> antes = Textos();
+  const std::string banco = Banco();
+  avulso_->Print(*library_, "ex_impressao_certificado_sanitario_avulso_valdrin");
+  ASSERT_EQ(avulso_->Pages().size(), 1u);
+  const TPagina& p = avulso_->Pages()[0];
+  EXPECT_EQ(Em(p, 11, 9), "COMPOSICAO 1");
+  EXPECT_EQ(Em(p, 12, 9), "CERTIFICADO 2");
+  EXPECT_EQ(Em(p, 13, 9), "FATURAMENTO 3");
+  EXPECT_EQ(Em(p, 15, 9), "VER NOTA" + std::string(118, 'X'));
+  struct Celula {
+    int linha, coluna;
+    std::string texto;
+  };
+  for (const Celula& c : {Celula{24, 22, "NF 77"}, {24, 52, "1"}, {24, 116, "0 GRAUS"},
+                          {26, 86, "REMETENTE"}, {27, 86, " CLIENTE "}, {28, 36, "ORIGEM"},
+                          {28, 86, "EMBARCADOR"}, {29, 29, "PLACA: "}, {29, 86, "DESTINO"},
+                          {30, 30, "00:00:00"}, {30, 86, "L-9 / ORIGEM"}, {31, 61, "03"}}) {
+    EXPECT_EQ(Em(p, c.linha, c.coluna), c.texto) << c.linha << "/" << c.coluna;
+  }
+  EXPECT_TRUE(form_->Pages().empty() || form_->Pages()[0].celulas.empty());
+  EXPECT_EQ(Textos(), antes);
+  EXPECT_EQ(Banco(), banco);
+}
+
+TEST_F(AvulsoNoHost, GuidePrintsTheCompanysCity) {
+  const std::vector<std::string> antes = Textos();
+  avulso_->Print(*library_, "ex_impressao_guia_transito_avulso_valdrin");
+  ASSERT_EQ(avulso_->Pages().size(), 1u);
+  const TPagina& p = avulso_->Pages()[0];
+  EXPECT_EQ(Em(p, 12, 5), "COMPOSICAO 1");
+  EXPECT_EQ(Em(p, 16, 5), "OBS:VER NOTA" + std::string(114, 'X'));
+  EXPECT_EQ(Em(p, 29, 28), "PORTO");
+  EXPECT_EQ(Em(p, 35, 84), "L-9 / ORIGEM");
+  EXPECT_EQ(Em(p, 39, 72), "RONDONOPOLIS - MT");
+  EXPECT_EQ(Textos(), antes);
+}
+
+}  // namespace
+}  // namespace orvex
