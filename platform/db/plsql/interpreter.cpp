@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/format.h"
+#include "platform/base/pad.h"
 #include "platform/base/text.h"
 #include "platform/db/plsql/errors.h"
 #include "platform/db/plsql/parser.h"
@@ -500,6 +501,8 @@ private:
         CompileError(e.line, "PLS-00222: no function with name '" + name + "' exists");
       return CallRoutine(name, *sig, e);
     }
+    if ((name == "LPAD" || name == "RPAD") && (e.args.size() == 2 || e.args.size() == 3))
+      return EvalPad(e, name == "LPAD");
     std::string sql = "SELECT " + name;
     BindList args;
     if (e.hasParens) {
@@ -522,6 +525,20 @@ private:
     if (st->HasResultSet() && st->Fetch(row) && !row.empty()) result = row[0];
     st->Close();
     return Normalize(result);
+  }
+
+  // PL/SQL's own LPAD / RPAD: a block's texts may reach 32767, past what SQL
+  // allows.
+  Value EvalPad(const Expr& e, bool left) {
+    constexpr double kMaxWidth = 32767;
+    Value text = Eval(*e.args[0]);
+    Value width = ToNumber(Eval(*e.args[1]));
+    Value fill = e.args.size() > 2 ? Eval(*e.args[2]) : Value(std::string(" "));
+    if (IsNull(text) || IsNull(width) || IsNull(fill)) return Value::Null();
+    double w = std::trunc(width.AsFloat());
+    if (std::isnan(w) || w < 1) return Value::Null();
+    if (w > kMaxWidth) ValueError("character string buffer too small");
+    return Normalize(Value(PadWith(ToText(text), static_cast<std::size_t>(w), ToText(fill), left)));
   }
 
   Value CallRoutine(const std::string& name, const RoutineSignature& sig, const Expr& call) {
