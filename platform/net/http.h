@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,5 +75,9 @@ struct HttpOptions {
 // Sends one request (and the redirects the policy asks for). Throws ENetError
 // when no HTTP answer arrives; any status, 4xx and 5xx included, is returned.
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options = {});
+
+// A URL as messages may show it: without its user information (user and
+// password) and without its query and fragment, which may carry keys.
+std::string UrlForMessage(std::string_view url);
 
 }  // namespace orvex::net
