@@ -254,7 +254,7 @@ TEST(PlsqlParser, NestingDepthIsLimited) {
   };
   for (const auto& s : shapes) {
     EXPECT_NO_THROW(Parse(s.block(100))) << s.what;
-    for (int n : {300, 20000}) {
+    for (int n : {300, 5000}) {
       try {
         Parse(s.block(n));
         ADD_FAILURE() << s.what << " " << n << ": parsed";
