@@ -1277,6 +1277,9 @@ std::unique_ptr<Statement> EmbeddedConnection::Prepare(const std::string& sql) {
 
 void EmbeddedConnection::StartTransaction() {
   if (InTransaction()) throw EDatabaseError("Embedded database: a transaction is already active");
+  // An open cursor's read would keep the write lock out when another
+  // connection wrote since it began: its rows are kept, the read let go.
+  impl_->DrainOthers(nullptr);
   impl_->Exec("BEGIN IMMEDIATE");
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/base/format.h"
+#include "platform/base/lru_cache.h"
 #include "platform/base/pad.h"
 #include "platform/base/text.h"
 #include "platform/db/plsql/errors.h"
@@ -871,11 +872,10 @@ private:
 // Parsed blocks by text: the library sends the same few texts again and again.
 std::shared_ptr<const Program> CachedParse(const std::string& text) {
   static std::mutex mu;
-  static std::unordered_map<std::string, std::shared_ptr<const Program>> cache;
+  static LruCache<std::string, std::shared_ptr<const Program>> cache(512);
   {
     std::lock_guard<std::mutex> lock(mu);
-    auto it = cache.find(text);
-    if (it != cache.end()) return it->second;
+    if (auto* found = cache.Find(text)) return *found;
   }
   std::shared_ptr<const Program> p;
   try {
@@ -884,8 +884,7 @@ std::shared_ptr<const Program> CachedParse(const std::string& text) {
     Raise(kCompileError, e.what());
   }
   std::lock_guard<std::mutex> lock(mu);
-  if (cache.size() >= 512) cache.clear();
-  cache.emplace(text, p);
+  cache.Put(text, p);
   return p;
 }
 

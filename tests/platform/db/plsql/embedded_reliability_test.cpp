@@ -146,16 +146,33 @@ TEST_F(EmbeddedReliability, FailedBlockInsideATransactionKeepsTheCallersWork) {
 
 // ---- locks that wait --------------------------------------------------------------
 
-// Another connection holds the write lock for 300 ms; with a 700 ms busy
-// time-out each of these waits for it and succeeds.
-TEST_F(EmbeddedReliability, BlocksAndNextvalWaitForAnotherWriter) {
+// A database file beside which a second connection can hold the write lock.
+class Locks : public EmbeddedReliability {
+protected:
+  void SetUp() override {
+    EmbeddedReliability::SetUp();
+    options.path = (folder / "locks.db").string();
+    options.schemas = {"ORVEX"};
+    options.busyTimeoutMs = 700;
+    conn = std::make_unique<EmbeddedConnection>(options);
+    conn->ExecuteScript("CREATE TABLE T (ID NUMBER);\nCREATE SEQUENCE SQ_T;\n");
+  }
+  // Another connection takes the write lock now and lets it go after 300 ms.
+  std::future<void> HoldWriteLock(EmbeddedConnection& other) {
+    other.StartTransaction();
+    return std::async(std::launch::async, [&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      other.Commit();
+    });
+  }
   TempFolder folder;
-  EmbeddedOptions o;
-  o.path = (folder / "locks.db").string();
-  o.schemas = {"ORVEX"};
-  o.busyTimeoutMs = 700;
-  EmbeddedConnection conn(o);
-  conn.ExecuteScript("CREATE TABLE T (ID NUMBER);\nCREATE SEQUENCE SQ_T;\n");
+  EmbeddedOptions options;
+  std::unique_ptr<EmbeddedConnection> conn;
+};
+
+// With a 700 ms busy time-out each of these waits for the other writer and
+// succeeds.
+TEST_F(Locks, BlocksAndNextvalWaitForAnotherWriter) {
   const struct {
     const char* what;
     const char* sql;
@@ -168,31 +185,38 @@ TEST_F(EmbeddedReliability, BlocksAndNextvalWaitForAnotherWriter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EmbeddedConnection other(o);
-    other.StartTransaction();
-    Exec(other, "INSERT INTO T (ID) VALUES (100)");
-    auto releaser = std::async(std::launch::async, [&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      other.Commit();
-    });
-    std::string error;
+    EmbeddedConnection other(options);
     auto start = std::chrono::steady_clock::now();
-    try {
-      auto st = conn.Prepare(c.sql);
-      BindList none;
-      st->Execute(none);
-      std::vector<Value> row;
-      while (st->HasResultSet() && st->Fetch(row)) {
-      }
-    } catch (const EDatabaseError& e) {
-      error = e.what();
-    }
+    auto released = HoldWriteLock(other);
+    std::string error = Failure(*conn, c.sql);
     auto waited = std::chrono::steady_clock::now() - start;
-    releaser.get();
-    EXPECT_EQ(error, "");
+    released.get();
+    EXPECT_EQ(error, "(no error)");
     EXPECT_GE(waited, std::chrono::milliseconds(200));
-    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_FALSE(conn->InTransaction());
   }
+}
+
+// A list still open on the connection holds a read of its own; when another
+// connection wrote since it began, the write lock cannot be taken over that
+// read: the rest of the list is kept and the read let go first.
+TEST_F(Locks, ABlockWaitsForAnotherWriterWhileAListIsOpen) {
+  for (int i = 1; i <= 5; ++i) Exec(*conn, "INSERT INTO T (ID) VALUES (" + std::to_string(i) + ")");
+  auto list = conn->Prepare("SELECT ID FROM T ORDER BY ID");
+  BindList none;
+  list->Execute(none);
+  std::vector<Value> row;
+  ASSERT_TRUE(list->Fetch(row));
+  EmbeddedConnection other(options);
+  Exec(other, "INSERT INTO T (ID) VALUES (100)");  // the list's read is now behind
+  auto released = HoldWriteLock(other);
+  std::string error = Failure(*conn, "BEGIN INSERT INTO T (ID) VALUES (6); END;");
+  released.get();
+  EXPECT_EQ(error, "(no error)");
+  std::vector<int64_t> rest;
+  while (list->Fetch(row)) rest.push_back(row[0].AsInt64());
+  EXPECT_EQ(rest, (std::vector<int64_t>{2, 3, 4, 5}));
+  EXPECT_EQ(Scalar(*conn, "SELECT COUNT(*) FROM T").AsInteger(), 7);
 }
 
 // ---- bounds on input ------------------------------------------------------------------
