@@ -245,7 +245,8 @@ TEST(PlsqlParser, NestingDepthIsLimited) {
       {"parentheses", [](int n) { return "BEGIN x := " + Repeat("(", n) + "1" + Repeat(")", n) + "; END;"; }},
       {"IFs", [](int n) { return "BEGIN " + Repeat("IF 1 = 1 THEN ", n) + "NULL; " + Repeat("END IF; ", n) + "END;"; }},
       {"BEGINs", [](int n) { return "BEGIN " + Repeat("BEGIN ", n) + "NULL; " + Repeat("END; ", n) + "END;"; }},
-      {"loops", [](int n) { return "BEGIN " + Repeat("FOR i IN 1..2 LOOP ", n) + "NULL; " + Repeat("END LOOP; ", n) + "END;"; }},
+      {"loops",
+       [](int n) { return "BEGIN " + Repeat("FOR i IN 1..2 LOOP ", n) + "NULL; " + Repeat("END LOOP; ", n) + "END;"; }},
       {"NOTs", [](int n) { return "BEGIN x := " + Repeat("NOT ", n) + "TRUE; END;"; }},
       {"signs", [](int n) { return "BEGIN x := " + Repeat("- ", n) + "1; END;"; }},
       // A chain of operators deepens the tree without nesting the text.
