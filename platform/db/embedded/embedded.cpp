@@ -872,10 +872,10 @@ std::shared_ptr<const Translation> EmbeddedConnection::Impl::Translate(const std
   std::shared_ptr<const Translation> tr;
   try {
     tr = std::make_shared<const Translation>(TranslateOracle(sql, Env()));
-  } catch (const std::out_of_range&) {
+  } catch (const std::out_of_range& e) {
     // A literal past what the embedded engine holds (CREATE SEQUENCE ...
-    // START WITH 10^20).
-    throw EDatabaseError("ORA-01426: numeric overflow", 1426);
+    // START WITH 10^20); its own text kept in case it came from elsewhere.
+    throw EDatabaseError(std::string("ORA-01426: numeric overflow (") + e.what() + ")", 1426);
   }
   translations.Put(sql, Cached{tr, version});
   return tr;
