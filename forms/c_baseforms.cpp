@@ -1,5 +1,6 @@
 #include "forms/c_baseforms.h"
 
+#include "forms/clausulas.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
 
@@ -30,15 +31,13 @@ void OrdenaPorCampo(db::Query& query, const std::string& fieldName, bool whereOn
     ~Restore() { Screen().SetCursor(TCursor::crDefault); }
   } restore;
   StringList& sql = query.SQL();
-  int last = -1;
-  for (int i = 0; i < sql.Count(); ++i)
-    if (sql[i].find("/* Clausula ORDER BY */") != std::string::npos) last = i;
+  const int last = clausulas::UltimaLinhaCom(sql, clausulas::kMarcaOrderBy);
   if (last >= 0) {
     while (sql.Count() > last) sql.Delete(sql.Count() - 1);
-  } else if (!whereOnlyWhenAbsent || sql.Text().find("/* Clausula WHERE */") == std::string::npos) {
-    sql.Add("/* Clausula WHERE */");
+  } else if (!whereOnlyWhenAbsent || clausulas::UltimaLinhaCom(sql, clausulas::kMarcaWhere) < 0) {
+    sql.Add(clausulas::kMarcaWhere);
   }
-  sql.Add("/* Clausula ORDER BY */");
+  sql.Add(clausulas::kMarcaOrderBy);
   std::string order = "ORDER BY \"" + StringReplace(fieldName, "\"", "\"\"") + "\"";
   if (!direction.empty()) order += " " + direction;
   sql.Add(order);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/base/pad.h"
+
 namespace orvex {
 
 std::vector<char32_t> Utf8Decode(std::string_view s) {
@@ -156,6 +158,22 @@ std::string PadLeft(std::string_view s, size_t width, char fill) {
   size_t n = Length(s);
   if (n >= width) return Copy(s, 1, static_cast<int64_t>(width));
   return std::string(width - n, fill) + std::string(s);
+}
+
+std::string PadWith(std::string_view s, size_t width, std::string_view fill, bool left) {
+  auto text = Utf8Decode(s);
+  if (text.size() >= width || fill.empty()) {
+    if (text.size() > width) text.resize(width);
+    return Utf8Encode(text);
+  }
+  auto pad = Utf8Decode(fill);
+  std::vector<char32_t> filler;
+  filler.reserve(width - text.size());
+  for (size_t k = 0; filler.size() < width - text.size(); ++k) filler.push_back(pad[k % pad.size()]);
+  std::vector<char32_t> out = left ? std::move(filler) : std::move(text);
+  const auto& rest = left ? text : filler;
+  out.insert(out.end(), rest.begin(), rest.end());
+  return Utf8Encode(out);
 }
 
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,

@@ -59,6 +59,36 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// The user information and query of a URL, where a message may carry them.
+struct UrlSecrets {
+  std::string_view userInfo, query;
+};
+UrlSecrets SecretsOf(std::string_view url, size_t& authorityStart, size_t& authorityEnd) {
+  UrlSecrets out;
+  size_t scheme = url.find("://");
+  authorityStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  authorityEnd = url.find_first_of("/?#", authorityStart);
+  if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
+  size_t at = url.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+  if (at != std::string_view::npos && at >= authorityStart && at < authorityEnd)
+    out.userInfo = url.substr(authorityStart, at - authorityStart);
+  size_t q = url.find_first_of("?#", authorityEnd);
+  if (q != std::string_view::npos) out.query = url.substr(q + 1);
+  return out;
+}
+
+// curl's own text may quote parts of the URL.
+std::string WithoutSecrets(std::string text, std::string_view url) {
+  size_t a = 0, b = 0;
+  UrlSecrets secrets = SecretsOf(url, a, b);
+  for (std::string_view secret : {secrets.userInfo, secrets.query}) {
+    if (secret.empty()) continue;
+    for (size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 3))
+      text.replace(p, secret.size(), "***");
+  }
+  return text;
+}
+
 HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   GlobalInit();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -143,7 +173,8 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   if (sink.overflow) throw ENetError("HTTP: answer larger than " + std::to_string(sink.limit) + " bytes");
   if (rc != CURLE_OK) {
     std::string text = error[0] ? error : curl_easy_strerror(rc);
-    throw ENetError("HTTP " + request.method + " " + request.url + ": " + text);
+    text = WithoutSecrets(WithoutSecrets(text, request.url), options.proxy);
+    throw ENetError("HTTP " + request.method + " " + UrlForMessage(request.url) + ": " + text);
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.url = request.url;
@@ -174,6 +205,14 @@ std::optional<std::string> HttpResponse::HeaderValue(const std::string& name) co
   return std::nullopt;
 }
 
+std::string UrlForMessage(std::string_view url) {
+  size_t authorityStart = 0, authorityEnd = 0;
+  UrlSecrets secrets = SecretsOf(url, authorityStart, authorityEnd);
+  size_t host = secrets.userInfo.empty() ? authorityStart : authorityStart + secrets.userInfo.size() + 1;
+  size_t end = std::min(url.find_first_of("?#", authorityEnd), url.size());
+  return std::string(url.substr(0, authorityStart)) + std::string(url.substr(host, end - host));
+}
+
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options) {
   HttpRequest current = request;
   for (int hop = 0;; ++hop) {
@@ -181,7 +220,7 @@ HttpResponse Send(const HttpRequest& request, const HttpOptions& options) {
     if (response.status < 300 || response.status >= 400 || !options.redirect) return response;
     std::optional<HttpRequest> next = options.redirect(current, response);
     if (!next) return response;
-    if (hop >= options.maxRedirects) throw ENetError("HTTP: too many redirects from " + request.url);
+    if (hop >= options.maxRedirects) throw ENetError("HTTP: too many redirects from " + UrlForMessage(request.url));
     current = std::move(*next);
   }
 }

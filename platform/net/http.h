@@ -84,4 +84,8 @@ std::string PercentEncode(std::string_view value);
 // when no HTTP answer arrives; any status, 4xx and 5xx included, is returned.
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options = {});
 
+// A URL as messages may show it: without its user information (user and
+// password) and without its query and fragment, which may carry keys.
+std::string UrlForMessage(std::string_view url);
+
 }  // namespace orvex::net

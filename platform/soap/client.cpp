@@ -251,7 +251,7 @@ void RemoteCaller::CallInto(uint16_t operation, const Arg* args, size_t count, v
     return;
   }
   RaiseIfFault(resp.body);
-  throw ESOAPError("HTTP status " + std::to_string(resp.status) + " from " + url_);
+  throw ESOAPError("HTTP status " + std::to_string(resp.status) + " from " + net::UrlForMessage(url_));
 }
 
 void RaiseIfFault(const std::string& xml) {

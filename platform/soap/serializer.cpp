@@ -631,17 +631,27 @@ Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const Where&
 
 }  // namespace
 
+Reader::Reader(bool encoded, pugi::xml_node* refs, const Scope* refScope)
+    : encoded_(encoded), refs_(refs), refScope_(refScope) {
+  if (!encoded_ || !refs_) return;
+  for (pugi::xml_node c = refs_->first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    pugi::xml_attribute id = c.attribute("id");
+    if (id) ids_.emplace(id.value(), c);  // the first of a repeated id, as a scan finds it
+  }
+}
+
 void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
                    int depth, const Where& where) const {
   if (encoded_ && refs_) {
     const char* href = node.attribute("href").value();
     if (href[0] == '#') {  // a multi-reference value: read the element it names
       if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": references nested too deeply");
-      for (pugi::xml_node c = refs_->first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element || std::strcmp(c.attribute("id").value(), href + 1) != 0) continue;
+      auto found = ids_.find(std::string_view(href + 1));
+      if (found != ids_.end()) {
         Scope s;
-        Enter(c, refScope_, s);
-        Value(c, s, kind, type, dest, depth + 1, where);
+        Enter(found->second, refScope_, s);
+        Value(found->second, s, kind, type, dest, depth + 1, where);
         return;
       }
       throw ESOAPError(where.Text() + ": reference " + Quote(href) + " to no element");

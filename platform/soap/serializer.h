@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/soap/descriptor.h"
@@ -100,8 +101,7 @@ class Reader {
 public:
   // encoded: children in any namespace, and href="#id" references resolved
   // among the children of refs (the Body), whose scope is refScope.
-  explicit Reader(bool encoded = false, pugi::xml_node* refs = nullptr, const Scope* refScope = nullptr)
-      : encoded_(encoded), refs_(refs), refScope_(refScope) {}
+  explicit Reader(bool encoded = false, pugi::xml_node* refs = nullptr, const Scope* refScope = nullptr);
   static void Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope);
   // Namespace and local name of an element whose declarations are in scope.
   static void Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local);
@@ -116,6 +116,9 @@ private:
   bool encoded_;
   pugi::xml_node* refs_;
   const Scope* refScope_;
+  // The referable children of refs by id (views into the document), found
+  // once per answer rather than once per reference.
+  std::unordered_map<std::string_view, pugi::xml_node> ids_;
 };
 
 // Parses a text with the runtime's safe settings; throws on failure.

@@ -2,6 +2,10 @@
 // rows, the parameter swap, the after-connect steps and the company.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "core/datamodule_connection.h"
 #include "core/role_password.h"
 #include "platform/db/embedded/embedded.h"
@@ -21,6 +25,11 @@ using db::embedded::RoutineRegistry;
 class ConnectionSide : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The role password comes from the environment when set there: these
+    // tests are about the delivered default, so the variable is put aside.
+    if (const char* env = std::getenv("ORVEX_ROLE_PASSWORD")) savedEnv_ = env;
+    unsetenv("ORVEX_ROLE_PASSWORD");
+    ResetRoleOrvexUserPassword();
     db::plsql::RegisterEmbeddedBlockRunner();
     conn_ = std::make_shared<EmbeddedConnection>();
     routines_ = std::make_shared<RoutineRegistry>();
@@ -39,7 +48,11 @@ protected:
     database1_->AdoptConnection(conn_);
     database1_->AfterConnect = [this](db::Database&) { calls_.push_back("after connect"); };
   }
-  void TearDown() override { ResetRoleOrvexUserPassword(); }
+  void TearDown() override {
+    if (savedEnv_) setenv("ORVEX_ROLE_PASSWORD", savedEnv_->c_str(), 1);
+    ResetRoleOrvexUserPassword();
+  }
+  std::optional<std::string> savedEnv_;
 
   void Handover(const std::string& name, const db::Value& value, int order) {
     BindList b = {Bind{"N", db::Value(name), FieldType::String, ParamDirection::Input},
@@ -139,7 +152,8 @@ TEST_F(ConnectionSide, AfterConnectSetsRoleNlsAndDefaultCompany) {
 }
 
 TEST_F(ConnectionSide, RolePasswordIsASettingNeverShown) {
-  EXPECT_EQ(RoleOrvexUserPassword(), "KTW304918275R6QMZ5820HB417396");
+  // Compared without printing: a failure must not show a password.
+  EXPECT_TRUE(RoleOrvexUserPassword() == "KTW304918275R6QMZ5820HB417396");
   conn_->SetRolePassword("ORVEX_USER", "OUTRASENHA1");
   db::Database sender("Conexao_Propria");
   try {
@@ -147,7 +161,7 @@ TEST_F(ConnectionSide, RolePasswordIsASettingNeverShown) {
     ADD_FAILURE() << "the delivered password must not fit";
   } catch (const db::EDatabaseError& e) {
     EXPECT_EQ(e.NativeCode(), 1979);
-    EXPECT_EQ(std::string(e.what()).find("KTW304918275R6QMZ5820HB417396"), std::string::npos);
+    EXPECT_TRUE(std::string(e.what()).find("KTW304918275R6QMZ5820HB417396") == std::string::npos);
   }
   EXPECT_TRUE(calls_.empty());
   SetRoleOrvexUserPassword("OUTRASENHA1");
@@ -159,7 +173,7 @@ TEST_F(ConnectionSide, RolePasswordIsASettingNeverShown) {
     Database1AfterConnect(sender);
     ADD_FAILURE();
   } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()).find("DROP"), std::string::npos);
+    EXPECT_TRUE(std::string(e.what()).find("DROP") == std::string::npos);
   }
 }
 

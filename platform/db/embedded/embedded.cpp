@@ -8,14 +8,18 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/base/format.h"
+#include "platform/base/lru_cache.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/embedded/functions.h"
+#include "platform/db/embedded/guarded.h"
 #include "platform/db/embedded/translate.h"
 
 namespace orvex::db::embedded {
@@ -130,8 +134,12 @@ struct EmbeddedConnection::Impl {
     std::shared_ptr<const Translation> translation;
     uint64_t version = 0;
   };
-  std::map<std::string, Cached> translations;
-  std::map<std::string, std::vector<sqlite3_stmt*>> pool;
+  // Bounded: every distinct text (a search for each word typed) is a new key.
+  LruCache<std::string, Cached> translations{1024};
+  LruCache<std::string, std::vector<sqlite3_stmt*>> pool{256, [](std::vector<sqlite3_stmt*>& idle) {
+    for (auto* st : idle) sqlite3_finalize(st);
+    idle.clear();
+  }};
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> columnCache;
   std::set<EmbeddedStatement*> active;
   std::map<std::string, std::string> tableModules;  // routine#columns -> module
@@ -159,7 +167,7 @@ struct EmbeddedConnection::Impl {
     return false;
   }
   void InvalidateSchema() {
-    translations.clear();
+    translations.Clear();
     columnCache.clear();
     ++schemaEpoch;
   }
@@ -455,6 +463,7 @@ public:
     if (!st_) {
       st_ = impl_->Acquire(text);
       stText_ = &text;
+      nextval_ = text.find("orx_nextval(") != std::string::npos;
     }
     for (size_t k = 0; k < resolved_.size(); ++k) {
       BindValue(st_, static_cast<int>(k + 1), *resolved_[k]);
@@ -462,17 +471,37 @@ public:
       if (text && text->size() > 4096) largeBind_ = true;
     }
     if (!sqlite3_stmt_readonly(st_)) impl_->DrainOthers(this);
-    running_ = true;
-    Step();
-    // Only a cursor with rows still to fetch can be disturbed by a write.
-    if (haveRow_) impl_->active.insert(this);
-    if (sqlite3_column_count(st_) > 0 && tr_->kind == StatementKind::Query) {
-      hasResult_ = true;
-      DescribeColumns();
-    } else {
-      hasResult_ = false;
-      rows_ = sqlite3_changes(impl_->db);
-      FinishCursor();
+    // NEXTVAL writes from inside a read, and SQLite does not wait to turn a
+    // read into a write: outside a transaction the statement takes the
+    // write lock first (waiting the busy time-out) and commits at its end.
+    const bool ownWrite = nextval_ && sqlite3_get_autocommit(impl_->db);
+    if (ownWrite) {
+      impl_->DrainOthers(this);
+      impl_->Exec("BEGIN IMMEDIATE");
+    }
+    try {
+      running_ = true;
+      Step();
+      // Only a cursor with rows still to fetch can be disturbed by a write.
+      if (haveRow_) impl_->active.insert(this);
+      if (sqlite3_column_count(st_) > 0 && tr_->kind == StatementKind::Query) {
+        hasResult_ = true;
+        DescribeColumns();
+      } else {
+        hasResult_ = false;
+        rows_ = sqlite3_changes(impl_->db);
+        FinishCursor();
+      }
+      if (ownWrite) {
+        Drain();
+        impl_->Exec("COMMIT");
+      }
+    } catch (...) {
+      if (ownWrite && !sqlite3_get_autocommit(impl_->db)) {
+        Close();
+        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+      throw;
     }
     if (tr_->kind == StatementKind::Ddl) impl_->InvalidateSchema();
   }
@@ -715,8 +744,13 @@ private:
   }
 
   void CreateSequence() {
+    // The value kept is the one before the first NEXTVAL.
+    const int64_t start = tr_->sequenceStart, step = tr_->sequenceIncrement;
+    if ((step > 0 && start < INT64_MIN + step) || (step < 0 && start > INT64_MAX + step))
+      throw EDatabaseError("ORA-01426: numeric overflow", 1426);
+    const int64_t before = start - step;
     BindList b{{"N", Value(Upper(tr_->sequence))},
-               {"V", Value(static_cast<int64_t>(tr_->sequenceStart - tr_->sequenceIncrement))},
+               {"V", Value(before)},
                {"I", Value(static_cast<int64_t>(tr_->sequenceIncrement))}};
     sqlite3_stmt* st = nullptr;
     const char* sql = "INSERT INTO main.orx_sequences(name, value, increment) VALUES (?1, ?2, ?3)";
@@ -742,6 +776,7 @@ private:
   std::vector<ColumnInfo> columns_;
   std::vector<uint8_t> kinds_;  // KindOf each column
   bool largeBind_ = false;
+  bool nextval_ = false;  // st_'s text takes sequence numbers
   std::deque<std::vector<Value>> buffered_;
   std::vector<std::unique_ptr<EmbeddedStatement>> parts_;  // MERGE
 };
@@ -749,8 +784,7 @@ private:
 // ------------------------------------------------------------ Impl
 
 EmbeddedConnection::Impl::~Impl() {
-  for (auto& [sql, list] : pool)
-    for (auto* st : list) sqlite3_finalize(st);
+  pool.Clear();
   if (db) sqlite3_close_v2(db);
 }
 
@@ -766,10 +800,10 @@ void EmbeddedConnection::Impl::Exec(const std::string& sql) {
 }
 
 sqlite3_stmt* EmbeddedConnection::Impl::Acquire(const std::string& sql) {
-  auto it = pool.find(sql);
-  if (it != pool.end() && !it->second.empty()) {
-    sqlite3_stmt* st = it->second.back();
-    it->second.pop_back();
+  auto* idle = pool.Find(sql);
+  if (idle && !idle->empty()) {
+    sqlite3_stmt* st = idle->back();
+    idle->pop_back();
     return st;
   }
   sqlite3_stmt* st = nullptr;
@@ -784,8 +818,9 @@ sqlite3_stmt* EmbeddedConnection::Impl::Acquire(const std::string& sql) {
 }
 
 void EmbeddedConnection::Impl::Release(const std::string& sql, sqlite3_stmt* st) {
-  auto& list = pool[sql];
-  if (list.size() < 4) list.push_back(st);
+  auto* idle = pool.Find(sql);
+  if (!idle) idle = &pool.Put(sql, {});
+  if (idle->size() < 4) idle->push_back(st);
   else sqlite3_finalize(st);
 }
 
@@ -832,10 +867,17 @@ TranslatorEnv EmbeddedConnection::Impl::Env() {
 
 std::shared_ptr<const Translation> EmbeddedConnection::Impl::Translate(const std::string& sql) {
   uint64_t version = routines->Version();
-  auto it = translations.find(sql);
-  if (it != translations.end() && it->second.version == version) return it->second.translation;
-  auto tr = std::make_shared<const Translation>(TranslateOracle(sql, Env()));
-  translations[sql] = Cached{tr, version};
+  auto* cached = translations.Find(sql);
+  if (cached && cached->version == version) return cached->translation;
+  std::shared_ptr<const Translation> tr;
+  try {
+    tr = std::make_shared<const Translation>(TranslateOracle(sql, Env()));
+  } catch (const std::out_of_range& e) {
+    // A literal past what the embedded engine holds (CREATE SEQUENCE ...
+    // START WITH 10^20); its own text kept in case it came from elsewhere.
+    throw EDatabaseError(std::string("ORA-01426: numeric overflow (") + e.what() + ")", 1426);
+  }
+  translations.Put(sql, Cached{tr, version});
   return tr;
 }
 
@@ -875,7 +917,7 @@ const char* DeclType(FieldType t) {
   }
 }
 
-int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) {
+int TfConnectUnguarded(sqlite3* db, void* aux, sqlite3_vtab** out) {
   auto* info = static_cast<TfModuleInfo*>(aux);
   std::string decl = "CREATE TABLE x(";
   for (size_t i = 0; i < info->columns.size(); ++i)
@@ -887,6 +929,15 @@ int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** ou
   vt->info = info;
   *out = &vt->base;
   return SQLITE_OK;
+}
+
+// SQLite calls these from its C frames: nothing may unwind through them.
+int TfConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**) noexcept {
+  try {
+    return TfConnectUnguarded(db, aux, out);
+  } catch (const std::exception&) {
+    return SQLITE_NOMEM;
+  }
 }
 
 int TfDisconnect(sqlite3_vtab* vt) {
@@ -918,7 +969,8 @@ int TfBestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
 }
 
 int TfOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out) {
-  auto* c = new TfCursor();
+  auto* c = new (std::nothrow) TfCursor();
+  if (!c) return SQLITE_NOMEM;
   *out = &c->base;
   return SQLITE_OK;
 }
@@ -959,7 +1011,7 @@ int TfEof(sqlite3_vtab_cursor* cur) {
   return c->pos >= c->rows.rows.size();
 }
 
-int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
+int TfColumnUnguarded(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
   auto* c = reinterpret_cast<TfCursor*>(cur);
   auto* vt = reinterpret_cast<TfVtab*>(cur->pVtab);
   int ncols = static_cast<int>(vt->info->columns.size());
@@ -980,6 +1032,15 @@ int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) {
   if (idx < row.size()) ToSqlite(ctx, row[idx]);
   else sqlite3_result_null(ctx);
   return SQLITE_OK;
+}
+
+int TfColumn(sqlite3_vtab_cursor* cur, sqlite3_context* ctx, int col) noexcept {
+  try {
+    return TfColumnUnguarded(cur, ctx, col);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+    return SQLITE_ERROR;
+  }
 }
 
 int TfRowid(sqlite3_vtab_cursor* cur, sqlite3_int64* rowid) {
@@ -1192,17 +1253,17 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
     sqlite3_create_function_v2(impl_->db, name, n, SQLITE_UTF8 | (det ? SQLITE_DETERMINISTIC : 0), impl_.get(),
                                fn, nullptr, nullptr, nullptr);
   };
-  reg("orx_sysdate", 0, FnSysdate, false);
-  reg("orx_user", 0, FnUser, false);
-  reg("orx_uid", 0, FnUid, false);
-  reg("orx_call", -1, FnCall, false);
+  reg("orx_sysdate", 0, Guarded<FnSysdate>, false);
+  reg("orx_user", 0, Guarded<FnUser>, false);
+  reg("orx_uid", 0, Guarded<FnUid>, false);
+  reg("orx_call", -1, Guarded<FnCall>, false);
   // The session's format and date, fixed while a statement runs.
-  reg("orx_cvd", 1, FnCvd, true);
-  reg("to_date", 2, FnToDateOfSession, true);
-  reg("orx_cvn", 1, FnCvn, true);
-  reg("orx_nextval", 1, FnNextval, false);
-  reg("orx_datetext", 1, FnDateText, false);  // reads the session format
-  reg("orx_currval", 1, FnCurrval, false);
+  reg("orx_cvd", 1, Guarded<FnCvd>, true);
+  reg("to_date", 2, Guarded<FnToDateOfSession>, true);
+  reg("orx_cvn", 1, Guarded<FnCvn>, true);
+  reg("orx_nextval", 1, Guarded<FnNextval>, false);
+  reg("orx_datetext", 1, Guarded<FnDateText>, false);  // reads the session format
+  reg("orx_currval", 1, Guarded<FnCurrval>, false);
 }
 
 EmbeddedConnection::~EmbeddedConnection() {
@@ -1216,6 +1277,9 @@ std::unique_ptr<Statement> EmbeddedConnection::Prepare(const std::string& sql) {
 
 void EmbeddedConnection::StartTransaction() {
   if (InTransaction()) throw EDatabaseError("Embedded database: a transaction is already active");
+  // An open cursor's read would keep the write lock out when another
+  // connection wrote since it began: its rows are kept, the read let go.
+  impl_->DrainOthers(nullptr);
   impl_->Exec("BEGIN IMMEDIATE");
 }
 
@@ -1299,7 +1363,7 @@ void EmbeddedConnection::SetSessionValue(const std::string& name, const Value& v
 RoutineRegistry& EmbeddedConnection::Routines() const { return *impl_->routines; }
 void EmbeddedConnection::SetRoutines(std::shared_ptr<RoutineRegistry> registry) {
   impl_->routines = std::move(registry);
-  impl_->translations.clear();
+  impl_->translations.Clear();
 }
 
 void EmbeddedConnection::SetRolePassword(const std::string& role, const std::string& password) {

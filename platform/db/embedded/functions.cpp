@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/base/format.h"
+#include "platform/base/pad.h"
 #include "platform/base/text.h"
 #include "platform/db/driver.h"
+#include "platform/db/embedded/guarded.h"
 
 namespace orvex::db::embedded {
 
@@ -430,24 +432,17 @@ void FnInstr(sqlite3_context* ctx, int n, sqlite3_value** a) {
   sqlite3_result_int(ctx, 0);
 }
 
+// The widest text SQL may make: VARCHAR2's 4000 (blocks allow 32767).
+constexpr double kMaxPadWidth = 4000;
+
 void Pad(sqlite3_context* ctx, int n, sqlite3_value** a, bool left) {
   if (IsNull(a[0]) || IsNull(a[1]) || (n > 2 && IsNull(a[2]))) return sqlite3_result_null(ctx);
-  auto s = Utf8Decode(Text(a[0]));
-  int64_t width = static_cast<int64_t>(std::trunc(sqlite3_value_double(a[1])));
-  if (width < 1) return sqlite3_result_null(ctx);
-  auto pad = n > 2 ? Utf8Decode(Text(a[2])) : std::vector<char32_t>{U' '};
+  double width = std::trunc(sqlite3_value_double(a[1]));
+  if (std::isnan(width) || width < 1) return sqlite3_result_null(ctx);
+  if (width > kMaxPadWidth) return Error(ctx, "ORA-00910: specified length too long for its datatype");
+  std::string pad = n > 2 ? Text(a[2]) : std::string(" ");
   if (pad.empty()) return sqlite3_result_null(ctx);
-  auto w = static_cast<size_t>(width);
-  if (s.size() >= w) {
-    s.resize(w);
-    return ResultText(ctx, Utf8Encode(s));
-  }
-  std::vector<char32_t> fill;
-  for (size_t k = 0; fill.size() < w - s.size(); ++k) fill.push_back(pad[k % pad.size()]);
-  std::vector<char32_t> out = left ? fill : s;
-  const auto& rest = left ? s : fill;
-  out.insert(out.end(), rest.begin(), rest.end());
-  ResultText(ctx, Utf8Encode(out));
+  ResultText(ctx, PadWith(Text(a[0]), static_cast<size_t>(width), pad, left));
 }
 void FnLpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, true); }
 void FnRpad(sqlite3_context* ctx, int n, sqlite3_value** a) { Pad(ctx, n, a, false); }
@@ -838,21 +833,25 @@ TDateTime OracleToDate(const std::string& textIn, const std::string& formatIn, T
 
 void RegisterOracleFunctions(sqlite3* db) {
   static const Def defs[] = {
-      {"nvl", 2, FnNvl}, {"nvl2", 3, FnNvl2}, {"decode", -1, FnDecode},
-      {"trunc", 1, FnTrunc}, {"trunc", 2, FnTrunc}, {"round", 1, FnRound}, {"round", 2, FnRound},
-      {"to_char", 1, FnToChar}, {"to_char", 2, FnToChar}, {"to_date", 1, FnToDate}, {"to_date", 2, FnToDate},
-      {"to_number", 1, FnToNumber}, {"to_number", 2, FnToNumber},
-      {"substr", 2, FnSubstr}, {"substr", 3, FnSubstr}, {"instr", 2, FnInstr}, {"instr", 3, FnInstr},
-      {"instr", 4, FnInstr}, {"lpad", 2, FnLpad}, {"lpad", 3, FnLpad}, {"rpad", 2, FnRpad}, {"rpad", 3, FnRpad},
-      {"upper", 1, FnUpper}, {"lower", 1, FnLower}, {"initcap", 1, FnInitcap},
-      {"replace", 2, FnReplace}, {"replace", 3, FnReplace},
-      {"trim", 1, FnTrim}, {"ltrim", 1, FnLtrim}, {"ltrim", 2, FnLtrim}, {"rtrim", 1, FnRtrim}, {"rtrim", 2, FnRtrim},
-      {"translate", 3, FnTranslate}, {"greatest", -1, FnGreatest}, {"least", -1, FnLeast},
-      {"add_months", 2, FnAddMonths}, {"last_day", 1, FnLastDay}, {"months_between", 2, FnMonthsBetween},
-      {"floor", 1, Unary<std::floor>}, {"ceil", 1, Unary<std::ceil>}, {"sign", 1, Unary<Sign>},
-      {"sqrt", 1, Unary<std::sqrt>}, {"abs", 1, Unary<std::fabs>}, {"mod", 2, FnMod}, {"power", 2, FnPower},
-      {"chr", 1, FnChr}, {"ascii", 1, FnAscii}, {"length", 1, FnLength}, {"concat", -1, FnConcat},
-      {"orx_cat", 2, FnConcat}, {"orx_div", 2, FnDiv},
+      {"nvl", 2, Guarded<FnNvl>}, {"nvl2", 3, Guarded<FnNvl2>}, {"decode", -1, Guarded<FnDecode>},
+      {"trunc", 1, Guarded<FnTrunc>}, {"trunc", 2, Guarded<FnTrunc>}, {"round", 1, Guarded<FnRound>},
+      {"round", 2, Guarded<FnRound>}, {"to_char", 1, Guarded<FnToChar>}, {"to_char", 2, Guarded<FnToChar>},
+      {"to_date", 1, Guarded<FnToDate>}, {"to_date", 2, Guarded<FnToDate>}, {"to_number", 1, Guarded<FnToNumber>},
+      {"to_number", 2, Guarded<FnToNumber>}, {"substr", 2, Guarded<FnSubstr>}, {"substr", 3, Guarded<FnSubstr>},
+      {"instr", 2, Guarded<FnInstr>}, {"instr", 3, Guarded<FnInstr>}, {"instr", 4, Guarded<FnInstr>},
+      {"lpad", 2, Guarded<FnLpad>}, {"lpad", 3, Guarded<FnLpad>}, {"rpad", 2, Guarded<FnRpad>},
+      {"rpad", 3, Guarded<FnRpad>}, {"upper", 1, Guarded<FnUpper>}, {"lower", 1, Guarded<FnLower>},
+      {"initcap", 1, Guarded<FnInitcap>}, {"replace", 2, Guarded<FnReplace>}, {"replace", 3, Guarded<FnReplace>},
+      {"trim", 1, Guarded<FnTrim>}, {"ltrim", 1, Guarded<FnLtrim>}, {"ltrim", 2, Guarded<FnLtrim>},
+      {"rtrim", 1, Guarded<FnRtrim>}, {"rtrim", 2, Guarded<FnRtrim>}, {"translate", 3, Guarded<FnTranslate>},
+      {"greatest", -1, Guarded<FnGreatest>}, {"least", -1, Guarded<FnLeast>},
+      {"add_months", 2, Guarded<FnAddMonths>}, {"last_day", 1, Guarded<FnLastDay>},
+      {"months_between", 2, Guarded<FnMonthsBetween>}, {"floor", 1, Guarded<Unary<std::floor>>},
+      {"ceil", 1, Guarded<Unary<std::ceil>>}, {"sign", 1, Guarded<Unary<Sign>>},
+      {"sqrt", 1, Guarded<Unary<std::sqrt>>}, {"abs", 1, Guarded<Unary<std::fabs>>}, {"mod", 2, Guarded<FnMod>},
+      {"power", 2, Guarded<FnPower>}, {"chr", 1, Guarded<FnChr>}, {"ascii", 1, Guarded<FnAscii>},
+      {"length", 1, Guarded<FnLength>}, {"concat", -1, Guarded<FnConcat>}, {"orx_cat", 2, Guarded<FnConcat>},
+      {"orx_div", 2, Guarded<FnDiv>},
   };
   for (const auto& d : defs)
     sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, d.fn,

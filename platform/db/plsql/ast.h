@@ -38,6 +38,7 @@ struct Expr {
   bool flag = false;
   bool hasParens = false;  // a call written with "( )"
   int line = 0;
+  int depth = 1;  // levels of the tree from here down
 };
 
 // An SQL statement embedded in the block, kept as its token range; PL/SQL

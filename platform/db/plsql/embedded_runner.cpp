@@ -32,18 +32,33 @@ public:
   void EndBlock(bool success) override {
     if (!open_) return;
     open_ = false;
-    if (success) {
+    if (!success) {
+      Undo();
+      return;
+    }
+    try {
       Raw(std::string("RELEASE ") + kSavepoint, true);
-    } else {
-      Raw(std::string("ROLLBACK TO ") + kSavepoint, false);
-      Raw(std::string("RELEASE ") + kSavepoint, false);
+      if (ownsTransaction_ && conn_.InTransaction()) conn_.Commit();
+    } catch (const std::exception& e) {
+      // A failed commit (a full disk) must not leave its work pending in a
+      // transaction every later statement would run in.
+      Undo();
+      throw CommitFailed(e);
     }
   }
 
   // COMMIT and ROLLBACK end the whole transaction, the caller's included.
   void Commit() override {
     open_ = false;
-    if (conn_.InTransaction()) conn_.Commit();
+    if (conn_.InTransaction()) {
+      try {
+        conn_.Commit();
+      } catch (const std::exception& e) {
+        ownsTransaction_ = true;  // what is left of it can only be undone
+        Undo();
+        throw CommitFailed(e);
+      }
+    }
     OpenSavepoint();
   }
   void Rollback() override {
@@ -104,9 +119,35 @@ private:
     return out;
   }
 
+  // Outside a transaction the block takes the write lock before its first
+  // read: SQLite does not wait to turn a read into a write, so a deferred
+  // start would fail at once where another connection writes, ignoring the
+  // busy time-out.
   void OpenSavepoint() {
+    ownsTransaction_ = !conn_.InTransaction();
+    if (ownsTransaction_) conn_.StartTransaction();
     Raw(std::string("SAVEPOINT ") + kSavepoint, true);
     open_ = true;
+  }
+
+  // Undoes the block's work (all of it when the transaction is the block's
+  // own); a failure here adds nothing to the error being raised.
+  void Undo() {
+    Raw(std::string("ROLLBACK TO ") + kSavepoint, false);
+    Raw(std::string("RELEASE ") + kSavepoint, false);
+    if (!ownsTransaction_ || !conn_.InTransaction()) return;
+    try {
+      conn_.Rollback();
+    } catch (const std::exception&) {
+      Raw("ROLLBACK", false);
+    }
+  }
+
+  static EDatabaseError CommitFailed(const std::exception& e) {
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    return EDatabaseError(std::string("Embedded database: the commit failed and the block's work was rolled back: ") +
+                              e.what(),
+                          db ? db->NativeCode() : 0, db ? db->SqlState() : std::string());
   }
 
   // Savepoint control goes straight to SQLite: it is no Oracle text. A
@@ -123,6 +164,7 @@ private:
 
   EmbeddedConnection& conn_;
   bool open_ = false;
+  bool ownsTransaction_ = false;  // the savepoint's transaction is the block's own
   std::map<std::string, std::vector<std::string>> columns_;
 };
 

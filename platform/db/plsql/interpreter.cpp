@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "platform/base/format.h"
+#include "platform/base/lru_cache.h"
+#include "platform/base/pad.h"
 #include "platform/base/text.h"
 #include "platform/db/plsql/errors.h"
 #include "platform/db/plsql/parser.h"
@@ -500,6 +502,8 @@ private:
         CompileError(e.line, "PLS-00222: no function with name '" + name + "' exists");
       return CallRoutine(name, *sig, e);
     }
+    if ((name == "LPAD" || name == "RPAD") && (e.args.size() == 2 || e.args.size() == 3))
+      return EvalPad(e, name == "LPAD");
     std::string sql = "SELECT " + name;
     BindList args;
     if (e.hasParens) {
@@ -522,6 +526,20 @@ private:
     if (st->HasResultSet() && st->Fetch(row) && !row.empty()) result = row[0];
     st->Close();
     return Normalize(result);
+  }
+
+  // PL/SQL's own LPAD / RPAD: a block's texts may reach 32767, past what SQL
+  // allows.
+  Value EvalPad(const Expr& e, bool left) {
+    constexpr double kMaxWidth = 32767;
+    Value text = Eval(*e.args[0]);
+    Value width = ToNumber(Eval(*e.args[1]));
+    Value fill = e.args.size() > 2 ? Eval(*e.args[2]) : Value(std::string(" "));
+    if (IsNull(text) || IsNull(width) || IsNull(fill)) return Value::Null();
+    double w = std::trunc(width.AsFloat());
+    if (std::isnan(w) || w < 1) return Value::Null();
+    if (w > kMaxWidth) ValueError("character string buffer too small");
+    return Normalize(Value(PadWith(ToText(text), static_cast<std::size_t>(w), ToText(fill), left)));
   }
 
   Value CallRoutine(const std::string& name, const RoutineSignature& sig, const Expr& call) {
@@ -854,11 +872,10 @@ private:
 // Parsed blocks by text: the library sends the same few texts again and again.
 std::shared_ptr<const Program> CachedParse(const std::string& text) {
   static std::mutex mu;
-  static std::unordered_map<std::string, std::shared_ptr<const Program>> cache;
+  static LruCache<std::string, std::shared_ptr<const Program>> cache(512);
   {
     std::lock_guard<std::mutex> lock(mu);
-    auto it = cache.find(text);
-    if (it != cache.end()) return it->second;
+    if (auto* found = cache.Find(text)) return *found;
   }
   std::shared_ptr<const Program> p;
   try {
@@ -867,8 +884,7 @@ std::shared_ptr<const Program> CachedParse(const std::string& text) {
     Raise(kCompileError, e.what());
   }
   std::lock_guard<std::mutex> lock(mu);
-  if (cache.size() >= 512) cache.clear();
-  cache.emplace(text, p);
+  cache.Put(text, p);
   return p;
 }
 

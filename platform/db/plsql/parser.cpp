@@ -1,13 +1,19 @@
 #include "platform/db/plsql/parser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "platform/db/plsql/errors.h"
 
 namespace orvex::db::plsql {
 
 namespace {
+
+// Nesting (blocks, IFs, loops, parentheses, operators) beyond this is refused
+// before the parser or the interpreter runs out of stack.
+constexpr int kMaxNesting = 200;
 
 class Parser {
 public:
@@ -24,6 +30,28 @@ private:
   Program& prog_;
   const std::vector<Token>& toks_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;
+
+  [[noreturn]] void TooDeep() const {
+    Fail("PLS-00123: program too large (nesting deeper than " + std::to_string(kMaxNesting) + " levels)");
+  }
+  // One level of the parser's recursion, for its lifetime.
+  struct Nest {
+    explicit Nest(Parser& p) : parser(p) {
+      if (++parser.nesting_ > kMaxNesting) parser.TooDeep();
+    }
+    ~Nest() { --parser.nesting_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    Parser& parser;
+  };
+  // An operand joins its expression; chains of operators deepen the tree
+  // without recursing here, so the tree's own depth is counted too.
+  void Adopt(Expr& e, ExprPtr arg) {
+    e.depth = std::max(e.depth, arg->depth + 1);
+    if (e.depth > kMaxNesting) TooDeep();
+    e.args.push_back(std::move(arg));
+  }
 
   const Token& Peek(std::size_t ahead = 0) const {
     std::size_t k = pos_ + ahead;
@@ -225,6 +253,7 @@ private:
   }
 
   StmtPtr ParseStatement() {
+    Nest nest(*this);
     const Token& t = Peek();
     if (t.IsSymbol("<")) Unsupported("label");
     if (t.kind == TokenKind::Bind) return ParseAssignOrCall();
@@ -421,12 +450,15 @@ private:
   ExprPtr Binary(std::string op, ExprPtr a, ExprPtr b) {
     auto e = NewExpr(ExprKind::Binary, a->line);
     e->op = std::move(op);
-    e->args.push_back(std::move(a));
-    e->args.push_back(std::move(b));
+    Adopt(*e, std::move(a));
+    Adopt(*e, std::move(b));
     return e;
   }
 
-  ExprPtr ParseExpr() { return ParseOr(); }
+  ExprPtr ParseExpr() {
+    Nest nest(*this);
+    return ParseOr();
+  }
 
   ExprPtr ParseOr() {
     ExprPtr e = ParseAnd();
@@ -438,15 +470,20 @@ private:
     while (AcceptWord("AND")) e = Binary("AND", std::move(e), ParseNot());
     return e;
   }
-  ExprPtr ParseNot() {
-    if (Peek().IsWord("NOT")) {
-      int line = Next().line;
-      auto e = NewExpr(ExprKind::Unary, line);
-      e->op = "NOT";
-      e->args.push_back(ParseNot());
-      return e;
+  // Prefix operators are read in a loop: a long run of them must not recurse.
+  ExprPtr Prefixed(std::vector<const Token*> ops, ExprPtr e) {
+    for (auto it = ops.rbegin(); it != ops.rend(); ++it) {
+      auto u = NewExpr(ExprKind::Unary, (*it)->line);
+      u->op = (*it)->text;
+      Adopt(*u, std::move(e));
+      e = std::move(u);
     }
-    return ParseComparison();
+    return e;
+  }
+  ExprPtr ParseNot() {
+    std::vector<const Token*> ops;
+    while (Peek().IsWord("NOT")) ops.push_back(&Next());
+    return Prefixed(std::move(ops), ParseComparison());
   }
   ExprPtr ParseComparison() {
     ExprPtr e = ParseAdditive();
@@ -464,7 +501,7 @@ private:
         auto n = NewExpr(ExprKind::IsNull, e->line);
         n->flag = AcceptWord("NOT");
         ExpectWord("NULL");
-        n->args.push_back(std::move(e));
+        Adopt(*n, std::move(e));
         e = std::move(n);
         continue;
       }
@@ -481,7 +518,7 @@ private:
         if (negated) {
           auto n = NewExpr(ExprKind::Unary, e->line);
           n->op = "NOT";
-          n->args.push_back(std::move(e));
+          Adopt(*n, std::move(e));
           e = std::move(n);
         }
         continue;
@@ -489,11 +526,11 @@ private:
       if (AcceptWord("IN")) {
         auto n = NewExpr(ExprKind::InList, e->line);
         n->flag = negated;
-        n->args.push_back(std::move(e));
+        Adopt(*n, std::move(e));
         ExpectSymbol("(");
         if (Peek().IsWord("SELECT")) Unsupported("IN (SELECT ...) in a PL/SQL expression");
         do {
-          n->args.push_back(ParseAdditive());
+          Adopt(*n, ParseAdditive());
         } while (AcceptSymbol(","));
         ExpectSymbol(")");
         e = std::move(n);
@@ -502,10 +539,10 @@ private:
       if (AcceptWord("BETWEEN")) {
         auto n = NewExpr(ExprKind::Between, e->line);
         n->flag = negated;
-        n->args.push_back(std::move(e));
-        n->args.push_back(ParseAdditive());
+        Adopt(*n, std::move(e));
+        Adopt(*n, ParseAdditive());
         ExpectWord("AND");
-        n->args.push_back(ParseAdditive());
+        Adopt(*n, ParseAdditive());
         e = std::move(n);
         continue;
       }
@@ -539,14 +576,9 @@ private:
     }
   }
   ExprPtr ParseUnary() {
-    if (Peek().IsSymbol("-") || Peek().IsSymbol("+")) {
-      const Token& t = Next();
-      auto e = NewExpr(ExprKind::Unary, t.line);
-      e->op = t.text;
-      e->args.push_back(ParseUnary());
-      return e;
-    }
-    return ParsePrimary();
+    std::vector<const Token*> ops;
+    while (Peek().IsSymbol("-") || Peek().IsSymbol("+")) ops.push_back(&Next());
+    return Prefixed(std::move(ops), ParsePrimary());
   }
 
   ExprPtr ParsePrimary() {
@@ -624,7 +656,7 @@ private:
       if (!AcceptSymbol(")")) {
         do {
           if (Peek(1).IsSymbol("=>")) Unsupported("named argument (=>)");
-          e->args.push_back(ParseExpr());
+          Adopt(*e, ParseExpr());
         } while (AcceptSymbol(","));
         ExpectSymbol(")");
       }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
 #include "core/u_orvex_db.h"
 #include "erp/erp_database.h"
 #include "platform/base/exception.h"
@@ -107,6 +113,49 @@ TEST_F(UOrvexDbTest, ConfiguracaoEmpresaAndSequencial) {
     EXPECT_STREQ(e.what(), "Sequence ORVEX.SQ_NAO_HA não existe!");
     EXPECT_NE(e.Detail().find("ORA-02289"), std::string::npos) << e.Detail();
   }
+}
+
+// Another connection's write lock held for 300 ms: the sequence waits for
+// it within the 700 ms time-out. Held past the time-out, the failure keeps
+// the routine's own message, with the database's text as its detail.
+TEST(RetornaSequencialLock, WaitsForAnotherWriterAndKeepsItsMessage) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "orvex-sequencial-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{tmpl};
+  db::embedded::EmbeddedOptions o;
+  o.path = (cleanup.dir / "erp.db").string();
+  o.busyTimeoutMs = 700;
+  auto conn = erp::OpenErpDatabase(o);
+  Database database("DATA_BASE");
+  database.AdoptConnection(conn);
+  db::embedded::EmbeddedConnection other(o);
+
+  other.StartTransaction();
+  auto release = std::async(std::launch::async, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Commit();
+  });
+  EXPECT_EQ(RetornaSequencial("ORVEX.SQ_PREFERENCIA_USUARIO"), 1);
+  release.get();
+
+  other.StartTransaction();
+  try {
+    RetornaSequencial("ORVEX.SQ_PREFERENCIA_USUARIO");
+    ADD_FAILURE() << "no error";
+  } catch (const db::EDatabaseError& e) {
+    EXPECT_STREQ(e.what(), "Sequence ORVEX.SQ_PREFERENCIA_USUARIO não existe!");
+    EXPECT_NE(e.Detail().find("ORA-00054"), std::string::npos) << e.Detail();
+  }
+  other.Rollback();
+  EXPECT_FALSE(conn->InTransaction());
+  EXPECT_EQ(RetornaSequencial("ORVEX.SQ_PREFERENCIA_USUARIO"), 2);
 }
 
 TEST_F(UOrvexDbTest, ClausulaInPicksTheColumnByTheValueType) {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "forms/c_baseforms.h"
 #include "platform/base/exception.h"
 #include "platform/base/text.h"
 #include "tests/forms/base/entidades.h"
@@ -132,6 +133,42 @@ TEST_F(FiltroTest, TwoRowsJoinedByOrAndAFilterReplacesThePreviousOne) {
                                       "  FROM ORVEX.TESTE_FILTRO", "/* Clausula ORDER BY */",
                                       "ORDER BY NUMERO_PEDIDO"}));
   EXPECT_EQ(Numbers(), (std::vector<int>{10, 20, 30}));
+}
+
+// A criterion value holding a marker's text is no marker line: later
+// filters and a title click still rewrite at the real markers, and keep the
+// criteria.
+TEST_F(FiltroTest, AValueHoldingAMarkersTextIsNoMarker) {
+  const std::vector<std::string> head = {"SELECT NUMERO_PEDIDO, SITUACAO, NOME, DATA_PEDIDO",
+                                         "  FROM ORVEX.TESTE_FILTRO", "/* Clausula WHERE */", "WHERE "};
+  auto with = [&](std::vector<std::string> tail) {
+    std::vector<std::string> all = head;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  auto filter = [&](const std::string& campo, const std::string& op, const std::string& valor) {
+    dlg->Q_Criterio.Close();
+    dlg->Q_Criterio.Open();
+    Row("", campo, op, valor);
+    Run();
+    ASSERT_TRUE(dlg->OK);
+  };
+  // No ORDER BY marker yet: the title click adds it after the criteria.
+  SetSql({head[0], head[1], head[2]});
+  mt().Open();
+  filter("NOME", "DIFERENTE", "/* Clausula ORDER BY */");
+  OrdenaPorCampo(mt(), "NUMERO_PEDIDO", true, "DESC");
+  EXPECT_EQ(mt().SQL().Lines(), with({"  \"NOME\" <> '/* Clausula ORDER BY */'", "/* Clausula ORDER BY */",
+                                      "ORDER BY \"NUMERO_PEDIDO\" DESC"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{20, 10}));
+
+  filter("NOME", "DIFERENTE", "/* Clausula WHERE */");
+  EXPECT_EQ(mt().SQL().Lines(), with({"  \"NOME\" <> '/* Clausula WHERE */'", "/* Clausula ORDER BY */",
+                                      "ORDER BY \"NUMERO_PEDIDO\" DESC"}));
+  filter("SITUACAO", "IGUAL", "A");
+  EXPECT_EQ(mt().SQL().Lines(),
+            with({"  \"SITUACAO\" = 'A'", "/* Clausula ORDER BY */", "ORDER BY \"NUMERO_PEDIDO\" DESC"}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{30, 10}));
 }
 
 TEST_F(FiltroTest, RefusedTrialsAndCancelLeaveTheQueryAsItWas) {

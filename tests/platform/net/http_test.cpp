@@ -204,3 +204,48 @@ TEST(HttpTest, PercentEncodingOfQueryValues) {
 
 }  // namespace
 }  // namespace orvex::net
+
+namespace orvex::net {
+namespace {
+
+TEST(HttpTest, UrlsInMessagesLoseUserAndQuery) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://user:s3cr3t@host.example:8443/ws/pedido?token=k1&x=2#frag", "https://host.example:8443/ws/pedido"},
+      {"http://user@host/a", "http://host/a"},
+      {"http://host/a?senha=1", "http://host/a"},
+      {"http://host?senha=1", "http://host"},
+      {"http://u:p@host", "http://host"},
+      {"http://host/caminho/com@arroba", "http://host/caminho/com@arroba"},  // '@' in the path is no user
+      {"host:80/x#k", "host:80/x"},
+      {"", ""},
+  };
+  for (const auto& [url, shown] : cases) EXPECT_EQ(UrlForMessage(url), shown) << url;
+}
+
+// The failures the layer raises show where, never the credentials or keys
+// the URL carried.
+TEST(HttpTest, FailureMessagesHoldNoSecretOfTheUrl) {
+  int port;
+  { HttpServer gone([](const ServerRequest&) { return ServerResponse{}; }); port = gone.Port(); }
+  HttpServer loop([](const ServerRequest&) { return ServerResponse{302, {{"Location", "/"}}, ""}; });
+  HttpOptions follow;
+  follow.maxRedirects = 1;
+  follow.redirect = [](const HttpRequest& sent, const HttpResponse&) { return std::optional<HttpRequest>(sent); };
+  const std::string refused = "http://vendas:s3cr3t@127.0.0.1:" + std::to_string(port) + "/ws?chave=k9";
+  const std::string looping = "http://vendas:s3cr3t@127.0.0.1:" + std::to_string(loop.Port()) + "/ws?chave=k9";
+  for (const auto& [url, options] : {std::pair{refused, HttpOptions{}}, std::pair{looping, follow}}) {
+    try {
+      Send({"GET", url, {}, ""}, options);
+      ADD_FAILURE() << "no failure";
+    } catch (const ENetError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("127.0.0.1"), std::string::npos) << m;
+      EXPECT_EQ(m.find("s3cr3t"), std::string::npos) << m;
+      EXPECT_EQ(m.find("vendas"), std::string::npos) << m;
+      EXPECT_EQ(m.find("k9"), std::string::npos) << m;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvex::net

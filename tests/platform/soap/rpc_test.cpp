@@ -105,6 +105,26 @@ TEST_F(RpcTest, AnswerWithMultiReferencesIsResolved) {
   EXPECT_THROW(caller.ParseResponse(0, dangling), ESOAPError);
 }
 
+// A large answer of references: each resolves to its own element wherever it
+// stands, and the first of a repeated id is the one read.
+TEST_F(RpcTest, ManyMultiReferencesResolveEachToItsElement) {
+  const int n = 3000;
+  std::string items, refs;
+  for (int i = 0; i < n; ++i) items += "<item href=\"#s" + std::to_string(i) + "\"/>";
+  for (int i = n - 1; i >= 0; --i) refs += "<s id=\"s" + std::to_string(i) + "\">nome" + std::to_string(i) + "</s>";
+  refs += "<s id=\"s0\">repetido</s>";
+  std::string xml = Answer(
+      "<NS1:ConsultarResponse xmlns:NS1=\"urn:Cadastro\"><return href=\"#p\"/></NS1:ConsultarResponse>" + refs +
+      "<P id=\"p\"><Nome href=\"#s7\"/><Apelidos SOAP-ENC:arrayType=\"xsd:string[" + std::to_string(n) + "]\">" +
+      items + "</Apelidos></P>");
+  auto r = ResultAs<Pessoa>(caller.ParseResponse(0, xml));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->FNome, "nome7");
+  ASSERT_EQ(r->FApelidos.size(), static_cast<size_t>(n));
+  EXPECT_EQ(r->FApelidos[0], "nome0");
+  EXPECT_EQ(r->FApelidos[n - 1], "nome" + std::to_string(n - 1));
+}
+
 TEST_F(RpcTest, SimpleAndEmptyResults) {
   int32_t n = -1;
   caller.ParseResponseInto(1, Answer("<NS1:ContarResponse xmlns:NS1=\"urn:Cadastro\"><return xsi:type=\"xsd:int\">3"

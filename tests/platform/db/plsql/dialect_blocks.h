@@ -2,6 +2,7 @@
 // The anonymous blocks the library sends, line by line as its code builds
 // them. Shared by the parser and the interpreter tests.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvex::db::plsql::testing {
@@ -108,6 +109,25 @@ inline std::string AuditLogBlock() {
   return JoinLines({"BEGIN", "  INSERT INTO ORVEX.LOG_ORVEX (USUARIO, DATA, FORM, ACTION, OBSERVACAO)",
                     "  VALUES (USER, SYSDATE, :FORM, :ACTION, :OBSERVACAO);", "  COMMIT;", "EXCEPTION",
                     "  WHEN OTHERS THEN", "    NULL;", "END;"});
+}
+
+// Every block above, by name (the parser's tests, the fuzzer's seeds).
+inline std::vector<std::pair<const char*, std::string>> LibraryBlocks() {
+  return {
+      {"preferences", PreferenceBlock()},
+      {"record inconsistencies", RecordInconsistenciesBlock()},
+      {"clear inconsistencies", ClearInconsistenciesBlock()},
+      {"nls", NlsBlock()},
+      {"set company", SetCompanyBlock()},
+      {"lot marking 6111", LotMarkingBlock()},
+      {"lot marking 8274", LotMarkingBlock("/*PRG# 8274*/ ", "/*PRG# 8274*/ ")},
+      {"lot marking untagged", LotMarkingBlock("", "")},
+      {"close order", CloseOrderBlock()},
+      {"cut", CutBlock()},
+      {"distribution row", DistributionRowBlock()},
+      {"distribution merge", DistributionMergeBlock()},
+      {"audit log", AuditLogBlock()},
+  };
 }
 
 }  // namespace orvex::db::plsql::testing

@@ -1,4 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "platform/db/plsql/errors.h"
 #include "platform/db/plsql/lexer.h"
@@ -54,23 +58,10 @@ TEST(PlsqlLexer, UnterminatedTextsFail) {
 }
 
 TEST(PlsqlParser, EveryBlockOfTheLibraryParses) {
-  const std::vector<std::pair<const char*, std::string>> blocks = {
-      {"preferences", PreferenceBlock()},
-      {"record inconsistencies", RecordInconsistenciesBlock()},
-      {"clear inconsistencies", ClearInconsistenciesBlock()},
-      {"nls", NlsBlock()},
-      {"set company", SetCompanyBlock()},
-      {"lot marking 6111", LotMarkingBlock()},
-      {"lot marking 8274", LotMarkingBlock("/*PRG# 8274*/ ", "/*PRG# 8274*/ ")},
-      {"lot marking untagged", LotMarkingBlock("", "")},
-      {"close order", CloseOrderBlock()},
-      {"cut", CutBlock()},
-      {"distribution row", DistributionRowBlock()},
-      {"distribution merge", DistributionMergeBlock()},
-      {"audit log", AuditLogBlock()},
+  auto blocks = LibraryBlocks();
+  blocks.push_back(
       {"lower case", "begin \r\n  delete orvex_ven.pedido_distribuicao_rede\r\n   where sequencial_item_pedido = "
-                     ":SEQUENCIAL_ITEM_PEDIDO;\r\nend;"},
-  };
+                     ":SEQUENCIAL_ITEM_PEDIDO;\r\nend;"});
   for (const auto& [name, text] : blocks) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(IsAnonymousBlock(text));
@@ -226,6 +217,52 @@ TEST(PlsqlParser, SyntaxErrorsCarryTheLine) {
     Parse("BEGIN\n  X := ;\nEND;");
   } catch (const PlsqlError& e) {
     EXPECT_EQ(e.Line(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace orvex::db::plsql
+
+namespace orvex::db::plsql {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Nesting is refused with a clear error before the stack runs out; the same
+// shapes a little shallower still parse.
+TEST(PlsqlParser, NestingDepthIsLimited) {
+  struct Shape {
+    const char* what;
+    std::function<std::string(int)> block;
+  };
+  const Shape shapes[] = {
+      {"parentheses", [](int n) { return "BEGIN x := " + Repeat("(", n) + "1" + Repeat(")", n) + "; END;"; }},
+      {"IFs", [](int n) { return "BEGIN " + Repeat("IF 1 = 1 THEN ", n) + "NULL; " + Repeat("END IF; ", n) + "END;"; }},
+      {"BEGINs", [](int n) { return "BEGIN " + Repeat("BEGIN ", n) + "NULL; " + Repeat("END; ", n) + "END;"; }},
+      {"loops",
+       [](int n) { return "BEGIN " + Repeat("FOR i IN 1..2 LOOP ", n) + "NULL; " + Repeat("END LOOP; ", n) + "END;"; }},
+      {"NOTs", [](int n) { return "BEGIN x := " + Repeat("NOT ", n) + "TRUE; END;"; }},
+      {"signs", [](int n) { return "BEGIN x := " + Repeat("- ", n) + "1; END;"; }},
+      // A chain of operators deepens the tree without nesting the text.
+      {"operator chain", [](int n) { return "BEGIN x := 1" + Repeat(" + 1", n) + "; END;"; }},
+      {"calls", [](int n) { return "BEGIN x := " + Repeat("F(", n) + "1" + Repeat(")", n) + "; END;"; }},
+  };
+  for (const auto& s : shapes) {
+    EXPECT_NO_THROW(Parse(s.block(100))) << s.what;
+    for (int n : {300, 5000}) {
+      try {
+        Parse(s.block(n));
+        ADD_FAILURE() << s.what << " " << n << ": parsed";
+      } catch (const PlsqlError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("nesting deeper than 200 levels")) << s.what << " " << n;
+      }
+    }
   }
 }
 
