@@ -95,6 +95,9 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   f.Q_Empresa = empresa_.get();
   f.Q_Verifica_Imprime_Dados = parametros_.get();
   TRDprint::ConfiguraEpson(rd1_);
+  // The set-up is the host's: as wide as the farthest column its layouts
+  // address (the certificate's year at 150).
+  rd1_.SetTamanhoQteColunas(150);
   TRDprint::ConfiguraHP(rd2_);
   f.RDprint1 = &rd1_;
   f.RDprint2 = &rd2_;
@@ -111,11 +114,9 @@ CertificateForm::~CertificateForm() {
 
 void CertificateForm::SetDocumentKind(int itemIndex) { form_->AdrockRadioGroup1->SetItemIndex(itemIndex); }
 
-void CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
-                            int documentNumber) {
-  auto print = library.Function<orvex_print_export>(exportName);
-  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+void CertificateForm::Prepare(int documentNumber) {
   TF_CertificadoInspecao& f = *form_;
+  variable_ = form_.get();
   f.NumeroDocumento = documentNumber;
   f.QuantidadePedidos = 0;
   db::BindList none;
@@ -132,15 +133,27 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
   parametros_->Close();
   parametros_->Open();
   rd1_.Abrir();
-  TF_CertificadoInspecao* variable = form_.get();
+}
+
+orvex_status CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
+                                    int documentNumber) {
+  auto print = library.Function<orvex_print_export>(exportName);
+  if (!print) throw Exception("A biblioteca não exporta " + exportName);
+  Prepare(documentNumber);
   database_->StartTransaction();
+  orvex_status status = ORVEX_FAILED;
   try {
-    print(&variable);
-    database_->Commit();
+    status = print(FormVariable());
   } catch (...) {
+    // No export raises; should one, its work is not kept either.
     database_->Rollback();
     throw;
   }
+  if (status == ORVEX_DONE)
+    database_->Commit();
+  else
+    database_->Rollback();
+  return status;
 }
 
 const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }

@@ -40,8 +40,10 @@ public:
     return reinterpret_cast<F>(Symbol(name));
   }
 
-  void DBSync(const orvex_connection& connection) const;
-  void LibExit() const;
+  // The exports' status words (ORVEX_DONE, ORVEX_ABORTED, ORVEX_FAILED);
+  // raises only when the library lacks the export.
+  orvex_status DBSync(const orvex_connection& connection) const;
+  orvex_status LibExit() const;
 
 private:
   void* handle_ = nullptr;
