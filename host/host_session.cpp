@@ -74,6 +74,22 @@ std::shared_ptr<db::embedded::EmbeddedConnection> OpenHostDatabase(
   return erp::OpenErpDatabase(options);
 }
 
+int CountRows(db::Connection& connection, const std::string& sql) {
+  db::BindList none;
+  auto st = connection.Prepare(sql);
+  st->Execute(none);
+  std::vector<db::Value> row;
+  const int n = st->Fetch(row) ? row[0].AsInteger() : -1;
+  st->Close();
+  return n;
+}
+
+orvex_connection ConnectionHandle(const db::embedded::EmbeddedConnection& connection) {
+  return orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
+                          const_cast<db::Connection*>(static_cast<const db::Connection*>(&connection)),
+                          connection.Options().path.c_str()};
+}
+
 void WriteHandOver(db::Connection& connection,
                    const std::vector<std::pair<std::string, std::string>>& params) {
   int order = 1;

@@ -21,6 +21,14 @@ namespace orvex::host {
 std::shared_ptr<db::embedded::EmbeddedConnection> OpenHostDatabase(
     const std::filesystem::path& file, bool withSample);
 
+// The first column of the first row of a query that counts (or -1 without
+// a row).
+int CountRows(db::Connection& connection, const std::string& sql);
+
+// The handle DBSync takes for the host's embedded connection; valid while
+// `connection` lives.
+orvex_connection ConnectionHandle(const db::embedded::EmbeddedConnection& connection);
+
 // Writes the hand-over rows ("*BDE*" + name, in the given order).
 void WriteHandOver(db::Connection& connection,
                    const std::vector<std::pair<std::string, std::string>>& params);

@@ -45,16 +45,6 @@ const char* const kHelp =
     "\n"
     "Termina com 0 quando os dois documentos foram impressos, 1 quando não.\n";
 
-int CountRows(db::Connection& c, const std::string& sql) {
-  db::BindList none;
-  auto st = c.Prepare(sql);
-  st->Execute(none);
-  std::vector<db::Value> row;
-  int n = st->Fetch(row) ? row[0].AsInteger() : 0;
-  st->Close();
-  return n;
-}
-
 void WritePages(const host::CertificateForm& form, const std::filesystem::path& folder,
                 const std::string& name) {
   const auto text = folder / (name + ".txt");
@@ -118,12 +108,10 @@ int main(int argc, char** argv) {
     std::printf("Biblioteca: %s\n", libraryFile.string().c_str());
     library = std::make_unique<host::LoadedLibrary>(libraryFile);
 
-    orvex_connection connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                                static_cast<db::Connection*>(database.get()),
-                                database->Options().path.c_str()};
+    const orvex_connection connection = host::ConnectionHandle(*database);
     if (library->DBSync(connection) != ORVEX_DONE) return fail("DBSync não aceitou a conexão.");
     std::printf("DBSync: conexão entregue; linhas de passagem restantes: %d\n",
-                CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"));
+                host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"));
 
     host::StageLoading(*database, {9001, 9002});
     std::printf("Carregamento: pedidos 9001 e 9002 em ORVEX.CLAUSULA_IN (chave 0)\n");
@@ -140,8 +128,8 @@ int main(int argc, char** argv) {
       std::printf("Guia de trânsito nº 815:\n");
       WritePages(guia, folder, "guia_transito");
       std::printf("Lotes marcados: %d com a guia 815, %d não marcados (outro SIF)\n",
-                  CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'G' AND NUMERO_DOCUMENTO = 815"),
-                  CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NULL"));
+                  host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'G' AND NUMERO_DOCUMENTO = 815"),
+                  host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NULL"));
 
       // Only where a window reaches a screen: on the offscreen platform the
       // preview could never be closed.

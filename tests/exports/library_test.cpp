@@ -23,26 +23,13 @@
 namespace orvex {
 namespace {
 
+using host::CountRows;
+
 std::filesystem::path FreshFolder(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() /
              ("orvex_lifecycle_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-int Count(db::Connection& c, const std::string& sql) {
-  db::BindList none;
-  auto st = c.Prepare(sql);
-  st->Execute(none);
-  std::vector<db::Value> row;
-  int n = st->Fetch(row) ? row[0].AsInteger() : -1;
-  st->Close();
-  return n;
-}
-
-orvex_connection Handle(const std::shared_ptr<db::embedded::EmbeddedConnection>& db) {
-  return orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                          static_cast<db::Connection*>(db.get()), db->Options().path.c_str()};
 }
 
 // Inside the library (linked in): the hand-over's language and the globals.
@@ -58,7 +45,7 @@ protected:
   }
   void Sync(std::vector<std::pair<std::string, std::string>> params) {
     host::WriteHandOver(*database_, params);
-    handle_ = Handle(database_);
+    handle_ = host::ConnectionHandle(*database_);
     DBSync(reinterpret_cast<uintptr_t>(&handle_));
   }
   std::filesystem::path folder_;
@@ -127,7 +114,7 @@ TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesOpenForms) {
   EXPECT_EQ(ui::Application().ComponentCount(), 0);
   EXPECT_FALSE(LibraryStarted());
   // The host's connection is still the host's.
-  EXPECT_EQ(Count(*database_, "SELECT COUNT(*) FROM DUAL"), 1);
+  EXPECT_EQ(CountRows(*database_, "SELECT COUNT(*) FROM DUAL"), 1);
 }
 
 TEST_F(LifecycleInside, ExportWorkEndsInAStatusWordNeverAnException) {
@@ -171,7 +158,7 @@ TEST_F(LifecycleInside, DBSyncRefusesWhatItDoesNotKnowAndTouchesNothing) {
   ui::Application().OnException = nullptr;  // so that a change shows
   // A hand-over row the refused calls must not consume.
   host::WriteHandOver(*database_, {{"LANGUAGE", "2"}});
-  const orvex_connection good = Handle(database_);
+  const orvex_connection good = host::ConnectionHandle(*database_);
   struct Case {
     const char* what;
     orvex_connection c;
@@ -198,7 +185,7 @@ TEST_F(LifecycleInside, DBSyncRefusesWhatItDoesNotKnowAndTouchesNothing) {
     ASSERT_EQ(dialogs.texts.size(), 1u) << c.what;
     EXPECT_NE(dialogs.texts[0].find("DBSync"), std::string::npos) << dialogs.texts[0];
     EXPECT_NE(dialogs.texts[0].find(c.reason), std::string::npos) << dialogs.texts[0];
-    EXPECT_EQ(Count(*database_, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1) << c.what;
+    EXPECT_EQ(CountRows(*database_, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1) << c.what;
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 3) << c.what;
     EXPECT_TRUE(DataModule_Library->Database1.Connected()) << c.what;
     EXPECT_FALSE(ui::Application().OnException) << c.what;

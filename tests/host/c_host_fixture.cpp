@@ -16,16 +16,6 @@ struct Fixture {
 };
 Fixture* g_fixture = nullptr;
 
-int CountRows(const std::string& sql) {
-  orvex::db::BindList none;
-  auto st = g_fixture->database->Prepare(sql);
-  st->Execute(none);
-  std::vector<orvex::db::Value> row;
-  const int n = st->Fetch(row) ? row[0].AsInteger() : -1;
-  st->Close();
-  return n;
-}
-
 }  // namespace
 
 extern "C" {
@@ -36,9 +26,7 @@ const orvex_connection* fixture_open(const char* folder) {
     f->database = orvex::host::OpenHostDatabase(std::filesystem::path(folder) / "erp.db", true);
     orvex::host::WriteHandOver(*f->database, {{"USER NAME", "ORVEX"}, {"LANGUAGE", "1"}});
     orvex::host::StageLoading(*f->database, {9001, 9002});
-    f->handle = orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                                 static_cast<orvex::db::Connection*>(f->database.get()),
-                                 f->database->Options().path.c_str()};
+    f->handle = orvex::host::ConnectionHandle(*f->database);
     g_fixture = f;
     return &f->handle;
   } catch (const std::exception& e) {
@@ -58,7 +46,7 @@ void fixture_commit(void) { g_fixture->database->Commit(); }
 void fixture_rollback(void) { g_fixture->database->Rollback(); }
 
 int fixture_marked_lots(int number) {
-  return CountRows("SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C' "
+  return orvex::host::CountRows(*g_fixture->database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C' "
                    "AND NUMERO_DOCUMENTO = " + std::to_string(number));
 }
 

@@ -39,9 +39,9 @@ Outcome RunDemo(const fs::path& cwd, std::vector<std::string> env, std::vector<s
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(100);
-    for (auto& e : env) ::putenv(e.data());
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
+    for (auto& e : env) ::putenv(e.data());
     std::freopen(log.c_str(), "w", stdout);
     ::dup2(::fileno(stdout), 2);
     std::vector<char*> argv = {const_cast<char*>(ORVEX_DEMO)};
@@ -107,7 +107,10 @@ TEST(Demo, AFirstRunCutShortOrAnEmptyDatabaseIsBuiltAgain) {
 
 TEST(Demo, ARelativeDataFolderIsTheCallers) {
   const auto cwd = Folder("relative");
-  ExpectBothDocuments(cwd / "rel", RunDemo(cwd, {"ORVEX_DEMO_DATA=rel"}));
+  // Also: offscreen with a display named in the environment shows no
+  // preview that nobody could close.
+  ExpectBothDocuments(cwd / "rel", RunDemo(cwd, {"ORVEX_DEMO_DATA=rel", "DISPLAY=:99",
+                                                 "QT_QPA_PLATFORM=offscreen"}));
 }
 
 TEST(Demo, ALibraryThatCannotLoadEndsWithAPortugueseMessage) {

@@ -23,26 +23,13 @@
 namespace orvex {
 namespace {
 
+using host::CountRows;
+
 std::filesystem::path FreshFolder(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() /
              ("orvex_host_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
-}
-
-int Count(db::Connection& c, const std::string& sql) {
-  db::BindList none;
-  auto st = c.Prepare(sql);
-  st->Execute(none);
-  std::vector<db::Value> row;
-  int n = st->Fetch(row) ? row[0].AsInteger() : -1;
-  st->Close();
-  return n;
-}
-
-orvex_connection Handle(const std::shared_ptr<db::embedded::EmbeddedConnection>& db) {
-  return orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                          static_cast<db::Connection*>(db.get()), db->Options().path.c_str()};
 }
 
 std::string Run(const std::string& command) {
@@ -77,18 +64,18 @@ void RunCycle(const std::filesystem::path& folder, bool libExit = true) {
   database->ExecuteDirect(
       "INSERT INTO ORVEX.ORVEX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*OUTRO', 'x', 9)");
   host::LoadedLibrary library(host::DefaultLibraryPath());
-  const orvex_connection handle = Handle(database);
+  const orvex_connection handle = host::ConnectionHandle(*database);
   ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
   // Every "*BDE*" row is consumed; the lower-case marker is not the marker.
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"), 0);
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1);
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"), 0);
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1);
 
   host::StageLoading(*database, {9001});
   host::CertificateForm form(database);
   ASSERT_EQ(form.Print(library, "ex_impressao_certificado_sanitario_pravena", 321), ORVEX_DONE);
   ASSERT_FALSE(form.Pages().empty());
   // Marked through the host's form variable, committed by the host.
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 321 "
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 321 "
                              "AND TIPO_DOCUMENTO = 'C'"),
             3);
   if (libExit) {
@@ -143,7 +130,7 @@ TEST(HostLifecycle, LoadUseUnloadAndAgainInAFreshProcess) {
   auto database = host::OpenHostDatabase(FreshFolder("noexit") / "erp.db", true);
   auto* library = new host::LoadedLibrary(host::DefaultLibraryPath());
   (void)library;  // never unloaded, as by that host
-  const orvex_connection handle = Handle(database);
+  const orvex_connection handle = host::ConnectionHandle(*database);
   if (library->DBSync(handle) != ORVEX_DONE) std::exit(3);
   qt.reset();
   std::exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -184,14 +171,14 @@ TEST(HostLifecycle, TheHostsDialogServiceShowsTheRefusalAndNothingIsMarked) {
   auto database = host::OpenHostDatabase(FreshFolder("empty") / "erp.db", true);
   host::LoadedLibrary library(host::DefaultLibraryPath());
   EXPECT_EQ(ui::CurrentDialogService(), &hosts);
-  const orvex_connection handle = Handle(database);
+  const orvex_connection handle = host::ConnectionHandle(*database);
   ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
   host::StageLoading(*database, {});
   host::CertificateForm form(database);
   EXPECT_EQ(form.Print(library, "ex_impressao_certificado_sanitario_pravena", 5), ORVEX_ABORTED);
   EXPECT_EQ(hosts.Pending(), 0u);
   EXPECT_EQ(hosts.Shown().size(), 1u);
-  EXPECT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL"), 0);
+  EXPECT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL"), 0);
   EXPECT_EQ(library.LibExit(), ORVEX_DONE);
   // The host's service is still the host's.
   EXPECT_EQ(ui::CurrentDialogService(), &hosts);
