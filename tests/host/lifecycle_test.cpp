@@ -18,6 +18,7 @@
 #include "exports/export_table.h"
 #include "host/demo_print.h"
 #include "host/host_session.h"
+#include "platform/soap/registry.h"
 #include "platform/ui/dialogs.h"
 
 namespace orvex {
@@ -148,10 +149,26 @@ bool StillLoaded() {
   return h != nullptr;
 }
 
+// Whether the runtime still holds something the unloaded library registered.
+bool RegistrationsLeft() {
+  if (soap::InvRegistry().FindByName("ICargas") ||
+      soap::RemClassRegistry().Entries().size() != soap::TRemotableTypeRegistry().Entries().size())
+    return true;
+  db::Database oracle("Data_Base");
+  oracle.SetDriverName("ORACLE");
+  try {
+    oracle.Open();
+  } catch (const std::exception& e) {
+    return std::string(e.what()).find("no connector") == std::string::npos;
+  }
+  return true;
+}
+
 [[noreturn]] void UnloadAndLoadAgain(bool libExit) {
   const auto folder = FreshFolder(libExit ? "again" : "again_nolibexit");
   RunCycle(folder / "1", libExit);
   if (StillLoaded()) std::exit(4);
+  if (RegistrationsLeft()) std::exit(6);
   RunCycle(folder / "2");
   if (StillLoaded()) std::exit(5);
   std::exit(::testing::Test::HasFailure() ? 1 : 0);
