@@ -122,24 +122,26 @@ TEST(HostLifecycle, LoadUseUnloadAndAgainInAFreshProcess) {
 }
 
 // As the demo's error path did: the host's Qt application goes with main,
-// the library is still loaded, LibExit never called.
-[[noreturn]] void EndWithoutLibExit() {
+// LibExit is never called, and the library is still loaded at the exit or
+// (`unload`) closed after Qt has gone.
+[[noreturn]] void EndWithoutLibExit(bool unload) {
   int argc = 1;
   char name[] = "host";
   char* argv[] = {name, nullptr};
   auto qt = std::make_unique<QApplication>(argc, argv);
   auto database = host::OpenHostDatabase(FreshFolder("noexit") / "erp.db", true);
   auto* library = new host::LoadedLibrary(host::DefaultLibraryPath());
-  (void)library;  // never unloaded, as by that host
   const orvex_connection handle = host::ConnectionHandle(*database);
   if (library->DBSync(handle) != ORVEX_DONE) std::exit(3);
   qt.reset();
+  if (unload) delete library;
   std::exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 TEST(HostLifecycle, AHostThatEndsQtAndExitsWithoutLibExitEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(EndWithoutLibExit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(EndWithoutLibExit(false), ::testing::ExitedWithCode(0), "") << "loaded at the exit";
+  EXPECT_EXIT(EndWithoutLibExit(true), ::testing::ExitedWithCode(0), "") << "dlclose after Qt";
 }
 
 // After dlclose the image is gone: dlopen without loading finds nothing.
