@@ -42,16 +42,22 @@ orvex_print_export PrintExport(const LoadedLibrary& library, const std::string& 
 }
 
 // The host runs each print in a transaction of its own: committed when the
-// export returns, rolled back when it raises.
-void CallInTransaction(db::Database& database, orvex_print_export print, void* formVariable) {
+// export is done, rolled back when it aborts or fails.
+orvex_status CallInTransaction(db::Database& database, orvex_print_export print, void* formVariable) {
   database.StartTransaction();
+  orvex_status status = ORVEX_FAILED;
   try {
-    print(formVariable);
-    database.Commit();
+    status = print(formVariable);
   } catch (...) {
+    // No export raises; should one, its work is not kept either.
     database.Rollback();
     throw;
   }
+  if (status == ORVEX_DONE)
+    database.Commit();
+  else
+    database.Rollback();
+  return status;
 }
 }  // namespace
 
@@ -122,6 +128,9 @@ CertificateForm::CertificateForm(std::shared_ptr<db::Connection> connection)
   f.Q_Verifica_Imprime_Dados = parametros_.get();
   f.Q_Pedidos = pedidos_.get();
   TRDprint::ConfiguraEpson(rd1_);
+  // The set-up is the host's: as wide as the farthest column its layouts
+  // address (the certificate's year at 150).
+  rd1_.SetTamanhoQteColunas(150);
   TRDprint::ConfiguraHP(rd2_);
   rd2_.SetTamanhoQteColunas(136);  // the classic forms print beyond column 92
   rd2_.CompartilhaRelatorio(rd1_);  // the form's one open report
@@ -141,10 +150,9 @@ CertificateForm::~CertificateForm() {
 
 void CertificateForm::SetDocumentKind(int itemIndex) { form_->AdrockRadioGroup1->SetItemIndex(itemIndex); }
 
-void CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
-                            int documentNumber) {
-  auto print = PrintExport(library, exportName);
+void CertificateForm::Prepare(int documentNumber) {
   TF_CertificadoInspecao& f = *form_;
+  variable_ = form_.get();
   f.NumeroDocumento = documentNumber;
   f.QuantidadePedidos = 0;
   db::BindList none;
@@ -163,8 +171,13 @@ void CertificateForm::Print(const LoadedLibrary& library, const std::string& exp
   pedidos_->Close();
   pedidos_->Open();
   rd1_.Abrir();
-  TF_CertificadoInspecao* variable = form_.get();
-  CallInTransaction(*database_, print, &variable);
+}
+
+orvex_status CertificateForm::Print(const LoadedLibrary& library, const std::string& exportName,
+                                    int documentNumber) {
+  auto print = PrintExport(library, exportName);
+  Prepare(documentNumber);
+  return CallInTransaction(*database_, print, FormVariable());
 }
 
 const std::vector<TPagina>& CertificateForm::Pages() const { return rd1_.Paginas(); }
@@ -227,7 +240,7 @@ ManualEntryForm::~ManualEntryForm() {
   database_->ReleaseConnection();
 }
 
-void ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exportName) {
+orvex_status ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exportName) {
   auto print = PrintExport(library, exportName);
   itens_->Close();
   itens_->Open();
@@ -235,7 +248,7 @@ void ManualEntryForm::Print(const LoadedLibrary& library, const std::string& exp
   empresa_->Open();
   rd1_.Abrir();
   TF_CertificadoInspecaoAvulsa* variable = form_.get();
-  CallInTransaction(*database_, print, &variable);
+  return CallInTransaction(*database_, print, &variable);
 }
 
 }  // namespace orvex::host

@@ -33,10 +33,16 @@ public:
   // Document kind: 0 guide, 1 certificate, 2 additional certificate.
   void SetDocumentKind(int itemIndex);
 
-  // Opens the report queries and the print component's report, calls the
-  // export with the address of the form variable inside a transaction:
-  // committed when the export returns, rolled back when it raises.
-  void Print(const LoadedLibrary& library, const std::string& exportName, int documentNumber);
+  // Opens the report queries and the print component's report for
+  // document `documentNumber`, as the host does before a print export.
+  void Prepare(int documentNumber);
+  // The address of the host's variable that holds the form: the print
+  // exports' argument.
+  void* FormVariable() { return &variable_; }
+
+  // Prepares and calls the export inside a transaction: committed when the
+  // export reports ORVEX_DONE, rolled back otherwise. Returns its status.
+  orvex_status Print(const LoadedLibrary& library, const std::string& exportName, int documentNumber);
 
   const std::vector<TPagina>& Pages() const;
 
@@ -45,6 +51,7 @@ private:
   std::unique_ptr<db::Database> database_;
   std::unique_ptr<ui::TComponent> owner_;
   std::unique_ptr<TF_CertificadoInspecao> form_;
+  TF_CertificadoInspecao* variable_ = nullptr;
   std::unique_ptr<db::Query> relatorio_, empresa_, parametros_, pedidos_;
   TRDprint rd1_, rd2_;
 };
@@ -63,7 +70,7 @@ public:
   TF_CertificadoInspecaoAvulsa& Form() { return *form_; }
   // Opens the queries and the form's print component and calls the export
   // with the address of the form variable inside a transaction.
-  void Print(const LoadedLibrary& library, const std::string& exportName);
+  orvex_status Print(const LoadedLibrary& library, const std::string& exportName);
   const std::vector<TPagina>& Pages() const { return rd1_.Paginas(); }
 
 private:

@@ -1,6 +1,8 @@
 #include "host/host_session.h"
 
 #include <cstdlib>
+#include <random>
+#include <string>
 
 #if !defined(_WIN32)
 #include <dlfcn.h>
@@ -12,25 +14,80 @@
 
 namespace orvex::host {
 
+namespace {
+
+// The database file and the files beside it that belong to it (its schemas,
+// its write-ahead logs): "erp.db", "erp.db-wal", "erp.ORVEX_VEN.db", ...
+bool BelongsTo(const std::filesystem::path& entry, const std::filesystem::path& file) {
+  const std::string name = entry.filename().string();
+  const std::string stem = file.stem().string() + ".";
+  return name.compare(0, stem.size(), stem) == 0;
+}
+
+// Builds the database in a folder of its own and moves it into place only
+// when it is complete, the main file last: an interrupted build leaves no
+// database that looks whole, and the next run builds it again.
+void BuildDatabase(const std::filesystem::path& file, bool withSample) {
+  namespace fs = std::filesystem;
+  const fs::path folder = file.parent_path();
+  const std::string prefix = ".construcao-" + file.stem().string() + "-";
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().compare(0, prefix.size(), prefix) == 0)
+      fs::remove_all(entry.path());
+  const fs::path work = folder / (prefix + std::to_string(std::random_device{}()));
+  fs::create_directories(work);
+  {
+    db::embedded::EmbeddedOptions options;
+    options.path = (work / file.filename()).string();
+    auto conn = erp::OpenErpDatabase(options);
+    if (withSample) {
+      conn->StartTransaction();
+      try {
+        erp::LoadSampleData(*conn);
+        conn->Commit();
+      } catch (...) {
+        conn->Rollback();
+        throw;
+      }
+    }
+  }  // closed: its logs are written back
+  // What an interrupted run of an older build may have left.
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && BelongsTo(entry.path(), file)) fs::remove(entry.path());
+  for (const auto& entry : fs::directory_iterator(work))
+    if (entry.path().filename() != file.filename()) fs::rename(entry.path(), folder / entry.path().filename());
+  fs::rename(work / file.filename(), file);
+  fs::remove_all(work);
+}
+
+}  // namespace
+
 std::shared_ptr<db::embedded::EmbeddedConnection> OpenHostDatabase(
     const std::filesystem::path& file, bool withSample) {
   std::filesystem::create_directories(file.parent_path());
-  const bool fresh = !std::filesystem::exists(file);
   db::plsql::RegisterEmbeddedBlockRunner();
+  std::error_code ec;
+  const bool complete = std::filesystem::exists(file) && std::filesystem::file_size(file, ec) > 0 && !ec;
+  if (!complete) BuildDatabase(file, withSample);
   db::embedded::EmbeddedOptions options;
   options.path = file.string();
-  auto conn = erp::OpenErpDatabase(options);
-  if (fresh && withSample) {
-    conn->StartTransaction();
-    try {
-      erp::LoadSampleData(*conn);
-      conn->Commit();
-    } catch (...) {
-      conn->Rollback();
-      throw;
-    }
-  }
-  return conn;
+  return erp::OpenErpDatabase(options);
+}
+
+int CountRows(db::Connection& connection, const std::string& sql) {
+  db::BindList none;
+  auto st = connection.Prepare(sql);
+  st->Execute(none);
+  std::vector<db::Value> row;
+  const int n = st->Fetch(row) ? row[0].AsInteger() : -1;
+  st->Close();
+  return n;
+}
+
+orvex_connection ConnectionHandle(const db::embedded::EmbeddedConnection& connection) {
+  return orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
+                          const_cast<db::Connection*>(static_cast<const db::Connection*>(&connection)),
+                          connection.Options().path.c_str()};
 }
 
 void WriteHandOver(db::Connection& connection,
@@ -70,16 +127,16 @@ void* LoadedLibrary::Symbol(const std::string& name) const {
 #endif
 }
 
-void LoadedLibrary::DBSync(const orvex_connection& connection) const {
+orvex_status LoadedLibrary::DBSync(const orvex_connection& connection) const {
   auto f = Function<orvex_DBSync>("DBSync");
   if (!f) throw Exception(file_ + " não exporta DBSync");
-  f(0, reinterpret_cast<uintptr_t>(&connection), 0);
+  return f(0, reinterpret_cast<uintptr_t>(&connection), 0);
 }
 
-void LoadedLibrary::LibExit() const {
+orvex_status LoadedLibrary::LibExit() const {
   auto f = Function<orvex_LibExit>("LibExit");
   if (!f) throw Exception(file_ + " não exporta LibExit");
-  f();
+  return f();
 }
 
 std::filesystem::path DefaultLibraryPath() {
@@ -88,7 +145,9 @@ std::filesystem::path DefaultLibraryPath() {
 }
 
 std::filesystem::path DemoDataFolder() {
-  if (const char* env = std::getenv("ORVEX_DEMO_DATA"); env && *env) return env;
+  // A relative folder is the caller's: taken from the folder the program
+  // was started in.
+  if (const char* env = std::getenv("ORVEX_DEMO_DATA"); env && *env) return std::filesystem::absolute(env);
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
     return std::filesystem::path(xdg) / "orvex-demo";
   if (const char* home = std::getenv("HOME"); home && *home)

@@ -21,6 +21,14 @@ namespace orvex::host {
 std::shared_ptr<db::embedded::EmbeddedConnection> OpenHostDatabase(
     const std::filesystem::path& file, bool withSample);
 
+// The first column of the first row of a query that counts (or -1 without
+// a row).
+int CountRows(db::Connection& connection, const std::string& sql);
+
+// The handle DBSync takes for the host's embedded connection; valid while
+// `connection` lives.
+orvex_connection ConnectionHandle(const db::embedded::EmbeddedConnection& connection);
+
 // Writes the hand-over rows ("*BDE*" + name, in the given order).
 void WriteHandOver(db::Connection& connection,
                    const std::vector<std::pair<std::string, std::string>>& params);
@@ -40,8 +48,10 @@ public:
     return reinterpret_cast<F>(Symbol(name));
   }
 
-  void DBSync(const orvex_connection& connection) const;
-  void LibExit() const;
+  // The exports' status words (ORVEX_DONE, ORVEX_ABORTED, ORVEX_FAILED);
+  // raises only when the library lacks the export.
+  orvex_status DBSync(const orvex_connection& connection) const;
+  orvex_status LibExit() const;
 
 private:
   void* handle_ = nullptr;

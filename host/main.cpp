@@ -5,27 +5,45 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
+#include <memory>
 
 #include "host/demo_print.h"
 #include "host/host_session.h"
 #include "platform/cellprint/preview.h"
 #include "platform/cellprint/render.h"
+#include "platform/ui/application.h"
 
 using namespace orvex;
 
 namespace {
 
-int CountRows(db::Connection& c, const std::string& sql) {
-  db::BindList none;
-  auto st = c.Prepare(sql);
-  st->Execute(none);
-  std::vector<db::Value> row;
-  int n = st->Fetch(row) ? row[0].AsInteger() : 0;
-  st->Close();
-  return n;
-}
+const char* const kHelp =
+    "Uso: orvex_demo [--help]\n"
+    "\n"
+    "Faz o que o ERP faz com a biblioteca liborvex_vendas: cria (na primeira\n"
+    "execução) o banco ERP embutido com a planta de exemplo, deixa os parâmetros\n"
+    "de conexão na tabela de passagem, carrega a biblioteca, entrega-lhe a conexão\n"
+    "(DBSync), põe um carregamento de dois pedidos em ORVEX.CLAUSULA_IN e imprime\n"
+    "o certificado sanitário e a guia de trânsito, cada um numa transação própria\n"
+    "(confirmada quando a impressão termina, desfeita quando não). Com tela, mostra\n"
+    "a visualização do certificado. No fim, LibExit.\n"
+    "\n"
+    "Escreve na pasta de dados:\n"
+    "  erp.db (e os arquivos dos esquemas)  o banco ERP embutido\n"
+    "  certificado_sanitario.txt e .pdf      as páginas do certificado\n"
+    "  guia_transito.txt e .pdf              as páginas da guia\n"
+    "\n"
+    "Variáveis lidas:\n"
+    "  ORVEX_DEMO_DATA   pasta de dados (relativa: a partir da pasta atual)\n"
+    "  XDG_DATA_HOME     sem ORVEX_DEMO_DATA: $XDG_DATA_HOME/orvex-demo\n"
+    "  HOME              sem as duas: ~/.local/share/orvex-demo\n"
+    "  ORVEX_LIBRARY     a biblioteca a carregar (padrão: a da compilação)\n"
+    "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM  se há tela para a visualização\n"
+    "\n"
+    "Termina com 0 quando os dois documentos foram impressos, 1 quando não.\n";
 
 void WritePages(const host::CertificateForm& form, const std::filesystem::path& folder,
                 const std::string& name) {
@@ -37,12 +55,44 @@ void WritePages(const host::CertificateForm& form, const std::filesystem::path& 
               pdf.string().c_str());
 }
 
+const char* StatusText(orvex_status status) {
+  switch (status) {
+    case ORVEX_DONE: return "concluída";
+    case ORVEX_ABORTED: return "abandonada";
+    default: return "com erro";
+  }
+}
+
+// A print the host keeps only when the export reports it done.
+bool Print(host::CertificateForm& form, const host::LoadedLibrary& library, const char* exportName,
+           int number) {
+  const orvex_status status = form.Print(library, exportName, number);
+  if (status == ORVEX_DONE) return true;
+  std::fprintf(stderr, "orvex_demo: impressão %s (%s, documento %d); nada foi gravado.\n",
+               StatusText(status), exportName, number);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "orvex_demo: argumento desconhecido: %s (veja --help)\n", argv[i]);
+    return 2;
+  }
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  std::unique_ptr<host::LoadedLibrary> library;
+  // Every way out after the library is loaded passes LibExit.
+  auto fail = [&](const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "orvex_demo: %s\n", message.c_str());
+    if (library) library->LibExit();
+    return 1;
+  };
   try {
     const auto folder = host::DemoDataFolder();
     const auto dbFile = folder / "erp.db";
@@ -56,34 +106,34 @@ int main(int argc, char** argv) {
 
     const auto libraryFile = host::DefaultLibraryPath();
     std::printf("Biblioteca: %s\n", libraryFile.string().c_str());
-    host::LoadedLibrary library(libraryFile);
+    library = std::make_unique<host::LoadedLibrary>(libraryFile);
 
-    orvex_connection connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                                static_cast<db::Connection*>(database.get()),
-                                database->Options().path.c_str()};
-    library.DBSync(connection);
-    std::printf("DBSync: conexão entregue; linhas de hand-over restantes: %d\n",
-                CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"));
+    const orvex_connection connection = host::ConnectionHandle(*database);
+    if (library->DBSync(connection) != ORVEX_DONE) return fail("DBSync não aceitou a conexão.");
+    std::printf("DBSync: conexão entregue; linhas de passagem restantes: %d\n",
+                host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"));
 
     host::StageLoading(*database, {9001, 9002});
     std::printf("Carregamento: pedidos 9001 e 9002 em ORVEX.CLAUSULA_IN (chave 0)\n");
     {
       host::CertificateForm certificado(database);
       certificado.SetDocumentKind(1);
-      certificado.Print(library, "ex_impressao_certificado_sanitario_pravena", 4711);
+      if (!Print(certificado, *library, "ex_impressao_certificado_sanitario_pravena", 4711)) return fail("");
       std::printf("Certificado sanitário nº 4711:\n");
       WritePages(certificado, folder, "certificado_sanitario");
 
       host::CertificateForm guia(database);
       guia.SetDocumentKind(0);
-      guia.Print(library, "ex_impressao_guia_transito_pravena", 815);
+      if (!Print(guia, *library, "ex_impressao_guia_transito_pravena", 815)) return fail("");
       std::printf("Guia de trânsito nº 815:\n");
       WritePages(guia, folder, "guia_transito");
       std::printf("Lotes marcados: %d com a guia 815, %d não marcados (outro SIF)\n",
-                  CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'G' AND NUMERO_DOCUMENTO = 815"),
-                  CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NULL"));
+                  host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'G' AND NUMERO_DOCUMENTO = 815"),
+                  host::CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO IS NULL"));
 
-      if (display) {
+      // Only where a window reaches a screen: on the offscreen platform the
+      // preview could never be closed.
+      if (ui::OnScreen()) {
         TRDprintPreview preview;
         preview.SetPaginas(certificado.Pages());
         preview.setWindowTitle("Certificado sanitário - visualização");
@@ -93,11 +143,10 @@ int main(int argc, char** argv) {
       }
     }
 
-    library.LibExit();
+    library->LibExit();
     std::printf("LibExit: biblioteca liberada.\n");
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "demo: %s\n", e.what());
-    return 1;
+    return fail(e.what());
   }
 }

@@ -1,7 +1,7 @@
 // The print context's methods and the Pravena print procedures: the
 // per-order engine run on the host's form, its report query and the shared
 // connection.
-#include "include/orvex/certificado_inspecao.h"
+#include "printing/certificado_inspecao.h"
 
 #include <memory>
 

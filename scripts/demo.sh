@@ -2,6 +2,11 @@
 # Sets up the machine, builds the library and the demo host, and runs the
 # demo host on the embedded default database (created on first run).
 set -euo pipefail
+# A relative data folder is the caller's, not the repository's.
+if [ -n "${ORVEX_DEMO_DATA:-}" ]; then
+  ORVEX_DEMO_DATA="$(realpath -m -- "$ORVEX_DEMO_DATA")"
+  export ORVEX_DEMO_DATA
+fi
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvex-ccache}"

@@ -180,7 +180,9 @@ TblCobCodBar TblTitulo::CodigoBarra() {
   const int64_t raw = ValorDocumento.Raw();
   const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
   if (raw < 0 || centavos > kMaxCentavos)
-    throw Exception("O valor do documento " + FormatFloat("#,##0.00", ValorDocumento.ToDouble()) +
+    // The value as given, to its last decimal: a rounded one would read as
+    // inside the limit.
+    throw Exception("O valor do documento " + FormatFloat("#,##0.00##", ValorDocumento.ToDouble()) +
                     " está fora do limite do código de barras (0,00 a 99.999.999,99)");
   char valor[11];
   int64_t v = centavos;

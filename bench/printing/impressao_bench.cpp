@@ -15,7 +15,7 @@
 
 #include "erp/erp_database.h"
 #include "forms/numedit.h"
-#include "include/orvex/certificado_inspecao.h"
+#include "printing/certificado_inspecao.h"
 #include "platform/base/exception.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/database.h"

@@ -5,24 +5,18 @@
 // memos, the two character-cell print components) and the fields it declares
 // after them. The host owns the form and every component; an export receives
 // the address of the host's variable that holds the form.
+// Its members are the platform runtime's classes, which the host links.
 #include <cstdint>
 #include <string>
 
+#include "forms/numedit.h"
+#include "platform/cellprint/rdprint.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbgrid.h"
+
 namespace orvex {
-class TRDprint;
-class TNumEdit;
-namespace db {
-class Query;
-}
-namespace ui {
-class TEdit;
-class TCheckBox;
-class TRadioGroup;
-class TMemo;
-class TDateTimePicker;
-class TDBGrid;
-class TDBMemo;
-}  // namespace ui
 
 class TF_CertificadoInspecao {
 public:
@@ -109,9 +103,5 @@ public:
 
   std::string SubstituiQuebraLinha(const std::string& texto) const;
 };
-
-// Print procedures of the full-page Pravena layouts, for the export table.
-void ImprimeCertificadoSanitarioPravena(TF_CertificadoInspecao*& form);
-void ImprimeGuiaTransitoPravena(TF_CertificadoInspecao*& form);
 
 }  // namespace orvex

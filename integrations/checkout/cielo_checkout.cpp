@@ -26,7 +26,7 @@ int64_t ChaveNumerica(const std::string& texto) {
 }
 
 // Integer amounts travel as digits; a text that is not one reads as zero
-// where the Parts compare amounts.
+// wherever amounts are compared.
 int64_t NumeroDe(const std::string& digitos) {
   int64_t n = 0;
   return TryStrToInt(digitos, n) ? n : 0;

@@ -67,6 +67,10 @@ void Database::ReleaseConnection() { connection_.reset(); }
 void Database::RegisterConnector(const std::string& driverName, Connector connector) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
+  if (!connector) {
+    r.connectors.erase(UpperCase(driverName));
+    return;
+  }
   r.connectors[UpperCase(driverName)] = std::move(connector);
 }
 

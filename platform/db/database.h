@@ -59,7 +59,8 @@ public:
   std::function<void(Database&)> AfterConnect;
 
   // Connectors by driver name (case-insensitive): make a connection from a
-  // database's parameter list.
+  // database's parameter list. An empty connector withdraws the name (a
+  // plug-in that registered it is being unloaded).
   using Connector = std::function<std::shared_ptr<Connection>(const Database&)>;
   static void RegisterConnector(const std::string& driverName, Connector connector);
 

@@ -202,6 +202,10 @@ std::string TRemotableTypeRegistry::ArrayItemName(const ClassDesc* cls, const st
   return it == itemNames_.end() ? std::string() : it->second;
 }
 
+void TInvokableClassRegistry::Clear() { *this = TInvokableClassRegistry(); }
+
+void TRemotableTypeRegistry::Clear() { *this = TRemotableTypeRegistry(); }
+
 TInvokableClassRegistry& InvRegistry() {
   static TInvokableClassRegistry registry;
   return registry;

@@ -61,6 +61,9 @@ public:
   const InterfaceInfo* Find(const PortTypeDesc* info) const;
   const InterfaceInfo* FindByName(const std::string& name) const;
   size_t MethodInfoCount() const { return methodCalls_; }
+  // Forgets every registration: the module whose descriptions they point to
+  // is being unloaded.
+  void Clear();
   size_t ParamInfoCount() const { return paramCalls_; }
 
 private:
@@ -103,6 +106,9 @@ public:
 
   const std::vector<std::unique_ptr<TypeEntry>>& Entries() const { return entries_; }
   size_t ClassCount() const { return classCalls_; }
+  // Forgets every registration but the built-in types: the module whose
+  // descriptions they point to is being unloaded.
+  void Clear();
   size_t InfoCount() const { return infoCalls_; }
   size_t ExternalPropNameCount() const { return propCalls_; }
 

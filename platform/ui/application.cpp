@@ -25,6 +25,13 @@ void EnsureQtApplication() {
   new QApplication(argc, argv);
 }
 
+bool OnScreen() {
+  EnsureQtApplication();
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+         !platform.isEmpty();
+}
+
 TApplication& Application() {
   static TApplication* app = [] {
     EnsureQtApplication();

@@ -72,6 +72,9 @@ TApplication& Application();
 // The Qt application the widgets need; created on first use (offscreen when
 // no display is configured).
 void EnsureQtApplication();
+// Whether windows reach a screen: false without a display and on the
+// offscreen platform (which a display in the environment does not change).
+bool OnScreen();
 
 // The screen cursor (hourglass while a sort runs, and so on).
 class TScreen {

@@ -1,5 +1,7 @@
 #include "platform/ui/dialogs.h"
 
+#include <cstdio>
+
 #include "platform/base/exception.h"
 
 namespace orvex::ui {
@@ -24,6 +26,23 @@ DialogService& Dialogs() {
 }
 
 void SetDialogService(DialogService* service) { Slot() = service; }
+
+DialogService* CurrentDialogService() { return Slot(); }
+
+int StderrDialogs::Show(const DialogRequest& request) {
+  const bool onlyOk = request.kind == DialogKind::MessageBox ? (request.flags & 0xF) == MB_OK
+                                                             : request.buttons == mbOK;
+  if (!onlyOk) throw Exception("Pergunta sem tela para respondê-la: " + request.text);
+  std::fprintf(stderr, "%s%s%s\n", request.caption.c_str(), request.caption.empty() ? "" : ": ",
+               request.text.c_str());
+  std::fflush(stderr);
+  return request.kind == DialogKind::MessageBox ? IDOK : mrOk;
+}
+
+StderrDialogs& StandardErrorDialogs() {
+  static StderrDialogs service;
+  return service;
+}
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
   DialogRequest r;

@@ -51,6 +51,18 @@ public:
 // runs without a screen must not silently take an answer.
 DialogService& Dialogs();
 void SetDialogService(DialogService* service);  // nullptr uninstalls
+// The installed service, or nullptr when none is.
+DialogService* CurrentDialogService();
+
+// Where there is no screen and nobody scripts the dialogs: a message that
+// only needs acknowledging is written to standard error; a question has
+// nobody to answer it and is refused (an Exception), never answered for the
+// user.
+class StderrDialogs : public DialogService {
+public:
+  int Show(const DialogRequest& request) override;
+};
+StderrDialogs& StandardErrorDialogs();
 
 int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
 int MessageDlg(const std::string& text, MsgDlgType type, MsgDlgButtons buttons);

@@ -162,13 +162,20 @@ TEST(CodigoBarra, FatorEValor) {
 TEST(CodigoBarra, ValorForaDoDominioRecusado) {
   auto t = Fixture("341");
   t->ChaveASBACE = "antes";
-  for (int64_t raw : {1000000000000LL, 999999999950LL, -100LL, -1LL}) {
-    t->ValorDocumento = Currency::FromRaw(raw);
+  // The message shows the value as given, not rounded into the limit.
+  const struct {
+    int64_t raw;
+    const char* shown;
+  } cases[] = {{1000000000000LL, "100.000.000,00"}, {999999999950LL, "99.999.999,995"},
+               {-100LL, "-0,01"}, {-40LL, "-0,004"}, {-1LL, "-0,0001"}};
+  for (const auto& c : cases) {
+    t->ValorDocumento = Currency::FromRaw(c.raw);
     try {
       t->CodigoBarra();
-      ADD_FAILURE() << raw;
+      ADD_FAILURE() << c.raw;
     } catch (const Exception& e) {
-      EXPECT_NE(e.Message().find("fora do limite do código de barras"), std::string::npos);
+      EXPECT_EQ(e.Message(), std::string("O valor do documento ") + c.shown +
+                                 " está fora do limite do código de barras (0,00 a 99.999.999,99)");
     }
   }
   EXPECT_EQ(t->ChaveASBACE, "antes");

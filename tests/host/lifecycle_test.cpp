@@ -1,82 +1,112 @@
-// The library's life cycle from the host's side: load, DBSync with the
-// hand-over, print exports, LibExit, unload; and again in a fresh process.
+// The library as the ERP host sees it: loaded with dlopen, bound by name,
+// sharing the platform runtime with the host; load, DBSync with the
+// hand-over, print exports, LibExit, unload, and the same in child processes
+// that end in each way a host may end.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 
-#include "core/data_module.h"
-#include "core/erro/erro.h"
-#include "platform/db/driver.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "core/exports/export_table.h"
-#include "core/exports/library.h"
-#include "forms/pesquisaglobal.h"
+#include "exports/export_table.h"
 #include "host/demo_print.h"
 #include "host/host_session.h"
-#include "platform/ui/application.h"
+#include "platform/soap/registry.h"
+#include "platform/ui/dialogs.h"
 
 namespace orvex {
 namespace {
 
+using host::CountRows;
+
 std::filesystem::path FreshFolder(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() /
-             ("orvex_lifecycle_" + name + "_" + std::to_string(::getpid()));
+             ("orvex_host_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
 }
 
-int Count(db::Connection& c, const std::string& sql) {
-  db::BindList none;
-  auto st = c.Prepare(sql);
-  st->Execute(none);
-  std::vector<db::Value> row;
-  int n = st->Fetch(row) ? row[0].AsInteger() : -1;
-  st->Close();
-  return n;
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  ::pclose(p);
+  return out;
 }
 
-orvex_connection Handle(const std::shared_ptr<db::embedded::EmbeddedConnection>& db) {
-  return orvex_connection{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                          static_cast<db::Connection*>(db.get()), db->Options().path.c_str()};
+// The defined symbols of a file: of its dynamic table, or of its whole
+// symbol table.
+std::set<std::string> DefinedSymbols(const std::filesystem::path& file, bool dynamic) {
+  std::istringstream lines(Run(std::string("nm ") + (dynamic ? "-D " : "") + "--defined-only '" +
+                               file.string() + "'"));
+  std::set<std::string> names;
+  std::string address, type, name;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    if (fields >> address >> type >> name) names.insert(name);
+  }
+  return names;
 }
 
 // One whole cycle through the shared library, as the ERP runs it.
-void RunCycle(const std::filesystem::path& folder) {
+void RunCycle(const std::filesystem::path& folder, bool libExit = true) {
   auto database = host::OpenHostDatabase(folder / "erp.db", true);
   host::WriteHandOver(*database, {{"USER NAME", "ORVEX"}, {"LANGUAGE", "3"}});
   database->ExecuteDirect(
       "INSERT INTO ORVEX.ORVEX_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*bde*OUTRO', 'x', 9)");
   host::LoadedLibrary library(host::DefaultLibraryPath());
-  const orvex_connection handle = Handle(database);
-  library.DBSync(handle);
+  const orvex_connection handle = host::ConnectionHandle(*database);
+  ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
   // Every "*BDE*" row is consumed; the lower-case marker is not the marker.
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"), 0);
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1);
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION WHERE NAME LIKE '*BDE*%'"), 0);
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX.ORVEX_SESSION"), 1);
 
   host::StageLoading(*database, {9001});
   host::CertificateForm form(database);
-  form.Print(library, "ex_impressao_certificado_sanitario_pravena", 321);
+  ASSERT_EQ(form.Print(library, "ex_impressao_certificado_sanitario_pravena", 321), ORVEX_DONE);
   ASSERT_FALSE(form.Pages().empty());
   // Marked through the host's form variable, committed by the host.
-  ASSERT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 321 "
+  ASSERT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = 321 "
                              "AND TIPO_DOCUMENTO = 'C'"),
             3);
-  library.LibExit();
+  if (libExit) {
+    ASSERT_EQ(library.LibExit(), ORVEX_DONE);
+  }
 }
 
-TEST(HostLifecycle, ExportsCarryTheTableNames) {
-  host::LoadedLibrary library(host::DefaultLibraryPath());
-  EXPECT_NE(library.Symbol("DBSync"), nullptr);
-  EXPECT_NE(library.Symbol("LibExit"), nullptr);
-#define ORVEX_EXPECT_PRINT(name, ordinal, proc, form) EXPECT_NE(library.Symbol(#name), nullptr) << #name;
-  ORVEX_PRINT_EXPORTS(ORVEX_EXPECT_PRINT)
-#undef ORVEX_EXPECT_PRINT
-  // Only the exports leave the library.
-  EXPECT_EQ(library.Symbol("_ZN5orvex6DBSyncEm"), nullptr);
+TEST(HostLifecycle, TheDynamicSymbolsAreExactlyTheExportTable) {
+  std::set<std::string> table;
+#define ORVEX_ROW_CORE(name, ordinal) table.insert(#name);
+#define ORVEX_ROW_PRINT(name, ordinal, proc, form) table.insert(#name);
+  ORVEX_CORE_EXPORTS(ORVEX_ROW_CORE)
+  ORVEX_PRINT_EXPORTS(ORVEX_ROW_PRINT)
+#undef ORVEX_ROW_CORE
+#undef ORVEX_ROW_PRINT
+  // No template instance, no unique symbol, no version node: the table.
+  EXPECT_EQ(DefinedSymbols(host::DefaultLibraryPath(), true), table);
+}
+
+TEST(HostLifecycle, ThePlugInCarriesNoCopyOfTheRuntime) {
+  const auto runtime = std::filesystem::path(std::getenv("ORVEX_BINARY_DIR")) / "liborvex_runtime.so";
+  const auto inRuntime = DefinedSymbols(runtime, true);
+  const auto inPlugIn = DefinedSymbols(host::DefaultLibraryPath(), false);
+  // The global state the host and the plug-in must share.
+  for (const char* symbol : {"_ZN5orvex2ui11ApplicationEv", "_ZN5orvex2ui7DialogsEv",
+                             "_ZN5orvex2ui16SetDialogServiceEPNS0_13DialogServiceE",
+                             "_ZN5orvex17GetFormatSettingsEv", "_ZN5orvex2ui10ModalFormsEv"}) {
+    EXPECT_TRUE(inRuntime.count(symbol)) << symbol;
+    EXPECT_FALSE(inPlugIn.count(symbol)) << symbol;
+  }
 }
 
 TEST(HostLifecycle, LoadUseUnloadAndAgainInAFreshProcess) {
@@ -91,93 +121,86 @@ TEST(HostLifecycle, LoadUseUnloadAndAgainInAFreshProcess) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(HostLifecycle, PrintWithoutProductsAbortsAndMarksNothing) {
-  const auto folder = FreshFolder("empty");
-  auto database = host::OpenHostDatabase(folder / "erp.db", true);
+// As the demo's error path did: the host's Qt application goes with main,
+// LibExit is never called, and the library is still loaded at the exit or
+// (`unload`) closed after Qt has gone.
+[[noreturn]] void EndWithoutLibExit(bool unload) {
+  int argc = 1;
+  char name[] = "host";
+  char* argv[] = {name, nullptr};
+  auto qt = std::make_unique<QApplication>(argc, argv);
+  auto database = host::OpenHostDatabase(FreshFolder("noexit") / "erp.db", true);
+  auto* library = new host::LoadedLibrary(host::DefaultLibraryPath());
+  const orvex_connection handle = host::ConnectionHandle(*database);
+  if (library->DBSync(handle) != ORVEX_DONE) std::exit(3);
+  qt.reset();
+  if (unload) delete library;
+  std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(HostLifecycle, AHostThatEndsQtAndExitsWithoutLibExitEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(EndWithoutLibExit(false), ::testing::ExitedWithCode(0), "") << "loaded at the exit";
+  EXPECT_EXIT(EndWithoutLibExit(true), ::testing::ExitedWithCode(0), "") << "dlclose after Qt";
+}
+
+// After dlclose the image is gone: dlopen without loading finds nothing.
+bool StillLoaded() {
+  void* h = dlopen(host::DefaultLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (h) dlclose(h);
+  return h != nullptr;
+}
+
+// Whether the runtime still holds something the unloaded library registered.
+bool RegistrationsLeft() {
+  if (soap::InvRegistry().FindByName("ICargas") ||
+      soap::RemClassRegistry().Entries().size() != soap::TRemotableTypeRegistry().Entries().size())
+    return true;
+  db::Database oracle("Data_Base");
+  oracle.SetDriverName("ORACLE");
+  try {
+    oracle.Open();
+  } catch (const std::exception& e) {
+    return std::string(e.what()).find("no connector") == std::string::npos;
+  }
+  return true;
+}
+
+[[noreturn]] void UnloadAndLoadAgain(bool libExit) {
+  const auto folder = FreshFolder(libExit ? "again" : "again_nolibexit");
+  RunCycle(folder / "1", libExit);
+  if (StillLoaded()) std::exit(4);
+  if (RegistrationsLeft()) std::exit(6);
+  RunCycle(folder / "2");
+  if (StillLoaded()) std::exit(5);
+  std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(HostLifecycle, DlcloseUnloadsWithOrWithoutLibExitAndTheLibraryLoadsAgain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(UnloadAndLoadAgain(true), ::testing::ExitedWithCode(0), "") << "with LibExit";
+  EXPECT_EXIT(UnloadAndLoadAgain(false), ::testing::ExitedWithCode(0), "") << "without LibExit";
+}
+
+TEST(HostLifecycle, TheHostsDialogServiceShowsTheRefusalAndNothingIsMarked) {
+  // The host installs its service in the runtime before loading the library.
+  ui::ScriptedDialogs hosts;
+  hosts.Expect("Não há produtos para imprimir!");
+  ui::ScopedDialogService scope(hosts);
+  auto database = host::OpenHostDatabase(FreshFolder("empty") / "erp.db", true);
   host::LoadedLibrary library(host::DefaultLibraryPath());
-  const orvex_connection handle = Handle(database);
-  library.DBSync(handle);
+  EXPECT_EQ(ui::CurrentDialogService(), &hosts);
+  const orvex_connection handle = host::ConnectionHandle(*database);
+  ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
   host::StageLoading(*database, {});
   host::CertificateForm form(database);
-  // The layout's refusal returns to the host's call; the host rolls back.
-  EXPECT_ANY_THROW(form.Print(library, "ex_impressao_certificado_sanitario_pravena", 5));
-  EXPECT_EQ(Count(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL"), 0);
-  library.LibExit();
-}
-
-// Inside the library (linked in): the hand-over's language and the globals.
-class LifecycleInside : public ::testing::Test {
-protected:
-  void SetUp() override {
-    folder_ = FreshFolder("inside");
-    database_ = host::OpenHostDatabase(folder_ / "erp.db", false);
-    LibraryLoad();
-  }
-  void TearDown() override {
-    if (LibraryStarted()) LibExit();
-  }
-  void Sync(std::vector<std::pair<std::string, std::string>> params) {
-    host::WriteHandOver(*database_, params);
-    const orvex_connection handle = Handle(database_);
-    DBSync(reinterpret_cast<uintptr_t>(&handle));
-  }
-  std::filesystem::path folder_;
-  std::shared_ptr<db::embedded::EmbeddedConnection> database_;
-};
-
-TEST_F(LifecycleInside, LanguageFromTheHandOver) {
-  struct Case { std::vector<std::pair<std::string, std::string>> params; int language; };
-  const Case cases[] = {
-      {{{"LANGUAGE", "3"}}, 3},
-      {{{"LANGUAGE", "x"}}, 1},
-      {{}, 1},
-      {{{"LANGUAGE", "2"}, {"SERVER NAME", "ORCL"}}, 2},
-  };
-  for (const auto& c : cases) {
-    Sync(c.params);
-    ASSERT_NE(DataModule_Library, nullptr);
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), c.language);
-    // The whole list is the host's: no design-time line survives.
-    EXPECT_EQ(DataModule_Library->Database1.Params().Count(), static_cast<int>(c.params.size()));
-    EXPECT_TRUE(DataModule_Library->Database1.Connected());
-  }
-}
-
-TEST_F(LifecycleInside, AnErrorLeavingAHandlerReachesTheErrorDialog) {
-  Sync({{"LANGUAGE", "1"}});
-  ui::ScriptedModals modals;
-  std::string shown;
-  modals.Expect("", [&](ui::TForm& form) {
-    EXPECT_EQ(&form, static_cast<ui::TForm*>(F_Erro));
-    shown = F_Erro->Memo1->Text();
-    return ui::mrOk;
-  });
-  ui::ScopedModalRunner runner(modals);
-  ui::Application().Dispatch(nullptr, [] {
-    throw db::EDatabaseError("ORA-20001: Pedido sem itens\nORA-06512: at line 3", 20001);
-  });
-  EXPECT_EQ(modals.Pending(), 0u);
-  // The database's translation of the raw message is what the user reads.
-  EXPECT_EQ(shown, "Pedido sem itens");
-  // A silent abort reaches nobody.
-  ui::Application().Dispatch(nullptr, [] { throw EAbort(); });
-  EXPECT_EQ(modals.Shown().size(), 1u);
-}
-
-TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesOpenForms) {
-  Sync({{"LANGUAGE", "1"}});
-  auto* stray = new ui::TForm(&ui::Application());  // a form the host left open
-  (void)stray;
-  const int before = ui::Application().ComponentCount();
-  EXPECT_GE(before, 2);
-  LibExit();
-  EXPECT_EQ(DataModule_Library, nullptr);
-  EXPECT_EQ(F_Erro, nullptr);
-  EXPECT_EQ(F_PesquisaGlobal5, nullptr);
-  EXPECT_EQ(ui::Application().ComponentCount(), 0);
-  EXPECT_FALSE(LibraryStarted());
-  // The host's connection is still the host's.
-  EXPECT_EQ(Count(*database_, "SELECT COUNT(*) FROM DUAL"), 1);
+  EXPECT_EQ(form.Print(library, "ex_impressao_certificado_sanitario_pravena", 5), ORVEX_ABORTED);
+  EXPECT_EQ(hosts.Pending(), 0u);
+  EXPECT_EQ(hosts.Shown().size(), 1u);
+  EXPECT_EQ(CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL"), 0);
+  EXPECT_EQ(library.LibExit(), ORVEX_DONE);
+  // The host's service is still the host's.
+  EXPECT_EQ(ui::CurrentDialogService(), &hosts);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/demo_print.h"
-#include "include/orvex/certificado_inspecao.h"
+#include "printing/certificado_inspecao.h"
 #include "platform/base/exception.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/database.h"

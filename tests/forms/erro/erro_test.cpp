@@ -1,7 +1,7 @@
 // The error dialog: the database's translation beside the raw message and
 // their clipboard text, the raw message when the translation fails, and the
 // two accounting paths (nothing recorded; rows listed, then cleared).
-#include "core/erro/erro.h"
+#include "forms/erro/erro.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,15 @@
 // host's Windows build binds (a module-definition file is generated from
 // it). A print export is added here when its layout exists.
 //
-// X(name, ordinal)
+// Exports written by hand in exports.cpp (each declared in the public
+// orvex/exports.h), X(name, ordinal)
 #define ORVEX_CORE_EXPORTS(X) \
   X(DBSync, 43)               \
   X(LibExit, 44)
 
-// X(name, ordinal, print procedure, host form class)
+// Exports generated in exports.cpp, with their public declarations, the
+// .def file and the version script: X(name, ordinal, print procedure, host
+// form class)
 #define ORVEX_PRINT_EXPORTS(X)                                                                       \
   X(ex_ImpressaoGuiaTransitoPravenaVarzel, 17, orvex::ImprimeGuiaTransitoPravenaVarzel,              \
     orvex::TF_CertificadoInspecao)                                                                   \

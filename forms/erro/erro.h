@@ -41,6 +41,7 @@ public:
 private:
   void MostraMensagem(const std::string& mensagem);
   void ProcessaInconsistencias();
+  static void MostraSemDialogo(const std::exception& error);
 };
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {

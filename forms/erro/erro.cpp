@@ -1,4 +1,6 @@
-#include "core/erro/erro.h"
+#include "forms/erro/erro.h"
+
+#include <cstdio>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,12 +147,24 @@ void TF_Erro::Translate(TObject*, const std::exception& error) {
     try {
       MostraMensagem(mensagem + "\r\n" + e.what());
     } catch (...) {
+      MostraSemDialogo(error);
     }
   } catch (...) {
     try {
       MostraMensagem(mensagem);
     } catch (...) {
+      MostraSemDialogo(error);
     }
+  }
+}
+
+void TF_Erro::MostraSemDialogo(const std::exception& error) {
+  // The dialog itself cannot be shown (no screen for a modal form): the
+  // plain message box, or standard error, rather than no word at all.
+  try {
+    ui::Application().ShowException(error);
+  } catch (...) {
+    std::fprintf(stderr, "orvex: %s\n", error.what());
   }
 }
 
