@@ -79,13 +79,7 @@ private:
     return c == TComponenteImpressao::Padrao ? TComponenteImpressao::RDprint2 : c;
   }
 
-  void AplicaPropriedades() {
-    const TPropriedadesPagina& p = l_.pagina;
-    if (p.fonte) rd_.SetFonteTamanhoPadrao(*p.fonte);
-    if (p.lpp) rd_.SetTamanhoQteLPP(*p.lpp);
-    if (p.linhas) rd_.SetTamanhoQteLinhas(*p.linhas);
-    if (p.colunas) rd_.SetTamanhoQteColunas(*p.colunas);
-  }
+  void AplicaPropriedades() { AplicaPropriedadesPagina(rd_, l_.pagina); }
 
   // Edit overrides test the trimmed text and print it as typed.
   std::string Troca(const char* edit, const char* campo) {

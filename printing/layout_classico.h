@@ -163,14 +163,6 @@ struct TRegraMemo {
   TDevolveMemo devolve = TDevolveMemo::Exato;
 };
 
-// Page settings a layout gives its component before printing and leaves.
-struct TPropriedadesPagina {
-  std::optional<TFonteTamanho> fonte;
-  std::optional<TLPP> lpp;
-  std::optional<int> linhas;
-  std::optional<int> colunas;
-};
-
 struct TLayoutClassico {
   TComponenteImpressao componente = TComponenteImpressao::RDprint2;
   TPropriedadesPagina pagina;

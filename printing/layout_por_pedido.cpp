@@ -26,6 +26,13 @@ TReserva ReservaObservacao(size_t comprimento, int P, int N, int largura) {
   return {b, P + N - 1 - b};
 }
 
+void AplicaPropriedadesPagina(TRDprint& rd, const TPropriedadesPagina& p) {
+  if (p.fonte) rd.SetFonteTamanhoPadrao(*p.fonte);
+  if (p.lpp) rd.SetTamanhoQteLPP(*p.lpp);
+  if (p.linhas) rd.SetTamanhoQteLinhas(*p.linhas);
+  if (p.colunas) rd.SetTamanhoQteColunas(*p.colunas);
+}
+
 namespace {
 
 class Execucao {
@@ -35,7 +42,7 @@ public:
       : layout_(layout), rel_(rel), c_(campos), serv_(serv), rd_(rd) {}
 
   void Executa() {
-    if (layout_.pagina && layout_.pagina->momento == TMomentoPagina::AntesDaVerificacao) {
+    if (layout_.pagina && layout_.momentoPagina == TMomentoPagina::AntesDaVerificacao) {
       AplicaPagina();
     }
     // 1. Edible check for the order of the row current at the call.
@@ -46,7 +53,7 @@ public:
       serv_.MostraErro(kMensagemSemProdutos);
       Abort();
     }
-    if (layout_.pagina && layout_.pagina->momento == TMomentoPagina::AposVerificacao) {
+    if (layout_.pagina && layout_.momentoPagina == TMomentoPagina::AposVerificacao) {
       AplicaPagina();
     }
     edivel_ = comestivel == TResultadoComestivel::Comestivel;
@@ -152,13 +159,7 @@ public:
   }
 
 private:
-  void AplicaPagina() {
-    const TPropriedadesPagina& p = *layout_.pagina;
-    rd_.SetTamanhoQteLPP(p.lpp);
-    rd_.SetTamanhoQteLinhas(p.linhas);
-    rd_.SetTamanhoQteColunas(p.colunas);
-    rd_.SetFonteTamanhoPadrao(p.tamanhoPadrao);
-  }
+  void AplicaPagina() { AplicaPropriedadesPagina(rd_, *layout_.pagina); }
 
   std::string EmbarcadorCabecalho() const {
     if (!geo_->embarcadorPorEmpresa.empty()) {

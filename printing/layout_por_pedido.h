@@ -89,13 +89,15 @@ enum class TMarcacaoLotes : uint8_t { PorLinha, UmaVez };
 // edible check (kept also when the check abandons the print) or once it has
 // found a product.
 enum class TMomentoPagina : uint8_t { AntesDaVerificacao, AposVerificacao };
+// Page settings a layout gives its component and leaves so; what is not
+// given stays as the host set it.
 struct TPropriedadesPagina {
-  TMomentoPagina momento;
-  TLPP lpp;
-  int linhas;
-  int colunas;
-  TFonteTamanho tamanhoPadrao;
+  std::optional<TFonteTamanho> fonte;
+  std::optional<TLPP> lpp;
+  std::optional<int> linhas;
+  std::optional<int> colunas;
 };
+void AplicaPropriedadesPagina(TRDprint& rd, const TPropriedadesPagina& p);
 // Issue date when none is typed on the form.
 enum class TDataSemEmissao : uint8_t { DataEmissaoDaLinha, Hoje };
 
@@ -115,6 +117,7 @@ struct TLayoutPorPedido {
   bool origemComSifDigitado = true;  // the origin falls back to EdtSIF before the row's SIF
   bool memoComoDigitado = false;     // the observation takes Memo1 untrimmed
   std::optional<TPropriedadesPagina> pagina;
+  TMomentoPagina momentoPagina = TMomentoPagina::AntesDaVerificacao;
 };
 
 // The report rows a layout prints (the host's report query). After the last

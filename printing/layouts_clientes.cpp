@@ -215,8 +215,8 @@ const TLayoutPorPedido& LayoutCertificadoSanitarioBelmira() {
     l.remetenteFixo = "FRIGORIFICO BELMIRA LTDA";
     l.origemComSifDigitado = false;
     l.memoComoDigitado = true;
-    l.pagina = TPropriedadesPagina{TMomentoPagina::AposVerificacao, TLPP::Oito, 57, 155,
-                                   TFonteTamanho::S20cpp};
+    l.pagina = TPropriedadesPagina{TFonteTamanho::S20cpp, TLPP::Oito, 57, 155};
+    l.momentoPagina = TMomentoPagina::AposVerificacao;
     return l;
   }();
   return layout;
@@ -239,8 +239,8 @@ const TLayoutPorPedido& LayoutGuiaTransitoMirtova() {
     l.tagsLotes = {"", ""};
     l.dataSemEmissao = TDataSemEmissao::DataEmissaoDaLinha;
     l.larguraObservacao = 131;
-    l.pagina = TPropriedadesPagina{TMomentoPagina::AntesDaVerificacao, TLPP::Oito, 48, 136,
-                                   TFonteTamanho::S17cpp};
+    l.pagina = TPropriedadesPagina{TFonteTamanho::S17cpp, TLPP::Oito, 48, 136};
+    l.momentoPagina = TMomentoPagina::AntesDaVerificacao;
     return l;
   }();
   return layout;
