@@ -4,6 +4,7 @@
 #include "orvex/certificado_inspecao.h"
 #include "orvex/exports.h"
 #include "printing/impressao_classica.h"
+#include "printing/impressao_compacta.h"
 
 extern "C" {
 
