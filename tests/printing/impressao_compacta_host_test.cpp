@@ -11,6 +11,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbcontrols.h"
 
 namespace orvex {
 namespace {
@@ -48,10 +49,14 @@ protected:
     sif_ = std::make_unique<db::Query>("Data_Base");
     sif_->SQL().Add("SELECT DISTINCT CODIGO_SIF SIF FROM ORVEX_PCP.LOTE_ENTRADA");
     form_->Form().Q_SIF = sif_.get();
+    dbMemo_ = std::make_unique<ui::TDBMemo>(nullptr);
+    dbMemo_->SetText("MANTER REFRIGERADO");
+    form_->Form().DBMemo1 = dbMemo_.get();
   }
   void TearDown() override {
     form_.reset();
     sif_.reset();
+    dbMemo_.reset();
     library_->LibExit();
     library_.reset();
     database_.reset();
@@ -79,6 +84,7 @@ protected:
   std::unique_ptr<host::LoadedLibrary> library_;
   std::unique_ptr<host::CertificateForm> form_;
   std::unique_ptr<db::Query> sif_;
+  std::unique_ptr<ui::TDBMemo> dbMemo_;
 };
 
 TEST_F(CompactoNoHost, TeslarCertificateMarksEveryLotUnderTheCompanysSif) {
@@ -91,6 +97,9 @@ TEST_F(CompactoNoHost, TeslarCertificateMarksEveryLotUnderTheCompanysSif) {
   const TPagina& p = form_->Pages()[0];
   EXPECT_EQ(Em(p, 15, 4), "CARNE BOVINA CONGELADA DIANTEIRO");  // every product edible
   EXPECT_EQ(Em(p, 25, 22), "33502");
+  // Memo1 and DBMemo1 joined, "OBS: " before them, padded to 132.
+  const std::string obs = "OBS: PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.MANTER REFRIGERADO";
+  EXPECT_EQ(Em(p, 21, 4), obs + std::string(132 - obs.size(), '*'));
 }
 
 // Staged orders without an invoice: the message, nothing printed, nothing

@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGolden{"ventaro_c_23.txt", LayoutCertificadoSanitarioVentaro, 23, "", "", ""},
         CasoGolden{"ventaro_g_12_validade.txt", LayoutGuiaTransitoVentaro, 12, "", "", "", 1, false,
                    true, Producoes()},
-        CasoGolden{"ventaro_c_linha37.txt", LayoutCertificadoSanitarioVentaro, 12, "", std::string(145, 'V'), "",
-                   1, false, true, {{11, "PROD 05/12/2024 VAL 05/12/2025"}}, true},
+        CasoGolden{"ventaro_c_linha37.txt", LayoutCertificadoSanitarioVentaro, 23, "", std::string(145, 'V'), "",
+                   1, false, true, {{21, "PROD 05/12/2024 VAL 05/12/2025"}}, true},
         CasoGolden{"halvorn_g_10_comestivel.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, true},
         CasoGolden{"halvorn_g_10.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, false, false, {},
                    false, "", "TRANSPORTADORA T"},
@@ -278,6 +278,45 @@ TEST(CompactoCampos, SifReopenedOncePerFormWhereTheFooterDoes) {
     e.Roda(c.layout());
     EXPECT_EQ(e.s.reaberturasSif, c.reaberturas);
   }
+}
+
+
+std::string Em(const TPagina& p, int linha, int coluna) {
+  for (const TCelula& c : p.celulas) {
+    if (c.linha == linha && c.coluna == coluna) return c.texto;
+  }
+  return "<none>";
+}
+
+// The transfer split: its edits replace the query's values; the Kwz guide
+// moves the brand from column 34 to 30.
+TEST(CompactoCampos, TransferSplitEditsReplaceTheQuerysValues) {
+  Execucao e(1);
+  e.ctx.desdobramento = true;
+  e.ctx.edits["edtMarca"] = "MARCA DIGITADA";
+  e.ctx.edits["edtEstabelecimentoOrigem"] = "";
+  e.ctx.edits["edtRemetente"] = "REMETENTE DIGITADO";
+  e.Roda(LayoutGuiaTransitoKwzAlimentos());
+  const TPagina& p = e.ctx.rd1.Paginas()[0];
+  EXPECT_EQ(Em(p, 26, 30), "MARCA DIGITADA");
+  EXPECT_EQ(Em(p, 26, 34), "<none>");
+  EXPECT_EQ(Em(p, 27, 44), "");  // the split's origin even when empty
+  EXPECT_EQ(Em(p, 25, 100), "REMETENTE DIGITADO");
+}
+
+// Footer overrides test the edit untrimmed: blanks print in place of NOTAS
+// and of the consignee; Diversos names the destination.
+TEST(CompactoCampos, FooterOverridesTestTheTextAsTyped) {
+  Execucao e(1);
+  e.ctx.edits["edit_notas"] = "   ";
+  e.ctx.edits["edit_consignatario"] = "  ";
+  e.ctx.diversos = true;
+  e.Roda(LayoutCertificadoSanitarioHalvorn());
+  const TPagina& p = e.ctx.rd1.Paginas()[0];
+  EXPECT_EQ(Em(p, 24, 20), "   ");
+  EXPECT_EQ(Em(p, 27, 94), "  ");
+  EXPECT_EQ(Em(p, 29, 92), "DIVERSOS");
+  EXPECT_EQ(e.s.ultimoConsignatario, "MERCADO X");  // the header consignee came from the query
 }
 
 }  // namespace
