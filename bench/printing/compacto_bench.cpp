@@ -63,9 +63,9 @@ struct Carga {
     banco = std::make_unique<db::Database>("Data_Base");
     banco->AdoptConnection(conexao);
     banco->StartTransaction();
-    Exec("UPDATE ORVEX_FIS.EMPRESA SET SIF = 1234 WHERE CODIGO_EMPRESA = 1");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO) VALUES (500, 500, 1, 'A', 1)");
-    Exec("INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO, NUMERO_NOTA, SERIE, CODIGO_EMPRESA) VALUES (70, 500, 1, '1', 1)");
+    Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (77, 1234)");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO) VALUES (500, 500, 77, 'A', 1)");
+    Exec("INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO, NUMERO_NOTA, SERIE, CODIGO_EMPRESA) VALUES (70, 500, 1, '1', 77)");
     Exec("INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 500)");
     for (int p = 1; p <= kLinhas; ++p) {
       const std::string s = std::to_string(p), id = std::to_string(1000 + p);
@@ -98,6 +98,12 @@ void BM_Teslar600_VerificacaoEMarcacao(benchmark::State& state) {
     marca.ParamByName("TIPO_DOCUMENTO").SetAsString("C");
     marca.ParamByName("NUMERO_DOCUMENTO").SetAsInteger(1);
     marca.ExecSQL();
+    if (state.iterations() == 0) {
+      db::Query conta("Data_Base");
+      conta.SQL().Add("SELECT COUNT(*) N FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C'");
+      conta.Open();
+      if (conta.FieldByName("N").AsInteger() < kLinhas) state.SkipWithError("lots not marked");
+    }
     c.banco->Rollback();
   }
   state.SetItemsProcessed(state.iterations() * kLinhas);
