@@ -49,6 +49,22 @@
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_trevalo, 16, orvex::ImprimeGuiaTransitoTrevalo,                        \
     orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_teslar, 38,                                                  \
+    orvex::ImprimeCertificadoSanitarioTeslar, orvex::TF_CertificadoInspecao)                        \
+  X(ex_ImpressaoGuiaTransitoTeslar, 21,                                                             \
+    orvex::ImprimeGuiaTransitoTeslar, orvex::TF_CertificadoInspecao)                                \
+  X(ex_impressao_certificado_sanitario_halvorn, 7,                                                  \
+    orvex::ImprimeCertificadoSanitarioHalvorn, orvex::TF_CertificadoInspecao)                       \
+  X(ex_impressao_certificado_sanitario_kwz_alimentos, 5,                                            \
+    orvex::ImprimeCertificadoSanitarioKwzAlimentos, orvex::TF_CertificadoInspecao)                  \
+  X(ex_impressao_certificado_sanitario_ventaro, 29,                                                 \
+    orvex::ImprimeCertificadoSanitarioVentaro, orvex::TF_CertificadoInspecao)                       \
+  X(ex_impressao_guia_transito_ventaro, 10,                                                         \
+    orvex::ImprimeGuiaTransitoVentaro, orvex::TF_CertificadoInspecao)                               \
+  X(ex_impressao_guia_transito_halvorn, 8,                                                          \
+    orvex::ImprimeGuiaTransitoHalvorn, orvex::TF_CertificadoInspecao)                               \
+  X(ex_impressao_guia_transito_kwz_alimentos, 6,                                                    \
+    orvex::ImprimeGuiaTransitoKwzAlimentos, orvex::TF_CertificadoInspecao)                          \
   X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
     orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
   X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \

@@ -8,6 +8,7 @@
 #include "orvex/exports.h"
 #include "printing/certificado_inspecao.h"
 #include "printing/impressao_classica.h"
+#include "printing/impressao_compacta.h"
 #include "printing/impressao_por_pedido.h"
 
 extern "C" {

@@ -159,6 +159,10 @@ void Imprime(const TLayoutClassico& layout, TF_CertificadoInspecao*& form) {
 
 }  // namespace
 
+std::unique_ptr<IContextoClassico> ContextoClassicoDoForm(TF_CertificadoInspecao& form) {
+  return std::make_unique<ContextoForm>(form);
+}
+
 void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form) {
   Imprime(LayoutCertificadoSanitarioCorumel(), form);
 }

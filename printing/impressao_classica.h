@@ -1,9 +1,16 @@
 #pragma once
 // Print procedures of the classic layouts, each taking the address of the
 // host's variable that holds its certificate (or manual-entry) form.
+#include <memory>
+
 #include "include/orvex/certificado_inspecao.h"
 
 namespace orvex {
+
+class IContextoClassico;
+// The host's certificate form as the classic engine reads it (the compact
+// engine reads it so too).
+std::unique_ptr<IContextoClassico> ContextoClassicoDoForm(TF_CertificadoInspecao& form);
 
 void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form);

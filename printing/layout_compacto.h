@@ -1,0 +1,133 @@
+#pragma once
+// Engine of the compact certificates and guides: one document for all the
+// orders of a loading on RDprint1. Items fill a fixed item area; below the
+// last item come the observation in full-width lines padded with '*' and
+// fill lines of '*'; a full area gets its footer and "CONTINUA..." and a new
+// form begins. The lots of the staged orders are marked once before
+// printing. A layout is data: one or two geometries (item and footer cells
+// with conditions), and one choice from each rule kind.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "printing/formatos.h"
+#include "printing/layout_classico.h"
+
+namespace orvex {
+
+enum class TCondicaoCompacta : uint8_t {
+  Sempre,
+  Desdobramento,   // CheckBox2 checked
+  HoraLacre,       // the seal time is not 0
+  Vias,            // the copies' value is above 0
+  Diversos,        // the print context's Diversos
+  EditPreenchido,  // the edit arg's text, untrimmed, is not empty
+  CampoPreenchido, // field arg of the report's current row is not empty
+  MetodoC,         // "calculo_faturamento" is "METODO_C", read at each test
+};
+
+struct TCondicaoCompactaItem {
+  TCondicaoCompacta tipo = TCondicaoCompacta::Sempre;
+  std::string arg{};
+  bool negada = false;
+};
+
+// A cell prints when all its conditions hold. Footer lines are those of the
+// geometry's footer line `linhaRodape`; the engine shifts them when the
+// footer finds another line.
+struct TCelulaCompacta {
+  int linha;  // kLinhaAtual in the item area
+  int coluna;
+  TFonte fonte;
+  TValorCelula valor;
+  std::vector<TCondicaoCompactaItem> condicoes{};
+  bool reabreSif = false;  // not a cell: Q_SIF is closed and opened again here
+};
+
+struct TGeometriaCompacta {
+  int primeiraLinha = 15;
+  int linhasItens = 10;
+  std::vector<TCelulaCompacta> itens;
+  std::vector<TCelulaCompacta> rodape;
+  int linhaRodape = 25;  // L as the footer's table gives it
+  int colunaObservacao = 4;
+  int colunaContinua = 124;
+};
+
+// Which geometry prints: the only one, by the edible check's value (1:
+// principal), or by the print context's Comestivel (set: principal).
+enum class TEscolhaGeometria : uint8_t { Fixa, PorValorComestivel, PorCampoComestivel };
+// The footer moves the current line down by one before printing: never,
+// always, or when the edible value is 0.
+enum class TMoveRodape : uint8_t { Nunca, Sempre, ValorZero };
+// The observation's parts: edObsGeral, Memo1, DBMemo1 joined as they are or
+// with a blank between them, or Memo1 alone.
+enum class TPartesObservacao : uint8_t { Juntas, ComEspaco, SoMemo };
+// Header consignee, sender and shipper: the first row's, or a typed edit
+// whose trimmed text is not empty (printed untrimmed).
+enum class TCabecalhoCompacto : uint8_t { PrimeiraLinha, EditsTrocam };
+// Where "CONTINUA..." goes at a break in the item rows.
+enum class TLinhaContinua : uint8_t { LinhaAtual, UltimaImpressa };
+
+struct TLayoutCompacto {
+  std::string tagComestivel;  // empty: no edible check
+  TEscolhaGeometria escolha = TEscolhaGeometria::Fixa;
+  TGeometriaCompacta principal;
+  TGeometriaCompacta alternativa;
+  TMoveRodape moveRodape = TMoveRodape::Nunca;
+  int avancoAposRodape = 0;  // lines the footer leaves below L (M = L + 1)
+  bool rodapeFixo = false;   // footer lines never shift
+  TPartesObservacao partes = TPartesObservacao::Juntas;
+  int largura = 132;  // observation and fill lines
+  TCabecalhoCompacto cabecalho = TCabecalhoCompacto::PrimeiraLinha;
+  int corteConsignatario = 0;  // header consignee's first characters (0: whole)
+  bool dataDigitada = false;   // the document date: edit_data_emissao, else today
+  std::string tagMarcacao;     // in the marking's SELECT
+  // Item rows break when the current line reaches this line (0: the end of
+  // the item area); observation lines always at the end of the area.
+  int limiteItens = 0;
+  TLinhaContinua continuaItens = TLinhaContinua::LinhaAtual;
+  // CheckBox1: a production and validity line under each item with one.
+  bool linhaValidade = false;
+};
+
+// What the compact layouts need of the print context besides what the
+// classic engine reads.
+class IServicosCompactos {
+public:
+  virtual ~IServicosCompactos() = default;
+  // COMESTIVEL of every row of the edible check's statement.
+  virtual std::vector<Variant> FlagsComestivel(const std::vector<std::string>& sql) = 0;
+  virtual void MostraErro(const std::string& mensagem) = 0;
+  // Runs the marking block once with its two parameters; no commit.
+  virtual void MarcaLotes(const std::vector<std::string>& sql, TTipoDocumentoSanitario tipo,
+                          int32_t numero) = 0;
+  virtual int TipoDocumentoItem() = 0;  // AdrockRadioGroup1
+  virtual int32_t NumeroDocumento() = 0;
+  virtual bool CampoComestivel() = 0;   // the print context's Comestivel
+  virtual bool ImprimeValidade() = 0;   // CheckBox1
+  virtual std::string TextoDBMemo() = 0;
+  virtual void ReabreSif() = 0;
+  virtual Variant CalculoFaturamento() = 0;  // RetornaConfiguracao("calculo_faturamento")
+  // UltimoConsignatario, UltimoDestino, SomaQuantidade, SomaPeso.
+  virtual void GravaUltimos(const std::string& consignatario, const std::string& destino,
+                            double quantidade, double peso) = 0;
+};
+
+// The compact statements: the edible check over the orders staged under
+// key 0, and the marking block over every lot of them under the company's
+// SIF. A tag stands right after SELECT; an empty one is left out.
+std::vector<std::string> SqlVerificaProdutoComestivelCompacto(const std::string& tag);
+std::vector<std::string> SqlMarcaLotesCompacto(const std::string& tag);
+
+// The edible value the check's rows give: the one they all give, 0 when
+// they differ (the statement has no order, so no row may decide alone).
+int ValorComestivel(const std::vector<Variant>& flags);
+
+// Raises EAbort after the message when the check finds no invoiced product;
+// nothing is printed, marked or written then.
+void ImprimeLayoutCompacto(const TLayoutCompacto& layout, IContextoClassico& contexto,
+                           IServicosCompactos& servicos);
+
+}  // namespace orvex

@@ -1,0 +1,395 @@
+#include "printing/layouts_compactos.h"
+
+namespace orvex {
+
+namespace {
+
+using O = TOrigemTexto;
+using K = TCondicaoCompacta;
+using Conds = std::vector<TCondicaoCompactaItem>;
+constexpr int L = kLinhaAtual;
+
+const TFonte c17{TTipoFonte::comp17};
+const TFonte nor{TTipoFonte::normal};
+
+TParteTexto Fixo(std::string t) { return {O::Fixo, std::move(t)}; }
+TParteTexto Campo(std::string c) { return {O::Campo, std::move(c)}; }
+TParteTexto Edit(std::string e) { return {O::Edit, std::move(e)}; }
+TParteTexto P(O origem) { return {origem}; }
+TValorCelula V(std::vector<TParteTexto> partes, int primeiros = 0, int largura = 0) {
+  return {std::move(partes), primeiros, largura};
+}
+
+const TCondicaoCompactaItem desd{K::Desdobramento};
+const TCondicaoCompactaItem semDesd{K::Desdobramento, "", true};
+const TCondicaoCompactaItem div{K::Diversos};
+const TCondicaoCompactaItem semDiv{K::Diversos, "", true};
+TCondicaoCompactaItem Digitado(const char* edit, bool negada = false) {
+  return {K::EditPreenchido, edit, negada};
+}
+
+using Celulas = std::vector<TCelulaCompacta>;
+
+TCelulaCompacta Cel(int linha, int coluna, TValorCelula valor, Conds condicoes = {},
+                    TFonte fonte = c17) {
+  return {linha, coluna, fonte, std::move(valor), std::move(condicoes)};
+}
+
+Celulas Itens(int cDesc, int cPeso, int cQtd, int cNat, int largQtd = 9) {
+  return {Cel(L, cDesc, V({Campo("DESCRICAO")})),
+          Cel(L, cPeso, V({{O::NumeroCampo, "PESO", ",0.000"}}, 0, 15)),
+          Cel(L, cQtd, V({{O::NumeroCampo, "QUANTIDADE", ",0.00"}}, 0, largQtd)),
+          Cel(L, cNat, V({Campo("NATUREZA_VOLUME")}))};
+}
+
+// Each footer value as the model gives it; a layout places them.
+void Notas(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({Edit("edit_notas")}), {Digitado("edit_notas")}));
+  r.push_back(Cel(l, c, V({Campo("NOTAS")}), {Digitado("edit_notas", true)}));
+}
+void Serie(Celulas& r, int l, int c) { r.push_back(Cel(l, c, V({Edit("edSerie")}))); }
+void PesoPagina(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({{O::PesoPagina, "", ",0.000"}}, 0, 15)));
+}
+void QuantidadePagina(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({{O::VolumePagina, "", ",0.000"}}, 0, 9)));
+}
+void Temperatura(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({Edit("edGrau1"), Fixo(" "), Edit("edGrau2")})));
+}
+// The transfer split's edit when CheckBox2 is ticked, the value otherwise.
+void Desdobra(Celulas& r, int l, int c, const char* edit, TParteTexto valor, Conds mais = {}) {
+  Conds sim = mais, nao = mais;
+  sim.push_back(desd);
+  nao.push_back(semDesd);
+  r.push_back(Cel(l, c, V({Edit(edit)}), sim));
+  r.push_back(Cel(l, c, V({std::move(valor)}), nao));
+}
+void Embarque(Celulas& r, int l, int c) {
+  Desdobra(r, l, c, "edtPontoEmbarque", Campo("PONTO_EMBARQUE"));
+}
+void Marca(Celulas& r, int l, int c) { Desdobra(r, l, c, "edtMarca", Campo("MARCA")); }
+// Origin: the split's edit, else ESTABELECIMENTO_ORIGEM, else brand and SIF;
+// `mais` narrows the query's two (Ventaro prints them under METODO_C only).
+void Origem(Celulas& r, int l, int c, Conds mais = {}) {
+  const TCondicaoCompactaItem temOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM"};
+  const TCondicaoCompactaItem semOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", true};
+  r.push_back(Cel(l, c, V({Edit("edtEstabelecimentoOrigem")}), {desd}));
+  Conds a = mais, b = mais;
+  a.insert(a.end(), {semDesd, temOrigem});
+  b.insert(b.end(), {semDesd, semOrigem});
+  r.push_back(Cel(l, c, V({Campo("ESTABELECIMENTO_ORIGEM")}), a));
+  r.push_back(Cel(l, c, V({Campo("MARCA"), Fixo(" - S.I.F "), Campo("SIF")}), b));
+}
+void Transporte(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({Fixo("RODOVIARIO - "), Campo("PLACA_VEICULO")})));
+}
+void HoraLacre(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({P(O::HoraLacre)}), {{K::HoraLacre}}));
+}
+void Lacre(Celulas& r, int l, int c) { r.push_back(Cel(l, c, V({Campo("NUMERO_LACRE")}))); }
+// Consignee: a typed text as it stands (its first `primeiros` characters),
+// else "DIVERSOS", else the header consignee.
+void Consignatario(Celulas& r, int l, int c, int primeiros = 0) {
+  r.push_back(Cel(l, c, V({Edit("edit_consignatario")}, primeiros), {Digitado("edit_consignatario")}));
+  r.push_back(Cel(l, c, V({Fixo("DIVERSOS")}), {Digitado("edit_consignatario", true), div}));
+  r.push_back(Cel(l, c, V({P(O::Consignatario)}), {Digitado("edit_consignatario", true), semDiv}));
+}
+void Destino(Celulas& r, int l, int c) {
+  r.push_back(Cel(l, c, V({Edit("edit_destino")}), {Digitado("edit_destino")}));
+  r.push_back(Cel(l, c, V({Fixo("DIVERSOS")}), {Digitado("edit_destino", true), div}));
+  r.push_back(Cel(l, c, V({Campo("DESTINO")}), {Digitado("edit_destino", true), semDiv}));
+}
+TCelulaCompacta ReabreSif() {
+  TCelulaCompacta c = Cel(0, 0, {});
+  c.reabreSif = true;
+  return c;
+}
+void Vias(Celulas& r, int l, int c, bool sempre) {
+  r.push_back(Cel(l, c, V({P(O::Vias)}), sempre ? Conds{} : Conds{{K::Vias}}));
+}
+void Data(Celulas& r, int l, int cDia, int cMes, int cAno, O ano = O::Ano2) {
+  r.push_back(Cel(l, cDia, V({P(O::Dia)}), {}, nor));
+  r.push_back(Cel(l, cMes, V({P(O::NomeMes)}), {}, nor));
+  r.push_back(Cel(l, cAno, V({P(ano)}), {}, nor));
+}
+// Place: a field and "," (or nothing) right-aligned in the width.
+void Local(Celulas& r, int l, int c, TParteTexto cidade, const char* depois, int largura,
+           TFonte fonte) {
+  r.push_back(Cel(l, c, V({std::move(cidade), Fixo(depois)}, 0, largura), {}, fonte));
+}
+void Totais(Celulas& r, int l, const int (&c)[5]) {
+  Notas(r, l, c[0]);
+  Serie(r, l, c[1]);
+  PesoPagina(r, l, c[2]);
+  QuantidadePagina(r, l, c[3]);
+  Temperatura(r, l, c[4]);
+}
+
+// Teslar: the certificate's edible footer and the guide's print the same
+// cells, the guide one line lower and one column further; d is that shift.
+Celulas RodapeTeslar(int d, bool certificado) {
+  const int l = 25 + d, cPeso = 72 + 5 * d, c = 33 + d, cd = 89 + d;
+  Celulas r;
+  Totais(r, l, {22 - 2 * d, 55 - 2 * d, cPeso, cPeso + 20, cPeso + 37});
+  Embarque(r, l + 2, c);
+  Marca(r, l + 3, c);
+  Origem(r, l + 4, c);
+  Transporte(r, l + 5, c);
+  HoraLacre(r, l + 6, c);
+  Lacre(r, l + 6, cd);
+  Desdobra(r, l + 2, cd, "edtRemetente", Campo("REMETENTE"));
+  Consignatario(r, l + 3, cd);
+  r.push_back(ReabreSif());
+  Desdobra(r, l + 4, cd, "edtEmbarcador", Campo("EMBARCADOR"));
+  Destino(r, l + 5, cd);
+  Vias(r, l + 8, 71 - d, true);
+  if (certificado) Local(r, 35, 62, {O::CampoEmpresa, "CIDADE"}, ",", 30, c17);
+  Data(r, l + 10, 94 + d, 107 + d, 130 + d);
+  return r;
+}
+
+Celulas RodapeTeslarNaoComestivel() {
+  Celulas r;
+  Totais(r, 25, {22, 55, 76, 96, 113});
+  HoraLacre(r, 31, 33);
+  Lacre(r, 31, 89);
+  Desdobra(r, 27, 89, "edtRemetente", Campo("REMETENTE"));
+  Consignatario(r, 28, 89);
+  r.push_back(ReabreSif());
+  Desdobra(r, 29, 89, "edtEmbarcador", Campo("EMBARCADOR"));
+  Destino(r, 30, 89);
+  Data(r, 35, 75, 103, 121);
+  return r;
+}
+
+TGeometriaCompacta Geometria(int primeira, int linhas, Celulas itens, Celulas rodape,
+                             int linhaRodape, int colunaObs, int colunaContinua) {
+  return {primeira, linhas, std::move(itens), std::move(rodape), linhaRodape, colunaObs,
+          colunaContinua};
+}
+
+// Halvorn and Kwz certificates: one footer with other positions.
+struct ColunasCertificado {
+  int notas, serie, peso, qtd, temp, embarque, remetente, marca, consignatario, origem,
+      embarcador, transporte, destino, hora, lacre, vias, dia, mes, ano, linhaData, corte;
+};
+Celulas RodapeCertificado517(const ColunasCertificado& k) {
+  Celulas r;
+  Totais(r, 24, {k.notas, k.serie, k.peso, k.qtd, k.temp});
+  Embarque(r, 26, k.embarque);
+  Desdobra(r, 26, k.remetente, "edtRemetente", P(O::Remetente));
+  Marca(r, 27, k.marca);
+  Consignatario(r, 27, k.consignatario, k.corte);
+  Origem(r, 28, k.origem);
+  Desdobra(r, 28, k.embarcador, "edtEmbarcador", P(O::Embarcador));
+  Transporte(r, 29, k.transporte);
+  Destino(r, 29, k.destino);
+  HoraLacre(r, 30, k.hora);
+  Lacre(r, 30, k.lacre);
+  Vias(r, 31, k.vias, false);
+  Data(r, k.linhaData, k.dia, k.mes, k.ano);
+  return r;
+}
+
+// The Ventaro footer, fixed lines, the same in both documents but for the
+// reopening of Q_SIF (guide only).
+Celulas RodapeVentaro(bool reabreSif) {
+  const TCondicaoCompactaItem metodo{K::MetodoC};
+  Celulas r;
+  Notas(r, 38, 20);
+  Serie(r, 38, 78);
+  PesoPagina(r, 38, 93);
+  Temperatura(r, 38, 130);
+  Embarque(r, 41, 29);
+  Desdobra(r, 41, 96, "edtRemetente", P(O::Remetente));
+  Marca(r, 42, 28);
+  Consignatario(r, 42, 98);
+  if (reabreSif) r.push_back(ReabreSif());
+  Origem(r, 43, 35, {metodo});
+  Desdobra(r, 43, 95, "edtEmbarcador", P(O::Embarcador));
+  r.push_back(Cel(44, 28, V({Campo("MEIO_TRANSPORTE")})));
+  Destino(r, 44, 93);
+  Lacre(r, 46, 25);
+  HoraLacre(r, 45, 43);
+  Vias(r, 47, 94, false);
+  Local(r, 51, 67, Campo("CIDADE"), "", 24, nor);
+  Data(r, 51, 115, 124, 152, O::Ano4);
+  return r;
+}
+
+TLayoutCompacto Ventaro(bool certificado) {
+  TLayoutCompacto l;
+  l.principal = Geometria(15, 22, Itens(7, 93, 113, 130, certificado ? 12 : 9),
+                          RodapeVentaro(!certificado), 38, 7, 135);
+  l.rodapeFixo = true;
+  l.partes = TPartesObservacao::SoMemo;
+  l.largura = 150;
+  l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+  l.dataDigitada = true;
+  if (certificado) l.tagMarcacao = "/*PRG# 6111*/";
+  l.limiteItens = certificado ? 37 : 36;
+  l.continuaItens = certificado ? TLinhaContinua::UltimaImpressa : TLinhaContinua::LinhaAtual;
+  l.linhaValidade = true;
+  return l;
+}
+
+}  // namespace
+
+const TLayoutCompacto& LayoutCertificadoSanitarioTeslar() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.tagComestivel = "/*PRG#8641*/";
+    l.escolha = TEscolhaGeometria::PorValorComestivel;
+    l.principal = Geometria(15, 10, Itens(4, 72, 92, 109), RodapeTeslar(0, true), 25, 4, 124);
+    l.alternativa =
+        Geometria(12, 12, Itens(4, 76, 96, 113), RodapeTeslarNaoComestivel(), 25, 4, 124);
+    l.moveRodape = TMoveRodape::ValorZero;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoTeslar() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.tagComestivel = "/*PRG#8637*/";
+    l.principal = Geometria(15, 10, Itens(5, 77, 97, 114), RodapeTeslar(1, false), 26, 5, 125);
+    l.moveRodape = TMoveRodape::Sempre;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutCompacto& LayoutCertificadoSanitarioHalvorn() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.tagComestivel = "/*PRG#8936*/";
+    l.principal = Geometria(14, 10, Itens(5, 78, 95, 111),
+                            RodapeCertificado517({20, 54, 78, 95, 111, 25, 93, 24, 94, 28, 93, 25,
+                                                  92, 29, 93, 61, 95, 105, 134, 33, 0}),
+                            24, 5, 125);
+    l.moveRodape = TMoveRodape::Nunca;
+    l.avancoAposRodape = 1;
+    l.partes = TPartesObservacao::ComEspaco;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.dataDigitada = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutCompacto& LayoutCertificadoSanitarioKwzAlimentos() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.tagComestivel = "/*PRG#8992*/";
+    l.principal = Geometria(12, 11, Itens(7, 75, 95, 120),
+                            RodapeCertificado517({25, 55, 75, 95, 120, 25, 87, 23, 89, 32, 88, 25,
+                                                  84, 32, 87, 64, 87, 95, 132, 34, 34}),
+                            24, 7, 125);
+    l.moveRodape = TMoveRodape::Sempre;
+    l.avancoAposRodape = 1;
+    l.partes = TPartesObservacao::ComEspaco;
+    l.largura = 130;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.corteConsignatario = 34;
+    l.dataDigitada = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutCompacto& LayoutCertificadoSanitarioVentaro() {
+  static const TLayoutCompacto layout = Ventaro(true);
+  return layout;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoVentaro() {
+  static const TLayoutCompacto layout = Ventaro(false);
+  return layout;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoHalvorn() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.escolha = TEscolhaGeometria::PorCampoComestivel;
+    {
+      Celulas r;
+      Totais(r, 29, {32, 63, 70, 90, 114});
+      Embarque(r, 31, 27);
+      Desdobra(r, 31, 98, "edtRemetente", P(O::Remetente));
+      Marca(r, 33, 26);
+      Consignatario(r, 33, 103);
+      r.push_back(ReabreSif());
+      Origem(r, 35, 35);
+      Desdobra(r, 35, 102, "edtEmbarcador", P(O::Embarcador));
+      Transporte(r, 37, 28);
+      Destino(r, 37, 97);
+      HoraLacre(r, 39, 36);
+      Lacre(r, 39, 100);
+      Vias(r, 41, 75, false);
+      Local(r, 49, 50, Campo("CIDADE"), ",", 24, nor);
+      Data(r, 49, 92, 103, 134);
+      l.principal = Geometria(16, 12, Itens(8, 70, 90, 114), std::move(r), 29, 8, 125);
+    }
+    {
+      Celulas r;
+      Totais(r, 25, {25, 57, 70, 90, 110});
+      Embarque(r, 27, 32);
+      Desdobra(r, 27, 92, "edtRemetente", P(O::Remetente));
+      Marca(r, 28, 30);
+      Consignatario(r, 28, 97);
+      r.push_back(ReabreSif());
+      Origem(r, 29, 37);
+      Desdobra(r, 29, 95, "edtEmbarcador", Campo("EMBARCADOR"));
+      r.push_back(Cel(30, 30, V({Fixo("RODOVIARIO")})));
+      r.push_back(Cel(30, 55, V({P(O::Embarcador)})));
+      Destino(r, 30, 90);
+      HoraLacre(r, 31, 39);
+      Lacre(r, 31, 92);
+      Vias(r, 33, 78, false);
+      Local(r, 35, 50, Campo("CIDADE"), ",", 24, nor);
+      Data(r, 35, 95, 108, 134);
+      l.alternativa = Geometria(15, 9, Itens(8, 70, 90, 110), std::move(r), 25, 8, 125);
+    }
+    l.moveRodape = TMoveRodape::Sempre;
+    l.avancoAposRodape = 1;
+    l.largura = 128;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.dataDigitada = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoKwzAlimentos() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    Celulas r;
+    Totais(r, 24, {33, 64, 75, 95, 119});
+    Embarque(r, 25, 36);
+    Desdobra(r, 25, 100, "edtRemetente", P(O::Remetente));
+    r.push_back(Cel(26, 30, V({Edit("edtMarca")}), {desd}));
+    r.push_back(Cel(26, 34, V({Campo("MARCA")}), {semDesd}));
+    Consignatario(r, 26, 104, 34);
+    r.push_back(ReabreSif());
+    Origem(r, 27, 44);
+    Desdobra(r, 27, 102, "edtEmbarcador", P(O::Embarcador));
+    Transporte(r, 28, 36);
+    Destino(r, 28, 97);
+    HoraLacre(r, 29, 45);
+    Lacre(r, 29, 101);
+    Vias(r, 30, 87, false);
+    Local(r, 33, 38, Campo("CIDADE"), ",", 24, nor);
+    Data(r, 33, 84, 95, 132);
+    // Comestivel picks one of two footers that print the same cells.
+    l.principal = Geometria(12, 12, Itens(13, 75, 95, 119), std::move(r), 24, 13, 125);
+    l.largura = 125;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.dataDigitada = true;
+    return l;
+  }();
+  return layout;
+}
+
+}  // namespace orvex

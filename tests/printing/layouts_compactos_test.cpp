@@ -1,0 +1,323 @@
+// The compact layouts on an in-memory print context: hand-written page
+// dumps, the abort, the edible value, the marking and the running fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/base/exception.h"
+#include "printing/layouts_compactos.h"
+#include "tests/printing/fake_classico.h"
+
+namespace orvex {
+namespace {
+
+using teste::ContextoMemoria;
+using teste::Linha;
+
+std::string Golden(const std::string& nome) {
+  const char* raiz = std::getenv("ORVEX_SOURCE_DIR");
+  std::filesystem::path p =
+      std::filesystem::path(raiz ? raiz : ".") / "tests/printing/golden/compacto" / nome;
+  std::ifstream in(p);
+  EXPECT_TRUE(in.good()) << p;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Marcacao {
+  std::vector<std::string> sql;
+  TTipoDocumentoSanitario tipo;
+  int32_t numero;
+};
+
+class ServicosMemoria : public IServicosCompactos {
+public:
+  std::vector<Variant> flags{Variant(1)};
+  std::vector<std::vector<std::string>> consultas;
+  std::vector<std::string> erros;
+  std::vector<Marcacao> marcacoes;
+  int tipoItem = 1;
+  bool comestivel = false;
+  bool validade = false;
+  std::string dbMemo;
+  int reaberturasSif = 0;
+  Variant metodo = Variant::Null();
+  int leiturasMetodo = 0;
+  std::string ultimoConsignatario, ultimoDestino;
+  double somaQuantidade = -1, somaPeso = -1;
+
+  std::vector<Variant> FlagsComestivel(const std::vector<std::string>& sql) override {
+    consultas.push_back(sql);
+    return flags;
+  }
+  void MostraErro(const std::string& m) override { erros.push_back(m); }
+  void MarcaLotes(const std::vector<std::string>& sql, TTipoDocumentoSanitario tipo,
+                  int32_t numero) override {
+    marcacoes.push_back({sql, tipo, numero});
+  }
+  int TipoDocumentoItem() override { return tipoItem; }
+  int32_t NumeroDocumento() override { return 4711; }
+  bool CampoComestivel() override { return comestivel; }
+  bool ImprimeValidade() override { return validade; }
+  std::string TextoDBMemo() override { return dbMemo; }
+  void ReabreSif() override { ++reaberturasSif; }
+  Variant CalculoFaturamento() override {
+    ++leiturasMetodo;
+    return metodo;
+  }
+  void GravaUltimos(const std::string& c, const std::string& d, double q, double p) override {
+    ultimoConsignatario = c;
+    ultimoDestino = d;
+    somaQuantidade = q;
+    somaPeso = p;
+  }
+};
+
+// Rows with every field the compact layouts read; NOTAS names the row.
+std::vector<Linha> Linhas(int n) {
+  std::vector<Linha> v = teste::LinhasClassicas(n);
+  for (Linha& l : v) {
+    l["MARCA"] = Variant("MARCA M");
+    l["producao_validade_produto"] = Variant("");
+  }
+  return v;
+}
+
+struct Execucao {
+  explicit Execucao(int n) : ctx(Linhas(n)) { ctx.rd1.Abrir(); }
+  void Roda(const TLayoutCompacto& layout) { ImprimeLayoutCompacto(layout, ctx, s); }
+  std::string Dump() const { return DumpPaginas(ctx.rd1.Paginas(), {.grade = false, .fora = false}); }
+  ContextoMemoria ctx;
+  ServicosMemoria s;
+};
+
+struct CasoGolden {
+  const char* golden;
+  const TLayoutCompacto& (*layout)();
+  int linhas;
+  std::string obsGeral, memo, dbMemo;
+  int comestivel = 1;        // the edible check's one value
+  bool campoComestivel = false;
+  bool validade = false;     // CheckBox1 ...
+  std::map<int, std::string> producao{};  // ... and the rows' production lines
+  bool metodoC = false;
+  std::string consignatario{};  // edit_consignatario
+  std::string embarcador{};     // edit_embarcador
+};
+
+class GoldenCompacto : public ::testing::TestWithParam<CasoGolden> {};
+
+TEST_P(GoldenCompacto, PagesMatchThePositionTables) {
+  const CasoGolden& c = GetParam();
+  Execucao e(c.linhas);
+  e.ctx.edits["edObsGeral"] = c.obsGeral;
+  e.ctx.memo = c.memo;
+  e.s.dbMemo = c.dbMemo;
+  e.s.flags = {Variant(c.comestivel)};
+  e.s.comestivel = c.campoComestivel;
+  e.s.validade = c.validade;
+  if (c.metodoC) e.s.metodo = Variant("METODO_C");
+  e.ctx.edits["edit_consignatario"] = c.consignatario;
+  e.ctx.edits["edit_embarcador"] = c.embarcador;
+  std::vector<Linha> linhas = Linhas(c.linhas);
+  for (const auto& [i, v] : c.producao) linhas[static_cast<size_t>(i)]["producao_validade_produto"] = Variant(v);
+  e.ctx.rel = teste::RelatorioMemoria(linhas);
+  e.Roda(c.layout());
+  EXPECT_EQ(e.Dump(), Golden(c.golden));
+  EXPECT_EQ(e.ctx.chamadasDiversos, c.linhas);
+  EXPECT_EQ(e.s.marcacoes.size(), 1u);
+}
+
+std::map<int, std::string> Producoes() {
+  std::map<int, std::string> m;
+  for (int i = 0; i < 12; ++i) m[i] = "PROD 01/0" + std::to_string(1 + i % 9) + "/2024 VAL 01/01/2025";
+  return m;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GoldenCompacto,
+    ::testing::Values(
+        CasoGolden{"teslar_c_10.txt", LayoutCertificadoSanitarioTeslar, 10, "", "", ""},
+        CasoGolden{"teslar_c_11.txt", LayoutCertificadoSanitarioTeslar, 11, "", "", ""},
+        CasoGolden{"teslar_c_10_obs.txt", LayoutCertificadoSanitarioTeslar, 10, "", "OBSERVACAO", ""},
+        CasoGolden{"teslar_c_1_obs127.txt", LayoutCertificadoSanitarioTeslar, 1, "", std::string(127, 'B'), ""},
+        CasoGolden{"teslar_c_1_obs128.txt", LayoutCertificadoSanitarioTeslar, 1, "", std::string(128, 'B'), ""},
+        CasoGolden{"teslar_c_2_abcd.txt", LayoutCertificadoSanitarioTeslar, 2, "AB", "C\r\nD", ""},
+        CasoGolden{"teslar_c_0_13.txt", LayoutCertificadoSanitarioTeslar, 13, "", "", "", 0},
+        CasoGolden{"teslar_c_2_valor2.txt", LayoutCertificadoSanitarioTeslar, 2, "", "", "", 2},
+        CasoGolden{"teslar_g_11.txt", LayoutGuiaTransitoTeslar, 11, "", "", ""},
+        CasoGolden{"halvorn_c_11.txt", LayoutCertificadoSanitarioHalvorn, 11, "", "", "", 1, false,
+                   false, {}, false, std::string(40, 'C')},
+        CasoGolden{"kwz_c_12.txt", LayoutCertificadoSanitarioKwzAlimentos, 12, "", "", "", 1, false,
+                   false, {}, false, std::string(40, 'C')},
+        CasoGolden{"kwz_c_1_obs125.txt", LayoutCertificadoSanitarioKwzAlimentos, 1, "", std::string(125, 'K'), ""},
+        CasoGolden{"halvorn_c_1_ab_cd.txt", LayoutCertificadoSanitarioHalvorn, 1, "AB", "", "CD"},
+        CasoGolden{"ventaro_c_23.txt", LayoutCertificadoSanitarioVentaro, 23, "", "", ""},
+        CasoGolden{"ventaro_g_12_validade.txt", LayoutGuiaTransitoVentaro, 12, "", "", "", 1, false,
+                   true, Producoes()},
+        CasoGolden{"ventaro_c_linha37.txt", LayoutCertificadoSanitarioVentaro, 23, "", std::string(145, 'V'), "",
+                   1, false, true, {{21, "PROD 05/12/2024 VAL 05/12/2025"}}, true},
+        CasoGolden{"halvorn_g_10_comestivel.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, true},
+        CasoGolden{"halvorn_g_10.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, false, false, {},
+                   false, "", "TRANSPORTADORA T"},
+        CasoGolden{"kwz_g_13.txt", LayoutGuiaTransitoKwzAlimentos, 13, "", "", ""}));
+
+const TLayoutCompacto& (*const kComVerificacao[])() = {
+    LayoutCertificadoSanitarioTeslar, LayoutGuiaTransitoTeslar, LayoutCertificadoSanitarioHalvorn,
+    LayoutCertificadoSanitarioKwzAlimentos};
+
+// No invoiced product: the message, a silent abort, nothing printed, marked
+// or written, even with report rows.
+TEST(CompactoVerificacao, NoInvoicedProductAbortsBeforeAnything) {
+  for (auto layout : kComVerificacao) {
+    Execucao e(3);
+    e.s.flags.clear();
+    EXPECT_THROW(e.Roda(layout()), EAbort);
+    EXPECT_EQ(e.s.erros, std::vector<std::string>{"Não há produtos para imprimir!"});
+    EXPECT_TRUE(e.s.marcacoes.empty());
+    EXPECT_EQ(e.s.somaPeso, -1);
+    EXPECT_EQ(e.ctx.chamadasDiversos, 0);
+    ASSERT_EQ(e.ctx.rd1.Paginas().size(), 1u);
+    EXPECT_TRUE(e.ctx.rd1.Paginas()[0].celulas.empty());
+  }
+}
+
+// The guides of 5.119 and Ventaro run no check: staged orders without
+// invoiced products still print.
+TEST(CompactoVerificacao, LayoutsWithoutTheCheckPrintAnyway) {
+  for (auto layout : {LayoutCertificadoSanitarioVentaro, LayoutGuiaTransitoVentaro,
+                      LayoutGuiaTransitoHalvorn, LayoutGuiaTransitoKwzAlimentos}) {
+    Execucao e(1);
+    e.s.flags.clear();
+    e.Roda(layout());
+    EXPECT_TRUE(e.s.consultas.empty());
+    EXPECT_TRUE(e.s.erros.empty());
+    EXPECT_FALSE(e.ctx.rd1.Paginas()[0].celulas.empty());
+  }
+}
+
+TEST(CompactoVerificacao, EdibleValueIsTheOneEveryRowGives) {
+  struct Caso {
+    std::vector<Variant> flags;
+    int valor;
+  } casos[] = {{{Variant(1)}, 1},
+               {{Variant(0)}, 0},
+               {{Variant(2)}, 2},
+               {{Variant(1), Variant(0)}, 0},  // a loading that mixes products
+               {{Variant(0), Variant(1)}, 0},
+               {{Variant(1), Variant(1)}, 1},
+               {{Variant::Null()}, 0}};
+  for (const Caso& c : casos) EXPECT_EQ(ValorComestivel(c.flags), c.valor);
+}
+
+// A mixed loading takes the value-0 geometry: items from line 12.
+TEST(CompactoVerificacao, MixedLoadingTakesTheInedibleGeometry) {
+  Execucao e(1);
+  e.s.flags = {Variant(1), Variant(0)};
+  e.Roda(LayoutCertificadoSanitarioTeslar());
+  EXPECT_EQ(e.ctx.rd1.Paginas()[0].celulas.front().linha, 12);
+  EXPECT_EQ(e.ctx.rd1.Paginas()[0].celulas.front().coluna, 4);
+  EXPECT_EQ(e.s.consultas.at(0).at(0),
+            "SELECT /*PRG#8641*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL ");
+}
+
+TEST(CompactoMarcacao, OnceWithTheRadioGroupsKindAndNoneForAnEmptyReport) {
+  Execucao e(25);
+  e.s.tipoItem = 0;  // the guide chosen while the certificate prints
+  e.Roda(LayoutCertificadoSanitarioTeslar());
+  ASSERT_EQ(e.s.marcacoes.size(), 1u);
+  EXPECT_EQ(e.s.marcacoes[0].tipo, TTipoDocumentoSanitario::Guia);
+  EXPECT_EQ(e.s.marcacoes[0].numero, 4711);
+  EXPECT_EQ(e.s.marcacoes[0].sql.at(1), "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA");
+
+  Execucao v(2);
+  v.Roda(LayoutCertificadoSanitarioVentaro());
+  EXPECT_EQ(v.s.marcacoes.at(0).sql.at(1), "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA");
+  EXPECT_EQ(v.s.marcacoes.at(0).tipo, TTipoDocumentoSanitario::Certificado);
+
+  Execucao vazio(0);
+  vazio.Roda(LayoutGuiaTransitoTeslar());
+  EXPECT_TRUE(vazio.s.marcacoes.empty());
+  EXPECT_EQ(vazio.ctx.chamadasDiversos, 0);
+  EXPECT_EQ(vazio.ctx.rd1.Paginas().size(), 1u);
+}
+
+// After the call: the header consignee and first destination, the last
+// form's totals.
+TEST(CompactoCampos, RunningFieldsHoldTheLastFormsTotals) {
+  Execucao e(11);
+  e.ctx.edits["edit_consignatario"] = "CLIENTE DIGITADO";
+  e.Roda(LayoutCertificadoSanitarioHalvorn());
+  EXPECT_EQ(e.s.ultimoConsignatario, "CLIENTE DIGITADO");
+  EXPECT_EQ(e.s.ultimoDestino, "CIDADE B - MG");
+  EXPECT_DOUBLE_EQ(e.s.somaQuantidade, 2.0);
+  EXPECT_DOUBLE_EQ(e.s.somaPeso, 1234.5);
+
+  Execucao t(3);
+  t.ctx.edits["edit_consignatario"] = "CLIENTE DIGITADO";
+  t.Roda(LayoutCertificadoSanitarioTeslar());
+  EXPECT_EQ(t.s.ultimoConsignatario, "MERCADO X");  // the model keeps the first row's
+  EXPECT_DOUBLE_EQ(t.s.somaPeso, 3 * 1234.5);
+  EXPECT_EQ(t.s.reaberturasSif, 1);
+}
+
+// Footers that reopen Q_SIF do it once per form; the certificates of
+// 5.117 and Ventaro's never.
+TEST(CompactoCampos, SifReopenedOncePerFormWhereTheFooterDoes) {
+  struct Caso {
+    const TLayoutCompacto& (*layout)();
+    int linhas;
+    int reaberturas;
+  } casos[] = {{LayoutGuiaTransitoTeslar, 11, 2},        {LayoutCertificadoSanitarioHalvorn, 11, 0},
+               {LayoutCertificadoSanitarioVentaro, 2, 0}, {LayoutGuiaTransitoVentaro, 2, 1},
+               {LayoutGuiaTransitoKwzAlimentos, 13, 2}};
+  for (const Caso& c : casos) {
+    Execucao e(c.linhas);
+    e.Roda(c.layout());
+    EXPECT_EQ(e.s.reaberturasSif, c.reaberturas);
+  }
+}
+
+
+std::string Em(const TPagina& p, int linha, int coluna) {
+  for (const TCelula& c : p.celulas) {
+    if (c.linha == linha && c.coluna == coluna) return c.texto;
+  }
+  return "<none>";
+}
+
+// The transfer split: its edits replace the query's values; the Kwz guide
+// moves the brand from column 34 to 30.
+TEST(CompactoCampos, TransferSplitEditsReplaceTheQuerysValues) {
+  Execucao e(1);
+  e.ctx.desdobramento = true;
+  e.ctx.edits["edtMarca"] = "MARCA DIGITADA";
+  e.ctx.edits["edtEstabelecimentoOrigem"] = "";
+  e.ctx.edits["edtRemetente"] = "REMETENTE DIGITADO";
+  e.Roda(LayoutGuiaTransitoKwzAlimentos());
+  const TPagina& p = e.ctx.rd1.Paginas()[0];
+  EXPECT_EQ(Em(p, 26, 30), "MARCA DIGITADA");
+  EXPECT_EQ(Em(p, 26, 34), "<none>");
+  EXPECT_EQ(Em(p, 27, 44), "");  // the split's origin even when empty
+  EXPECT_EQ(Em(p, 25, 100), "REMETENTE DIGITADO");
+}
+
+// Footer overrides test the edit untrimmed: blanks print in place of NOTAS
+// and of the consignee; Diversos names the destination.
+TEST(CompactoCampos, FooterOverridesTestTheTextAsTyped) {
+  Execucao e(1);
+  e.ctx.edits["edit_notas"] = "   ";
+  e.ctx.edits["edit_consignatario"] = "  ";
+  e.ctx.diversos = true;
+  e.Roda(LayoutCertificadoSanitarioHalvorn());
+  const TPagina& p = e.ctx.rd1.Paginas()[0];
+  EXPECT_EQ(Em(p, 24, 20), "   ");
+  EXPECT_EQ(Em(p, 27, 94), "  ");
+  EXPECT_EQ(Em(p, 29, 92), "DIVERSOS");
+  EXPECT_EQ(e.s.ultimoConsignatario, "MERCADO X");  // the header consignee came from the query
+}
+
+}  // namespace
+}  // namespace orvex
