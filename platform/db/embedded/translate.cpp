@@ -10,6 +10,7 @@
 #include "platform/db/embedded/functions.h"
 #include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/tokens.h"
+#include "platform/db/oracle_lexer.h"
 
 namespace orvex::db::embedded {
 
@@ -19,104 +20,40 @@ void Unsupported(const std::string& what) {
   throw EDatabaseError("Embedded database: unsupported Oracle construct: " + what, 0, "HY000");
 }
 
-namespace {
-bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
-
-}  // namespace
-
 Toks Tokenize(const std::string& sql) {
   Toks out;
-  size_t i = 0, n = sql.size();
-  bool sp = false;
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(sql[i]);
-    if (std::isspace(c)) { sp = true; ++i; continue; }
-    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
-      sp = true;
-      continue;
+  auto lexemes = oracle::Lex(sql);
+  out.reserve(lexemes.size());
+  for (size_t k = 0; k < lexemes.size(); ++k) {
+    const auto& x = lexemes[k];
+    std::string_view raw = x.Raw(sql);
+    Tok t{T::Op, std::string(raw), x.spaceBefore};
+    t.begin = x.begin;
+    t.end = x.end;
+    switch (x.kind) {
+      case oracle::Lx::Word: t.t = T::Ident; break;
+      case oracle::Lx::QuotedName: t.t = T::Quoted; break;
+      case oracle::Lx::Text: t.t = T::String; break;
+      case oracle::Lx::Number: t.t = T::Number; break;
+      case oracle::Lx::Bind: t.t = T::Bind; t.s = std::string(oracle::BindName(raw)); break;
+      case oracle::Lx::Symbol:
+        if (raw == "(") {
+          // "(+)", blanks inside allowed.
+          if (k + 2 < lexemes.size() && lexemes[k + 1].Raw(sql) == "+" && lexemes[k + 2].Raw(sql) == ")") {
+            t.t = T::OuterJoin;
+            t.s = "(+)";
+            t.end = lexemes[k + 2].end;
+            k += 2;
+          } else {
+            t.t = T::LParen;
+          }
+        } else if (raw == ")") t.t = T::RParen;
+        else if (raw == ",") t.t = T::Comma;
+        else if (raw == ".") t.t = T::Dot;
+        else if (raw == ";") t.t = T::Semi;
+        else if (raw == "^=") t.s = "<>";
+        break;
     }
-    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      auto e = sql.find("*/", i + 2);
-      i = e == std::string::npos ? n : e + 2;
-      sp = true;
-      continue;
-    }
-    Tok t{T::Op, "", sp};
-    t.begin = i;
-    sp = false;
-    if (c == '\'') {
-      size_t s = i++;
-      while (i < n) {
-        if (sql[i] == '\'') {
-          if (i + 1 < n && sql[i + 1] == '\'') { i += 2; continue; }
-          break;
-        }
-        ++i;
-      }
-      if (i >= n) throw EDatabaseError("ORA-01756: quoted string not properly terminated", 1756);
-      ++i;
-      t.t = T::String;
-      t.s = sql.substr(s, i - s);
-    } else if (c == '"') {
-      size_t e = sql.find('"', i + 1);
-      if (e == std::string::npos) throw EDatabaseError("ORA-01740: missing double quote in identifier", 1740);
-      t.t = T::Quoted;
-      t.s = sql.substr(i, e - i + 1);
-      i = e + 1;
-    } else if (c == ':' && i + 1 < n && IdentChar(static_cast<unsigned char>(sql[i + 1]))) {
-      size_t s = ++i;
-      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-      t.t = T::Bind;
-      t.s = sql.substr(s, i - s);
-    } else if (IdentStart(c)) {
-      size_t s = i;
-      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-      t.t = T::Ident;
-      t.s = sql.substr(s, i - s);
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
-      size_t s = i;
-      while (i < n && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
-      if (i < n && (sql[i] == 'e' || sql[i] == 'E') && i + 1 < n &&
-          (std::isdigit(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '-' || sql[i + 1] == '+')) {
-        i += 2;
-        while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
-      }
-      t.t = T::Number;
-      t.s = sql.substr(s, i - s);
-    } else if (c == '(') {
-      // "(+)" with optional blanks inside.
-      size_t j = i + 1;
-      while (j < n && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
-      if (j < n && sql[j] == '+') {
-        size_t k = j + 1;
-        while (k < n && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
-        if (k < n && sql[k] == ')') {
-          t.t = T::OuterJoin;
-          t.s = "(+)";
-          i = k + 1;
-          t.end = i;
-          out.push_back(t);
-          continue;
-        }
-      }
-      t.t = T::LParen;
-      t.s = "(";
-      ++i;
-    } else if (c == ')') { t.t = T::RParen; t.s = ")"; ++i; }
-    else if (c == ',') { t.t = T::Comma; t.s = ","; ++i; }
-    else if (c == '.') { t.t = T::Dot; t.s = "."; ++i; }
-    else if (c == ';') { t.t = T::Semi; t.s = ";"; ++i; }
-    else {
-      static const char* two[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**"};
-      t.t = T::Op;
-      t.s = std::string(1, static_cast<char>(c));
-      for (const char* op : two)
-        if (i + 1 < n && sql[i] == op[0] && sql[i + 1] == op[1]) { t.s = op; break; }
-      i += t.s.size();
-    }
-    t.end = i;
     out.push_back(std::move(t));
   }
   return out;
