@@ -30,6 +30,9 @@ struct EmbeddedOptions {
   int busyTimeoutMs = 5000;
   std::string user = "ORVEX";  // USER
   int uid = 1;                 // UID
+  // SYS_CONTEXT('USERENV', name) answers that replace the connection's own
+  // (upper-case names: SERVER_HOST, HOST, DB_NAME, OS_USER, ...).
+  std::map<std::string, std::string> userEnv;
 };
 
 class EmbeddedConnection;

@@ -785,7 +785,7 @@ TEST_F(DialectTest, SetRoleChecksTheConfiguredPassword) {
 TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
   const std::pair<const char*, const char*> cases[] = {
       {"select 1 from dual connect by level < 3", "CONNECT BY"},
-      {"select 1 from orvex_ven.pedido where rownum = 1", "ROWNUM"},
+      {"select 1 from orvex_ven.pedido where rownum = 1 or obs = 'a'", "ROWNUM in a WHERE clause with OR"},
       {"merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x' "
        "delete where obs = 'y'",
        "MERGE form (DELETE inside WHEN MATCHED)"},
