@@ -162,7 +162,7 @@ TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   EXPECT_EQ(Rows("select sys_context('USERENV', 'NAO_EXISTE') from dual"), "ORA-02003");
 }
 
-// DELETE and UPDATE with a table alias, alone and inside a block.
+// DELETE and UPDATE with a table alias (inside a block: storedproc_test).
 TEST_F(DialectConstructsTest, DeleteAndUpdateWithAlias) {
   Exec("UPDATE ORVEX_VEN.PEDIDO P SET P.OBS = 'z', P.CODIGO_CLIENTE = P.CODIGO_CLIENTE + 1 WHERE P.SEQUENCIAL_PEDIDO = 1");
   EXPECT_EQ(Rows("select obs, codigo_cliente from orvex_ven.pedido where sequencial_pedido = 1"),
@@ -170,11 +170,6 @@ TEST_F(DialectConstructsTest, DeleteAndUpdateWithAlias) {
   Exec("DELETE FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 3");
   Exec("DELETE ORVEX_VEN.PEDIDO PED WHERE PED.OBS IS NULL");
   EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido"), "1 : ftInteger");
-  if (embedded::EmbeddedConnection::HasBlockRunner()) {
-    Exec("BEGIN UPDATE ORVEX_VEN.PEDIDO X SET X.OBS = 'b' WHERE X.SEQUENCIAL_PEDIDO = 1; "
-         "DELETE ORVEX_VEN.PEDIDO X WHERE X.OBS = 'q'; END;");
-    EXPECT_EQ(Rows("select obs from orvex_ven.pedido"), "b : ftString");
-  }
 }
 
 // An UPDATE's subquery reads the table as it was before the statement.
