@@ -17,7 +17,7 @@ std::vector<Lexeme> Lex(std::string_view src) {
     return k;
   };
   std::size_t i = 0;
-  int line = 1;
+  int line = 1, depth = 0;
   bool space = false;
   while (i < n) {
     unsigned char c = at(i);
@@ -100,9 +100,17 @@ std::vector<Lexeme> Lex(std::string_view src) {
       i += len;
     }
     x.end = i;
+    if (x.kind == Lx::Symbol && x.end == x.begin + 1) {
+      if (c == '(' && ++depth > kMaxNesting) TooDeep(line);
+      if (c == ')') --depth;
+    }
     out.push_back(x);
   }
   return out;
+}
+
+void TooDeep(int line) {
+  throw LexError("Statement nested too deeply: more than " + std::to_string(kMaxNesting) + " levels", 0, line);
 }
 
 std::string TextValue(std::string_view raw) {

@@ -42,8 +42,15 @@ private:
   int line_;
 };
 
-// Raises LexError.
+// Deeper nesting of parentheses is refused, so no reader of the text
+// recurses without bound (Oracle nests subqueries 255 deep).
+constexpr int kMaxNesting = 255;
+
+// Raises LexError, also for parentheses nested deeper than kMaxNesting.
 std::vector<Lexeme> Lex(std::string_view src);
+
+// The error for nesting deeper than kMaxNesting (parentheses, CASE, blocks).
+[[noreturn]] void TooDeep(int line);
 
 // A text literal's value: without its quotes, '' read as one quote.
 std::string TextValue(std::string_view raw);

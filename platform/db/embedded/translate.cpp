@@ -26,9 +26,14 @@ Toks Tokenize(const std::string& sql) {
   Toks out;
   auto lexemes = oracle::Lex(sql);
   out.reserve(lexemes.size());
+  int cases = 0;  // CASE ... END nests as deep as parentheses do
   for (size_t k = 0; k < lexemes.size(); ++k) {
     const auto& x = lexemes[k];
     std::string_view raw = x.Raw(sql);
+    if (x.kind == oracle::Lx::Word && raw.size() <= 4) {
+      if (SameText(std::string(raw), "CASE") && ++cases > oracle::kMaxNesting) oracle::TooDeep(x.line);
+      if (SameText(std::string(raw), "END")) --cases;
+    }
     Tok t{T::Op, std::string(raw), x.spaceBefore};
     t.begin = x.begin;
     t.end = x.end;
@@ -433,8 +438,8 @@ size_t AfterWindow(const Toks& t, size_t i) {
 
 // One past the primary expression starting at b.
 size_t PrimaryEnd(const Toks& t, size_t b) {
+  while (b < t.size() && (t[b].IsOp("-") || t[b].IsOp("+"))) ++b;
   if (b >= t.size()) throw EDatabaseError("ORA-00936: missing expression", 936);
-  if (t[b].IsOp("-") || t[b].IsOp("+")) return PrimaryEnd(t, b + 1);
   if (t[b].t == T::LParen) return MatchParen(t, b) + 1;
   if (t[b].Is("CASE")) {
     int depth = 0;
@@ -867,7 +872,8 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
         ranges.emplace(s, i);
       }
       operand(i + 1);
-    } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size()) {
+    } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size() &&
+               !(i > 0 && (t[i - 1].IsOp("-") || t[i - 1].IsOp("+")))) {  // a run of signs: its operand once
       operand(i + 1);
     } else if ((t[i].Is("SUM") || t[i].Is("AVG")) && i + 1 < t.size() && t[i + 1].t == T::LParen &&
                !(i > 0 && t[i - 1].t == T::Dot)) {

@@ -91,5 +91,33 @@ TEST(OracleLexer, EveryReaderGivesTheSameErrorForUnterminatedText) {
   }
 }
 
+// Nesting is bounded, so no reader recurses without end: 20,000
+// parentheses (or CASEs) are one clear error, not a stack overflow.
+TEST(OracleLexer, NestingDeeperThanTheLimitIsRefused) {
+  auto nested = [](int n) { return "select " + std::string(n, '(') + "1" + std::string(n, ')') + " from dual"; };
+  EXPECT_NO_THROW(Lex(nested(kMaxNesting)));
+  auto conn = embedded::OpenEmbedded({});
+  std::string cases;
+  for (int i = 0; i < 20000; ++i) cases += "case when 1 = 1 then ";
+  cases += "1";
+  for (int i = 0; i < 20000; ++i) cases += " end";
+  const std::string deep[] = {nested(kMaxNesting + 1), nested(20000), "select " + cases + " from dual"};
+  for (const auto& sql : deep) {
+    SCOPED_TRACE(sql.substr(0, 40));
+    try {
+      conn->Translate(sql);
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << e.Message();
+    }
+  }
+  EXPECT_THROW(ScanParamNames(nested(20000)), LexError);
+  EXPECT_THROW(plsql::Tokenize("begin x := " + nested(20000) + "; end;"), plsql::PlsqlError);
+  // Long runs of signs are read without recursion.
+  std::string signs;
+  for (int i = 0; i < 20000; ++i) signs += "- ";
+  EXPECT_NO_THROW(conn->Translate("select " + signs + "1 from dual"));
+}
+
 }  // namespace
 }  // namespace orvex::db::oracle
