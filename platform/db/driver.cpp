@@ -82,7 +82,9 @@ int64_t Connection::ExecuteDirect(const std::string& sql) {
 
 std::vector<std::string> ScanParamNames(const std::string& sql) {
   std::vector<std::string> names;
-  for (const auto& x : oracle::Lex(sql)) {
+  // The lines of a statement are scanned as they are added: one may end
+  // inside a comment that the next closes. Running it raises the error.
+  for (const auto& x : oracle::Lex(sql, true)) {
     if (x.kind != oracle::Lx::Bind) continue;
     std::string name(oracle::BindName(x.Raw(sql)));
     bool seen = false;

@@ -7,8 +7,11 @@ namespace orvex::db::oracle {
 bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool IsNamePart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
 
-std::vector<Lexeme> Lex(std::string_view src) {
+std::vector<Lexeme> Lex(std::string_view src, bool partial) {
   std::vector<Lexeme> out;
+  auto unterminated = [&](const char* message, int code, int line) {
+    if (!partial) throw LexError(message, code, line);
+  };
   const std::size_t n = src.size();
   auto at = [&](std::size_t k) -> unsigned char { return k < n ? static_cast<unsigned char>(src[k]) : 0; };
   auto linesIn = [&](std::size_t b, std::size_t e) {
@@ -34,7 +37,10 @@ std::vector<Lexeme> Lex(std::string_view src) {
     }
     if (c == '/' && at(i + 1) == '*') {
       std::size_t close = src.find("*/", i + 2);
-      if (close == std::string_view::npos) throw LexError("ORA-01742: comment not properly terminated", 1742, line);
+      if (close == std::string_view::npos) {
+        unterminated("ORA-01742: comment not properly terminated", 1742, line);
+        return out;
+      }
       line += linesIn(i, close);
       i = close + 2;
       space = true;
@@ -65,7 +71,10 @@ std::vector<Lexeme> Lex(std::string_view src) {
     } else if (c == '\'') {
       std::size_t j = i + 1;
       for (;;) {
-        if (j >= n) throw LexError("ORA-01756: quoted string not properly terminated", 1756, line);
+        if (j >= n) {
+          unterminated("ORA-01756: quoted string not properly terminated", 1756, line);
+          return out;
+        }
         if (src[j] == '\'') {
           if (at(j + 1) == '\'') {
             j += 2;
@@ -80,7 +89,10 @@ std::vector<Lexeme> Lex(std::string_view src) {
       i = j + 1;
     } else if (c == '"') {
       std::size_t close = src.find('"', i + 1);
-      if (close == std::string_view::npos) throw LexError("ORA-01740: missing double quote in identifier", 1740, line);
+      if (close == std::string_view::npos) {
+        unterminated("ORA-01740: missing double quote in identifier", 1740, line);
+        return out;
+      }
       line += linesIn(i, close);
       x.kind = Lx::QuotedName;
       i = close + 1;

@@ -47,7 +47,9 @@ private:
 constexpr int kMaxNesting = 255;
 
 // Raises LexError, also for parentheses nested deeper than kMaxNesting.
-std::vector<Lexeme> Lex(std::string_view src);
+// `partial`: a text still being written, read up to an unterminated
+// comment, text or quoted name instead.
+std::vector<Lexeme> Lex(std::string_view src, bool partial = false);
 
 // The error for nesting deeper than kMaxNesting (parentheses, CASE, blocks).
 [[noreturn]] void TooDeep(int line);

@@ -152,6 +152,8 @@ struct EmbeddedConnection::Impl {
   void Release(const std::string& sql, sqlite3_stmt* st);
   void DrainOthers(EmbeddedStatement* except);
   void KeepViewTypes(const Translation& view);
+  std::string FileTable(const std::string& schema, const std::string& table) const;
+  const std::vector<std::pair<std::string, std::string>>& Columns(const std::string& schema, const std::string& table);
   void Exec(const std::string& sql);
   void RethrowPending() {
     if (pending) {
@@ -833,49 +835,56 @@ TranslatorEnv EmbeddedConnection::Impl::Env() {
     return r ? r->result : FieldType::Unknown;
   };
   env.isSchema = [this](const std::string& name) { return IsSchema(name); };
-  env.columns = [this](const std::string& schemaIn, const std::string& table) {
-    std::string schema = schemaIn.empty() || SameText(schemaIn, "ORVEX") ? std::string("main") : schemaIn;
-    std::string key = Upper(schema) + "." + Upper(table);
-    auto it = columnCache.find(key);
-    if (it != columnCache.end()) return it->second;
-    std::vector<std::pair<std::string, std::string>> cols;
-    if (SameText(schema, "main") || IsSchema(schema)) {
-      std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          const unsigned char* n = sqlite3_column_text(st, 1);
-          const unsigned char* t = sqlite3_column_text(st, 2);
-          cols.emplace_back(Upper(n ? reinterpret_cast<const char*>(n) : ""),
-                            t ? reinterpret_cast<const char*>(t) : "");
-        }
-      }
-      sqlite3_finalize(st);
-      st = nullptr;
-      // A view's computed DATE columns, as its CREATE VIEW left them.
-      bool untyped = false;
-      for (const auto& c : cols) untyped = untyped || c.second.empty();
-      if (untyped && sqlite3_prepare_v2(db, "SELECT column_name, type_name FROM main.orx_view_types WHERE view_name = ?1", -1, &st,
-                                        nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW)
-          for (auto& c : cols)
-            if (c.second.empty() && c.first == reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-              c.second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      }
-      sqlite3_finalize(st);
-    }
-    columnCache[key] = cols;
-    return cols;
-  };
+  env.columns = [this](const std::string& schema, const std::string& table) { return Columns(schema, table); };
   return env;
 }
 
+// The file's table of a schema's table: "SCHEMA.TABLE", ORVEX's as it is.
+std::string EmbeddedConnection::Impl::FileTable(const std::string& schema, const std::string& table) const {
+  if (schema.empty() || SameText(schema, "ORVEX")) return table;
+  return Upper(schema) + "." + table;
+}
+
+const std::vector<std::pair<std::string, std::string>>& EmbeddedConnection::Impl::Columns(const std::string& schema,
+                                                                                        const std::string& table) {
+  std::string file = FileTable(schema, table);
+  std::string key = Upper(file);
+  auto it = columnCache.find(key);
+  if (it != columnCache.end()) return it->second;
+  std::vector<std::pair<std::string, std::string>> cols;
+  if (schema.empty() || IsSchema(schema)) {
+    std::string sql = "PRAGMA main.table_info(\"" + StringReplace(file, "\"", "\"\"") + "\")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* n = sqlite3_column_text(st, 1);
+        const unsigned char* t = sqlite3_column_text(st, 2);
+        cols.emplace_back(Upper(n ? reinterpret_cast<const char*>(n) : ""), t ? reinterpret_cast<const char*>(t) : "");
+      }
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    // A view's computed DATE columns, as its CREATE VIEW left them.
+    bool untyped = false;
+    for (const auto& c : cols) untyped = untyped || c.second.empty();
+    if (untyped && sqlite3_prepare_v2(db, "SELECT column_name, type_name FROM main.orx_view_types WHERE view_name = ?1",
+                                      -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (auto& c : cols)
+          if (c.second.empty() && c.first == reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+            c.second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    }
+    sqlite3_finalize(st);
+  }
+  return columnCache[key] = std::move(cols);
+}
+
 void EmbeddedConnection::Impl::KeepViewTypes(const Translation& view) {
-  std::string key = Upper(view.viewSchema) + "." + Upper(view.viewName);
+  std::string key = Upper(view.viewName);
   std::vector<std::string> names;
   sqlite3_stmt* st = nullptr;
-  std::string info = "PRAGMA \"" + view.viewSchema + "\".table_info(\"" + view.viewName + "\")";
+  std::string info = "PRAGMA main.table_info(\"" + StringReplace(view.viewName, "\"", "\"\"") + "\")";
   if (sqlite3_prepare_v2(db, info.c_str(), -1, &st, nullptr) == SQLITE_OK)
     while (sqlite3_step(st) == SQLITE_ROW)
       names.push_back(Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
@@ -1298,18 +1307,9 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
   sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // One file for every schema: a transaction over several commits at once
+  // (attached WAL files commit one by one), and WAL lets second connections in.
   if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
-  for (const auto& s : impl_->options.schemas) {
-    if (SameText(s, "ORVEX")) continue;
-    std::string file = ":memory:";
-    if (!memory) {
-      std::filesystem::path p(path);
-      file = (p.parent_path() / (p.stem().string() + "." + s + p.extension().string())).string();
-    }
-    std::string q = StringReplace(file, "'", "''");
-    impl_->Exec("ATTACH DATABASE '" + q + "' AS " + s);
-    if (!memory) impl_->Exec("PRAGMA " + s + ".journal_mode=WAL");
-  }
   impl_->Exec("PRAGMA foreign_keys=ON");
   impl_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
@@ -1445,6 +1445,16 @@ bool EmbeddedConnection::HasBlockRunner() { return static_cast<bool>(GlobalBlock
 std::string EmbeddedConnection::Translate(const std::string& oracleSql) { return impl_->Translate(oracleSql)->sql; }
 
 sqlite3* EmbeddedConnection::Handle() const { return impl_->db; }
+
+std::string EmbeddedConnection::FileTableName(const std::string& schema, const std::string& table) const {
+  return impl_->FileTable(schema, table);
+}
+
+std::vector<std::pair<std::string, std::string>> EmbeddedConnection::TableColumns(const std::string& schema,
+                                                                                 const std::string& table) {
+  if (!schema.empty() && !impl_->IsSchema(schema)) return {};
+  return impl_->Columns(schema, table);
+}
 const EmbeddedOptions& EmbeddedConnection::Options() const { return impl_->options; }
 
 std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options) {

@@ -208,6 +208,24 @@ std::vector<std::pair<size_t, size_t>> SetAssignments(const Toks& t, size_t from
   return SplitTop(t, set + 1, end, [&](size_t k) { return t[k].t == T::Comma; });
 }
 
+// The tokens with each parenthesised subquery put through `rewrite`.
+Toks EachSubquery(const Toks& in, Toks (*rewrite)(const Toks&)) {
+  Toks t;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
+      size_t close = MatchParen(in, i);
+      Toks done = rewrite(Toks(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close)));
+      t.push_back(in[i]);
+      t.insert(t.end(), done.begin(), done.end());
+      t.push_back(in[close]);
+      i = close;
+    } else {
+      t.push_back(in[i]);
+    }
+  }
+  return t;
+}
+
 // ------------------------------------------------------------ (+) joins
 
 Toks RewriteOuterJoins(const Toks& in);
@@ -337,20 +355,7 @@ Toks RewriteOuterJoins(const Toks& in) {
     if (x.t == T::OuterJoin) { any = true; break; }
   if (!any) return in;
   // Subqueries first.
-  Toks t;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
-      size_t close = MatchParen(in, i);
-      Toks inner(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close));
-      Toks done = RewriteOuterJoins(inner);
-      t.push_back(in[i]);
-      t.insert(t.end(), done.begin(), done.end());
-      t.push_back(in[close]);
-      i = close;
-    } else {
-      t.push_back(in[i]);
-    }
-  }
+  Toks t = EachSubquery(in, RewriteOuterJoins);
   // Each block between set operators; a leading INSERT ... part stays.
   Toks out;
   auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
@@ -694,6 +699,46 @@ void RewriteDivision(Toks& t) {
   }
 }
 
+// ------------------------------------------------------------ function types
+
+// How the type of a function's result follows from its arguments: the one
+// table every inference below reads.
+enum class FnResult {
+  Number,
+  Date,
+  Text,
+  Rounded,   // ROUND, TRUNC: a DATE of a DATE, else a NUMBER
+  First,     // MAX, MIN: the first argument's type
+  Coalesce,  // NVL, COALESCE, GREATEST, LEAST: the first argument's; a NUMBER when all are
+  Nvl2,      // the second argument's
+  Decode,    // the first result's (a NULL there gives a text)
+};
+
+const FnResult* FunctionType(const std::string& upperName) {
+  using R = FnResult;
+  static const std::map<std::string, R> types = {
+      {"ABS", R::Number}, {"CEIL", R::Number}, {"FLOOR", R::Number}, {"MOD", R::Number}, {"POWER", R::Number},
+      {"SQRT", R::Number}, {"SIGN", R::Number}, {"EXP", R::Number}, {"LN", R::Number}, {"LOG", R::Number},
+      {"COUNT", R::Number}, {"SUM", R::Number}, {"AVG", R::Number}, {"LENGTH", R::Number}, {"INSTR", R::Number},
+      {"TO_NUMBER", R::Number}, {"MONTHS_BETWEEN", R::Number}, {"ASCII", R::Number}, {"STDDEV", R::Number},
+      {"VARIANCE", R::Number}, {"ROW_NUMBER", R::Number}, {"RANK", R::Number}, {"DENSE_RANK", R::Number},
+      {"ORX_CVN", R::Number}, {"ORX_DIV", R::Number}, {"ORX_NEXTVAL", R::Number}, {"ORX_CURRVAL", R::Number},
+      {"ORX_UID", R::Number}, {"ORX_COUNT_DISTINCT", R::Number},
+      {"TO_DATE", R::Date}, {"ADD_MONTHS", R::Date}, {"LAST_DAY", R::Date}, {"NEXT_DAY", R::Date},
+      {"ORX_SYSDATE", R::Date}, {"ORX_CVD", R::Date},
+      {"UPPER", R::Text}, {"LOWER", R::Text}, {"SUBSTR", R::Text}, {"LPAD", R::Text}, {"RPAD", R::Text},
+      {"TRIM", R::Text}, {"LTRIM", R::Text}, {"RTRIM", R::Text}, {"REPLACE", R::Text}, {"INITCAP", R::Text},
+      {"TRANSLATE", R::Text}, {"CHR", R::Text}, {"CONCAT", R::Text}, {"TO_CHAR", R::Text}, {"ORX_CAT", R::Text},
+      {"ORX_DATETEXT", R::Text}, {"SYS_CONTEXT", R::Text},
+      {"ROUND", R::Rounded}, {"TRUNC", R::Rounded},
+      {"MAX", R::First}, {"MIN", R::First},
+      {"NVL", R::Coalesce}, {"COALESCE", R::Coalesce}, {"GREATEST", R::Coalesce}, {"LEAST", R::Coalesce},
+      {"NVL2", R::Nvl2}, {"DECODE", R::Decode},
+  };
+  auto it = types.find(upperName);
+  return it == types.end() ? nullptr : &it->second;
+}
+
 // Whether an expression is surely a number (or a DATE, a day number here),
 // so arithmetic on it needs no conversion of a text.
 struct NumberInfer {
@@ -763,24 +808,22 @@ struct NumberInfer {
       size_t c = MatchParen(t, ce);
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && Expr(t, args[k].first, args[k].second); };
-      static const std::set<std::string> numeric = {
-          "ABS", "CEIL", "FLOOR", "ROUND", "TRUNC", "MOD", "POWER", "SQRT", "SIGN", "EXP", "LN", "LOG",
-          "COUNT", "SUM", "AVG", "LENGTH", "INSTR", "TO_NUMBER", "TO_DATE", "ADD_MONTHS", "LAST_DAY",
-          "MONTHS_BETWEEN", "NEXT_DAY", "ASCII", "STDDEV", "VARIANCE", "ROW_NUMBER", "RANK", "DENSE_RANK",
-          "ORX_CVN", "ORX_CVD", "ORX_DIV", "ORX_SYSDATE", "ORX_NEXTVAL", "ORX_CURRVAL", "ORX_UID"};
-      if (numeric.count(last)) return true;
-      if (last == "NVL" || last == "COALESCE" || last == "GREATEST" || last == "LEAST") {
-        for (size_t k = 0; k < args.size(); ++k)
-          if (!arg(k)) return false;
-        return !args.empty();
-      }
-      if (last == "MAX" || last == "MIN") return arg(0);
-      if (last == "NVL2") return arg(1) && arg(2);
-      if (last == "DECODE") {
-        if (args.size() < 3) return false;
-        for (size_t k = 2; k < args.size(); k += 2)
-          if (!arg(k)) return false;
-        return args.size() % 2 == 1 || arg(args.size() - 1);
+      const FnResult* r = FunctionType(last);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return true;
+        case FnResult::Text: return false;
+        case FnResult::Coalesce:
+          for (size_t k = 0; k < args.size(); ++k)
+            if (!arg(k)) return false;
+          return !args.empty();
+        case FnResult::First: return arg(0);
+        case FnResult::Nvl2: return arg(1) && arg(2);
+        case FnResult::Decode:
+          if (args.size() < 3) return false;
+          for (size_t k = 2; k < args.size(); k += 2)
+            if (!arg(k)) return false;
+          return args.size() % 2 == 1 || arg(args.size() - 1);
       }
       return false;
     }
@@ -983,14 +1026,15 @@ struct DateInfer {
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && IsDate(t, args[k].first, args[k].second); };
       if (parts.size() != 1) return routineDate && routineDate(JoinParts(parts, 0, parts.size()));
-      if (last == "TO_DATE" || last == "ADD_MONTHS" || last == "LAST_DAY" || last == "NEXT_DAY" ||
-          last == "ORX_SYSDATE" || last == "ORX_CVD")
-        return true;
-      if (last == "TRUNC" || last == "ROUND" || last == "NVL" || last == "COALESCE" ||
-          last == "GREATEST" || last == "LEAST" || last == "MAX" || last == "MIN")
-        return arg(0);
-      if (last == "NVL2") return arg(1);
-      if (last == "DECODE") return arg(2);
+      const FnResult* r = FunctionType(last);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Date: return true;
+        case FnResult::Number: case FnResult::Text: return false;
+        case FnResult::Rounded: case FnResult::First: case FnResult::Coalesce: return arg(0);
+        case FnResult::Nvl2: return arg(1);
+        case FnResult::Decode: return arg(2);
+      }
       return false;
     }
     if (ce != e) return false;
@@ -1381,14 +1425,16 @@ struct TypeInfer {
       size_t c = MatchParen(t, ce);
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && IsText(t, args[k].first, args[k].second); };
-      static const std::set<std::string> text = {"UPPER", "LOWER", "SUBSTR", "LPAD", "RPAD", "TRIM", "LTRIM",
-                                                 "RTRIM", "REPLACE", "INITCAP", "TRANSLATE", "CHR", "CONCAT",
-                                                 "TO_CHAR", "ORX_CAT", "ORX_DATETEXT", "SYS_CONTEXT"};
-      if (text.count(name)) return true;
-      if (name == "NVL" || name == "COALESCE" || name == "MAX" || name == "MIN") return arg(0);
-      if (name == "NVL2") return arg(1);
-      // DECODE takes the type of its first result; a NULL there makes it a text.
-      if (name == "DECODE") return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
+      const FnResult* r = FunctionType(name);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Text: return true;
+        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return false;
+        case FnResult::First: case FnResult::Coalesce: return arg(0);
+        case FnResult::Nvl2: return arg(1);
+        // DECODE takes the type of its first result; a NULL there makes it a text.
+        case FnResult::Decode: return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
+      }
       return false;
     }
     if (ce != e) return false;
@@ -1846,20 +1892,7 @@ Toks RewriteRownum(const Toks& in) {
   bool any = false;
   for (size_t i = 0; i < in.size() && !any; ++i) any = IsRownum(in, i);
   if (!any) return in;
-  Toks t;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
-      size_t close = MatchParen(in, i);
-      Toks done = RewriteRownum(Toks(in.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                     in.begin() + static_cast<std::ptrdiff_t>(close)));
-      t.push_back(in[i]);
-      t.insert(t.end(), done.begin(), done.end());
-      t.push_back(in[close]);
-      i = close;
-    } else {
-      t.push_back(in[i]);
-    }
-  }
+  Toks t = EachSubquery(in, RewriteRownum);
   auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
     return t[i].Is("UNION") || t[i].Is("MINUS") || t[i].Is("INTERSECT") || t[i].Is("EXCEPT");
   });
@@ -1998,6 +2031,39 @@ void SessionDefaults(Toks& t) {
   }
 }
 
+// All schemas live in one database file, so a transaction over several
+// commits at once and a view may read any of them: table T of schema S is
+// "S.T" there (ORVEX's tables keep their names). S.T in a FROM list, JOIN,
+// UPDATE or DELETE takes T as its alias when it has none, so T.col still
+// reads it; S.T.col is that T.col.
+std::string SchemaTable(const std::string& schema, const std::string& table) { return schema + "." + table; }
+
+bool MapSchemaChain(const Toks& t, size_t i, size_t ce, const TranslatorEnv& env, bool aliasTables, Toks& out) {
+  size_t n = (ce - i + 1) / 2;
+  if (n < 2 || n > 3 || !env.isSchema) return false;
+  auto parts = ChainParts(t, i, ce);
+  if (parts[0] == "ORVEX" || !env.isSchema(parts[0])) return false;
+  if (n == 3 || (ce < t.size() && t[ce].t == T::Dot)) {
+    // S.T.col, S.T.*: the table by its alias.
+    Tok table = t[i + 2];
+    table.sp = t[i].sp;
+    out.push_back(table);
+    for (size_t k = i + 3; k < ce; ++k) out.push_back(t[k]);
+    return true;
+  }
+  std::string name = SchemaTable(parts[0], parts[1]);
+  out.push_back(Mk(T::Ident, "\"" + StringReplace(name, "\"", "\"\"") + "\"", t[i].sp));
+  bool place = i > 0 && (t[i - 1].Is("FROM") || t[i - 1].Is("JOIN") || t[i - 1].Is("UPDATE") || t[i - 1].t == T::Comma);
+  bool aliased = ce < t.size() && (t[ce].Is("AS") || (IsAliasWord(t[ce]) && !IsClauseWord(t[ce])));
+  if (aliasTables && place && !aliased && !(ce < t.size() && t[ce].t == T::LParen)) {
+    out.push_back(Mk(T::Ident, "AS", true));
+    Tok alias = t[i + 2];
+    alias.sp = true;
+    out.push_back(alias);
+  }
+  return true;
+}
+
 // CREATE [OR REPLACE] [[NO]FORCE] VIEW v [(cols)] AS query: the query is
 // translated as any other; OR REPLACE drops the old view first.
 bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& env, Translation& tr) {
@@ -2016,12 +2082,9 @@ bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& e
   if (nb >= t.size() || !IsNamePart(t[nb])) throw EDatabaseError("ORA-00903: invalid table name", 903);
   size_t ne = ChainEnd(t, nb);
   auto parts = ChainParts(t, nb, ne);
-  std::string name;
-  for (size_t k = nb; k < ne; k += 2) {
-    if (k > nb) name += '.';
-    bool orvex = k + 1 < ne && t[k].t == T::Ident && UpperCase(t[k].s) == "ORVEX" && env.isSchema && env.isSchema("ORVEX");
-    name += orvex ? std::string("main") : t[k].s;
-  }
+  bool inSchema = parts.size() == 2 && parts[0] != "ORVEX" && env.isSchema && env.isSchema(parts[0]);
+  std::string viewName = inSchema ? SchemaTable(parts[0], parts[1]) : parts.back();
+  std::string name = "\"" + StringReplace(viewName, "\"", "\"\"") + "\"";
   size_t as = ne;
   std::string columns;
   if (as < t.size() && t[as].t == T::LParen) {
@@ -2038,8 +2101,7 @@ bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& e
   if (replace) tr.before.push_back("DROP VIEW IF EXISTS " + name);
   tr.sql = tr.plainSql = "CREATE VIEW " + name + columns + " AS " + body.sql;
   tr.dateItems = body.dateItems;
-  tr.viewSchema = parts.size() >= 2 && parts[0] != "ORVEX" ? parts[0] : "main";
-  tr.viewName = parts.back();
+  tr.viewName = viewName;
   return true;
 }
 
@@ -2163,26 +2225,19 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
   }
 
-  // CREATE [UNIQUE] INDEX [s.]ix ON [s.]t (...): SQLite puts the schema on
-  // the index only.
+  // CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
+  // as the schema files write it.
   if (ddl && t.size() > 4 && t[0].Is("CREATE")) {
     size_t k = t[1].Is("UNIQUE") ? 2 : 1;
-    if (k + 1 < t.size() && t[k].Is("INDEX")) {
-      size_t ix = k + 1;
-      size_t ixEnd = ChainEnd(t, ix);
-      if (ixEnd < t.size() && t[ixEnd].Is("ON") && ixEnd + 1 < t.size()) {
-        size_t tb = ixEnd + 1;
-        size_t tbEnd = ChainEnd(t, tb);
-        if (tbEnd - tb == 3) {
-          Tok schema = t[tb];
-          t.erase(t.begin() + static_cast<std::ptrdiff_t>(tb), t.begin() + static_cast<std::ptrdiff_t>(tb + 2));
-          t[tb].sp = true;
-          if (ixEnd - ix == 1) {
-            schema.sp = t[ix].sp;
-            t[ix].sp = false;
-            t.insert(t.begin() + static_cast<std::ptrdiff_t>(ix), {schema, Mk(T::Dot, ".")});
-          }
-        }
+    if (k + 1 < t.size() && t[k].Is("INDEX") && IsNamePart(t[k + 1])) {
+      size_t ixEnd = ChainEnd(t, k + 1);
+      size_t tb = ixEnd + 1;
+      if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
+          ChainEnd(t, tb) == tb + 1) {
+        Tok schema = t[k + 1];
+        schema.sp = t[tb].sp;
+        t[tb].sp = false;
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(tb), {schema, Mk(T::Dot, ".")});
       }
     }
   }
@@ -2287,6 +2342,13 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       out.push_back(t[i]);
       continue;
     }
+    if (ddl && IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot)) {
+      size_t ce = ChainEnd(t, i);
+      if (MapSchemaChain(t, i, ce, env, false, out)) {
+        i = ce - 1;
+        continue;
+      }
+    }
     if (ddl && x.t == T::Ident && UpperCase(x.s) == "ORVEX" && i + 1 < t.size() && t[i + 1].t == T::Dot &&
         !(i > 0 && t[i - 1].t == T::Dot) && env.isSchema && env.isSchema("ORVEX")) {
       out.push_back(Mk(T::Ident, "main", x.sp));
@@ -2346,6 +2408,10 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
           throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
         if (call && parts.size() == 2 && StartsText("PKG_", parts[0]))
           throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
+        if (MapSchemaChain(t, i, ce, env, true, out)) {
+          i = ce - 1;
+          continue;
+        }
       }
       if (parts.size() == 1 && x.t == T::Ident && !call && !(ce < t.size() && t[ce].t == T::Dot)) {
         bool afterAs = i > 0 && t[i - 1].Is("AS");

@@ -210,5 +210,22 @@ TEST_F(DialectConstructsTest, CreateOrReplaceView) {
   EXPECT_EQ(Rows("create view v_bind as select :x x from dual"), "ORA-01027");
 }
 
+// Every schema lives in the one database file: a view and a foreign key may
+// cross schemas.
+TEST_F(DialectConstructsTest, ViewsAndKeysAcrossSchemas) {
+  Exec("CREATE OR REPLACE VIEW ORVEX_VEN.V_PEDIDO_CLIENTE AS SELECT P.SEQUENCIAL_PEDIDO, C.NOME "
+       "FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.CLIENTE C WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE(+)");
+  EXPECT_EQ(Rows("select * from orvex_ven.v_pedido_cliente order by 1"),
+            "1|Açougue São João;2|<null>;3|Açougue São João : ftInteger ftString");
+  Exec("CREATE TABLE ORVEX_VEN.ITEM (SEQUENCIAL_PEDIDO NUMBER(9), CODIGO_CLIENTE NUMBER(9) "
+       "REFERENCES ORVEX_FIN.CLIENTE (CODIGO_CLIENTE))");
+  Exec("CREATE UNIQUE INDEX ORVEX_FIN.UK_CLIENTE ON ORVEX_FIN.CLIENTE (CODIGO_CLIENTE)");
+  Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (1, 10)");
+  EXPECT_THROW(Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (2, 77)"), EDatabaseError);
+  EXPECT_EQ(Rows("select orvex_ven.item.sequencial_pedido, cliente.nome from orvex_ven.item, orvex_fin.cliente "
+                 "where orvex_ven.item.codigo_cliente = cliente.codigo_cliente"),
+            "1|Açougue São João : ftInteger ftString");
+}
+
 }  // namespace
 }  // namespace orvex::db::testing

@@ -829,7 +829,7 @@ TEST_F(DialectTest, BlocksGoToTheRegisteredRunner) {
 
 TEST_F(DialectTest, TranslationIsCachedPerText) {
   std::string a = conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p");
-  EXPECT_EQ(a, "select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = orx_cvn(?1)");
+  EXPECT_EQ(a, "select nvl(obs, 'x') from \"ORVEX_VEN.PEDIDO\" AS pedido where sequencial_pedido = orx_cvn(?1)");
   EXPECT_EQ(conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p"), a);
 }
 

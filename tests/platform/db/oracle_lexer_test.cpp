@@ -46,9 +46,10 @@ TEST(OracleLexer, SplitsTheLibrarysText) {
   EXPECT_EQ(TextValue("'it''s'"), "it's");
 }
 
-// The translator, the block reader, parameter scanning and the ODBC rewrite
-// read the same text the same way: an unterminated comment, text or quoted
-// name is one error, never a statement that runs to the end of the text.
+// The translator, the block reader and the ODBC rewrite read the same text
+// the same way: an unterminated comment, text or quoted name is one error,
+// never a statement that runs to the end of the text. Parameter scanning,
+// done as the lines are added, lists the markers before it.
 TEST(OracleLexer, EveryReaderGivesTheSameErrorForUnterminatedText) {
   const std::pair<const char*, int> cases[] = {
       {"select 1 from dual /* :X", 1742},
@@ -58,7 +59,6 @@ TEST(OracleLexer, EveryReaderGivesTheSameErrorForUnterminatedText) {
   };
   auto conn = embedded::OpenEmbedded({});
   const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> readers = {
-      {"ScanParamNames", [](const std::string& s) { ScanParamNames(s); }},
       {"ODBC markers", [](const std::string& s) { odbc::ToPositionalMarkers(s); }},
       {"translator", [&](const std::string& s) { conn->Translate(s); }},
   };
@@ -72,6 +72,7 @@ TEST(OracleLexer, EveryReaderGivesTheSameErrorForUnterminatedText) {
       expected = e.Message();
     }
     ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(ScanParamNames(sql).empty());
     for (const auto& [name, read] : readers) {
       SCOPED_TRACE(name);
       try {
@@ -112,6 +113,7 @@ TEST(OracleLexer, NestingDeeperThanTheLimitIsRefused) {
     }
   }
   EXPECT_THROW(ScanParamNames(nested(20000)), LexError);
+  EXPECT_EQ(ScanParamNames("select :a, ':b' from t where c = :c /* :d"), (std::vector<std::string>{"a", "c"}));
   EXPECT_THROW(plsql::Tokenize("begin x := " + nested(20000) + "; end;"), plsql::PlsqlError);
   // Long runs of signs are read without recursion.
   std::string signs;

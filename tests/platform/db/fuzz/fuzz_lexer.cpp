@@ -1,6 +1,7 @@
-// libFuzzer target for the one lexer of Oracle text and its four readers:
-// each either reads the input or raises the lexer's error, and all four
-// agree on which; the binds they find agree too. ASan watches memory.
+// libFuzzer target for the one lexer of Oracle text and its readers: the
+// ODBC rewrite reads the input or raises the lexer's error as the lexer
+// does, the binds they find agree, parameter scanning and the block reader
+// never fail otherwise. ASan watches memory.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto agrees = [&](bool ok) {
     if (ok != lexed) std::abort();
   };
+  // Parameter scanning reads an unfinished text up to where it breaks off.
   try {
     auto names = ScanParamNames(sql);
-    if (names.size() > binds) std::abort();
-    agrees(true);
+    if (lexed && names.size() > binds) std::abort();
   } catch (const oracle::LexError&) {
-    agrees(false);
+    agrees(false);  // nested too deeply
   }
   try {
     auto m = odbc::ToPositionalMarkers(sql);

@@ -1,1 +1,0 @@
-select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = orx_cvn(?1)

@@ -1,1 +1,0 @@
-select 1 from orvex_ven.pedido where rownum = 1
