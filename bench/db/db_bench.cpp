@@ -32,7 +32,7 @@ struct Fixture {
     sqlite3* db = conn->Handle();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH VALUES (?1, ?2, ?3, ?4)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO \"ORVEX_VEN.BENCH\" VALUES (?1, ?2, ?3, ?4)", -1, &st, nullptr);
     for (int i = 1; i <= kScanRows; ++i) {
       std::string nome = "Cliente numero " + std::to_string(i);
       sqlite3_bind_int(st, 1, i);
@@ -56,7 +56,7 @@ Fixture& F() {
 double ScanRaw() {
   sqlite3* db = F().conn->Handle();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM \"ORVEX_VEN.BENCH\"", -1, &st, nullptr);
   int64_t sum = 0;
   std::string nome;
   double total = 0;
@@ -92,7 +92,7 @@ double InsertRaw() {
   sqlite3* db = F().conn->Handle();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
+  sqlite3_prepare_v2(db, "INSERT INTO \"ORVEX_VEN.BENCH_INS\" (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
                      &st, nullptr);
   for (int i = 0; i < kInserts; ++i) {
     std::string nome = "Produto " + std::to_string(i);

@@ -1,8 +1,7 @@
 #include "platform/db/driver.h"
 
-#include <cctype>
-
 #include "platform/base/text.h"
+#include "platform/db/oracle_lexer.h"
 
 namespace orvex::db {
 
@@ -81,50 +80,17 @@ int64_t Connection::ExecuteDirect(const std::string& sql) {
   return ExecuteDirect(sql, none);
 }
 
-static bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
 std::vector<std::string> ScanParamNames(const std::string& sql) {
   std::vector<std::string> names;
-  const size_t n = sql.size();
-  size_t i = 0;
-  while (i < n) {
-    char c = sql[i];
-    if (c == '\'' || c == '"') {
-      char q = c;
-      ++i;
-      while (i < n) {
-        if (sql[i] == q) {
-          if (i + 1 < n && sql[i + 1] == q) { i += 2; continue; }
-          break;
-        }
-        ++i;
-      }
-      ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      auto e = sql.find("*/", i + 2);
-      i = e == std::string::npos ? n : e + 2;
-    } else if (c == ':') {
-      if (i + 1 < n && (sql[i + 1] == ':' || sql[i + 1] == '=')) { i += 2; continue; }
-      if (i > 0 && sql[i - 1] == ':') { ++i; continue; }
-      size_t s = i + 1;
-      size_t e = s;
-      while (e < n && IsNameChar(sql[e])) ++e;
-      if (e > s) {
-        std::string name = sql.substr(s, e - s);
-        bool seen = false;
-        for (const auto& x : names)
-          if (SameText(x, name)) { seen = true; break; }
-        if (!seen) names.push_back(name);
-      }
-      i = e;
-    } else {
-      ++i;
-    }
+  // The lines of a statement are scanned as they are added: one may end
+  // inside a comment that the next closes. Running it raises the error.
+  for (const auto& x : oracle::Lex(sql, true)) {
+    if (x.kind != oracle::Lx::Bind) continue;
+    std::string name(oracle::BindName(x.Raw(sql)));
+    bool seen = false;
+    for (const auto& have : names)
+      if (SameText(have, name)) { seen = true; break; }
+    if (!seen) names.push_back(std::move(name));
   }
   return names;
 }

@@ -223,6 +223,8 @@ public:
 // Scans a statement text for its :name parameters the way the engines do:
 // not inside quotes or comments, not "::" and not ":=" (PL/SQL assignment).
 // Names are returned each once, in order of first appearance, as written.
+// A text that ends inside a comment, text or quoted name gives the names
+// before it (the statement raises when it runs).
 std::vector<std::string> ScanParamNames(const std::string& sql);
 
 }  // namespace orvex::db

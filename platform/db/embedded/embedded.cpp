@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,11 @@
 #include "platform/db/embedded/functions.h"
 #include "platform/db/embedded/guarded.h"
 #include "platform/db/embedded/translate.h"
+#include "platform/db/embedded/window.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace orvex::db::embedded {
 
@@ -153,6 +159,9 @@ struct EmbeddedConnection::Impl {
   sqlite3_stmt* Acquire(const std::string& sql);
   void Release(const std::string& sql, sqlite3_stmt* st);
   void DrainOthers(EmbeddedStatement* except);
+  void KeepViewTypes(const Translation& view);
+  std::string FileTable(const std::string& schema, const std::string& table) const;
+  const std::vector<std::pair<std::string, std::string>>& Columns(const std::string& schema, const std::string& table);
   void Exec(const std::string& sql);
   void RethrowPending() {
     if (pending) {
@@ -443,6 +452,7 @@ public:
       case StatementKind::AlterSession: impl_->nlsDateFormat = tr_->sessionValue; return;
       default: break;
     }
+    for (const auto& sql : tr_->before) impl_->Exec(sql);
     resolved_.resize(tr_->params.size());
     bool needsConversion = false, forNumbers = false;
     for (size_t k = 0; k < tr_->params.size(); ++k) {
@@ -503,7 +513,10 @@ public:
       }
       throw;
     }
-    if (tr_->kind == StatementKind::Ddl) impl_->InvalidateSchema();
+    if (tr_->kind == StatementKind::Ddl) {
+      impl_->InvalidateSchema();
+      if (!tr_->viewName.empty()) impl_->KeepViewTypes(*tr_);
+    }
   }
 
   bool HasResultSet() const override { return hasResult_; }
@@ -616,6 +629,11 @@ private:
       if (c.type == FieldType::Unknown) {
         if (static_cast<size_t>(i) < tr_->dateItems.size() && tr_->dateItems[static_cast<size_t>(i)]) {
           c.type = FieldType::DateTime;
+        } else if (const Bind* b = static_cast<size_t>(i) < tr_->bindItems.size() ? BindOfItem(tr_->bindItems[static_cast<size_t>(i)]) : nullptr;
+                   b && !b->value.IsNullOrEmpty() &&
+                   (b->type == FieldType::Date || b->type == FieldType::DateTime ||
+                    (b->type == FieldType::Unknown && b->value.Type() == VarType::Date))) {
+          c.type = FieldType::DateTime;
         } else if (haveRow_) {
           switch (sqlite3_column_type(st_, i)) {
             case SQLITE_INTEGER: case SQLITE_FLOAT: c.type = FieldType::Float; break;
@@ -628,6 +646,14 @@ private:
     }
     kinds_.resize(columns_.size());
     for (size_t i = 0; i < columns_.size(); ++i) kinds_[i] = KindOf(columns_[i].type);
+  }
+
+  // The bind an item selects (through inline views), by name.
+  const Bind* BindOfItem(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (size_t k = 0; k < tr_->params.size() && k < resolved_.size(); ++k)
+      if (SameText(tr_->params[k], name)) return resolved_[k];
+    return nullptr;
   }
 
   // How a column's common storage classes go to a row writer; the rest go as
@@ -696,7 +722,7 @@ private:
       throw EDatabaseError(
           "Embedded database: PL/SQL blocks (BEGIN/DECLARE ... END) cannot run: no PL/SQL block runner is registered",
           6550);
-    BlockContext ctx{*impl_->self, oracle_, binds, 0};
+    BlockContext ctx{*impl_->self, tr_->block.empty() ? oracle_ : tr_->block, binds, 0};
     runner(ctx);
     rows_ = ctx.rowsAffected;
   }
@@ -839,30 +865,73 @@ TranslatorEnv EmbeddedConnection::Impl::Env() {
     return r->IsTable();
   };
   env.tableFunction = [this](const std::string& name) { return EnsureTableModule(name); };
-  env.isSchema = [this](const std::string& name) { return IsSchema(name); };
-  env.columns = [this](const std::string& schemaIn, const std::string& table) {
-    std::string schema = schemaIn.empty() || SameText(schemaIn, "ORVEX") ? std::string("main") : schemaIn;
-    std::string key = Upper(schema) + "." + Upper(table);
-    auto it = columnCache.find(key);
-    if (it != columnCache.end()) return it->second;
-    std::vector<std::pair<std::string, std::string>> cols;
-    if (SameText(schema, "main") || IsSchema(schema)) {
-      std::string sql = "PRAGMA \"" + schema + "\".table_info(\"" + table + "\")";
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-          const unsigned char* n = sqlite3_column_text(st, 1);
-          const unsigned char* t = sqlite3_column_text(st, 2);
-          cols.emplace_back(Upper(n ? reinterpret_cast<const char*>(n) : ""),
-                            t ? reinterpret_cast<const char*>(t) : "");
-        }
-      }
-      sqlite3_finalize(st);
-    }
-    columnCache[key] = cols;
-    return cols;
+  env.routineResult = [this](const std::string& name) {
+    auto r = routines->Find(name);
+    return r ? r->result : FieldType::Unknown;
   };
+  env.isSchema = [this](const std::string& name) { return IsSchema(name); };
+  env.columns = [this](const std::string& schema, const std::string& table) { return Columns(schema, table); };
   return env;
+}
+
+// The file's table of a schema's table: "SCHEMA.TABLE", ORVEX's as it is.
+std::string EmbeddedConnection::Impl::FileTable(const std::string& schema, const std::string& table) const {
+  if (schema.empty() || SameText(schema, "ORVEX")) return table;
+  return Upper(schema) + "." + table;
+}
+
+const std::vector<std::pair<std::string, std::string>>& EmbeddedConnection::Impl::Columns(const std::string& schema,
+                                                                                        const std::string& table) {
+  std::string file = FileTable(schema, table);
+  std::string key = Upper(file);
+  auto it = columnCache.find(key);
+  if (it != columnCache.end()) return it->second;
+  std::vector<std::pair<std::string, std::string>> cols;
+  if (schema.empty() || IsSchema(schema)) {
+    std::string sql = "PRAGMA main.table_info(\"" + StringReplace(file, "\"", "\"\"") + "\")";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* n = sqlite3_column_text(st, 1);
+        const unsigned char* t = sqlite3_column_text(st, 2);
+        cols.emplace_back(Upper(n ? reinterpret_cast<const char*>(n) : ""), t ? reinterpret_cast<const char*>(t) : "");
+      }
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    // A view's computed DATE columns, as its CREATE VIEW left them.
+    bool untyped = false;
+    for (const auto& c : cols) untyped = untyped || c.second.empty();
+    if (untyped && sqlite3_prepare_v2(db, "SELECT column_name, type_name FROM main.orx_view_types WHERE view_name = ?1",
+                                      -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW)
+        for (auto& c : cols)
+          if (c.second.empty() && c.first == reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+            c.second = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    }
+    sqlite3_finalize(st);
+  }
+  return columnCache[key] = std::move(cols);
+}
+
+void EmbeddedConnection::Impl::KeepViewTypes(const Translation& view) {
+  std::string key = Upper(view.viewName);
+  std::vector<std::string> names;
+  sqlite3_stmt* st = nullptr;
+  std::string info = "PRAGMA main.table_info(\"" + StringReplace(view.viewName, "\"", "\"\"") + "\")";
+  if (sqlite3_prepare_v2(db, info.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW)
+      names.push_back(Upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+  sqlite3_finalize(st);
+  BindList b{{"V", Value(key)}};
+  self->ExecuteDirect("DELETE FROM orx_view_types WHERE view_name = :V", b);
+  for (size_t i = 0; i < names.size() && i < view.dateItems.size(); ++i) {
+    if (!view.dateItems[i]) continue;
+    BindList row{{"V", Value(key)}, {"C", Value(names[i])}};
+    self->ExecuteDirect("INSERT INTO orx_view_types (view_name, column_name, type_name) VALUES (:V, :C, 'DATE')", row);
+  }
+  columnCache.clear();
 }
 
 std::shared_ptr<const Translation> EmbeddedConnection::Impl::Translate(const std::string& sql) {
@@ -1117,13 +1186,81 @@ void FnUser(sqlite3_context* ctx, int, sqlite3_value**) {
 
 void FnUid(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, ImplOf(ctx)->uid); }
 
+std::string MachineName() {
+#ifdef _WIN32
+  const char* n = std::getenv("COMPUTERNAME");
+  return n ? n : "";
+#else
+  char buf[256] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return "";
+  return buf;
+#endif
+}
+
+std::string OsUser() {
+  for (const char* var : {"USER", "USERNAME", "LOGNAME"})
+    if (const char* v = std::getenv(var); v && *v) return v;
+  return "";
+}
+
+// SYS_CONTEXT('USERENV', name), answered from this connection: the machine
+// is both server and client, the database is the file.
+void FnSysContext(sqlite3_context* ctx, int, sqlite3_value** a) {
+  auto* impl = ImplOf(ctx);
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  std::string ns = UpperCase(reinterpret_cast<const char*>(sqlite3_value_text(a[0])));
+  std::string name = UpperCase(Trim(reinterpret_cast<const char*>(sqlite3_value_text(a[1]))));
+  if (ns != "USERENV") return sqlite3_result_null(ctx);  // a namespace nobody set
+  std::string v;
+  if (auto it = impl->options.userEnv.find(name); it != impl->options.userEnv.end()) {
+    v = it->second;
+  } else if (name == "SERVER_HOST" || name == "HOST" || name == "TERMINAL") {
+    v = MachineName();
+  } else if (name == "DB_NAME" || name == "INSTANCE_NAME" || name == "DB_UNIQUE_NAME") {
+    const std::string& path = impl->options.path;
+    v = path.empty() || path == ":memory:" ? std::string("ORVEX") : UpperCase(std::filesystem::path(path).stem().string());
+  } else if (name == "OS_USER") {
+    v = OsUser();
+  } else if (name == "SESSION_USER" || name == "CURRENT_USER" || name == "CURRENT_SCHEMA") {
+    v = impl->user;
+  } else if (name == "SESSION_USERID" || name == "CURRENT_USERID") {
+    v = std::to_string(impl->uid);
+  } else if (name == "IP_ADDRESS") {
+    v = "127.0.0.1";
+  } else {
+    return sqlite3_result_error(ctx, ("ORA-02003: invalid USERENV parameter (" + name + ")").c_str(), -1);
+  }
+  if (v.empty()) return sqlite3_result_null(ctx);
+  sqlite3_result_text(ctx, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+// The routine is looked up once per statement: SQLite keeps it beside the
+// constant name argument for every further row.
 void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
   auto* impl = ImplOf(ctx);
-  std::string name = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
   std::vector<Value> args;
+  args.reserve(static_cast<size_t>(n > 0 ? n - 1 : 0));
   for (int i = 1; i < n; ++i) args.push_back(FromSqlite(a[i]));
   try {
-    ToSqlite(ctx, impl->routines->Call(*impl->self, name, args));
+    auto* r = static_cast<Routine*>(sqlite3_get_auxdata(ctx, 0));
+    if (!r) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+      auto found = impl->routines->Find(name);
+      if (!found || !found->scalar) {
+        impl->routines->Call(*impl->self, name, args);  // raises naming it
+        return sqlite3_result_null(ctx);
+      }
+      sqlite3_set_auxdata(ctx, 0, new Routine(std::move(*found)), [](void* p) { delete static_cast<Routine*>(p); });
+      r = static_cast<Routine*>(sqlite3_get_auxdata(ctx, 0));
+      if (!r) {
+        // SQLite could not keep it (out of memory): this row only.
+        found = impl->routines->Find(name);
+        RoutineCall call{*impl->self, args, found->name};
+        return ToSqlite(ctx, found->scalar(call));
+      }
+    }
+    RoutineCall call{*impl->self, args, r->name};
+    ToSqlite(ctx, r->scalar(call));
   } catch (const std::exception& e) {
     impl->pending = std::current_exception();
     sqlite3_result_error(ctx, e.what(), -1);
@@ -1231,23 +1368,16 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
   sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // One file for every schema: a transaction over several commits at once
+  // (attached WAL files commit one by one), and WAL lets second connections in.
   if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
-  for (const auto& s : impl_->options.schemas) {
-    if (SameText(s, "ORVEX")) continue;
-    std::string file = ":memory:";
-    if (!memory) {
-      std::filesystem::path p(path);
-      file = (p.parent_path() / (p.stem().string() + "." + s + p.extension().string())).string();
-    }
-    std::string q = StringReplace(file, "'", "''");
-    impl_->Exec("ATTACH DATABASE '" + q + "' AS " + s);
-    if (!memory) impl_->Exec("PRAGMA " + s + ".journal_mode=WAL");
-  }
   impl_->Exec("PRAGMA foreign_keys=ON");
   impl_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
   impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");
+  impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_view_types (view_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+              "type_name TEXT NOT NULL, PRIMARY KEY (view_name, column_name))");
   RegisterOracleFunctions(impl_->db);
   auto reg = [&](const char* name, int n, void (*fn)(sqlite3_context*, int, sqlite3_value**), bool det) {
     sqlite3_create_function_v2(impl_->db, name, n, SQLITE_UTF8 | (det ? SQLITE_DETERMINISTIC : 0), impl_.get(),
@@ -1264,6 +1394,8 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   reg("orx_nextval", 1, Guarded<FnNextval>, false);
   reg("orx_datetext", 1, Guarded<FnDateText>, false);  // reads the session format
   reg("orx_currval", 1, Guarded<FnCurrval>, false);
+  reg("sys_context", 2, Guarded<FnSysContext>, false);
+  RegisterWindowFunctions(impl_->db);
 }
 
 EmbeddedConnection::~EmbeddedConnection() {
@@ -1377,6 +1509,16 @@ bool EmbeddedConnection::HasBlockRunner() { return static_cast<bool>(GlobalBlock
 std::string EmbeddedConnection::Translate(const std::string& oracleSql) { return impl_->Translate(oracleSql)->sql; }
 
 sqlite3* EmbeddedConnection::Handle() const { return impl_->db; }
+
+std::string EmbeddedConnection::FileTableName(const std::string& schema, const std::string& table) const {
+  return impl_->FileTable(schema, table);
+}
+
+std::vector<std::pair<std::string, std::string>> EmbeddedConnection::TableColumns(const std::string& schema,
+                                                                                 const std::string& table) {
+  if (!schema.empty() && !impl_->IsSchema(schema)) return {};
+  return impl_->Columns(schema, table);
+}
 const EmbeddedOptions& EmbeddedConnection::Options() const { return impl_->options; }
 
 std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options) {

@@ -1,6 +1,8 @@
 #pragma once
-// The embedded backend: SQLite running the library's Oracle text. Schemas are
-// attached databases (ORVEX lives in the main one), DATE values are stored as
+// The embedded backend: SQLite running the library's Oracle text. All schemas
+// are in one database file, table T of schema S named "S.T" there (ORVEX's
+// tables keep their names), so a commit over schemas is atomic and views may
+// join them. DATE values are stored as
 // day numbers (TDateTime), each distinct statement text is translated once
 // and its prepared statements reused. A construct the translator does not
 // know fails with an error naming it.
@@ -24,12 +26,14 @@ const std::vector<std::string>& DefaultSchemas();
 
 struct EmbeddedOptions {
   // Database file; empty or ":memory:" for a private in-memory database.
-  // Schema S of file "x.db" is the file "x.S.db" beside it.
   std::string path;
   std::vector<std::string> schemas = DefaultSchemas();
   int busyTimeoutMs = 5000;
   std::string user = "ORVEX";  // USER
   int uid = 1;                 // UID
+  // SYS_CONTEXT('USERENV', name) answers that replace the connection's own
+  // (upper-case names: SERVER_HOST, HOST, DB_NAME, OS_USER, ...).
+  std::map<std::string, std::string> userEnv;
 };
 
 class EmbeddedConnection;
@@ -95,6 +99,12 @@ public:
   std::string Translate(const std::string& oracleSql);
 
   sqlite3* Handle() const;
+  // Table T of schema S in the database file: "S.T" (ORVEX's: T), for
+  // statements that go to the handle itself.
+  std::string FileTableName(const std::string& schema, const std::string& table) const;
+  // A table's columns (upper-case names) and declared types; none when the
+  // schema or the table is unknown.
+  std::vector<std::pair<std::string, std::string>> TableColumns(const std::string& schema, const std::string& table);
   const EmbeddedOptions& Options() const;
 
   struct Impl;

@@ -55,6 +55,14 @@ std::optional<Routine> RoutineRegistry::Find(const std::string& writtenName) con
   return std::nullopt;
 }
 
+void RoutineRegistry::SetResultType(const std::string& qualifiedName, FieldType type) {
+  std::lock_guard lock(mutex_);
+  auto it = routines_.find(UpperCase(qualifiedName));
+  if (it == routines_.end()) throw EDatabaseError("Embedded database: no routine " + UpperCase(qualifiedName) + " to type");
+  it->second.result = type;
+  ++version_;
+}
+
 uint64_t RoutineRegistry::Version() const { return version_.load(); }
 
 Value RoutineRegistry::Call(EmbeddedConnection& connection, const std::string& writtenName,

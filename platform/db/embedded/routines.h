@@ -43,6 +43,9 @@ struct Routine {
   std::vector<ColumnInfo> columns;  // of a table routine
   // 0-based positions of OUT / IN OUT arguments.
   std::vector<int> outArgs;
+  // A function's declared result (a DATE must be told: it travels as a day
+  // number); Unknown when not told.
+  FieldType result = FieldType::Unknown;
   bool IsTable() const { return static_cast<bool>(table); }
 };
 
@@ -57,6 +60,8 @@ public:
   void RegisterTable(const std::string& qualifiedName, std::vector<ColumnInfo> columns,
                      TableRoutine fn);
   void Unregister(const std::string& qualifiedName);
+  // Declares the result type of a registered function.
+  void SetResultType(const std::string& qualifiedName, FieldType type);
 
   // By the name as written in the text: an exact qualified match first, else
   // a unique registered name that ends with "." + the written name (a call

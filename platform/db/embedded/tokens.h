@@ -26,7 +26,8 @@ struct Tok {
 };
 using Toks = std::vector<Tok>;
 
-// Raises ORA-01756 / ORA-01740 for an unterminated text or quoted name.
+// The shared lexer's tokens (oracle_lexer.h), typed for the rewrites; raises
+// its error for an unterminated comment, text or quoted name.
 Toks Tokenize(const std::string& sql);
 
 // Raises EDatabaseError naming the construct.

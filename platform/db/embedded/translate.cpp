@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "platform/db/embedded/functions.h"
 #include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/tokens.h"
+#include "platform/db/oracle_lexer.h"
 
 namespace orvex::db::embedded {
 
@@ -19,104 +22,45 @@ void Unsupported(const std::string& what) {
   throw EDatabaseError("Embedded database: unsupported Oracle construct: " + what, 0, "HY000");
 }
 
-namespace {
-bool IdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IdentChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
-
-}  // namespace
-
 Toks Tokenize(const std::string& sql) {
   Toks out;
-  size_t i = 0, n = sql.size();
-  bool sp = false;
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(sql[i]);
-    if (std::isspace(c)) { sp = true; ++i; continue; }
-    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n' && sql[i] != '\r') ++i;
-      sp = true;
-      continue;
+  auto lexemes = oracle::Lex(sql);
+  out.reserve(lexemes.size());
+  int cases = 0;  // CASE ... END nests as deep as parentheses do
+  for (size_t k = 0; k < lexemes.size(); ++k) {
+    const auto& x = lexemes[k];
+    std::string_view raw = x.Raw(sql);
+    if (x.kind == oracle::Lx::Word && raw.size() <= 4) {
+      if (SameText(std::string(raw), "CASE") && ++cases > oracle::kMaxNesting) oracle::TooDeep(x.line);
+      if (SameText(std::string(raw), "END")) --cases;
     }
-    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      auto e = sql.find("*/", i + 2);
-      i = e == std::string::npos ? n : e + 2;
-      sp = true;
-      continue;
+    Tok t{T::Op, std::string(raw), x.spaceBefore};
+    t.begin = x.begin;
+    t.end = x.end;
+    switch (x.kind) {
+      case oracle::Lx::Word: t.t = T::Ident; break;
+      case oracle::Lx::QuotedName: t.t = T::Quoted; break;
+      case oracle::Lx::Text: t.t = T::String; break;
+      case oracle::Lx::Number: t.t = T::Number; break;
+      case oracle::Lx::Bind: t.t = T::Bind; t.s = std::string(oracle::BindName(raw)); break;
+      case oracle::Lx::Symbol:
+        if (raw == "(") {
+          // "(+)", blanks inside allowed.
+          if (k + 2 < lexemes.size() && lexemes[k + 1].Raw(sql) == "+" && lexemes[k + 2].Raw(sql) == ")") {
+            t.t = T::OuterJoin;
+            t.s = "(+)";
+            t.end = lexemes[k + 2].end;
+            k += 2;
+          } else {
+            t.t = T::LParen;
+          }
+        } else if (raw == ")") t.t = T::RParen;
+        else if (raw == ",") t.t = T::Comma;
+        else if (raw == ".") t.t = T::Dot;
+        else if (raw == ";") t.t = T::Semi;
+        else if (raw == "^=") t.s = "<>";
+        break;
     }
-    Tok t{T::Op, "", sp};
-    t.begin = i;
-    sp = false;
-    if (c == '\'') {
-      size_t s = i++;
-      while (i < n) {
-        if (sql[i] == '\'') {
-          if (i + 1 < n && sql[i + 1] == '\'') { i += 2; continue; }
-          break;
-        }
-        ++i;
-      }
-      if (i >= n) throw EDatabaseError("ORA-01756: quoted string not properly terminated", 1756);
-      ++i;
-      t.t = T::String;
-      t.s = sql.substr(s, i - s);
-    } else if (c == '"') {
-      size_t e = sql.find('"', i + 1);
-      if (e == std::string::npos) throw EDatabaseError("ORA-01740: missing double quote in identifier", 1740);
-      t.t = T::Quoted;
-      t.s = sql.substr(i, e - i + 1);
-      i = e + 1;
-    } else if (c == ':' && i + 1 < n && IdentChar(static_cast<unsigned char>(sql[i + 1]))) {
-      size_t s = ++i;
-      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-      t.t = T::Bind;
-      t.s = sql.substr(s, i - s);
-    } else if (IdentStart(c)) {
-      size_t s = i;
-      while (i < n && IdentChar(static_cast<unsigned char>(sql[i]))) ++i;
-      t.t = T::Ident;
-      t.s = sql.substr(s, i - s);
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
-      size_t s = i;
-      while (i < n && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
-      if (i < n && (sql[i] == 'e' || sql[i] == 'E') && i + 1 < n &&
-          (std::isdigit(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '-' || sql[i + 1] == '+')) {
-        i += 2;
-        while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
-      }
-      t.t = T::Number;
-      t.s = sql.substr(s, i - s);
-    } else if (c == '(') {
-      // "(+)" with optional blanks inside.
-      size_t j = i + 1;
-      while (j < n && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
-      if (j < n && sql[j] == '+') {
-        size_t k = j + 1;
-        while (k < n && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
-        if (k < n && sql[k] == ')') {
-          t.t = T::OuterJoin;
-          t.s = "(+)";
-          i = k + 1;
-          t.end = i;
-          out.push_back(t);
-          continue;
-        }
-      }
-      t.t = T::LParen;
-      t.s = "(";
-      ++i;
-    } else if (c == ')') { t.t = T::RParen; t.s = ")"; ++i; }
-    else if (c == ',') { t.t = T::Comma; t.s = ","; ++i; }
-    else if (c == '.') { t.t = T::Dot; t.s = "."; ++i; }
-    else if (c == ';') { t.t = T::Semi; t.s = ";"; ++i; }
-    else {
-      static const char* two[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>", "**"};
-      t.t = T::Op;
-      t.s = std::string(1, static_cast<char>(c));
-      for (const char* op : two)
-        if (i + 1 < n && sql[i] == op[0] && sql[i + 1] == op[1]) { t.s = op; break; }
-      i += t.s.size();
-    }
-    t.end = i;
     out.push_back(std::move(t));
   }
   return out;
@@ -264,6 +208,24 @@ std::vector<std::pair<size_t, size_t>> SetAssignments(const Toks& t, size_t from
   return SplitTop(t, set + 1, end, [&](size_t k) { return t[k].t == T::Comma; });
 }
 
+// The tokens with each parenthesised subquery put through `rewrite`.
+Toks EachSubquery(const Toks& in, Toks (*rewrite)(const Toks&)) {
+  Toks t;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
+      size_t close = MatchParen(in, i);
+      Toks done = rewrite(Toks(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close)));
+      t.push_back(in[i]);
+      t.insert(t.end(), done.begin(), done.end());
+      t.push_back(in[close]);
+      i = close;
+    } else {
+      t.push_back(in[i]);
+    }
+  }
+  return t;
+}
+
 // ------------------------------------------------------------ (+) joins
 
 Toks RewriteOuterJoins(const Toks& in);
@@ -393,20 +355,7 @@ Toks RewriteOuterJoins(const Toks& in) {
     if (x.t == T::OuterJoin) { any = true; break; }
   if (!any) return in;
   // Subqueries first.
-  Toks t;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
-      size_t close = MatchParen(in, i);
-      Toks inner(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close));
-      Toks done = RewriteOuterJoins(inner);
-      t.push_back(in[i]);
-      t.insert(t.end(), done.begin(), done.end());
-      t.push_back(in[close]);
-      i = close;
-    } else {
-      t.push_back(in[i]);
-    }
-  }
+  Toks t = EachSubquery(in, RewriteOuterJoins);
   // Each block between set operators; a leading INSERT ... part stays.
   Toks out;
   auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
@@ -463,6 +412,8 @@ bool IsKeyword(const Tok& t) { return t.t == T::Ident && Keywords().count(UpperC
 size_t PrimaryStart(const Toks& t, size_t e) {
   if (t[e].t == T::RParen) {
     size_t o = MatchParenBack(t, e);
+    // f(...) OVER (...): the window belongs to its call.
+    if (o >= 2 && t[o - 1].Is("OVER") && t[o - 2].t == T::RParen) return PrimaryStart(t, o - 2);
     if (o > 0 && (t[o - 1].t == T::Ident || t[o - 1].t == T::Quoted) && !IsKeyword(t[o - 1])) {
       size_t s = o - 1;
       while (s >= 2 && t[s - 1].t == T::Dot && IsNamePart(t[s - 2])) s -= 2;
@@ -484,10 +435,16 @@ size_t PrimaryStart(const Toks& t, size_t e) {
   return s;
 }
 
+// One past an OVER (...) at i, or i when there is none.
+size_t AfterWindow(const Toks& t, size_t i) {
+  if (i + 1 < t.size() && t[i].Is("OVER") && t[i + 1].t == T::LParen) return MatchParen(t, i + 1) + 1;
+  return i;
+}
+
 // One past the primary expression starting at b.
 size_t PrimaryEnd(const Toks& t, size_t b) {
+  while (b < t.size() && (t[b].IsOp("-") || t[b].IsOp("+"))) ++b;
   if (b >= t.size()) throw EDatabaseError("ORA-00936: missing expression", 936);
-  if (t[b].IsOp("-") || t[b].IsOp("+")) return PrimaryEnd(t, b + 1);
   if (t[b].t == T::LParen) return MatchParen(t, b) + 1;
   if (t[b].Is("CASE")) {
     int depth = 0;
@@ -499,7 +456,7 @@ size_t PrimaryEnd(const Toks& t, size_t b) {
   }
   if (IsNamePart(t[b])) {
     size_t e = ChainEnd(t, b);
-    if (e < t.size() && t[e].t == T::LParen) return MatchParen(t, e) + 1;
+    if (e < t.size() && t[e].t == T::LParen) return AfterWindow(t, MatchParen(t, e) + 1);
     return e;
   }
   return b + 1;
@@ -742,6 +699,46 @@ void RewriteDivision(Toks& t) {
   }
 }
 
+// ------------------------------------------------------------ function types
+
+// How the type of a function's result follows from its arguments: the one
+// table every inference below reads.
+enum class FnResult {
+  Number,
+  Date,
+  Text,
+  Rounded,   // ROUND, TRUNC: a DATE of a DATE, else a NUMBER
+  First,     // MAX, MIN: the first argument's type
+  Coalesce,  // NVL, COALESCE, GREATEST, LEAST: the first argument's; a NUMBER when all are
+  Nvl2,      // the second argument's
+  Decode,    // the first result's (a NULL there gives a text)
+};
+
+const FnResult* FunctionType(const std::string& upperName) {
+  using R = FnResult;
+  static const std::map<std::string, R> types = {
+      {"ABS", R::Number}, {"CEIL", R::Number}, {"FLOOR", R::Number}, {"MOD", R::Number}, {"POWER", R::Number},
+      {"SQRT", R::Number}, {"SIGN", R::Number}, {"EXP", R::Number}, {"LN", R::Number}, {"LOG", R::Number},
+      {"COUNT", R::Number}, {"SUM", R::Number}, {"AVG", R::Number}, {"LENGTH", R::Number}, {"INSTR", R::Number},
+      {"TO_NUMBER", R::Number}, {"MONTHS_BETWEEN", R::Number}, {"ASCII", R::Number}, {"STDDEV", R::Number},
+      {"VARIANCE", R::Number}, {"ROW_NUMBER", R::Number}, {"RANK", R::Number}, {"DENSE_RANK", R::Number},
+      {"ORX_CVN", R::Number}, {"ORX_DIV", R::Number}, {"ORX_NEXTVAL", R::Number}, {"ORX_CURRVAL", R::Number},
+      {"ORX_UID", R::Number}, {"ORX_COUNT_DISTINCT", R::Number},
+      {"TO_DATE", R::Date}, {"ADD_MONTHS", R::Date}, {"LAST_DAY", R::Date}, {"NEXT_DAY", R::Date},
+      {"ORX_SYSDATE", R::Date}, {"ORX_CVD", R::Date},
+      {"UPPER", R::Text}, {"LOWER", R::Text}, {"SUBSTR", R::Text}, {"LPAD", R::Text}, {"RPAD", R::Text},
+      {"TRIM", R::Text}, {"LTRIM", R::Text}, {"RTRIM", R::Text}, {"REPLACE", R::Text}, {"INITCAP", R::Text},
+      {"TRANSLATE", R::Text}, {"CHR", R::Text}, {"CONCAT", R::Text}, {"TO_CHAR", R::Text}, {"ORX_CAT", R::Text},
+      {"ORX_DATETEXT", R::Text}, {"SYS_CONTEXT", R::Text},
+      {"ROUND", R::Rounded}, {"TRUNC", R::Rounded},
+      {"MAX", R::First}, {"MIN", R::First},
+      {"NVL", R::Coalesce}, {"COALESCE", R::Coalesce}, {"GREATEST", R::Coalesce}, {"LEAST", R::Coalesce},
+      {"NVL2", R::Nvl2}, {"DECODE", R::Decode},
+  };
+  auto it = types.find(upperName);
+  return it == types.end() ? nullptr : &it->second;
+}
+
 // Whether an expression is surely a number (or a DATE, a day number here),
 // so arithmetic on it needs no conversion of a text.
 struct NumberInfer {
@@ -811,24 +808,22 @@ struct NumberInfer {
       size_t c = MatchParen(t, ce);
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && Expr(t, args[k].first, args[k].second); };
-      static const std::set<std::string> numeric = {
-          "ABS", "CEIL", "FLOOR", "ROUND", "TRUNC", "MOD", "POWER", "SQRT", "SIGN", "EXP", "LN", "LOG",
-          "COUNT", "SUM", "AVG", "LENGTH", "INSTR", "TO_NUMBER", "TO_DATE", "ADD_MONTHS", "LAST_DAY",
-          "MONTHS_BETWEEN", "NEXT_DAY", "ASCII", "STDDEV", "VARIANCE", "ROW_NUMBER", "RANK", "DENSE_RANK",
-          "ORX_CVN", "ORX_CVD", "ORX_DIV", "ORX_SYSDATE", "ORX_NEXTVAL", "ORX_CURRVAL", "ORX_UID"};
-      if (numeric.count(last)) return true;
-      if (last == "NVL" || last == "COALESCE" || last == "GREATEST" || last == "LEAST") {
-        for (size_t k = 0; k < args.size(); ++k)
-          if (!arg(k)) return false;
-        return !args.empty();
-      }
-      if (last == "MAX" || last == "MIN") return arg(0);
-      if (last == "NVL2") return arg(1) && arg(2);
-      if (last == "DECODE") {
-        if (args.size() < 3) return false;
-        for (size_t k = 2; k < args.size(); k += 2)
-          if (!arg(k)) return false;
-        return args.size() % 2 == 1 || arg(args.size() - 1);
+      const FnResult* r = FunctionType(last);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return true;
+        case FnResult::Text: return false;
+        case FnResult::Coalesce:
+          for (size_t k = 0; k < args.size(); ++k)
+            if (!arg(k)) return false;
+          return !args.empty();
+        case FnResult::First: return arg(0);
+        case FnResult::Nvl2: return arg(1) && arg(2);
+        case FnResult::Decode:
+          if (args.size() < 3) return false;
+          for (size_t k = 2; k < args.size(); k += 2)
+            if (!arg(k)) return false;
+          return args.size() % 2 == 1 || arg(args.size() - 1);
       }
       return false;
     }
@@ -920,7 +915,8 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
         ranges.emplace(s, i);
       }
       operand(i + 1);
-    } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size()) {
+    } else if ((t[i].IsOp("-") || t[i].IsOp("+")) && (i == 0 || !IsOperandEnd(t[i - 1])) && i + 1 < t.size() &&
+               !(i > 0 && (t[i - 1].IsOp("-") || t[i - 1].IsOp("+")))) {  // a run of signs: its operand once
       operand(i + 1);
     } else if ((t[i].Is("SUM") || t[i].Is("AVG")) && i + 1 < t.size() && t[i + 1].t == T::LParen &&
                !(i > 0 && t[i - 1].t == T::Dot)) {
@@ -948,7 +944,7 @@ void OracleNullOrdering(Toks& t) {
       else if (t[e].t == T::RParen) {
         if (depth == 0) break;
         --depth;
-      } else if (depth == 0 && (t[e].Is("ROWS") || t[e].Is("RANGE") || t[e].Is("GROUPS"))) {
+      } else if (depth == 0 && (t[e].Is("ROWS") || t[e].Is("RANGE") || t[e].Is("GROUPS") || t[e].Is("LIMIT"))) {
         break;
       }
     }
@@ -972,6 +968,8 @@ void OracleNullOrdering(Toks& t) {
 
 struct DateInfer {
   std::set<std::string> dateColumns;
+  // Whether a package routine returns a DATE.
+  std::function<bool(const std::string&)> routineDate;
 
   bool IsDate(const Toks& t, size_t b, size_t e) const {
     if (b >= e) return false;
@@ -1024,29 +1022,45 @@ struct DateInfer {
     std::string last = parts.back();
     if (ce < e && t[ce].t == T::LParen) {
       size_t c = MatchParen(t, ce);
-      if (c + 1 != e) return false;
+      if (AfterWindow(t, c + 1) != e) return false;
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && IsDate(t, args[k].first, args[k].second); };
-      if (parts.size() != 1) return false;
-      if (last == "TO_DATE" || last == "ADD_MONTHS" || last == "LAST_DAY" || last == "NEXT_DAY" ||
-          last == "ORX_SYSDATE" || last == "ORX_CVD")
-        return true;
-      if (last == "TRUNC" || last == "ROUND" || last == "NVL" || last == "COALESCE" ||
-          last == "GREATEST" || last == "LEAST" || last == "MAX" || last == "MIN")
-        return arg(0);
-      if (last == "NVL2") return arg(1);
-      if (last == "DECODE") return arg(2);
+      if (parts.size() != 1) return routineDate && routineDate(JoinParts(parts, 0, parts.size()));
+      const FnResult* r = FunctionType(last);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Date: return true;
+        case FnResult::Number: case FnResult::Text: return false;
+        case FnResult::Rounded: case FnResult::First: case FnResult::Coalesce: return arg(0);
+        case FnResult::Nvl2: return arg(1);
+        case FnResult::Decode: return arg(2);
+      }
       return false;
     }
     if (ce != e) return false;
     if (parts.size() == 1 && (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE"))
       return true;
+    if (parts.size() >= 2 && routineDate && routineDate(JoinParts(parts, 0, parts.size()))) return true;
     return dateColumns.count(last) > 0;
   }
 };
 
-std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
-  std::vector<bool> out;
+// What the translator knows of one select item's type: a DATE expression,
+// or a lone parameter (typed by its value when the statement runs).
+struct ItemType {
+  bool date = false;
+  std::string bind;
+  std::string name;  // the item's column name, upper case
+};
+
+std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth);
+
+// The select items of the statement's first query block, seen through its
+// inline views: a DATE selected from an inline view (or returned by a
+// package routine) is still a DATE.
+std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth) {
+  std::vector<ItemType> out;
+  if (depth > 64) return out;
   size_t sel = 0;
   while (sel < t.size() && !t[sel].Is("SELECT")) {
     if (t[sel].t == T::LParen) return out;
@@ -1061,6 +1075,10 @@ std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
     else if (d == 0 && (t[from].Is("FROM") || t[from].Is("INTO"))) break;
   }
   DateInfer inf;
+  inf.routineDate = [&env](const std::string& name) {
+    auto ty = env.routineResult ? env.routineResult(name) : FieldType::Unknown;
+    return ty == FieldType::Date || ty == FieldType::DateTime;
+  };
   if (env.columns) {
     std::set<std::string> seen;
     for (size_t i = 0; i < t.size(); ++i) {
@@ -1076,23 +1094,88 @@ std::vector<bool> InferDateItems(const Toks& t, const TranslatorEnv& env) {
       i = ce - 1;
     }
   }
+  // The FROM list's sources in order: a table's columns or an inline view's
+  // items, by alias.
+  struct Source {
+    std::string alias;
+    std::vector<ItemType> items;
+  };
+  std::vector<Source> sources;
+  std::map<std::string, std::string> bindColumns;  // inline-view column -> its parameter
+  if (from < t.size() && t[from].Is("FROM")) {
+    size_t end = from + 1;
+    for (int dd = 0; end < t.size(); ++end) {
+      if (t[end].t == T::LParen) ++dd;
+      else if (t[end].t == T::RParen) { if (--dd < 0) break; }
+      else if (dd == 0 && IsClauseWord(t[end])) break;
+    }
+    for (auto [b, e] : SplitTop(t, from + 1, end, [&](size_t i) { return t[i].t == T::Comma || t[i].Is("JOIN"); })) {
+      if (b >= e) continue;
+      Source src;
+      size_t last = e;
+      for (int dd = 0, i = static_cast<int>(b); i < static_cast<int>(e); ++i) {  // ON ... of a JOIN
+        if (t[i].t == T::LParen) ++dd;
+        else if (t[i].t == T::RParen) --dd;
+        else if (dd == 0 && t[i].Is("ON")) { last = static_cast<size_t>(i); break; }
+      }
+      size_t s = b;
+      while (s < last && (t[s].Is("LEFT") || t[s].Is("RIGHT") || t[s].Is("INNER") || t[s].Is("OUTER") ||
+                          t[s].Is("FULL") || t[s].Is("CROSS") || t[s].Is("NATURAL")))
+        ++s;
+      if (s >= last) continue;
+      if (t[s].t == T::LParen && s + 1 < last && (t[s + 1].Is("SELECT") || t[s + 1].Is("WITH"))) {
+        size_t close = MatchParen(t, s);
+        src.items = InferItems(Toks(t.begin() + static_cast<std::ptrdiff_t>(s + 1), t.begin() + static_cast<std::ptrdiff_t>(close)),
+                               env, depth + 1);
+        if (close + 1 < last && IsNamePart(t[last - 1])) src.alias = NamePart(t[last - 1]);
+        for (const auto& it : src.items) {
+          if (it.date) inf.dateColumns.insert(it.name);
+          if (!it.bind.empty()) bindColumns[it.name] = it.bind;
+        }
+      } else if (IsNamePart(t[s])) {
+        size_t ce = ChainEnd(t, s);
+        auto parts = ChainParts(t, s, ce);
+        src.alias = ce < last && IsNamePart(t[last - 1]) ? NamePart(t[last - 1]) : parts.back();
+        if (auto ref = AsTable(parts); ref && env.columns &&
+                                       (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
+          for (auto& [c, ty] : env.columns(ref->schema, ref->table)) src.items.push_back({TypeClass(ty) == "D", "", c});
+      }
+      sources.push_back(std::move(src));
+    }
+  }
   size_t b = sel + 1;
   if (b < from && (t[b].Is("DISTINCT") || t[b].Is("ALL") || t[b].Is("UNIQUE"))) ++b;
   for (auto [ib, ie] : SplitTop(t, b, from, [&](size_t i) { return t[i].t == T::Comma; })) {
+    // * and alias.*: the sources' columns.
+    if (ie == ib + 1 && t[ib].IsOp("*")) {
+      for (const auto& src : sources) out.insert(out.end(), src.items.begin(), src.items.end());
+      continue;
+    }
+    if (ie == ib + 3 && IsNamePart(t[ib]) && t[ib + 1].t == T::Dot && t[ib + 2].IsOp("*")) {
+      for (const auto& src : sources)
+        if (src.alias == NamePart(t[ib])) out.insert(out.end(), src.items.begin(), src.items.end());
+      continue;
+    }
     size_t e = ie;
+    ItemType item;
     // Drop an alias: "expr alias", "expr AS alias".
     if (e - ib >= 2 && IsNamePart(t[e - 1]) && !IsKeyword(t[e - 1]) &&
         (IsPrimaryEnd(t[e - 2]) || t[e - 2].Is("AS")) && t[e - 2].t != T::Dot) {
+      item.name = NamePart(t[e - 1]);
       --e;
       if (t[e - 1].Is("AS")) --e;
+    } else if (ib < ie && IsNamePart(t[ie - 1])) {
+      item.name = NamePart(t[ie - 1]);
     }
-    bool date = false;
+    if (e == ib + 1 && t[ib].t == T::Bind) item.bind = t[ib].s;
+    if (e > ib && IsNamePart(t[e - 1]) && ChainEnd(t, PrimaryStart(t, e - 1)) == e)
+      if (auto it = bindColumns.find(NamePart(t[e - 1])); it != bindColumns.end()) item.bind = it->second;
     try {
-      date = inf.IsDate(t, ib, e);
+      item.date = inf.IsDate(t, ib, e);
     } catch (const EDatabaseError&) {
-      date = false;
+      item.date = false;
     }
-    out.push_back(date);
+    out.push_back(std::move(item));
   }
   return out;
 }
@@ -1342,14 +1425,16 @@ struct TypeInfer {
       size_t c = MatchParen(t, ce);
       auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
       auto arg = [&](size_t k) { return k < args.size() && IsText(t, args[k].first, args[k].second); };
-      static const std::set<std::string> text = {"UPPER", "LOWER", "SUBSTR", "LPAD", "RPAD", "TRIM", "LTRIM",
-                                                 "RTRIM", "REPLACE", "INITCAP", "TRANSLATE", "CHR", "CONCAT",
-                                                 "TO_CHAR", "ORX_CAT", "ORX_DATETEXT"};
-      if (text.count(name)) return true;
-      if (name == "NVL" || name == "COALESCE" || name == "MAX" || name == "MIN") return arg(0);
-      if (name == "NVL2") return arg(1);
-      // DECODE takes the type of its first result; a NULL there makes it a text.
-      if (name == "DECODE") return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
+      const FnResult* r = FunctionType(name);
+      if (!r) return false;
+      switch (*r) {
+        case FnResult::Text: return true;
+        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return false;
+        case FnResult::First: case FnResult::Coalesce: return arg(0);
+        case FnResult::Nvl2: return arg(1);
+        // DECODE takes the type of its first result; a NULL there makes it a text.
+        case FnResult::Decode: return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
+      }
       return false;
     }
     if (ce != e) return false;
@@ -1583,6 +1668,443 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
   ApplyWraps(t, std::move(wraps));
 }
 
+// ------------------------------------------------------------ DML targets
+
+bool IsAliasWord(const Tok& x) { return IsNamePart(x) && !IsKeyword(x) && !x.Is("LOG"); }
+
+// DELETE [FROM] t [alias] and UPDATE t [alias] SET alias.col = ...: SQLite
+// wants FROM, "AS alias", and the assigned columns without their table.
+void NormalizeDmlTarget(Toks& t) {
+  bool del = t[0].Is("DELETE");
+  if (!del && !t[0].Is("UPDATE")) return;
+  if (del && (t.size() < 2 || !t[1].Is("FROM"))) t.insert(t.begin() + 1, Mk(T::Ident, "FROM", true));
+  size_t name = del ? 2 : 1;
+  if (name >= t.size() || !IsNamePart(t[name])) return;
+  size_t ce = ChainEnd(t, name);
+  std::string table = NamePart(t[ce - 1]), alias;
+  if (ce < t.size() && t[ce].Is("AS") && ce + 1 < t.size() && IsNamePart(t[ce + 1])) {
+    alias = NamePart(t[ce + 1]);
+  } else if (ce < t.size() && IsAliasWord(t[ce])) {
+    alias = NamePart(t[ce]);
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ce), Mk(T::Ident, "AS", true));
+  }
+  if (del) return;
+  auto assigns = SetAssignments(t, ce);
+  for (size_t k = assigns.size(); k-- > 0;) {
+    auto [b, e] = assigns[k];
+    if (e >= b + 4 && IsNamePart(t[b]) && t[b + 1].t == T::Dot && IsNamePart(t[b + 2]) && t[b + 3].IsOp("=")) {
+      std::string q = NamePart(t[b]);
+      if (q == alias || q == table) {
+        t[b + 2].sp = t[b].sp;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(b + 2));
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------ ROWNUM
+
+bool IsRownum(const Toks& t, size_t i) {
+  return t[i].Is("ROWNUM") && !(i > 0 && t[i - 1].t == T::Dot) && !(i + 1 < t.size() && t[i + 1].t == T::Dot);
+}
+
+bool IsAggregateCall(const Toks& t, size_t i) {
+  static const std::set<std::string> agg = {"COUNT", "SUM", "MIN", "MAX", "AVG", "STDDEV", "VARIANCE"};
+  if (t[i].t != T::Ident || !agg.count(UpperCase(t[i].s)) || (i > 0 && t[i - 1].t == T::Dot)) return false;
+  if (i + 1 >= t.size() || t[i + 1].t != T::LParen) return false;
+  size_t c = MatchParen(t, i + 1);
+  return AfterWindow(t, c + 1) == c + 1;
+}
+
+// The top-level clause keywords of one SELECT block (t starts with SELECT).
+struct BlockClauses {
+  size_t from, where, whereEnd, fromEnd;
+};
+
+BlockClauses Clauses(const Toks& t) {
+  BlockClauses c{t.size(), t.size(), t.size(), t.size()};
+  int d = 0;
+  for (size_t i = 1; i < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++d;
+    else if (t[i].t == T::RParen) --d;
+    else if (d != 0) continue;
+    else if (c.from == t.size() && t[i].Is("FROM")) c.from = i;
+    else if (c.from < t.size() && c.where == t.size() && t[i].Is("WHERE")) c.where = c.fromEnd = i;
+    else if (c.from < t.size() && IsClauseWord(t[i])) {
+      if (c.where == t.size()) { if (c.fromEnd == t.size()) c.fromEnd = i; }
+      else if (c.whereEnd == t.size()) c.whereEnd = i;
+    }
+  }
+  if (c.where == t.size()) c.whereEnd = t.size();
+  return c;
+}
+
+// The row limit a "ROWNUM op value" predicate sets, as tokens; empty when
+// it limits nothing (ROWNUM > 0).
+Toks RownumLimit(const Toks& p) {
+  // ROWNUM op v, or v op ROWNUM turned round.
+  size_t r = IsRownum(p, 0) ? 0 : 2;
+  std::string op = p[1].s;
+  if (r == 2) {
+    if (op == "<") op = ">";
+    else if (op == ">") op = "<";
+    else if (op == "<=") op = ">=";
+    else if (op == ">=") op = "<=";
+  }
+  const Tok& v = p[r == 0 ? 2 : 0];
+  auto num = [](int64_t n) { return Toks{Mk(T::Number, std::to_string(std::max<int64_t>(n, 0)), true)}; };
+  if (v.t == T::Bind) {
+    Tok b = v;
+    b.sp = true;
+    if (op == "<=") return {b};
+    if (op == "<") return {Mk(T::LParen, "(", true), b, Mk(T::Op, "-", true), Mk(T::Number, "1", true), Mk(T::RParen, ")")};
+    if (op == "=")
+      return {Mk(T::Ident, "CASE", true), Mk(T::Ident, "WHEN", true), b, Mk(T::Op, "=", true),
+              Mk(T::Number, "1", true), Mk(T::Ident, "THEN", true), Mk(T::Number, "1", true),
+              Mk(T::Ident, "ELSE", true), Mk(T::Number, "0", true), Mk(T::Ident, "END", true)};
+    Unsupported("ROWNUM " + op + " a parameter");
+  }
+  double n = std::strtod(v.s.c_str(), nullptr);
+  if (op == "<=") return num(static_cast<int64_t>(std::floor(n)));
+  if (op == "<") return num(static_cast<int64_t>(std::ceil(n)) - 1);
+  if (op == "=") return num(n == 1 ? 1 : 0);
+  if (op == "<>" || op == "!=") return num(n >= 1 && n == std::floor(n) ? static_cast<int64_t>(n) - 1 : -1);
+  if (op == ">") return n < 1 ? Toks{} : num(0);
+  if (op == ">=") return n <= 1 ? Toks{} : num(0);
+  Unsupported("ROWNUM " + op);
+}
+
+// One SELECT block whose subqueries are done. ROWNUM is numbered before the
+// block's ORDER BY: in the select list it is the row's number as the rows
+// come (ROW_NUMBER() OVER ()), in WHERE a row limit. A limit over a grouped
+// or DISTINCT block limits its rows before they are grouped.
+Toks RownumBlock(const Toks& t, bool compound) {
+  auto c = Clauses(t);
+  Toks limit;
+  bool limited = false, removed = false;
+  std::vector<std::pair<size_t, size_t>> keep;
+  if (c.where < t.size()) {
+    int d = 0;
+    bool between = false, rownum = false, orTop = false;
+    std::vector<std::pair<size_t, size_t>> preds;
+    size_t s = c.where + 1;
+    for (size_t i = c.where + 1; i < c.whereEnd; ++i) {
+      if (IsRownum(t, i)) rownum = true;
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && t[i].Is("BETWEEN")) between = true;
+      else if (d == 0 && t[i].Is("OR")) orTop = true;
+      else if (d == 0 && t[i].Is("AND")) {
+        if (between) { between = false; continue; }
+        preds.emplace_back(s, i);
+        s = i + 1;
+      }
+    }
+    preds.emplace_back(s, c.whereEnd);
+    if (rownum && orTop) Unsupported("ROWNUM in a WHERE clause with OR");
+    for (auto [b, e] : preds) {
+      bool has = false;
+      for (size_t i = b; i < e; ++i) has = has || IsRownum(t, i);
+      if (!has) { keep.emplace_back(b, e); continue; }
+      Toks p(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(e));
+      static const std::set<std::string> ops = {"=", "<", "<=", ">", ">=", "<>", "!="};
+      bool simple = p.size() == 3 && p[1].t == T::Op && ops.count(p[1].s) &&
+                    ((IsRownum(p, 0) && (p[2].t == T::Number || p[2].t == T::Bind)) ||
+                     (IsRownum(p, 2) && (p[0].t == T::Number || p[0].t == T::Bind)));
+      if (!simple) Unsupported("ROWNUM in this condition");
+      if (limited) Unsupported("two ROWNUM conditions in one WHERE clause");
+      limit = RownumLimit(p);
+      limited = !limit.empty();
+      removed = true;
+    }
+  }
+  auto rest = [&](Toks& out) {
+    if (keep.empty()) return;
+    out.push_back(Mk(T::Ident, "WHERE", true));
+    for (size_t k = 0; k < keep.size(); ++k) {
+      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
+      size_t at = out.size();
+      out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(keep[k].first),
+                 t.begin() + static_cast<std::ptrdiff_t>(keep[k].second));
+      if (at < out.size()) out[at].sp = true;
+    }
+  };
+  auto numbered = [&](const Toks& in) {
+    Toks out;
+    for (size_t i = 0; i < in.size(); ++i) {
+      if (!IsRownum(in, i)) { out.push_back(in[i]); continue; }
+      out.insert(out.end(), {Mk(T::Ident, "ROW_NUMBER", in[i].sp), Mk(T::LParen, "("), Mk(T::RParen, ")"),
+                             Mk(T::Ident, "OVER", true), Mk(T::LParen, "(", true), Mk(T::RParen, ")")});
+    }
+    return out;
+  };
+  if (!removed) return numbered(t);
+  // The block without its ROWNUM conditions.
+  bool grouped = t.size() > 1 && (t[1].Is("DISTINCT") || t[1].Is("UNIQUE"));
+  for (size_t i = 1; i < c.from && !grouped; ++i) grouped = IsAggregateCall(t, i);
+  for (size_t i = c.whereEnd, d = 0; i < t.size() && !grouped; ++i) {
+    if (t[i].t == T::LParen) ++d;
+    else if (t[i].t == T::RParen) --d;
+    else if (d == 0 && (t[i].Is("GROUP") || t[i].Is("HAVING"))) grouped = true;
+  }
+  Toks out;
+  if (limited && grouped) {
+    auto items = SplitTop(t, c.from + 1, c.fromEnd, [&](size_t i) { return t[i].t == T::Comma; });
+    bool join = false;
+    for (size_t i = c.from + 1; i < c.fromEnd; ++i) join = join || t[i].Is("JOIN");
+    if (items.size() != 1 || join) Unsupported("ROWNUM with GROUP BY, DISTINCT or an aggregate over a join");
+    auto [ib, ie] = items[0];
+    if (ib >= ie) throw EDatabaseError("ORA-00903: invalid table name", 903);
+    Tok alias = t[ie - 1];
+    alias.sp = true;
+    out.insert(out.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(c.from + 1));
+    out.insert(out.end(), {Mk(T::LParen, "(", true), Mk(T::Ident, "SELECT"), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true)});
+    size_t at = out.size();
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(ib), t.begin() + static_cast<std::ptrdiff_t>(ie));
+    out[at].sp = true;
+    rest(out);
+    out.push_back(Mk(T::Ident, "LIMIT", true));
+    out.insert(out.end(), limit.begin(), limit.end());
+    out.push_back(Mk(T::RParen, ")"));
+    out.push_back(alias);
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(c.whereEnd), t.end());
+    return numbered(out);
+  }
+  out.insert(out.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(c.where));
+  rest(out);
+  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(c.whereEnd), t.end());
+  out = numbered(out);
+  if (!limited) return out;
+  if (compound) {
+    // A member of UNION / MINUS takes no LIMIT of its own.
+    Toks wrapped{Mk(T::Ident, "SELECT", out[0].sp), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true), Mk(T::LParen, "(", true)};
+    out[0].sp = false;
+    wrapped.insert(wrapped.end(), out.begin(), out.end());
+    out = std::move(wrapped);
+  }
+  out.push_back(Mk(T::Ident, "LIMIT", true));
+  out.insert(out.end(), limit.begin(), limit.end());
+  if (compound) out.push_back(Mk(T::RParen, ")"));
+  return out;
+}
+
+Toks RewriteRownum(const Toks& in) {
+  bool any = false;
+  for (size_t i = 0; i < in.size() && !any; ++i) any = IsRownum(in, i);
+  if (!any) return in;
+  Toks t = EachSubquery(in, RewriteRownum);
+  auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
+    return t[i].Is("UNION") || t[i].Is("MINUS") || t[i].Is("INTERSECT") || t[i].Is("EXCEPT");
+  });
+  Toks out;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    auto [b, e] = parts[k];
+    if (k > 0) out.push_back(t[b - 1]);
+    size_t sel = b;
+    if (sel < e && t[sel].Is("ALL")) out.push_back(t[sel++]);
+    for (int d = 0; sel < e; ++sel) {
+      if (t[sel].t == T::LParen) ++d;
+      else if (t[sel].t == T::RParen) --d;
+      else if (d == 0 && t[sel].Is("SELECT")) break;
+    }
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(k > 0 && t[b].Is("ALL") ? b + 1 : b),
+               t.begin() + static_cast<std::ptrdiff_t>(sel));
+    if (sel == e) continue;
+    Toks done = RownumBlock(Toks(t.begin() + static_cast<std::ptrdiff_t>(sel), t.begin() + static_cast<std::ptrdiff_t>(e)),
+                            parts.size() > 1);
+    out.insert(out.end(), done.begin(), done.end());
+  }
+  for (size_t i = 0; i < out.size(); ++i)
+    if (IsRownum(out, i)) Unsupported("ROWNUM outside a query's select list and WHERE clause");
+  return out;
+}
+
+// COUNT(DISTINCT x) OVER (...): SQLite's windows take no DISTINCT; our own
+// window function counts the distinct values of the frame.
+void RewriteDistinctWindows(Toks& t) {
+  for (size_t i = 0; i + 3 < t.size(); ++i) {
+    if (!t[i].Is("COUNT") || t[i + 1].t != T::LParen || !t[i + 2].Is("DISTINCT")) continue;
+    size_t c = MatchParen(t, i + 1);
+    if (AfterWindow(t, c + 1) == c + 1) continue;
+    t[i].s = "orx_count_distinct";
+    t[i + 3].sp = false;
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 2));
+  }
+}
+
+// ------------------------------------------------------------ UPDATE as Oracle sees it
+
+// Oracle evaluates an UPDATE's values and conditions on the table as it was
+// before the statement; SQLite's correlated subqueries would read rows the
+// statement already changed (10 and 15 summed per group gave 25 and 40).
+// When a subquery reads the target table, the values are worked out first,
+// into a materialized CTE, and the update takes them from there.
+void SnapshotUpdate(Toks& t) {
+  if (t.empty() || !t[0].Is("UPDATE") || t.size() < 4 || !IsNamePart(t[1])) return;
+  size_t ce = ChainEnd(t, 1);
+  auto target = ChainParts(t, 1, ce);
+  std::string ref = target.back();
+  size_t set = ce;
+  Tok refTok = t[ce - 1];
+  if (set < t.size() && t[set].Is("AS") && set + 1 < t.size()) {
+    ref = NamePart(t[set + 1]);
+    refTok = t[set + 1];
+    set += 2;
+  }
+  if (set >= t.size() || !t[set].Is("SET")) return;
+  auto assigns = SetAssignments(t, set);
+  size_t where = assigns.empty() ? t.size() : assigns.back().second;
+  if (where < t.size() && !t[where].Is("WHERE")) return;  // RETURNING and the like: as written
+  // Does a subquery read the target?
+  bool reads = false;
+  for (size_t i = set; i + 1 < t.size() && !reads; ++i) {
+    if (!(t[i].t == T::LParen && (t[i + 1].Is("SELECT") || t[i + 1].Is("WITH")))) continue;
+    size_t close = MatchParen(t, i);
+    for (size_t k = i + 1; k < close && !reads; ++k) {
+      if (!IsNamePart(t[k]) || (k > 0 && t[k - 1].t == T::Dot)) continue;
+      size_t ke = ChainEnd(t, k);
+      auto parts = ChainParts(t, k, ke);
+      reads = parts.back() == target.back() && (parts.size() == target.size() || parts.size() + 1 == target.size() ||
+                                                 parts.size() == target.size() + 1);
+      k = ke - 1;
+    }
+  }
+  if (!reads) return;
+  std::vector<std::pair<Toks, Toks>> cols;  // column, value
+  for (auto [b, e] : assigns) {
+    if (e < b + 3 || !IsNamePart(t[b]) || !t[b + 1].IsOp("=")) return;  // (a, b) = (...): as written
+    cols.emplace_back(Toks{t[b]}, Toks(t.begin() + static_cast<std::ptrdiff_t>(b + 2), t.begin() + static_cast<std::ptrdiff_t>(e)));
+  }
+  Tok rowidOf = refTok;
+  rowidOf.sp = true;
+  Toks out{Mk(T::Ident, "WITH"), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "AS", true),
+           Mk(T::Ident, "MATERIALIZED", true), Mk(T::LParen, "(", true), Mk(T::Ident, "SELECT"), rowidOf,
+           Mk(T::Dot, "."), Mk(T::Ident, "rowid"), Mk(T::Ident, "AS", true), Mk(T::Ident, "orx_rid", true)};
+  for (size_t k = 0; k < cols.size(); ++k) {
+    out.push_back(Mk(T::Comma, ","));
+    out.push_back(Mk(T::LParen, "(", true));
+    size_t at = out.size();
+    out.insert(out.end(), cols[k].second.begin(), cols[k].second.end());
+    out[at].sp = false;
+    out.push_back(Mk(T::RParen, ")"));
+    out.push_back(Mk(T::Ident, "orx_v" + std::to_string(k + 1), true));
+  }
+  out.push_back(Mk(T::Ident, "FROM", true));
+  size_t at = out.size();
+  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set));
+  out[at].sp = true;
+  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(where), t.end());
+  out.push_back(Mk(T::RParen, ")"));
+  out.push_back(Mk(T::Ident, "UPDATE", true));
+  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set + 1));
+  for (size_t k = 0; k < cols.size(); ++k) {
+    if (k > 0) out.push_back(Mk(T::Comma, ","));
+    Tok c = cols[k].first[0];
+    c.sp = true;
+    out.insert(out.end(), {c, Mk(T::Op, "=", true), Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."),
+                           Mk(T::Ident, "orx_v" + std::to_string(k + 1))});
+  }
+  out.insert(out.end(), {Mk(T::Ident, "FROM", true), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "WHERE", true),
+                         Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."), Mk(T::Ident, "orx_rid"),
+                         Mk(T::Op, "=", true), rowidOf, Mk(T::Dot, "."), Mk(T::Ident, "rowid")});
+  t = std::move(out);
+}
+
+// ------------------------------------------------------------ DDL
+
+// DEFAULT SYSDATE (USER, UID) in CREATE TABLE: the value at insert time, not
+// the word as a text.
+void SessionDefaults(Toks& t) {
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (!t[i].Is("DEFAULT")) continue;
+    const Tok& v = t[i + 1];
+    if (v.t != T::Ident || (i + 2 < t.size() && (t[i + 2].t == T::LParen || t[i + 2].t == T::Dot))) continue;
+    std::string u = UpperCase(v.s);
+    const char* fn = u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE" ? "orx_sysdate"
+                     : u == "USER"                                                 ? "orx_user"
+                     : u == "UID"                                                  ? "orx_uid"
+                                                                                   : nullptr;
+    if (!fn) continue;
+    Toks rep{Mk(T::LParen, "(", true), Mk(T::Ident, fn), Mk(T::LParen, "("), Mk(T::RParen, ")"), Mk(T::RParen, ")")};
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), rep.begin(), rep.end());
+  }
+}
+
+// All schemas live in one database file, so a transaction over several
+// commits at once and a view may read any of them: table T of schema S is
+// "S.T" there (ORVEX's tables keep their names). S.T in a FROM list, JOIN,
+// UPDATE or DELETE takes T as its alias when it has none, so T.col still
+// reads it; S.T.col is that T.col.
+std::string SchemaTable(const std::string& schema, const std::string& table) { return schema + "." + table; }
+
+bool MapSchemaChain(const Toks& t, size_t i, size_t ce, const TranslatorEnv& env, bool aliasTables, Toks& out) {
+  size_t n = (ce - i + 1) / 2;
+  if (n < 2 || n > 3 || !env.isSchema) return false;
+  auto parts = ChainParts(t, i, ce);
+  if (parts[0] == "ORVEX" || !env.isSchema(parts[0])) return false;
+  if (n == 3 || (ce < t.size() && t[ce].t == T::Dot)) {
+    // S.T.col, S.T.*: the table by its alias.
+    Tok table = t[i + 2];
+    table.sp = t[i].sp;
+    out.push_back(table);
+    for (size_t k = i + 3; k < ce; ++k) out.push_back(t[k]);
+    return true;
+  }
+  std::string name = SchemaTable(parts[0], parts[1]);
+  out.push_back(Mk(T::Ident, "\"" + StringReplace(name, "\"", "\"\"") + "\"", t[i].sp));
+  bool place = i > 0 && (t[i - 1].Is("FROM") || t[i - 1].Is("JOIN") || t[i - 1].Is("UPDATE") || t[i - 1].t == T::Comma);
+  bool aliased = ce < t.size() && (t[ce].Is("AS") || (IsAliasWord(t[ce]) && !IsClauseWord(t[ce])));
+  if (aliasTables && place && !aliased && !(ce < t.size() && t[ce].t == T::LParen)) {
+    out.push_back(Mk(T::Ident, "AS", true));
+    Tok alias = t[i + 2];
+    alias.sp = true;
+    out.push_back(alias);
+  }
+  return true;
+}
+
+// CREATE [OR REPLACE] [[NO]FORCE] VIEW v [(cols)] AS query: the query is
+// translated as any other; OR REPLACE drops the old view first.
+bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& env, Translation& tr) {
+  size_t i = 1;
+  bool replace = false;
+  if (i + 1 < t.size() && t[i].Is("OR") && t[i + 1].Is("REPLACE")) {
+    replace = true;
+    i += 2;
+  }
+  if (i < t.size() && (t[i].Is("FORCE") || t[i].Is("NOFORCE"))) ++i;
+  if (i >= t.size() || !t[i].Is("VIEW")) {
+    if (replace) Unsupported("CREATE OR REPLACE " + (i < t.size() ? UpperCase(t[i].s) : std::string()));
+    return false;
+  }
+  size_t nb = i + 1;
+  if (nb >= t.size() || !IsNamePart(t[nb])) throw EDatabaseError("ORA-00903: invalid table name", 903);
+  size_t ne = ChainEnd(t, nb);
+  auto parts = ChainParts(t, nb, ne);
+  bool inSchema = parts.size() == 2 && parts[0] != "ORVEX" && env.isSchema && env.isSchema(parts[0]);
+  std::string viewName = inSchema ? SchemaTable(parts[0], parts[1]) : parts.back();
+  std::string name = "\"" + StringReplace(viewName, "\"", "\"\"") + "\"";
+  size_t as = ne;
+  std::string columns;
+  if (as < t.size() && t[as].t == T::LParen) {
+    size_t close = MatchParen(t, as);
+    columns = " " + sql.substr(t[as].begin, t[close].end - t[as].begin);
+    as = close + 1;
+  }
+  if (as + 1 >= t.size() || !t[as].Is("AS")) throw EDatabaseError("ORA-00905: missing keyword", 905);
+  Translation body = TranslateOracle(sql.substr(t[as + 1].begin), env);
+  if (body.kind != StatementKind::Query) throw EDatabaseError("ORA-00928: missing SELECT keyword", 928);
+  if (!body.params.empty())
+    throw EDatabaseError("ORA-01027: bind variables not allowed for data definition operations", 1027);
+  tr.kind = StatementKind::Ddl;
+  if (replace) tr.before.push_back("DROP VIEW IF EXISTS " + name);
+  tr.sql = tr.plainSql = "CREATE VIEW " + name + columns + " AS " + body.sql;
+  tr.dateItems = body.dateItems;
+  tr.viewName = viewName;
+  return true;
+}
+
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
   bool neg = false;
   if (i < t.size() && t[i].IsOp("-")) { neg = true; ++i; }
@@ -1649,11 +2171,29 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     tr.params = ScanParamNames(sql);
     return tr;
   }
-  else if (first.Is("CALL") || first.Is("EXEC") || first.Is("EXECUTE")) Unsupported(UpperCase(first.s));
+  else if (first.Is("CALL") || (first.IsOp("{") && t.size() > 2 && t[1].Is("CALL"))) {
+    // CALL p(...) and the ODBC escape {call p(...)}: the block that calls it,
+    // so OUT and IN OUT arguments reach their binds.
+    size_t b = first.Is("CALL") ? 1 : 2, e = t.size();
+    if (!first.Is("CALL")) {
+      if (!t.back().IsOp("}")) throw EDatabaseError("ORA-00900: invalid SQL statement ({call without })", 900);
+      --e;
+    }
+    if (b >= e || !IsNamePart(t[b])) throw EDatabaseError("ORA-00900: invalid SQL statement (CALL without a routine)", 900);
+    for (size_t i = b; i < e; ++i)
+      if (t[i].Is("INTO")) Unsupported("CALL ... INTO");
+    tr.kind = StatementKind::Block;
+    tr.block = "BEGIN " + sql.substr(t[b].begin, t[e - 1].end - t[b].begin) + "; END;";
+    tr.params = ScanParamNames(tr.block);
+    return tr;
+  }
+  else if (first.Is("EXEC") || first.Is("EXECUTE")) Unsupported(UpperCase(first.s));
   else if (first.t == T::LParen) tr.kind = StatementKind::Query;
   else Unsupported("statement " + UpperCase(first.s));
 
   bool ddl = tr.kind == StatementKind::Ddl;
+  if (ddl && TranslateView(sql, t, env, tr)) return tr;
+  if (ddl && t[0].Is("CREATE") && t.size() > 1 && (t[1].Is("TABLE") || t[1].Is("GLOBAL"))) SessionDefaults(t);
 
   // Constructs without an equivalent here.
   for (size_t i = 0; i < t.size() && !ddl; ++i) {
@@ -1665,7 +2205,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     auto next = [&](const char* w) { return i + 1 < t.size() && t[i + 1].Is(w); };
     if (u == "CONNECT" && next("BY")) Unsupported("CONNECT BY");
     if (u == "START" && next("WITH")) Unsupported("START WITH");
-    if (u == "ROWNUM") Unsupported("ROWNUM");
     if (u == "PIVOT" || u == "UNPIVOT") Unsupported(u);
     if (u == "KEEP" && i + 1 < t.size() && t[i + 1].t == T::LParen) Unsupported("KEEP (DENSE_RANK ...)");
     if (u == "LISTAGG" || u == "WM_CONCAT" || u == "XMLAGG") Unsupported(u);
@@ -1686,33 +2225,33 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
   }
 
-  // CREATE [UNIQUE] INDEX [s.]ix ON [s.]t (...): SQLite puts the schema on
-  // the index only.
+  // CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
+  // as the schema files write it.
   if (ddl && t.size() > 4 && t[0].Is("CREATE")) {
     size_t k = t[1].Is("UNIQUE") ? 2 : 1;
-    if (k + 1 < t.size() && t[k].Is("INDEX")) {
-      size_t ix = k + 1;
-      size_t ixEnd = ChainEnd(t, ix);
-      if (ixEnd < t.size() && t[ixEnd].Is("ON") && ixEnd + 1 < t.size()) {
-        size_t tb = ixEnd + 1;
-        size_t tbEnd = ChainEnd(t, tb);
-        if (tbEnd - tb == 3) {
-          Tok schema = t[tb];
-          t.erase(t.begin() + static_cast<std::ptrdiff_t>(tb), t.begin() + static_cast<std::ptrdiff_t>(tb + 2));
-          t[tb].sp = true;
-          if (ixEnd - ix == 1) {
-            schema.sp = t[ix].sp;
-            t[ix].sp = false;
-            t.insert(t.begin() + static_cast<std::ptrdiff_t>(ix), {schema, Mk(T::Dot, ".")});
-          }
-        }
+    if (k + 1 < t.size() && t[k].Is("INDEX") && IsNamePart(t[k + 1])) {
+      size_t ixEnd = ChainEnd(t, k + 1);
+      size_t tb = ixEnd + 1;
+      if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
+          ChainEnd(t, tb) == tb + 1) {
+        Tok schema = t[k + 1];
+        schema.sp = t[tb].sp;
+        t[tb].sp = false;
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(tb), {schema, Mk(T::Dot, ".")});
       }
     }
   }
 
   if (!ddl) {
+    NormalizeDmlTarget(t);
     t = RewriteOuterJoins(t);
-    if (tr.kind == StatementKind::Query) tr.dateItems = InferDateItems(t, env);
+    t = RewriteRownum(t);
+    RewriteDistinctWindows(t);
+    if (tr.kind == StatementKind::Query)
+      for (auto& item : InferItems(t, env, 0)) {
+        tr.dateItems.push_back(item.date);
+        tr.bindItems.push_back(std::move(item.bind));
+      }
     WrapAssignedBinds(t, env);
     auto classes = ColumnClasses(t, env);
     WrapComparedBinds(t, classes);
@@ -1723,13 +2262,13 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     ConvertAssignedValues(t, env, classes);
     ConvertComparedTexts(t, classes);
     OracleNullOrdering(t);
+    SnapshotUpdate(t);
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");
   }
 
-  // DELETE t WHERE ...  ->  DELETE FROM t WHERE ...;  TRUNCATE TABLE t.
-  if (t[0].Is("DELETE") && t.size() > 1 && !t[1].Is("FROM")) t.insert(t.begin() + 1, Mk(T::Ident, "FROM", true));
+  // TRUNCATE TABLE t.
   if (t[0].Is("TRUNCATE")) {
     if (t.size() < 3 || !t[1].Is("TABLE")) throw EDatabaseError("ORA-00905: missing keyword", 905);
     t[0] = Mk(T::Ident, "DELETE");
@@ -1803,6 +2342,13 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       out.push_back(t[i]);
       continue;
     }
+    if (ddl && IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot)) {
+      size_t ce = ChainEnd(t, i);
+      if (MapSchemaChain(t, i, ce, env, false, out)) {
+        i = ce - 1;
+        continue;
+      }
+    }
     if (ddl && x.t == T::Ident && UpperCase(x.s) == "ORVEX" && i + 1 < t.size() && t[i + 1].t == T::Dot &&
         !(i > 0 && t[i - 1].t == T::Dot) && env.isSchema && env.isSchema("ORVEX")) {
       out.push_back(Mk(T::Ident, "main", x.sp));
@@ -1862,6 +2408,10 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
           throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
         if (call && parts.size() == 2 && StartsText("PKG_", parts[0]))
           throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
+        if (MapSchemaChain(t, i, ce, env, true, out)) {
+          i = ce - 1;
+          continue;
+        }
       }
       if (parts.size() == 1 && x.t == T::Ident && !call && !(ce < t.size() && t[ce].t == T::Dot)) {
         bool afterAs = i > 0 && t[i - 1].Is("AS");

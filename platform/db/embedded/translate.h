@@ -38,8 +38,14 @@ struct Translation {
   std::vector<bool> comparedWithText;
   std::string sqlForNumbers, plainSqlForNumbers;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
+  std::vector<std::string> bindItems;  // per item: the parameter it selects, typed by its value
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
   std::vector<std::string> parts;    // MERGE: its update and insert, Oracle text
+  std::string block;                 // CALL: the block that calls the routine
+  std::vector<std::string> before;   // SQLite statements run first (CREATE OR REPLACE VIEW)
+  // CREATE VIEW: the view's name in the database file, whose DATE columns
+  // (dateItems) are kept beside it, as SQLite declares no type for them.
+  std::string viewName;
   std::string mergeCheck;            // MERGE: counts target rows matched twice
   // ALTER SESSION SET name = 'value'.
   std::string sessionName, sessionValue;
@@ -56,11 +62,14 @@ struct TranslatorEnv {
   // The SQLite function name of a table routine (its virtual table).
   std::function<std::string(const std::string& name)> tableFunction;
   // Declared types of a table's columns (upper-case names), empty when the
-  // table is unknown. Schema "" is the main database.
+  // table is unknown. Schema "" is ORVEX.
   std::function<std::vector<std::pair<std::string, std::string>>(const std::string& schema,
                                                                  const std::string& table)>
       columns;
-  // Whether a name is an attached schema (ORVEX maps to main).
+  // The declared result type of a registered routine (Unknown when none).
+  std::function<FieldType(const std::string& name)> routineResult;
+  // Whether a name is a schema (ORVEX's tables keep their names; the others'
+  // are "SCHEMA.TABLE" in the one database file).
   std::function<bool(const std::string& name)> isSchema;
 };
 

@@ -14,6 +14,7 @@ struct MarkedStatement {
 };
 
 // Strings, quoted names and comments are left alone; ":=" is no parameter.
+// An unterminated one raises the lexer's error (oracle::LexError).
 MarkedStatement ToPositionalMarkers(std::string_view sql);
 
 }  // namespace orvex::db::odbc

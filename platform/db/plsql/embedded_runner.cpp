@@ -93,29 +93,10 @@ public:
   }
 
 private:
-  // Columns of a table of an attached schema (ORVEX is the main database);
-  // none when the schema or the table is unknown.
+  // Columns of a table of a schema; none when the schema or the table is unknown.
   std::vector<std::string> ReadColumns(const std::string& schema, const std::string& table) {
     std::vector<std::string> out;
-    bool known = false;
-    for (const auto& s : conn_.Options().schemas) known = known || SameText(s, schema);
-    if (!known) return out;
-    auto quoted = [](const std::string& n) {
-      std::string out(1, '"');
-      out += StringReplace(n, "\"", "\"\"");
-      out += '"';
-      return out;
-    };
-    std::string db = SameText(schema, "ORVEX") ? std::string("main") : quoted(schema);
-    std::string sql = "PRAGMA " + db + ".table_info(" + quoted(table) + ")";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(conn_.Handle(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW)
-      if (const unsigned char* name = sqlite3_column_text(st, 1)) out.emplace_back(reinterpret_cast<const char*>(name));
-    sqlite3_finalize(st);
+    for (auto& [name, type] : conn_.TableColumns(schema, table)) out.push_back(name);
     return out;
   }
 

@@ -785,7 +785,7 @@ TEST_F(DialectTest, SetRoleChecksTheConfiguredPassword) {
 TEST_F(DialectTest, UnknownConstructsFailNamingThem) {
   const std::pair<const char*, const char*> cases[] = {
       {"select 1 from dual connect by level < 3", "CONNECT BY"},
-      {"select 1 from orvex_ven.pedido where rownum = 1", "ROWNUM"},
+      {"select 1 from orvex_ven.pedido where rownum = 1 or obs = 'a'", "ROWNUM in a WHERE clause with OR"},
       {"merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x' "
        "delete where obs = 'y'",
        "MERGE form (DELETE inside WHEN MATCHED)"},
@@ -829,7 +829,7 @@ TEST_F(DialectTest, BlocksGoToTheRegisteredRunner) {
 
 TEST_F(DialectTest, TranslationIsCachedPerText) {
   std::string a = conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p");
-  EXPECT_EQ(a, "select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = orx_cvn(?1)");
+  EXPECT_EQ(a, "select nvl(obs, 'x') from \"ORVEX_VEN.PEDIDO\" AS pedido where sequencial_pedido = orx_cvn(?1)");
   EXPECT_EQ(conn->Translate("select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p"), a);
 }
 

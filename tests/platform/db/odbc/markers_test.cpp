@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/driver.h"
 #include "platform/db/odbc/markers.h"
 
 namespace orvex::db::odbc {
@@ -36,10 +37,20 @@ TEST(OdbcMarkers, RewritesNamedParametersPositionally) {
   }
 }
 
-TEST(OdbcMarkers, UnterminatedQuoteSwallowsTheRest) {
-  MarkedStatement m = ToPositionalMarkers("select 'abc :X");
-  EXPECT_EQ(m.text, "select 'abc :X");
-  EXPECT_TRUE(m.markers.empty());
+// An unterminated text or comment is the error every reader of the text
+// gives, never a statement sent cut short.
+TEST(OdbcMarkers, UnterminatedTextOrCommentIsTheLexersError) {
+  const std::pair<const char*, int> cases[] = {
+      {"select 'abc :X", 1756}, {"select 1 from t /* :X", 1742}, {"select \"A :X from t", 1740}};
+  for (auto [sql, code] : cases) {
+    SCOPED_TRACE(sql);
+    try {
+      ToPositionalMarkers(sql);
+      ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.NativeCode(), code);
+    }
+  }
 }
 
 }  // namespace

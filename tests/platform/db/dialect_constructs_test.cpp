@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/db/embedded/routines.h"
+#include "tests/platform/db/db_fixture.h"
+
+namespace orvex::db::testing {
+namespace {
+
+using embedded::ScopedRoutine;
+
+// The Oracle constructs order entry and approvals send. Orders 1 and 3 are
+// of customer 10, order 2 of customer 99 (no such customer).
+class DialectConstructsTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Exec("CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(9), CODIGO_CLIENTE NUMBER(9), "
+         "DATA_EMISSAO DATE, OBS VARCHAR2(40))");
+    Exec("CREATE TABLE ORVEX_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(9), NOME VARCHAR2(40))");
+    Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (10, 'Açougue São João')");
+    // 15/12/2025 18:00, 16/12/2025, 17/12/2025
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (1, 10, 46006.75, 'a')");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (2, 99, 46007, NULL)");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (3, 10, 46008, 'c')");
+  }
+
+  // Every row as "v|v|...", rows joined by ';', then " : " and the field
+  // types; or the ORA code the statement failed with.
+  std::string Rows(const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params = {}) {
+    try {
+      Query q("data_base");
+      q.SQL().SetText(sql);
+      for (const auto& [name, value] : params) q.ParamByName(name).SetValue(value);
+      q.Open();
+      std::string out;
+      for (; !q.Eof(); q.Next()) {
+        if (!out.empty()) out += ';';
+        for (int i = 0; i < q.FieldCount(); ++i) {
+          if (i > 0) out += '|';
+          out += q.Fields(i).IsNull() ? "<null>" : q.Fields(i).AsString();
+        }
+      }
+      out += " :";
+      for (int i = 0; i < q.FieldCount(); ++i) out += std::string(" ") + FieldTypeName(q.Fields(i).DataType());
+      return out;
+    } catch (const EDatabaseError& e) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "ORA-%05d", e.NativeCode());
+      return buf;
+    }
+  }
+};
+
+struct Case {
+  const char* sql;
+  const char* expected;
+};
+
+void RunCases(DialectConstructsTest& t, const std::vector<Case>& cases,
+              const std::function<std::string(const std::string&)>& rows) {
+  (void)t;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(rows(c.sql), c.expected);
+  }
+}
+
+// ROWNUM numbers the rows of its query block as they come, before that
+// block's ORDER BY: a condition on it limits the rows (before grouping), in
+// the select list it is the row's number.
+TEST_F(DialectConstructsTest, RownumAsOracleNumbersRows) {
+  const std::vector<Case> cases = {
+      {"select count(*) from orvex_ven.pedido where rownum = 1", "1 : ftFloat"},
+      {"select count(*) from orvex_ven.pedido p where p.codigo_cliente = 10 and rownum <= 5", "2 : ftFloat"},
+      {"select count(*) c from orvex_ven.pedido where rownum < 3", "2 : ftFloat"},
+      {"select sequencial_pedido from orvex_ven.pedido where rownum = 2", " : ftInteger"},
+      {"select sequencial_pedido from orvex_ven.pedido where rownum < 1", " : ftInteger"},
+      {"select count(*) from orvex_ven.pedido where rownum > 0", "3 : ftFloat"},
+      {"select * from (select sequencial_pedido from orvex_ven.pedido order by sequencial_pedido desc) "
+       "where rownum <= 2",
+       "3;2 : ftInteger"},
+      {"select rownum, x.sequencial_pedido from (select sequencial_pedido from orvex_ven.pedido "
+       "order by sequencial_pedido desc) x",
+       "1|3;2|2;3|1 : ftFloat ftInteger"},
+      {"select rownum - 1 r from dual", "0 : ftFloat"},
+      {"select 1 from dual where rownum = 1 union all select 2 from dual", "1;2 : ftFloat"},
+      {"select count(distinct codigo_cliente) from orvex_ven.pedido where 1 >= rownum", "1 : ftFloat"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+  EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido where rownum <= :n order by 1", {{"n", Variant(2)}}),
+            "1;2 : ftInteger");
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido where rownum = :n", {{"n", Variant(1)}}), "1 : ftFloat");
+}
+
+// COUNT(DISTINCT) over a window and arithmetic on window results.
+TEST_F(DialectConstructsTest, WindowResultsInExpressions) {
+  const std::vector<Case> cases = {
+      {"select count(distinct codigo_cliente) over () from orvex_ven.pedido", "2;2;2 : ftFloat"},
+      {"select sequencial_pedido, count(distinct obs) over (partition by codigo_cliente) n "
+       "from orvex_ven.pedido order by 1",
+       "1|2;2|0;3|2 : ftInteger ftFloat"},
+      {"select row_number() over (order by sequencial_pedido) - 1 from orvex_ven.pedido order by 1",
+       "0;1;2 : ftFloat"},
+      {"select count(*) over () - 1 from dual", "0 : ftFloat"},
+      {"select sum(sequencial_pedido) over (partition by codigo_cliente) * 2 s from orvex_ven.pedido "
+       "order by sequencial_pedido",
+       "8;4;8 : ftFloat"},
+      {"select to_char(max(data_emissao) over (), 'DD/MM/YYYY') from dual, orvex_ven.pedido where sequencial_pedido = 1",
+       "15/12/2025 : ftString"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+}
+
+// A DATE stays a DATE through inline views, NVL, TRUNC, date + n, MAX, a
+// package routine and TO_DATE of a parameter.
+TEST_F(DialectConstructsTest, DatesStayDates) {
+  ScopedRoutine hoje("ORVEX.PKG_TESTE.HOJE", [](embedded::RoutineCall&) { return Value::FromDate(46010.5); });
+  embedded::RoutineRegistry::Global().SetResultType("ORVEX.PKG_TESTE.HOJE", FieldType::DateTime);
+  const std::vector<Case> cases = {
+      {"select x.d from (select sysdate d from dual) x", "15/12/2026 14:30:05 : ftDateTime"},
+      {"select * from (select trunc(sysdate) + 1 d, 'a' t from dual)", "16/12/2026|a : ftDateTime ftString"},
+      {"select y.m from (select max(data_emissao) m from orvex_ven.pedido) y", "17/12/2025 : ftDateTime"},
+      {"select nvl(x.d, sysdate) from (select data_emissao d from orvex_ven.pedido where sequencial_pedido = 1) x",
+       "15/12/2025 18:00:00 : ftDateTime"},
+      {"select pkg_teste.hoje() from dual", "19/12/2025 12:00:00 : ftDateTime"},
+      {"select z.h from (select orvex.pkg_teste.hoje h from dual) z", "19/12/2025 12:00:00 : ftDateTime"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+  EXPECT_EQ(Rows("select v.* from (select :data data from dual) v", {{"data", Variant::FromDate(46096)}}),
+            "15/03/2026 : ftDateTime");
+  EXPECT_EQ(Rows("select to_date(:t, 'DD/MM/YYYY') + 1 d from dual", {{"t", Variant("01/02/2024")}}),
+            "02/02/2024 : ftDateTime");
+  EXPECT_EQ(Rows("select x.d from (select to_date(:t, 'DD/MM/YYYY') d from dual) x", {{"t", Variant("01/02/2024")}}),
+            "01/02/2024 : ftDateTime");
+}
+
+// SYS_CONTEXT('USERENV', ...) is answered from the connection.
+TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
+  embedded::EmbeddedOptions o;
+  o.userEnv = {{"SERVER_HOST", "srv01"}, {"HOST", "caixa03"}, {"OS_USER", "maria"}};
+  auto c = embedded::OpenEmbedded(o);
+  c->SetUser("VENDAS", 7);
+  auto first = [&](const std::string& sql) {
+    auto st = c->Prepare(sql);
+    BindList none;
+    st->Execute(none);
+    std::vector<Value> row;
+    return st->Fetch(row) ? (row[0].IsNull() ? std::string("<null>") : row[0].AsString()) : std::string("<none>");
+  };
+  EXPECT_EQ(first("SELECT 'SR:' || SYS_CONTEXT('USERENV', 'SERVER_HOST') || ' CL:' || SYS_CONTEXT('USERENV', 'HOST') "
+                  "|| ' DB:' || SYS_CONTEXT('USERENV', 'DB_NAME') || ' U:' || SYS_CONTEXT('USERENV', 'OS_USER') "
+                  "|| ' UC:' || SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL"),
+            "SR:srv01 CL:caixa03 DB:ORVEX U:maria UC:VENDAS");
+  EXPECT_EQ(first("select sys_context('userenv', 'session_userid') from dual"), "7");
+  EXPECT_EQ(first("select sys_context('MEU_CTX', 'X') from dual"), "<null>");
+  EXPECT_FALSE(first("select sys_context('USERENV', 'HOST') from dual").empty());
+  EXPECT_NE(Rows("select sys_context('USERENV', 'SERVER_HOST') from dual"), " : ftString");
+  EXPECT_EQ(Rows("select sys_context('USERENV', 'NAO_EXISTE') from dual"), "ORA-02003");
+}
+
+// DELETE and UPDATE with a table alias (inside a block: storedproc_test).
+TEST_F(DialectConstructsTest, DeleteAndUpdateWithAlias) {
+  Exec("UPDATE ORVEX_VEN.PEDIDO P SET P.OBS = 'z', P.CODIGO_CLIENTE = P.CODIGO_CLIENTE + 1 WHERE P.SEQUENCIAL_PEDIDO = 1");
+  EXPECT_EQ(Rows("select obs, codigo_cliente from orvex_ven.pedido where sequencial_pedido = 1"),
+            "z|11 : ftString ftInteger");
+  Exec("DELETE FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_PEDIDO = 3");
+  Exec("DELETE ORVEX_VEN.PEDIDO PED WHERE PED.OBS IS NULL");
+  EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido"), "1 : ftInteger");
+}
+
+// An UPDATE's subquery reads the table as it was before the statement.
+TEST_F(DialectConstructsTest, UpdateSeesTheTableAsBefore) {
+  Exec("CREATE TABLE T_SOMA (G NUMBER(9), V NUMBER)");
+  Exec("INSERT INTO T_SOMA VALUES (1, 10)");
+  Exec("INSERT INTO T_SOMA VALUES (1, 15)");
+  Exec("INSERT INTO T_SOMA VALUES (2, 7)");
+  Exec("UPDATE T_SOMA SET V = (SELECT SUM(V) FROM T_SOMA T2 WHERE T2.G = T_SOMA.G) WHERE G = 1");
+  EXPECT_EQ(Rows("select v from t_soma order by g, v"), "25;25;7 : ftFloat");
+  // Alias, a parameter, and a condition that reads the table too.
+  Query q("data_base");
+  q.SQL().SetText("UPDATE T_SOMA T SET T.V = T.V + (SELECT MAX(V) FROM T_SOMA) * :F "
+                  "WHERE T.V < (SELECT MAX(V) FROM T_SOMA)");
+  q.ParamByName("F").SetValue(Variant(2));
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 1);
+  EXPECT_EQ(Rows("select v from t_soma order by g, v"), "25;25;57 : ftFloat");
+}
+
+// DATE DEFAULT SYSDATE takes the clock at insert time.
+TEST_F(DialectConstructsTest, DefaultSysdateIsTheInsertTime) {
+  Exec("CREATE TABLE ORVEX_VEN.LOG_T (K NUMBER(9), QUANDO DATE DEFAULT SYSDATE, QUEM VARCHAR2(30) DEFAULT USER)");
+  Exec("INSERT INTO ORVEX_VEN.LOG_T (K) VALUES (1)");
+  now += 1;
+  Exec("INSERT INTO ORVEX_VEN.LOG_T (K) VALUES (2)");
+  EXPECT_EQ(Rows("select quando, quem from orvex_ven.log_t order by k"),
+            "15/12/2026 14:30:05|ORVEX;16/12/2026 14:30:05|ORVEX : ftDateTime ftString");
+}
+
+// CREATE OR REPLACE VIEW replaces; a view is translated like a query, and
+// its DATE columns stay DATE.
+TEST_F(DialectConstructsTest, CreateOrReplaceView) {
+  Exec("CREATE OR REPLACE VIEW ORVEX_VEN.V_PEDIDO AS SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO");
+  Exec("CREATE OR REPLACE VIEW ORVEX_VEN.V_PEDIDO AS SELECT SEQUENCIAL_PEDIDO, NVL(OBS, '-') || '!' OBS, "
+       "TRUNC(DATA_EMISSAO) DIA FROM ORVEX_VEN.PEDIDO");
+  EXPECT_EQ(Rows("select obs, dia from orvex_ven.v_pedido where sequencial_pedido = 2"), "-!|16/12/2025 : ftString ftDateTime");
+  EXPECT_EQ(Rows("create view v_bind as select :x x from dual"), "ORA-01027");
+}
+
+// Every schema lives in the one database file: a view and a foreign key may
+// cross schemas.
+TEST_F(DialectConstructsTest, ViewsAndKeysAcrossSchemas) {
+  Exec("CREATE OR REPLACE VIEW ORVEX_VEN.V_PEDIDO_CLIENTE AS SELECT P.SEQUENCIAL_PEDIDO, C.NOME "
+       "FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.CLIENTE C WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE(+)");
+  EXPECT_EQ(Rows("select * from orvex_ven.v_pedido_cliente order by 1"),
+            "1|Açougue São João;2|<null>;3|Açougue São João : ftInteger ftString");
+  Exec("CREATE TABLE ORVEX_VEN.ITEM (SEQUENCIAL_PEDIDO NUMBER(9), CODIGO_CLIENTE NUMBER(9) "
+       "REFERENCES ORVEX_FIN.CLIENTE (CODIGO_CLIENTE))");
+  Exec("CREATE UNIQUE INDEX ORVEX_FIN.UK_CLIENTE ON ORVEX_FIN.CLIENTE (CODIGO_CLIENTE)");
+  Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (1, 10)");
+  EXPECT_THROW(Exec("INSERT INTO ORVEX_VEN.ITEM VALUES (2, 77)"), EDatabaseError);
+  EXPECT_EQ(Rows("select orvex_ven.item.sequencial_pedido, cliente.nome from orvex_ven.item, orvex_fin.cliente "
+                 "where orvex_ven.item.codigo_cliente = cliente.codigo_cliente"),
+            "1|Açougue São João : ftInteger ftString");
+}
+
+}  // namespace
+}  // namespace orvex::db::testing

@@ -1,0 +1,1 @@
+select to_char(to_date('15/12/49'), 'YYYY') from dual

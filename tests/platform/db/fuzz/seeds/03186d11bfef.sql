@@ -1,0 +1,1 @@
+select to_char(to_date('01/02'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select ' 12 ' + 1 from dual

@@ -1,0 +1,1 @@
+select 1 from dual where rownum = 1 union all select 2 from dual

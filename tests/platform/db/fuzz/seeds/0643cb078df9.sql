@@ -1,0 +1,1 @@
+select count(*) over (order by obs) from orvex_ven.pedido order by 1

@@ -1,0 +1,1 @@
+select obs, codigo_cliente from orvex_ven.pedido where sequencial_pedido = 1

@@ -1,0 +1,1 @@
+select upper('ação çé') from dual

@@ -1,0 +1,1 @@
+delete where obs = 'y'

@@ -1,0 +1,1 @@
+select v.* from (select :data data from dual) v

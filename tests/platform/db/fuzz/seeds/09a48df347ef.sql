@@ -1,0 +1,1 @@
+create view v_bind as select :x x from dual

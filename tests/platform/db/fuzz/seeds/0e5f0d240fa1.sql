@@ -1,0 +1,1 @@
+select 10 / numero from clausula_in where chave = 3

@@ -1,0 +1,1 @@
+select to_char(sysdate - 'x', 'DD/MM/YYYY') from dual

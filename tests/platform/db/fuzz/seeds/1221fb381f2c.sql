@@ -1,0 +1,1 @@
+select sequencial_pedido, count(distinct obs) over (partition by codigo_cliente) n 

@@ -1,0 +1,1 @@
+select to_char(sysdate, 'HH24:MI') from dual

@@ -1,0 +1,1 @@
+select obs || data_emissao from orvex_ven.pedido where sequencial_pedido = 1

@@ -1,0 +1,1 @@
+merge into orvex_ven.pedido p using dual on (1 = 1) when matched then update set obs = 'x' 

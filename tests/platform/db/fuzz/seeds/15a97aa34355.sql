@@ -1,0 +1,1 @@
+select to_char(to_date('15/12/2026 8:05', 'DD/MM/YYYY HH24:MI'), 'HH24:MI') from dual

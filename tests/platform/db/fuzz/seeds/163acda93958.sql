@@ -1,0 +1,1 @@
+select * from (select trunc(sysdate) + 1 d, 'a' t from dual)

@@ -1,0 +1,1 @@
+select decode(null, null, 'igual', 'dif') from dual

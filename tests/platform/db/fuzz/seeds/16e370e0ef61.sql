@@ -1,0 +1,1 @@
+select * from (select sequencial_pedido from orvex_ven.pedido order by sequencial_pedido desc) 

@@ -1,0 +1,1 @@
+select to_char(nvl(data, '01/02/25'), 'DD/MM/YYYY') from clausula_in where chave = 1

@@ -1,0 +1,1 @@
+select 'abc' / 2 from dual

@@ -1,0 +1,1 @@
+select sysdate agora, trunc(sysdate) hoje, nvl(max(p.data_emissao), sysdate) ultima,

@@ -1,0 +1,1 @@
+select nvl(x.d, sysdate) from (select data_emissao d from orvex_ven.pedido where sequencial_pedido = 1) x

@@ -1,0 +1,1 @@
+select decode(chave, 1, 'um', sysdate) from clausula_in where chave = 2

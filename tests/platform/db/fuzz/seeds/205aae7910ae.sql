@@ -1,0 +1,1 @@
+select case when chave = 1 then sysdate else 'x' end from clausula_in

@@ -1,0 +1,1 @@
+select lower('JOÃO') from dual

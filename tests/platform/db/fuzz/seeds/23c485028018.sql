@@ -1,0 +1,1 @@
+select z.h from (select orvex.pkg_teste.hoje h from dual) z

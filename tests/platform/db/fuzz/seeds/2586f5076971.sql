@@ -1,0 +1,1 @@
+select orx_cvn(caracter) * 2, numero * 2 + chave, data - 1, -numero, sum(numero) * 1.0 / 2 

@@ -1,0 +1,1 @@
+select 1 from orvex_ven.pedido where rownum = 1 or obs = 'a'

@@ -1,0 +1,1 @@
+select count(*) over () - 1 from dual

@@ -1,0 +1,1 @@
+select to_char(7, 'fm00') from dual

@@ -1,0 +1,1 @@
+select case when '1' || '0' = 10 then 'sim' else 'nao' end from dual

@@ -1,0 +1,1 @@
+select case when sysdate > '14/12/26' then 'sim' else 'nao' end from dual

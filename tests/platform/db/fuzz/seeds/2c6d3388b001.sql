@@ -1,0 +1,1 @@
+select sys_context('USERENV', 'NAO_EXISTE') from dual

@@ -1,0 +1,1 @@
+select count(*) from misto where num in ('5', '12,5')

@@ -1,0 +1,1 @@
+select count(*) from misto where 5 = txt

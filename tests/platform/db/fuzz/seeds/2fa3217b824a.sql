@@ -1,0 +1,1 @@
+select to_char(sysdate - 1, 'dd/mm/yyyy') from dual

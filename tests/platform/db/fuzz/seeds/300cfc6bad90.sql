@@ -1,0 +1,1 @@
+select null / 0 from dual

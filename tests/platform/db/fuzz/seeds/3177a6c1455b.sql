@@ -1,0 +1,1 @@
+select to_char(to_date('20', 'DD'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select substr(sysdate, 4, 2) from dual

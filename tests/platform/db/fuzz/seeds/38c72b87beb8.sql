@@ -1,0 +1,1 @@
+select 10 / 4 / 5 from dual

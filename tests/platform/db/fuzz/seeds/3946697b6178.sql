@@ -1,0 +1,1 @@
+select x.d from (select to_date(:t, 'DD/MM/YYYY') d from dual) x

@@ -1,0 +1,1 @@
+select substr('abcdef', 2, 3) from dual

@@ -1,0 +1,1 @@
+select greatest(3, 7, 5) from dual

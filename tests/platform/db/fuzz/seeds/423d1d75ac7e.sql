@@ -1,0 +1,1 @@
+SELECT 1 AS "id", 2 AS ID, 3 AS "Id", 4 AS NOME FROM DUAL

@@ -1,0 +1,1 @@
+select case when 'abc' = 1 then 'sim' else 'nao' end from dual

@@ -1,0 +1,1 @@
+select x.d from (select sysdate d from dual) x

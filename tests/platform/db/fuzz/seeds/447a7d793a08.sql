@@ -1,0 +1,1 @@
+select nvl2(1, 'sim', 'nao') from dual

@@ -1,0 +1,1 @@
+select nvl(data, sysdate) - sysdate || ' ' || caracter from clausula_in where chave = 11

@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where rownum = 1

@@ -1,0 +1,1 @@
+select 'x' || date '2024-02-29' from dual

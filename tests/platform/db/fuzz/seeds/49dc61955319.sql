@@ -1,0 +1,1 @@
+select count(*) from orvex_fin.cliente where nome like 'açougue%'

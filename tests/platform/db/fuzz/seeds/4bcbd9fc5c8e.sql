@@ -1,0 +1,1 @@
+select pkg_teste.hoje() from dual

@@ -1,0 +1,1 @@
+select 6 / 4 || 'x' from dual

@@ -1,0 +1,1 @@
+select to_char(to_date('15/03', 'DD/MM'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select round(1.005, 2) from dual

@@ -1,0 +1,1 @@
+select to_char(data, 'DD/MM/YYYY') || ' ' || numero from clausula_in where chave = 5

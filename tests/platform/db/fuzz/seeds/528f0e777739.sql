@@ -1,0 +1,1 @@
+select caracter + numero from clausula_in where chave = 4

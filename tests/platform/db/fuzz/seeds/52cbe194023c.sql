@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao like '15/12/25'

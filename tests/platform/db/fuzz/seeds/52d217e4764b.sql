@@ -1,0 +1,1 @@
+select chave from clausula_in order by "NAO_EXISTE"

@@ -1,0 +1,1 @@
+select p.obs from orvex_ven.pedido p, orvex_fin.cliente c where p.codigo_cliente = codigo_cliente(+)

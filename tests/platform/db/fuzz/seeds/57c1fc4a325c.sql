@@ -1,0 +1,1 @@
+select to_char(data, 'DD/MM/YYYY') from clausula_in where chave = 13

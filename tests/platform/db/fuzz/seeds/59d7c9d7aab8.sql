@@ -1,0 +1,1 @@
+select count(*) from misto where txt not in (5, 7)

@@ -1,0 +1,1 @@
+select chave from clausula_in where "NAO_EXISTE" = 'NAO_EXISTE'

@@ -1,0 +1,1 @@
+select sum(sequencial_pedido) over (partition by codigo_cliente) * 2 s from orvex_ven.pedido 

@@ -1,0 +1,1 @@
+select nvl(obs, 'x') from orvex_ven.pedido where sequencial_pedido = :p

@@ -1,0 +1,1 @@
+select 9 / 3 * 2 from dual

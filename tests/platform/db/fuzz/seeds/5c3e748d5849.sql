@@ -1,0 +1,1 @@
+select orvex_ven.item.sequencial_pedido, cliente.nome from orvex_ven.item, orvex_fin.cliente 

@@ -1,0 +1,1 @@
+select obs, dia from orvex_ven.v_pedido where sequencial_pedido = 2

@@ -1,0 +1,1 @@
+select count(*) from misto where txt between 6 and 13

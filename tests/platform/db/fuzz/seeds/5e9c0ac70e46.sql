@@ -1,0 +1,1 @@
+select numero / 0 from clausula_in where chave = 1

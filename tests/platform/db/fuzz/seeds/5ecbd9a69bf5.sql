@@ -1,0 +1,1 @@
+select 'x' || cast(null as date) from dual

@@ -1,0 +1,1 @@
+select to_date('15/12/2026 10:00') from dual

@@ -1,0 +1,1 @@
+select to_date(:t, 'DD/MM/YYYY') + 1 d from dual

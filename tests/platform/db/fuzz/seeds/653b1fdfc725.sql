@@ -1,0 +1,1 @@
+select :x + 1 from dual

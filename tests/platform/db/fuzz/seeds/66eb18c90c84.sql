@@ -1,0 +1,1 @@
+select to_char(to_date('29/02/2024 08:15', 'DD/MM/YYYY HH24:MI'), 'YYYY-MM-DD HH24:MI:SS') from dual

@@ -1,0 +1,1 @@
+select lpad('7', 3, '0') from dual

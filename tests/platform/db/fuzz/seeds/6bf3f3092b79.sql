@@ -1,0 +1,1 @@
+select nvl2(data, caracter, sysdate) from clausula_in where chave = 1

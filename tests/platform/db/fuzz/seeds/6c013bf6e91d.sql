@@ -1,0 +1,1 @@
+select decode(3, 1, 'um', 2, 'dois') from dual

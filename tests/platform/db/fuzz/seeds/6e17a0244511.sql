@@ -1,0 +1,1 @@
+select to_char(to_date('15/12/50'), 'YYYY') from dual

@@ -1,0 +1,1 @@
+select to_char(12.5) from dual

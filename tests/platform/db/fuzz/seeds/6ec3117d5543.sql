@@ -1,0 +1,1 @@
+select quando, quem from orvex_ven.log_t order by k

@@ -1,0 +1,1 @@
+select to_char(data_emissao, 'DD/MM/YYYY') from orvex_ven.pedido where sequencial_pedido = 1

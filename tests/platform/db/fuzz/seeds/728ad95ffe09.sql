@@ -1,0 +1,1 @@
+select trunc(sysdate) from dual

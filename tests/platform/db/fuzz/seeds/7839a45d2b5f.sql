@@ -1,0 +1,1 @@
+select sum(caracter) from clausula_in where chave in (2, 3)

@@ -1,0 +1,1 @@
+select nvl(caracter, sysdate) from clausula_in where chave = 2

@@ -1,0 +1,1 @@
+select count(*) from misto where num = '12,5'

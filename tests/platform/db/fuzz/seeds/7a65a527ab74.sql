@@ -1,0 +1,1 @@
+select y.m from (select max(data_emissao) m from orvex_ven.pedido) y

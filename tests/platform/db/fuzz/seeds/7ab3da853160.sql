@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao >= trunc(to_date('16/12/2025 10:00', 'DD/MM/YYYY HH24:MI'))

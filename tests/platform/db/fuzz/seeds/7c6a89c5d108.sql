@@ -1,0 +1,1 @@
+select rownum, x.sequencial_pedido from (select sequencial_pedido from orvex_ven.pedido 

@@ -1,0 +1,1 @@
+select count(*) from clausula_in where numero / 1 >= 2

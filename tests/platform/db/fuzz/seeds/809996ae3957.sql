@@ -1,0 +1,1 @@
+select decode(chave, 1, 'um', 2, data, 'outro') from clausula_in where chave = 2

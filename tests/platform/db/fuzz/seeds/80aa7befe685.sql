@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao between '15/12/25' and '16/12/25'

@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao in ('16/12/25', '17/12/25')

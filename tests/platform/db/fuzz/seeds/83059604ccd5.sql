@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao = '15/12/2025 18:00:00'

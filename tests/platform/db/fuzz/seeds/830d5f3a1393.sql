@@ -1,0 +1,1 @@
+select to_char(sysdate + '1', 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select instr('banana', 'an') from dual

@@ -1,0 +1,1 @@
+select count(*) c from orvex_ven.pedido where rownum < 3

@@ -1,0 +1,1 @@
+select numero * 2 from clausula_in where chave = 2

@@ -1,0 +1,1 @@
+select sysdate, user, uid, orvex.pkg_orvex.get_empresa, orvex.sq_nomes.nextval, count(*),

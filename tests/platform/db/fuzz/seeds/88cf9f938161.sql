@@ -1,0 +1,1 @@
+select count(distinct codigo_cliente) over () from orvex_ven.pedido

@@ -1,0 +1,1 @@
+select to_char(decode(chave, 1, sysdate, '01/01/26'), 'DD/MM/YYYY') from clausula_in where chave = 2

@@ -1,0 +1,1 @@
+select 10 / (numero - 2) from clausula_in where chave = 4

@@ -1,0 +1,1 @@
+select count(distinct codigo_cliente) from orvex_ven.pedido where 1 >= rownum

@@ -1,0 +1,1 @@
+select case when 5 = '05' then 'sim' else 'nao' end from dual

@@ -1,0 +1,1 @@
+select case when '10' > '9' then 'sim' else 'nao' end from dual

@@ -1,0 +1,1 @@
+select 'x' || (sysdate - 1) from dual

@@ -1,0 +1,1 @@
+select round(-2.5) from dual

@@ -1,0 +1,1 @@
+select to_char(case when chave = 1 then null else data end, 'DD/MM/YYYY') from clausula_in where chave = 2

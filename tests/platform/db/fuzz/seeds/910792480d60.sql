@@ -1,0 +1,1 @@
+select 'Emitido em ' || sysdate from dual

@@ -1,0 +1,1 @@
+select to_char(to_date('2024-02-29'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where data_emissao = 'ontem'

@@ -1,0 +1,1 @@
+select nvl(caracter, 0) + 1 from clausula_in where chave = 1

@@ -1,0 +1,1 @@
+select instr('banana', 'x') from dual

@@ -1,0 +1,1 @@
+select substr('abcdef', -2) from dual

@@ -1,0 +1,1 @@
+select rownum - 1 r from dual

@@ -1,0 +1,1 @@
+select to_char(trunc(to_date('17/05/2024','DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select to_date('15/12/2026 25:00', 'DD/MM/YYYY HH24:MI') from dual

@@ -1,0 +1,1 @@
+select to_char(to_date('15/12/2026', 'DD-MM-YYYY'), 'DD/MM/YYYY') from dual

@@ -1,0 +1,1 @@
+select to_char(to_date('15/12/2026 10:30 PM', 'DD/MM/YYYY HH:MI AM'), 'HH24:MI') from dual

@@ -1,0 +1,1 @@
+select * from orvex_ven.v_pedido_cliente order by 1

@@ -1,0 +1,1 @@
+select (case when chave = 1 then caracter end) + 1 from clausula_in where chave = 1

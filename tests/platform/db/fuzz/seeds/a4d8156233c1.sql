@@ -1,0 +1,1 @@
+select decode(chave, 1, null, 2, data) from clausula_in where chave = 2

@@ -1,0 +1,1 @@
+select nvl2(null, 'sim', 'nao') from dual

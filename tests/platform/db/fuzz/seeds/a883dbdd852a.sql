@@ -1,0 +1,1 @@
+select to_char(1234567.891, 'fm999G999G999D00') from dual

@@ -1,0 +1,1 @@
+select sys_context('MEU_CTX', 'X') from dual

@@ -1,0 +1,1 @@
+select 'a' || 2 * 3 from dual

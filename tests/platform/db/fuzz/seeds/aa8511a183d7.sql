@@ -1,0 +1,1 @@
+select caracter - 2 from clausula_in where chave = 3

@@ -1,0 +1,1 @@
+select "CHAVE" from clausula_in order by "CHAVE"

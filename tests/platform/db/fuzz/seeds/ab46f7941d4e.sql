@@ -1,0 +1,1 @@
+select to_char(to_date(20261215, 'YYYYMMDD'), 'DD/MM/YYYY') from dual

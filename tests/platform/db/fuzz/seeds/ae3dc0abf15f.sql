@@ -1,0 +1,1 @@
+select ORVEX.PKG_ERRO.FALHA from dual

@@ -1,0 +1,1 @@
+select case when 'a' || '1' = 1 then 'sim' else 'nao' end from dual

@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido p where p.codigo_cliente = 10 and rownum <= 5

@@ -1,0 +1,1 @@
+select row_number() over (order by sequencial_pedido) - 1 from orvex_ven.pedido order by 1

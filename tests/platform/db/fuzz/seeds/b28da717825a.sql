@@ -1,0 +1,1 @@
+select caracter from clausula_in where chave = 8

@@ -1,0 +1,1 @@
+select ORVEX_VEN.PKG_NADA.FUNCAO(1) from dual

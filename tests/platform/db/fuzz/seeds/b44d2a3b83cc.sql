@@ -1,0 +1,1 @@
+select to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') from dual

@@ -1,0 +1,1 @@
+select to_char(to_date('29.02.2024'), 'DD/MM/YYYY') from dual

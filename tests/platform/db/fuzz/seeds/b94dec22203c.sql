@@ -1,0 +1,1 @@
+select caracter * 2, numero * 2 + chave, data - 1, -numero, sum(numero) / 2 

@@ -1,0 +1,1 @@
+select 0 / 0 from dual

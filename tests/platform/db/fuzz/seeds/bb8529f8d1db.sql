@@ -1,0 +1,1 @@
+select case when '05' = 5 then 'sim' else 'nao' end from dual

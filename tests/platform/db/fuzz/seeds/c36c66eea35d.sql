@@ -1,0 +1,1 @@
+select trunc(2.789, 2) from dual

@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where '16/12/2025' = data_emissao

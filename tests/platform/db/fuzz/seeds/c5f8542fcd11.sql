@@ -1,0 +1,1 @@
+select lpad('abcdef', 3) from dual

@@ -1,0 +1,1 @@
+select 'n' || (trunc(sysdate) - to_date('13/12/2026', 'DD/MM/YYYY')) from dual

@@ -1,0 +1,1 @@
+select orvex.pkg_orvex.get_empresa() from dual

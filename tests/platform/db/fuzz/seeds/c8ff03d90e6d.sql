@@ -1,0 +1,1 @@
+select 10 - 6 / 4 * 2 from dual

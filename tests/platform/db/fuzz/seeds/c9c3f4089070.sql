@@ -1,0 +1,1 @@
+select 'x' || trunc(sysdate, 'MM') from dual

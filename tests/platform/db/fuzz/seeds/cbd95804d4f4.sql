@@ -1,0 +1,1 @@
+select to_char(max(data_emissao) over (), 'DD/MM/YYYY') from dual, orvex_ven.pedido where sequencial_pedido = 1

@@ -1,0 +1,1 @@
+select mod(7, 3) from dual

@@ -1,0 +1,1 @@
+select to_char(sysdate) from dual

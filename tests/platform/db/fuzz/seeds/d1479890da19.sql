@@ -1,0 +1,1 @@
+select id, nome, preco, data

@@ -1,0 +1,1 @@
+select ORVEX_VEN.PKG_CALC.DOBRO(:X) + 1 R from dual

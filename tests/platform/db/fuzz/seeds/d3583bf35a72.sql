@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.pedido where trunc(data_emissao) = '15/12/25'

@@ -1,0 +1,1 @@
+select 1 + 6 / 4 from dual

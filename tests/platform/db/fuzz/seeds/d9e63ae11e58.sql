@@ -1,0 +1,1 @@
+select count(*) from clausula_in where data = to_date('15/12/2026', 'DD/MM/YYYY') and numero = 12.5

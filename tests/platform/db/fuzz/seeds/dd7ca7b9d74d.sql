@@ -1,0 +1,1 @@
+select nvl(null, 'b') from dual

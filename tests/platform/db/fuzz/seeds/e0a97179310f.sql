@@ -1,0 +1,1 @@
+select to_date('03/02/2024', 'DD/MM/YYYY') - to_date('01/02/2024', 'DD/MM/YYYY') from dual

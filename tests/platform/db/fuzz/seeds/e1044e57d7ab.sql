@@ -1,0 +1,1 @@
+select nvl('', 'b') from dual

@@ -1,0 +1,1 @@
+select sys_context('userenv', 'session_userid') from dual

@@ -1,0 +1,1 @@
+select "NAO_EXISTE" from clausula_in

@@ -1,0 +1,1 @@
+select v from t_soma order by g, v

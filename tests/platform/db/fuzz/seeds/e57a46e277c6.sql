@@ -1,0 +1,1 @@
+select sys_context('USERENV', 'HOST') from dual

@@ -1,0 +1,1 @@
+MERGE form (DELETE inside WHEN MATCHED)

@@ -1,0 +1,1 @@
+select substr('ação', 2, 2) from dual

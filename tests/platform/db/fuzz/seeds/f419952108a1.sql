@@ -1,0 +1,1 @@
+select trunc(-2.7) from dual

@@ -1,0 +1,1 @@
+select chave from misto where num = 5 and txt = 'a' and chave in (1, 2) and orx_cvn(txt) = 5 

@@ -1,0 +1,1 @@
+select to_char(data, 'DD/MM/YYYY') || ' ' || caracter from clausula_in where chave = 10

@@ -1,0 +1,1 @@
+select case when chave = 1 then caracter else data end from clausula_in

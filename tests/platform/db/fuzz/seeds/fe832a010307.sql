@@ -1,0 +1,1 @@
+select to_char(0.5, 'fm999G999G990D00') from dual

@@ -1,0 +1,1 @@
+select 'abc' + 1 from dual

@@ -1,0 +1,1 @@
+select nvl(obs, 'x') from "ORVEX_VEN.PEDIDO" AS pedido where sequencial_pedido = orx_cvn(?1)
