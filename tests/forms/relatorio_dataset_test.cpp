@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/report/document.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 
@@ -145,8 +146,8 @@ TEST_F(RelatorioQuery, GridExportOfADataGridKeepsItsRow) {
   grid->AddColumn("PRECO", "Preço", 80);
   grid->AddColumn("ID", "", 40)->Visible = false;
   q.Last();
-  const auto path = (std::filesystem::temp_directory_path() / "orvex_grid_query.xls").string();
-  std::filesystem::remove(path);
+  orvex::testing::TempFolder folder;
+  const auto path = folder.File("grid_query.xls");
   files.Answer(path);
   dialogs.Expect("Exportação do grid concluída.");
   ExportaGridExcel(*grid);
