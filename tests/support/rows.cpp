@@ -46,6 +46,13 @@ Row& Row::Set(const std::string& column, Variant value) {
   return *this;
 }
 
+Row& Row::SetBlob(const std::string& column, std::string bytes) {
+  Set(column, Variant(std::move(bytes)));
+  for (auto& c : columns_)
+    if (SameText(c.name, column)) c.type = db::FieldType::Blob;
+  return *this;
+}
+
 Variant Row::Get(const std::string& column) const {
   for (const auto& c : columns_)
     if (SameText(c.name, column)) return c.value;
@@ -64,7 +71,7 @@ const Row& Row::Insert(db::Connection& connection) const {
     std::string bind = "V" + std::to_string(binds.size());
     names += (names.empty() ? "" : ", ") + c.name;
     values += (values.empty() ? ":" : ", :") + bind;
-    binds.push_back({bind, c.value, db::FieldType::Unknown, db::ParamDirection::Input});
+    binds.push_back({bind, c.value, c.type, db::ParamDirection::Input});
   }
   connection.ExecuteDirect("INSERT INTO " + table_ + " (" + names + ") VALUES (" + values + ")", binds);
   return *this;

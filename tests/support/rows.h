@@ -23,6 +23,8 @@ public:
   Row& SetDate(const std::string& column, TDateTime value) {
     return Set(column, Variant::FromDate(value));
   }
+  // A large object's bytes, bound as a BLOB.
+  Row& SetBlob(const std::string& column, std::string bytes);
   Variant Get(const std::string& column) const;
 
   // Inserts the row; returns the builder for another insert of the same row
@@ -36,6 +38,7 @@ private:
     std::string name;
     Variant value;
     bool overridden = false;
+    db::FieldType type = db::FieldType::Unknown;  // Unknown: taken from the value
   };
   std::string table_;
   std::vector<Column> columns_;

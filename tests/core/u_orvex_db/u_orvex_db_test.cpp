@@ -53,7 +53,7 @@ TEST_F(UOrvexDbTest, NomeEmpresaAndUserIdentity) {
 
 TEST_F(UOrvexDbTest, LogotipoOfTheCurrentCompanyOrNone) {
   EXPECT_FALSE(RetornaLogotipoEmpresa().has_value());  // no current company: no row
-  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'A', X'89504E47')");
+  rows::Empresa(1).Set("RAZAO_SOCIAL", "A").SetBlob("LOGOTIPO", "\x89PNG").Insert(*conn);
   rows::Empresa(2).Set("RAZAO_SOCIAL", "B").Insert(*conn);
   erp::SetCurrentCompany(*conn, 1);
   auto logo = RetornaLogotipoEmpresa();

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "tests/support/http_server.h"
-#include "tests/support/test_ca.h"
 #include "tests/support/kit.h"
+#include "tests/support/test_ca.h"
 
 namespace orvex::net {
 namespace {
