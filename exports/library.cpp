@@ -93,11 +93,8 @@ std::shared_ptr<db::Connection> HostConnection(const orvex_connection& c) {
 void RouteOwnConnections(const orvex_connection& c) {
   if (c.kind == ORVEX_CONNECTION_ODBC) {
     db::Database::RegisterConnector("ORACLE", [](const db::Database& d) {
-      db::Database probe;
-      probe.SetDriverName(db::odbc::kOdbcDriverName);
-      probe.Params().SetText(d.Params().Text());
-      probe.Open();
-      return probe.SharedConnection();
+      if (!DataModule_Library) throw db::EDatabaseError("Database 'Database1' is not connected");
+      return DataModule_Library->Database1.OpenAnotherConnection(d.Params());
     });
   } else if (c.kind == ORVEX_CONNECTION_EMBEDDED) {
     // A second connection to the same file, which proves the password

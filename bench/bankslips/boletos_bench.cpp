@@ -20,6 +20,7 @@
 #include "bankslips/core/titulo.h"
 #include "bankslips/registro/registro.h"
 #include "platform/base/datetime.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ std::string Registro240(std::initializer_list<std::pair<int, std::string>> campo
 void BM_Caixa240RemessaERetorno(benchmark::State& state) {
   RegisterAll();
   const int n = static_cast<int>(state.range(0));
-  const auto dir = std::filesystem::temp_directory_path();
+  const orvex::testing::TempFolder pasta("bench-caixa240");
+  const auto& dir = pasta.Path();
   TblCobranca cob;
   cob.NomeArquivo = (dir / "orvex_bench_caixa240.rem").string();
   cob.LayoutArquivo = TLayoutArquivo::laCNAB240;
@@ -155,8 +157,6 @@ void BM_Caixa240RemessaERetorno(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove(cob.NomeArquivo);
-  std::filesystem::remove(retorno);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_Caixa240RemessaERetorno)->Arg(100000)->Unit(benchmark::kMillisecond);

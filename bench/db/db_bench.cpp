@@ -1,6 +1,9 @@
 // Query against the raw sqlite3 API, side by side: a 100,000-row scan and
-// 10,000 single-row parameterised inserts. The target is Query at most 1.5
-// times the raw time: BM_ScanRatio and BM_InsertRatio report it.
+// 10,000 single-row parameterised inserts. The target is Query at most 1.2
+// times the raw time: BM_ScanRatio and BM_InsertRatio report it, with the
+// split of the cost: SQLite's own step (step_ms), the column reads or binds
+// of the raw loop (values_ms), and what Query adds over the raw loop
+// (ours_ms).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -70,6 +73,18 @@ double ScanRaw() {
   return total + static_cast<double>(sum);
 }
 
+// The raw loops with SQLite's work only: the scan steps without reading a
+// column, the insert steps and resets one row bound once.
+double ScanRawStepOnly() {
+  sqlite3* db = F().conn->Handle();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
+  int64_t rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+  sqlite3_finalize(st);
+  return static_cast<double>(rows);
+}
+
 double ScanQuery() {
   F();
   Query q("Data_Base");
@@ -108,6 +123,25 @@ double InsertRaw() {
   return kInserts;
 }
 
+double InsertRawStepOnly() {
+  sqlite3* db = F().conn->Handle();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
+                     &st, nullptr);
+  sqlite3_bind_int(st, 1, 1);
+  sqlite3_bind_text(st, 2, "Produto 1", 9, SQLITE_TRANSIENT);
+  sqlite3_bind_double(st, 3, 0.5);
+  sqlite3_bind_double(st, 4, 46000.5);
+  for (int i = 0; i < kInserts; ++i) {
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return kInserts;
+}
+
 double InsertQuery() {
   Fixture& f = F();
   f.database.StartTransaction();
@@ -132,26 +166,33 @@ void Plain(benchmark::State& state, int items) {
   state.SetItemsProcessed(state.iterations() * items);
 }
 
-// Raw and Query one after the other in every iteration, so that both meet
-// the same machine; "ratio" is Query's time over raw's.
-template <double (*Raw)(), double (*Ours)()>
+// SQLite's step alone, raw and Query one after the other in every
+// iteration, so that all three meet the same machine; "ratio" is Query's
+// time over raw's.
+template <double (*StepOnly)(), double (*Raw)(), double (*Ours)()>
 void Paired(benchmark::State& state) {
   F();
   using Clock = std::chrono::steady_clock;
-  double raw = 0, ours = 0;
+  double step = 0, raw = 0, ours = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(Raw());
+    benchmark::DoNotOptimize(StepOnly());
     auto t1 = Clock::now();
-    benchmark::DoNotOptimize(Ours());
+    benchmark::DoNotOptimize(Raw());
     auto t2 = Clock::now();
-    raw += std::chrono::duration<double>(t1 - t0).count();
-    ours += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    benchmark::DoNotOptimize(Ours());
+    auto t3 = Clock::now();
+    step += std::chrono::duration<double>(t1 - t0).count();
+    raw += std::chrono::duration<double>(t2 - t1).count();
+    ours += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t2).count());
   }
   auto n = static_cast<double>(state.iterations());
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["query_ms"] = ours / n * 1e3;
+  state.counters["step_ms"] = step / n * 1e3;
+  state.counters["values_ms"] = (raw - step) / n * 1e3;
+  state.counters["ours_ms"] = (ours - raw) / n * 1e3;
   state.counters["ratio"] = ours / raw;
 }
 
@@ -163,8 +204,8 @@ BENCHMARK(BM_ScanRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(Paired<ScanRaw, ScanQuery>)->Name("BM_ScanRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Paired<InsertRaw, InsertQuery>)->Name("BM_InsertRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Paired<ScanRawStepOnly, ScanRaw, ScanQuery>)->Name("BM_ScanRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Paired<InsertRawStepOnly, InsertRaw, InsertQuery>)->Name("BM_InsertRatio")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

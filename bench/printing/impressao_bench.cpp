@@ -27,6 +27,7 @@
 #include "printing/layout_por_pedido.h"
 #include "printing/layouts_clientes.h"
 #include "printing/layouts_pravena.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
@@ -85,15 +86,13 @@ struct Carga {
                  "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, "
                  "SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_PRODUTO NUMBER(15))");
     banco->StartTransaction();
-    Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (1, 1234)");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (500, 1)");
+    testing::Empresa(1).Set("SIF", 1234).Insert(*conexao);
+    testing::Pedido(500).Insert(*conexao);
     Exec("INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (70, 500)");
     for (int p = 1; p <= kLinhas; ++p) {
       const std::string s = std::to_string(p);
-      Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, COMESTIVEL) VALUES (" + s +
-           ", 'PRODUTO " + s + "', 1)");
-      Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
-           "SEQUENCIAL_PRODUTO) VALUES (" + s + ", 500, " + s + ")");
+      testing::Produto(p).Insert(*conexao);
+      testing::ItemPedido(p, 500, p).Insert(*conexao);
       Exec("INSERT INTO ORVEX_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, NATUREZA_VOLUME) VALUES (" + s + ", 70, " + s +
            ", 2, 100.5, 'CAIXA')");

@@ -6,8 +6,6 @@
 #include "core/role_password.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
-#include "platform/db/embedded/embedded.h"
-#include "platform/db/odbc/odbc_connector.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
 
@@ -165,9 +163,11 @@ void TTalvenorCheckoutConn::FechaConexao() { conexao_->Close(); }
 
 db::Database& TTalvenorCheckoutConn::FDConnection() {
   if (!conexao_->Connected()) {
-    FDConnectionBeforeConnect();
+    db::Database* biblioteca = FDConnectionBeforeConnect();
     try {
-      conexao_->Open();
+      // A connection of its own to the host's database, wherever that is.
+      if (biblioteca->Connected()) conexao_->OpenLike(*biblioteca);
+      else conexao_->Open();
     } catch (...) {
       conexao_->Close();  // a failed role or NLS step leaves no half-open connection
       throw;
@@ -176,7 +176,7 @@ db::Database& TTalvenorCheckoutConn::FDConnection() {
   return *conexao_;
 }
 
-void TTalvenorCheckoutConn::FDConnectionBeforeConnect() {
+db::Database* TTalvenorCheckoutConn::FDConnectionBeforeConnect() {
   db::Database* biblioteca = db::Database::Find(kNomeBaseBiblioteca);
   if (!biblioteca) throw db::EDatabaseError("Não foi possível conectar ao banco de dados.");
   const StringList& origem = biblioteca->Params();
@@ -185,22 +185,13 @@ void TTalvenorCheckoutConn::FDConnectionBeforeConnect() {
   params.Add("SERVER NAME=" + origem.Values("SERVER NAME"));
   params.Add("USER NAME=" + origem.Values("USER NAME"));
   params.Add("PASSWORD=" + origem.Values("PASSWORD"));
-  std::string driver = biblioteca->DriverName();
-  if (biblioteca->Connected()) {
-    auto* embutida = dynamic_cast<db::embedded::EmbeddedConnection*>(&biblioteca->GetConnection());
-    if (embutida) {
-      // On the embedded database the server is the shared connection's file.
-      const std::string& caminho = embutida->Options().path;
-      if (caminho.empty() || caminho == ":memory:")
-        throw db::EDatabaseError("Não foi possível conectar ao banco de dados.");
-      driver = "EMBEDDED";
-      params.Add("PATH=" + caminho);
-    } else if (SameText(biblioteca->GetConnection().Kind(), "odbc")) {
-      driver = db::odbc::kOdbcDriverName;
-    }
+  if (!biblioteca->Connected()) {
+    // Without the shared connection only the library database's own driver
+    // can reach the database.
+    if (biblioteca->DriverName().empty()) throw db::EDatabaseError("Não foi possível conectar ao banco de dados.");
+    conexao_->SetDriverName(biblioteca->DriverName());
   }
-  if (driver.empty()) throw db::EDatabaseError("Não foi possível conectar ao banco de dados.");
-  conexao_->SetDriverName(driver);
+  return biblioteca;
 }
 
 void TTalvenorCheckoutConn::FDConnectionAfterConnect(db::Database& database) {

@@ -64,7 +64,8 @@ public:
   int64_t ProximoValorSequencia(const std::string& sequencia);
 
 private:
-  void FDConnectionBeforeConnect();
+  // Fills the parameter list from the library's database, which it returns.
+  db::Database* FDConnectionBeforeConnect();
   void FDConnectionAfterConnect(db::Database& database);
   void GravaLogIntegracao(const std::string& AIdAPI, const std::string& ARecurso,
                           const std::string& AMetodoLog, int64_t AStatusCode,

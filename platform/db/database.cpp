@@ -92,6 +92,19 @@ void Database::Open() {
 
 void Database::Close() { connection_.reset(); }
 
+std::shared_ptr<Connection> Database::OpenAnotherConnection(const StringList& params) const {
+  auto another = GetConnection().OpenAnother(
+      {params.Values("SERVER NAME"), params.Values("USER NAME"), params.Values("PASSWORD")});
+  if (!another) throw EDatabaseError("Database '" + name_ + "': connection failed");
+  return another;
+}
+
+void Database::OpenLike(const Database& host) {
+  if (connection_) return;
+  connection_ = host.OpenAnotherConnection(params_);
+  if (AfterConnect) AfterConnect(*this);
+}
+
 Connection& Database::GetConnection() const {
   if (!connection_) throw EDatabaseError("Database '" + name_ + "' is not connected");
   return *connection_;

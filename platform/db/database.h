@@ -51,6 +51,15 @@ public:
   std::shared_ptr<Connection> SharedConnection() const { return connection_; }
   Connection* ConnectionPtr() const { return connection_.get(); }
 
+  // A new connection of its own to the database this one is connected to
+  // (the host's, when it holds the adopted connection), signed in with the
+  // SERVER NAME, USER NAME and PASSWORD of `params`.
+  std::shared_ptr<Connection> OpenAnotherConnection(const StringList& params) const;
+  // Connects this database to the database `host` is connected to, through
+  // a connection of its own signed in with this parameter list, then runs
+  // AfterConnect. Does nothing when already connected.
+  void OpenLike(const Database& host);
+
   void StartTransaction();
   void Commit();
   void Rollback();

@@ -202,6 +202,14 @@ public:
   virtual void Close() = 0;
 };
 
+// Who signs in on a connection a backend opens of its own: the data source
+// (the server), user and password, as a database's parameter list has them.
+struct SignIn {
+  std::string server;
+  std::string user;
+  std::string password;
+};
+
 // An open connection. Outside StartTransaction every statement commits on
 // its own (autocommit); inside, the work waits for Commit or Rollback.
 class Connection {
@@ -218,6 +226,13 @@ public:
   // Prepares, runs and closes a statement; returns the rows affected.
   int64_t ExecuteDirect(const std::string& sql, BindList& binds);
   int64_t ExecuteDirect(const std::string& sql);
+
+  // A new connection of its own to the same database, signed in with
+  // `signIn` where the backend needs it. Raises EDatabaseError when the
+  // backend cannot reach its database again.
+  virtual std::shared_ptr<Connection> OpenAnother(const SignIn& /*signIn*/) const {
+    throw EDatabaseError("A '" + Kind() + "' connection cannot open another one");
+  }
 };
 
 // Scans a statement text for its :name parameters the way the engines do:

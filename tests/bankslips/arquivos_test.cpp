@@ -14,6 +14,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 #include "tests/bankslips/ajuda.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvex::bankslips {
 namespace {
@@ -47,12 +48,11 @@ private:
 class Arquivos : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("slips_" + std::to_string(std::random_device{}()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
+    folder_ = std::make_unique<orvex::testing::TempFolder>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = folder_->Path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { folder_.reset(); }
   std::string Caminho(const std::string& nome) const { return (dir_ / nome).string(); }
 
   static std::string LerArquivo(const std::string& p) {
@@ -96,6 +96,7 @@ protected:
     t.Sacado.Endereco.SetEstado("SP");
   }
 
+  std::unique_ptr<orvex::testing::TempFolder> folder_;
   fs::path dir_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 #include "tests/bankslips/ajuda.h"
+#include "tests/support/kit.h"
 
 namespace orvex::bankslips {
 namespace {
@@ -175,7 +176,7 @@ TEST(Bradesco, FormasPorBancoCorrespondente) {
 }
 
 TEST(Bradesco, Forma422ComOAnoDoRelogio) {
-  SetClock([] { return EncodeDate(2026, 5, 1) + 0.5; });
+  orvex::testing::ScopedClock relogio(EncodeDate(2026, 5, 1) + 0.5);
   auto t = Bradesco("422");
   t->NossoNumero = "12345678";
   // Modulo11Alternativo(12345678) = 9; S = 09 26 12345678 9, remainder 4.
@@ -187,7 +188,6 @@ TEST(Bradesco, Forma422ComOAnoDoRelogio) {
   EXPECT_EQ(c.usoBanco, "CIP130");
   t->Cedente.ContaBancaria.UsoBanco = "  X ";
   EXPECT_EQ(Formatar(*t).usoBanco, "X");
-  SetClock({});
 }
 
 TEST(Bradesco, CaixasDasTresFormas) {

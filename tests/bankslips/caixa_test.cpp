@@ -12,6 +12,7 @@
 #include "bankslips/core/modulos.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvex::bankslips {
 namespace {
@@ -215,9 +216,8 @@ std::string Header400() {
 
 TEST(Caixa400, UmTituloGravadoPelaColecao) {
   std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB400, 1));
-  cob->NomeArquivo = (std::filesystem::temp_directory_path() /
-                      ("caixa400_" + std::to_string(std::random_device{}()) + ".rem"))
-                         .string();
+  orvex::testing::TempFolder pasta;
+  cob->NomeArquivo = pasta.File("caixa400.rem");
   ASSERT_TRUE(cob->GerarRemessa());
   std::ifstream f(cob->NomeArquivo, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -7,6 +7,7 @@
 #include "platform/db/plsql/embedded_runner.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "tests/support/kit.h"
 
 namespace orvex::erp {
 namespace {
@@ -96,8 +97,8 @@ TEST(ErpDatabase, BillingDateOfACompany) {
 }
 
 TEST(ErpDatabase, SecondConnectionToTheSameFileSeesCommittedWork) {
-  auto dir = std::filesystem::temp_directory_path() / ("orvex_erp_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  orvex::testing::TempFolder folder;
+  const auto& dir = folder.Path();
   db::embedded::EmbeddedOptions o;
   o.path = (dir / "erp.db").string();
   o.busyTimeoutMs = 200;
@@ -120,7 +121,6 @@ TEST(ErpDatabase, SecondConnectionToTheSameFileSeesCommittedWork) {
     a->Commit();
     EXPECT_EQ(count(*b), 1);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

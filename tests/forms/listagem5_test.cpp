@@ -8,6 +8,7 @@
 #include "forms/listagem5.h"
 #include "platform/report/document.h"
 #include "platform/report/render.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::report;
@@ -193,13 +194,12 @@ TEST_F(Listagem5, LogoReadOnceAndEmptyWithoutOne) {
 }
 
 TEST_F(Listagem5, PageTextsOfAListing) {
-  SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(9, 30, 0, 0); });
+  orvex::testing::ScopedClock clock(EncodeDate(2026, 12, 15) + EncodeTime(9, 30, 0, 0));
   MemoryRows rows = Clientes(2);
   TF_Listagem5 r;
   r.CriaRelatorio(TipoGrid::DBGrid, &rows, {{"Código", "CODIGO", 60}, {"Nome", "NOME", 200}});
   r.QRLabel1->caption = "Listagem Clientes";
   Document doc = Generate(r);
-  SetClock({});
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(doc.pages[0].Dump(),
             "Listagem Clientes\n"

@@ -10,6 +10,7 @@
 #include "forms/preview.h"
 #include "platform/base/exception.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::ui;
@@ -190,8 +191,8 @@ TEST_F(Preview, PageKeysScrollThenTurn) {
 
 TEST_F(Preview, PrintsTheGeneratedPages) {
   Relatorio r;
-  auto path = (std::filesystem::temp_directory_path() / "orvex_preview_print.pdf").string();
-  std::filesystem::remove(path);
+  orvex::testing::TempFolder folder;
+  auto path = folder.File("impressao.pdf");
   TF_Preview::SetPrintSetup([&](QPrinter& p) {
     EXPECT_EQ(p.toPage(), 5);
     p.setOutputFormat(QPrinter::PdfFormat);

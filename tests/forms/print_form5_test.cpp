@@ -7,6 +7,7 @@
 #include "forms/relatorio_salvar.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/i18n/silang.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::ui;
@@ -153,11 +154,8 @@ TEST_F(PrintForm5, ExportDialogSavesExcelOrPdf) {
   rows.AddRow({Variant(5)});
   TF_Listagem5 relatorio;
   relatorio.CriaRelatorio(TipoGrid::DBGrid, &rows, {{"Número", "N", 60}});
-  const auto dir = std::filesystem::temp_directory_path() / "orvex_relatorio_exportar";
-  std::filesystem::create_directories(dir);
-  const std::string base = (dir / "saida").string();
-  std::filesystem::remove(base + ".xlsx");
-  std::filesystem::remove(base + ".pdf");
+  orvex::testing::TempFolder folder;
+  const std::string base = folder.File("saida");
 
   auto* host = NewForm<TF_Print_Form5>(&Application());
   modals.Expect("F_RelatorioExportar", [&](TForm& form) {

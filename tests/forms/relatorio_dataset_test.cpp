@@ -20,6 +20,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/report/document.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/support/kit.h"
+#include "tests/support/rows.h"
 
 using namespace orvex;
 
@@ -79,8 +81,7 @@ TEST_F(RelatorioQuery, LogoOfTheCurrentCompanyFromTheDatabase) {
   buffer.open(QIODevice::WriteOnly);
   blue.save(&buffer, "PNG");
   Exec("CREATE TABLE ORVEX_FIS.EMPRESA (CODIGO_EMPRESA NUMBER(6) PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100), LOGOTIPO BLOB)");
-  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (7, 'Sete', X'" +
-       png.toHex().toUpper().toStdString() + "')");
+  ::orvex::testing::Empresa(7).Set("RAZAO_SOCIAL", "Sete").SetBlob("LOGOTIPO", png.toStdString()).Insert(*conn);
   db::embedded::ScopedRoutine empresa("ORVEX.PKG_ORVEX.GET_EMPRESA",
                                       [](db::embedded::RoutineCall&) { return Variant(7); });
   TF_Relatorio_Default5::SetLogoSource({});  // the database routine
@@ -145,8 +146,8 @@ TEST_F(RelatorioQuery, GridExportOfADataGridKeepsItsRow) {
   grid->AddColumn("PRECO", "Preço", 80);
   grid->AddColumn("ID", "", 40)->Visible = false;
   q.Last();
-  const auto path = (std::filesystem::temp_directory_path() / "orvex_grid_query.xls").string();
-  std::filesystem::remove(path);
+  orvex::testing::TempFolder folder;
+  const auto path = folder.File("grid_query.xls");
   files.Answer(path);
   dialogs.Expect("Exportação do grid concluída.");
   ExportaGridExcel(*grid);

@@ -13,6 +13,7 @@
 #include "forms/relatorio_salvar.h"
 #include "platform/base/exception.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::ui;
@@ -22,9 +23,8 @@ namespace {
 void EnsureQtApp() { ui::EnsureQtApplication(); }
 
 std::filesystem::path Dir() {
-  auto d = std::filesystem::temp_directory_path() / "orvex_forms_exportacao";
-  std::filesystem::create_directories(d);
-  return d;
+  static const orvex::testing::TempFolder folder;
+  return folder.Path();
 }
 
 std::string Fresh(const std::string& name) {
@@ -148,12 +148,8 @@ TEST_F(Exportacao, GridNameWithoutExtensionIsRefused) {
   const std::string sem = Fresh("dados");
   std::filesystem::remove(sem + ".Null");
   files.Answer(sem).Answer(std::nullopt);
-  try {
-    ExportaGridExcel(rows, {{"Nº", "NUMERO", 50}});
-    FAIL() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "Extensão de arquivo não suportada!");
-  }
+  EXPECT_EQ(orvex::testing::ErrorText([&] { ExportaGridExcel(rows, {{"Nº", "NUMERO", 50}}); }),
+            "Extensão de arquivo não suportada!");
   EXPECT_FALSE(std::filesystem::exists(sem + ".Null"));
   ExportaGridExcel(rows, {{"Nº", "NUMERO", 50}});  // cancelled: nothing, no message
 }
@@ -216,13 +212,10 @@ TEST_F(Exportacao, CsvOfTheJsonFieldsFromTheCurrentRecord) {
                              R"({"campo":"NUMERO","descricao":"Pedido"}])");
   EXPECT_EQ(ReadFile(path), "\xEF\xBB\xBF" "Cliente;Pedido;\r\nCasa de carnes;11;\r\n");
 
-  try {
-    exportar_csv_filtro_fields(rows, path, R"([{"campo":"NUMERO"}])");
-    FAIL() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Erro ao Gerar Arquivo!\r", 0), 0u) << e.what();
-    EXPECT_NE(std::string(e.what()).find("descricao"), std::string::npos);
-  }
+  const std::string erro =
+      orvex::testing::ErrorText([&] { exportar_csv_filtro_fields(rows, path, R"([{"campo":"NUMERO"}])"); });
+  EXPECT_EQ(erro.rfind("Erro ao Gerar Arquivo!\r", 0), 0u) << erro;
+  EXPECT_NE(erro.find("descricao"), std::string::npos);
   EXPECT_THROW(exportar_csv_filtro_fields(rows, path, "não é json"), Exception);
 }
 

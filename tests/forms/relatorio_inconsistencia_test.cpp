@@ -13,6 +13,7 @@
 #include "platform/base/datetime.h"
 #include "platform/report/document.h"
 #include "platform/report/render.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::report;
@@ -41,7 +42,7 @@ MemoryRows Inconsistencias() {
 
 TEST(RelatorioInconsistencia, PageTextsAndGrowingDescription) {
   ui::EnsureQtApplication();
-  SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(16, 0, 0, 0); });
+  orvex::testing::ScopedClock clock(EncodeDate(2026, 12, 15) + EncodeTime(16, 0, 0, 0));
   MemoryRows rows = Inconsistencias();
   TRelatorioInconsistencia r(&rows);
   // As the form's RelatorioBeforePrint does.
@@ -50,7 +51,6 @@ TEST(RelatorioInconsistencia, PageTextsAndGrowingDescription) {
     r.pplbPeriodo->caption = "15/12/2026 a 15/12/2026";
   };
   Document doc = Generate(r);
-  SetClock({});
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_EQ(r.BandWidth(), 745);  // 6.35 mm margins
   const std::string dump = doc.pages[0].Dump();
@@ -75,8 +75,8 @@ TEST(RelatorioInconsistencia, PageTextsAndGrowingDescription) {
   if (const char* out = std::getenv("ORVEX_INCONSISTENCIA_PDF")) WritePdf(doc, out);
 
   // Printing goes through the print set-up; cancelled, nothing is printed.
-  const auto path = (std::filesystem::temp_directory_path() / "orvex_inconsistencia.pdf").string();
-  std::filesystem::remove(path);
+  orvex::testing::TempFolder folder;
+  const auto path = folder.File("inconsistencia.pdf");
   TF_Preview::SetPrintSetup([](QPrinter&) { return false; });
   ImprimeRelatorio(r);
   EXPECT_FALSE(std::filesystem::exists(path));

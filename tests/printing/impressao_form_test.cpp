@@ -19,9 +19,12 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialogs.h"
 #include "printing/impressao_por_pedido.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 QApplication& App() {
   static int argc = 1;
@@ -73,15 +76,13 @@ protected:
                  "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, "
                  "SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_PRODUTO NUMBER(15))");
 
-    Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (1, 1234)");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (500, 1)");
+    rows::Empresa(1).Set("SIF", 1234).Insert(*conexao_);
+    rows::Pedido(500).Insert(*conexao_);
     Exec("INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (70, 500)");
     for (int p = 1; p <= 3; ++p) {
       const std::string s = std::to_string(p);
-      Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, COMESTIVEL) VALUES (" + s +
-           ", 'PRODUTO " + s + "', 1)");
-      Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
-           "SEQUENCIAL_PRODUTO) VALUES (" + std::to_string(10 + p) + ", 500, " + s + ")");
+      rows::Produto(p).Insert(*conexao_);
+      rows::ItemPedido(10 + p, 500, p).Insert(*conexao_);
       Exec("INSERT INTO ORVEX_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA, SEQUENCIAL_NOTA_SAIDA, "
            "SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, NATUREZA_VOLUME) VALUES (" + std::to_string(20 + p) +
            ", 70, " + s + ", 2, 100.5, 'CAIXA')");

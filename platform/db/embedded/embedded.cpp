@@ -1525,6 +1525,20 @@ std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options)
   return std::make_shared<EmbeddedConnection>(options);
 }
 
+std::shared_ptr<Connection> EmbeddedConnection::OpenAnother(const SignIn& signIn) const {
+  EmbeddedOptions o = Options();
+  if (o.path.empty() || o.path == ":memory:")
+    throw EDatabaseError("A private in-memory database cannot be opened again");
+  if (!signIn.user.empty()) o.user = UpperCase(signIn.user);
+  auto another = OpenEmbedded(o);
+  // What the server keeps for every session of a database: its clock, its
+  // packages and its role passwords.
+  another->impl_->clock = impl_->clock;
+  another->impl_->routines = impl_->routines;
+  another->impl_->rolePasswords = impl_->rolePasswords;
+  return another;
+}
+
 void RegisterEmbeddedConnector() {
   Database::RegisterConnector("EMBEDDED", [](const Database& db) -> std::shared_ptr<Connection> {
     EmbeddedOptions o;

@@ -59,6 +59,11 @@ public:
   void Rollback() override;
   bool InTransaction() const override;
   std::string Kind() const override { return "embedded"; }
+  // Another connection to the same file, as the given user (the file has no
+  // passwords: a login check proves them on the connection), with this one's
+  // clock, routines and role passwords. A private in-memory database has
+  // none.
+  std::shared_ptr<Connection> OpenAnother(const SignIn& signIn) const override;
 
   // Runs a script of statements separated by ';' at line ends (the schema
   // files); each statement goes through the same translation.

@@ -445,6 +445,10 @@ public:
   void Rollback() override { End(SQL_ROLLBACK); }
   bool InTransaction() const override { return inTransaction_; }
   std::string Kind() const override { return "odbc"; }
+  // The server's own sign-in proves the password.
+  std::shared_ptr<Connection> OpenAnother(const SignIn& signIn) const override {
+    return OpenOdbcConnection({signIn.server, signIn.user, signIn.password}, enc_);
+  }
 
 private:
   void End(SQLSMALLINT how) {

@@ -11,9 +11,12 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 using db::Database;
 using db::Query;
@@ -40,7 +43,7 @@ protected:
 };
 
 TEST_F(UOrvexDbTest, NomeEmpresaAndUserIdentity) {
-  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Frigorífico Três Irmãos')");
+  rows::Empresa(3).Set("RAZAO_SOCIAL", "Frigorífico Três Irmãos").Insert(*conn);
   EXPECT_EQ(RetornaNomeEmpresa(3), "FRIGORÍFICO TRÊS IRMÃOS");
   EXPECT_EQ(RetornaNomeEmpresa(4), "");
   // No query for the "all companies" codes: it works without a connection.
@@ -56,8 +59,8 @@ TEST_F(UOrvexDbTest, NomeEmpresaAndUserIdentity) {
 
 TEST_F(UOrvexDbTest, LogotipoOfTheCurrentCompanyOrNone) {
   EXPECT_FALSE(RetornaLogotipoEmpresa().has_value());  // no current company: no row
-  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES (1, 'A', X'89504E47')");
-  Exec("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'B')");
+  rows::Empresa(1).Set("RAZAO_SOCIAL", "A").SetBlob("LOGOTIPO", "\x89PNG").Insert(*conn);
+  rows::Empresa(2).Set("RAZAO_SOCIAL", "B").Insert(*conn);
   erp::SetCurrentCompany(*conn, 1);
   auto logo = RetornaLogotipoEmpresa();
   ASSERT_TRUE(logo.has_value());
@@ -69,8 +72,8 @@ TEST_F(UOrvexDbTest, LogotipoOfTheCurrentCompanyOrNone) {
 }
 
 TEST_F(UOrvexDbTest, RetornaCampoBuildsItsStatementAndBindsTheKeyAsText) {
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (5, 'C5', 'Cinco', 1)");
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (6, 'C6', 'Seis', 0)");
+  rows::Entidade(5).Set("NOME", "Cinco").Insert(*conn);
+  rows::Entidade(6).Set("NOME", "Seis").Set("ATIVA", 0).Insert(*conn);
   EXPECT_EQ(RetornaCampo("ORVEX_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", Variant(5)).AsString(), "Cinco");
   EXPECT_EQ(RetornaCampo("ORVEX_VEN.ENTIDADE", "NOME", "CODIGO_ENTIDADE", "", Variant("C6")).AsString(), "Seis");
   EXPECT_TRUE(RetornaCampo("ORVEX_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "ATIVA = 1", Variant(6.0)).IsNull());
@@ -81,7 +84,7 @@ TEST_F(UOrvexDbTest, RetornaCampoBuildsItsStatementAndBindsTheKeyAsText) {
 }
 
 TEST_F(UOrvexDbTest, RetornaRegistroGivesOneTextParameterPerColumn) {
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (5, 'C5', NULL, 1)");
+  rows::Entidade(5).Set("NOME", Variant::Null()).Insert(*conn);
   auto reg = RetornaRegistro("ORVEX_VEN.ENTIDADE", "ID_ENTIDADE, NOME, ATIVA", "ID_ENTIDADE", "", Variant(5));
   ASSERT_TRUE(reg);
   ASSERT_EQ(reg->Count(), 3);
@@ -212,8 +215,8 @@ TEST_F(UOrvexDbTest, CategoriaPedidoAtivaReportsDisabledAndMissing) {
 }
 
 TEST_F(UOrvexDbTest, EntidadeAtivaAndSefazDecisions) {
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (1, 1, 0)");
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, ATIVA, IGNORAR_CONSULTA_SEFAZ) VALUES (2, NULL, 1)");
+  rows::Entidade(1).Set("IGNORAR_CONSULTA_SEFAZ", 0).Insert(*conn);
+  rows::Entidade(2).Set("ATIVA", Variant::Null()).Set("IGNORAR_CONSULTA_SEFAZ", 1).Insert(*conn);
   Exec("INSERT INTO ORVEX_VEN.PARAMETROS (CODIGO_EMPRESA, CONSULTAR_SEFAZ_PEDIDO, CONSULTAR_SEFAZ_ROMANEIO, "
        "CONSULTAR_SEFAZ_CADASTRO) VALUES (1, 1, 1, 0)");
   Exec("INSERT INTO ORVEX_VEN.PARAMETROS (CODIGO_EMPRESA, CONSULTAR_SEFAZ_PEDIDO) VALUES (2, 0)");

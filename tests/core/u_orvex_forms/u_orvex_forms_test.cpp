@@ -17,9 +17,12 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/form.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 using namespace ui;
 
@@ -98,7 +101,7 @@ TEST_F(UOrvexFormsTest, RegistroAlteradoComparesOldAndNewTexts) {
   q.Open();
   EXPECT_FALSE(RegistroAlterado(&q));  // empty
   q.Close();
-  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (5, 'C5', 'Cinco')");
+  rows::Entidade(5).Set("NOME", "Cinco").Set("ATIVA", Variant::Null()).Insert(*conn);
   q.Open();
   EXPECT_FALSE(RegistroAlterado(&q));  // browse
   q.Edit();

@@ -16,9 +16,12 @@
 #include "platform/db/datasource.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 using namespace ui;
 
@@ -101,8 +104,8 @@ TEST_F(BaseFormsTest, FilterDialogClosesWithTheCancelResult) {
 }
 
 TEST_F(BaseFormsTest, TitleClickRewritesTheTailAfterTheMarkers) {
-  conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (1, 'B', 'Zeca')");
-  conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (2, 'A', 'Ana')");
+  rows::Entidade(1).Set("CODIGO_ENTIDADE", "B").Set("NOME", "Zeca").Set("ATIVA", Variant::Null()).Insert(*conn);
+  rows::Entidade(2).Set("CODIGO_ENTIDADE", "A").Set("NOME", "Ana").Set("ATIVA", Variant::Null()).Insert(*conn);
   auto* f = NewForm<TF_Consult_Form5>(&Application());
   auto* grid = Make<TDBGrid>(f, f, "DBGrid1");
   db::Query q("Data_Base");

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/rows.h"
 
 namespace orvex::testing_forms {
 
@@ -131,8 +132,7 @@ struct FormsDb : ::testing::Test {
   }
   void Exec(const std::string& sql) { conn->ExecuteDirect(sql); }
   void AddEntidade(int id, const std::string& code, const std::string& name) {
-    Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (" +
-         std::to_string(id) + ", '" + code + "', '" + name + "', 1)");
+    ::orvex::testing::Entidade(id).Set("CODIGO_ENTIDADE", code).Set("NOME", name).Insert(*conn);
   }
   // NOME of the stored row, "<none>" when there is none.
   std::string StoredName(int id) {

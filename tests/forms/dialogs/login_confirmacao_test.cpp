@@ -7,6 +7,7 @@
 
 #include "forms/login_embedded/login_embedded.h"
 #include "tests/forms/base/entidades.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvex::testing_forms {
 namespace {
@@ -16,6 +17,7 @@ struct LoginTest : ::testing::Test {
   ScopedDialogService dialogScope{dialogs};
   ScriptedModals modals;
   ScopedModalRunner modalScope{modals};
+  std::unique_ptr<orvex::testing::TempFolder> folder;
   std::filesystem::path dir;
   std::shared_ptr<db::embedded::EmbeddedConnection> conn;
   std::unique_ptr<db::Database> database;
@@ -23,11 +25,8 @@ struct LoginTest : ::testing::Test {
 
   void SetUp() override {
     db::plsql::RegisterEmbeddedBlockRunner();
-    dir = std::filesystem::temp_directory_path() /
-          ("orvex_login_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    folder = std::make_unique<orvex::testing::TempFolder>("login");
+    dir = folder->Path();
     db::embedded::EmbeddedOptions o;
     o.path = (dir / "erp.db").string();
     conn = erp::OpenErpDatabase(o);
@@ -47,7 +46,7 @@ struct LoginTest : ::testing::Test {
     Application().FreeForms();
     database.reset();
     conn.reset();
-    std::filesystem::remove_all(dir);
+    folder.reset();
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(modals.Pending(), 0u);
   }

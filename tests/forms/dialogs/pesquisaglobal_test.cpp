@@ -18,7 +18,7 @@ struct PesquisaTest : FormsDb {
     AddEntidade(1, "C1", "Açougue Central");
     AddEntidade(2, "C2", "Frigorífico Boa Carne");
     AddEntidade(3, "C3", "Casa de Carnes Ávila");
-    AddEntidade(4, "C4", "D''Ouro Carnes");
+    AddEntidade(4, "C4", "D'Ouro Carnes");
     dlg = NewForm<TF_PesquisaGlobal5>(&Application());
   }
   void Mode(TRadioButton* on) {

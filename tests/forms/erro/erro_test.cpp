@@ -13,9 +13,12 @@
 #include "platform/db/plsql/embedded_runner.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "tests/support/rows.h"
 
 namespace orvex {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 using namespace ui;
 using db::embedded::RoutineCall;
@@ -35,7 +38,7 @@ struct ErroTest : ::testing::Test {
     conn = erp::OpenErpDatabase();
     database = std::make_unique<db::Database>("DATA_BASE");
     database->AdoptConnection(conn);
-    conn->ExecuteDirect("INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (7, 'Frigorífico Teste')");
+    rows::Empresa(7).Set("RAZAO_SOCIAL", "Frigorífico Teste").Insert(*conn);
     erp::SetCurrentCompany(*conn, 7);
     conn->SetClock([] { return TDateTime(46371.5); });  // 15/12/2026 12:00
     RoutineRegistry::Global().Register("ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",

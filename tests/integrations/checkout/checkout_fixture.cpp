@@ -1,24 +1,15 @@
 #include "tests/integrations/checkout/checkout_fixture.h"
 
-#include <atomic>
-#include <unistd.h>
-
 #include "core/role_password.h"
 #include "erp/erp_database.h"
 #include "platform/db/plsql/embedded_runner.h"
 
 namespace orvex::integrations::testing {
 
-namespace {
-std::atomic<int> serial{0};
-}
-
 void CheckoutTest::SetUp() {
-  dir = std::filesystem::temp_directory_path() /
-        ("orvex-checkout-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  SetClock([this] { return now; });
+  folder = std::make_unique<orvex::testing::TempFolder>("checkout");
+  dir = folder->Path();
+  clock.emplace(now);
   db::embedded::RegisterEmbeddedConnector();
   db::plsql::RegisterEmbeddedBlockRunner();
   SetRoleOrvexUserPassword(kSenhaRole);
@@ -132,9 +123,8 @@ void CheckoutTest::TearDown() {
   conn.reset();
   ConfiguracaoHttp() = savedConfig;
   ResetRoleOrvexUserPassword();
-  SetClock({});
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  clock.reset();
+  folder.reset();
 }
 
 void CheckoutTest::Exec(const std::string& sql) { conn->ExecuteDirect(sql); }

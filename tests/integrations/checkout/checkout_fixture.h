@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/query.h"
 #include "tests/support/http_server.h"
+#include "tests/support/kit.h"
 
 #ifndef ORVEX_SOURCE_DIR
 #error "ORVEX_SOURCE_DIR must name the source tree"
@@ -55,6 +57,8 @@ protected:
   }
 
   TDateTime now = EncodeDate(2026, 12, 15) + EncodeTime(14, 30, 0, 0);
+  std::optional<orvex::testing::ScopedClock> clock;
+  std::unique_ptr<orvex::testing::TempFolder> folder;
   std::filesystem::path dir;
   std::shared_ptr<db::embedded::EmbeddedConnection> conn;
   std::unique_ptr<db::Database> library;

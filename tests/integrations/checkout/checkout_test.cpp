@@ -4,9 +4,12 @@
 
 #include "integrations/checkout/cielo_checkout.h"
 #include "tests/integrations/checkout/checkout_fixture.h"
+#include "tests/support/rows.h"
 
 namespace orvex::integrations::testing {
 namespace {
+
+namespace rows = ::orvex::testing;
 
 const std::string kPedido = "501";
 
@@ -28,13 +31,34 @@ protected:
     Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) VALUES (3, 'CT', 1, 1)");
     Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) VALUES (4, 'CT', NULL, 1)");
     Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, TIPO, TIPO_INTEGRACAO_API, ID_INTEGRACAO_API) VALUES (5, 'CT', 2, 1)");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, ID_ESPECIE_COBRANCA, "
-         "ID_LINK, URL_LINK, ORDER_NUMBER_LINK, SITUACAO, CARTAO_SITUACAO) VALUES "
-         "(501, 7788, 3, 'lnk-1', 'https://c.local/a', 'ord-9', 'E', 'P')");
-    Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, PESO_LIQUIDO, CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA) VALUES (10, 'PICANHA BOVINA RESFRIADA KG', 1, NULL, 'KG')");
-    Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, PESO_LIQUIDO, CODIGO_UNIDADE_PESO, CODIGO_UNIDADE_MEDIDA) VALUES (20, 'LINGUICA', 0.5, NULL, 'KG')");
-    Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, EXPEDIDO, EMBALAGEM, QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) VALUES (501, 10, 0, 'C', 12.5, NULL, NULL, 'K', NULL, 50)");
-    Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, EXPEDIDO, EMBALAGEM, QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, TIPO_UNIDADE_MEDIDA, PESO_MEDIO_ESTOQUE, VALOR_UNITARIO) VALUES (501, 20, 1, 'C', 10, 0, 9, 'U', NULL, 20)");
+    rows::Pedido(501)
+        .Set("NUMERO_PEDIDO", 7788)
+        .Set("ID_ESPECIE_COBRANCA", 3)
+        .Set("ID_LINK", "lnk-1")
+        .Set("URL_LINK", "https://c.local/a")
+        .Set("ORDER_NUMBER_LINK", "ord-9")
+        .Set("SITUACAO", "E")
+        .Set("CARTAO_SITUACAO", "P")
+        .Insert(*conn);
+    rows::Produto(10).Set("DESCRICAO", "PICANHA BOVINA RESFRIADA KG").Insert(*conn);
+    rows::Produto(20).Set("DESCRICAO", "LINGUICA").Set("PESO_LIQUIDO", 0.5).Insert(*conn);
+    rows::ItemPedido(1, 501, 10)
+        .Set("EMBALAGEM", "C")
+        .Set("QUANTIDADE", 12.5)
+        .Set("QUANTIDADE_PESO", Variant::Null())
+        .Set("QUANTIDADE_EXPEDIDO", Variant::Null())
+        .Set("TIPO_UNIDADE_MEDIDA", "K")
+        .Set("VALOR_UNITARIO", 50)
+        .Insert(*conn);
+    rows::ItemPedido(2, 501, 20)
+        .Set("EXPEDIDO", 1)
+        .Set("EMBALAGEM", "C")
+        .Set("QUANTIDADE", 10)
+        .Set("QUANTIDADE_PESO", 0)
+        .Set("QUANTIDADE_EXPEDIDO", 9)
+        .Set("TIPO_UNIDADE_MEDIDA", "U")
+        .Set("VALOR_UNITARIO", 20)
+        .Insert(*conn);
   }
   void Recurso(int id, const std::string& nome, const std::string& caminho) {
     Exec("INSERT INTO ORVEX_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "

@@ -70,23 +70,15 @@ TEST_F(ConnTest, OwnConnectionEnablesTheRoleAndSessionSettings) {
 }
 
 TEST_F(ConnTest, RolePasswordIsCheckedAndNeverShown) {
-  auto connector = [](const char* senhaDoBanco) {
-    return [senhaDoBanco](const db::Database& d) -> std::shared_ptr<db::Connection> {
-      db::embedded::EmbeddedOptions o;
-      o.path = d.Params().Values("PATH");
-      auto c = db::embedded::OpenEmbedded(o);
-      c->SetRolePassword("ORVEX_USER", senhaDoBanco);
-      return c;
-    };
-  };
-  db::Database::RegisterConnector("EMBEDDED", connector(kSenhaRole));
+  // The database's role password, which its every connection checks.
+  conn->SetRolePassword("ORVEX_USER", kSenhaRole);
   {
     TTalvenorCheckoutConn m;
     auto* e = dynamic_cast<db::embedded::EmbeddedConnection*>(&m.FDConnection().GetConnection());
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->ActiveRole(), "ORVEX_USER");
   }
-  db::Database::RegisterConnector("EMBEDDED", connector("OUTRASENHA"));
+  conn->SetRolePassword("ORVEX_USER", "OUTRASENHA");
   {
     TTalvenorCheckoutConn m;
     try {
@@ -103,7 +95,6 @@ TEST_F(ConnTest, RolePasswordIsCheckedAndNeverShown) {
     EXPECT_EQ(resultado.find(kSenhaRole), std::string::npos) << resultado;
     EXPECT_TRUE(Requests().empty());
   }
-  db::embedded::RegisterEmbeddedConnector();
 }
 
 TEST_F(ConnTest, WithoutTheLibraryConnectionNothingConnects) {
@@ -348,14 +339,14 @@ TEST_F(ConnTest, RedirectsStayWithinTheService) {
 class ConnTlsTest : public ConnTest {
 protected:
   static void SetUpTestSuite() {
-    pki = std::make_unique<orvex::testing::TestPki>(orvex::testing::MakeTestPki(
-        std::filesystem::temp_directory_path() / ("orvex-checkout-pki-" + std::to_string(getpid()))));
+    folder = std::make_unique<orvex::testing::TempFolder>("checkout-pki");
+    pki = std::make_unique<orvex::testing::TestPki>(orvex::testing::MakeTestPki(folder->Path()));
   }
   static void TearDownTestSuite() {
-    std::error_code ec;
-    std::filesystem::remove_all(pki->caFile.parent_path(), ec);
     pki.reset();
+    folder.reset();
   }
+  static inline std::unique_ptr<orvex::testing::TempFolder> folder;
   static std::unique_ptr<orvex::testing::TestPki> pki;
 };
 std::unique_ptr<orvex::testing::TestPki> ConnTlsTest::pki;

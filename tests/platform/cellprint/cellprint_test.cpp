@@ -13,6 +13,7 @@
 #include "platform/cellprint/preview.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/cellprint/render.h"
+#include "tests/support/kit.h"
 
 namespace orvex {
 namespace {
@@ -298,8 +299,8 @@ TEST(CellPrint, PdfHasOnePagePerPage) {
   rd.Novapagina();
   rd.ImpF(50, 64, "CIDADE", {TTipoFonte::comp17});
   rd.Novapagina();
-  auto arquivo = std::filesystem::temp_directory_path() / "test_cellprint_pages.pdf";
-  std::filesystem::remove(arquivo);
+  orvex::testing::TempFolder pasta;
+  auto arquivo = pasta.Path() / "paginas.pdf";
   GeraPdf(rd.Paginas(), arquivo);
   std::ifstream in(arquivo, std::ios::binary);
   std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -309,7 +310,6 @@ TEST(CellPrint, PdfHasOnePagePerPage) {
   for (size_t pos = 0; (pos = pdf.find("/Type /Page\n", pos)) != std::string::npos; ++pos) ++paginas;
   EXPECT_EQ(paginas, 3u);
   EXPECT_NE(pdf.find("DejaVu"), std::string::npos);
-  std::filesystem::remove(arquivo);
 
   EXPECT_THROW(GeraPdf(rd.Paginas(), "/nonexistent-dir/x.pdf"), Exception);
 }

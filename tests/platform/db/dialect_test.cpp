@@ -6,6 +6,7 @@
 #include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/support/rows.h"
 
 namespace orvex::db::testing {
 namespace {
@@ -21,9 +22,9 @@ protected:
     Exec("CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(9), CODIGO_CLIENTE NUMBER(9), "
          "DATA_EMISSAO DATE, OBS VARCHAR2(40))");
     Exec("CREATE TABLE ORVEX_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(9), NOME VARCHAR2(40))");
-    Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (10, 'Açougue São João')");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (1, 10, 46006.75, 'a')");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO VALUES (2, 99, 46007, NULL)");
+    ::orvex::testing::Cliente(10).Set("NOME", "Açougue São João").Insert(*conn);
+    ::orvex::testing::Pedido(1).Set("CODIGO_CLIENTE", 10).SetDate("DATA_EMISSAO", 46006.75).Set("OBS", "a").Insert(*conn);
+    ::orvex::testing::Pedido(2).Set("CODIGO_CLIENTE", 99).SetDate("DATA_EMISSAO", 46007).Insert(*conn);
     Exec("CREATE TABLE CLAUSULA_IN (CHAVE NUMBER(9), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(200))");
   }
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/base/exception.h"
 #include "platform/db/datasource.h"
 #include "tests/platform/db/db_fixture.h"
+#include "tests/support/kit.h"
 
 namespace orvex::db::testing {
 namespace {
@@ -527,6 +530,87 @@ TEST(DatabaseOpen, OwnConnectionThroughTheConnectorRunsAfterConnect) {
   Database none("Sem");
   none.SetDriverName("NADA");
   EXPECT_THROW(none.Open(), EDatabaseError);
+}
+
+}  // namespace
+}  // namespace orvex::db::testing
+
+namespace orvex::db::testing {
+namespace {
+
+// "A new connection to the host's database": the host's connection opens it,
+// whatever its backend, and the database that asked runs its AfterConnect.
+TEST(DatabaseOpenLike, AnotherConnectionToTheHostsFileSignedInAsTheParametersSay) {
+  orvex::testing::TempFolder folder;
+  embedded::EmbeddedOptions o;
+  o.path = folder.File("erp.db");
+  auto hostConnection = embedded::OpenEmbedded(o);
+  const TDateTime noon = EncodeDate(2026, 12, 15) + 0.5;
+  hostConnection->SetClock([noon] { return noon; });
+  hostConnection->SetRolePassword("ORVEX_USER", "papel");
+  Database host("Host");
+  host.AdoptConnection(hostConnection);
+  hostConnection->ExecuteDirect("CREATE TABLE ORVEX_VEN.T (N NUMBER)");
+  hostConnection->ExecuteDirect("INSERT INTO ORVEX_VEN.T VALUES (7)");
+
+  Database own("Propria");
+  own.Params().SetValues("USER NAME", "vendas");
+  own.Params().SetValues("PASSWORD", "segredo");
+  std::vector<std::string> seen;
+  own.AfterConnect = [&](Database& d) {
+    Query q("PROPRIA");
+    q.SQL().Add("select user, (select n from orvex_ven.t), sysdate from dual");
+    q.Open();
+    seen.push_back(d.DatabaseName() + ":" + q.Fields(0).AsString() + ":" + q.Fields(1).AsString());
+    EXPECT_EQ(q.Fields(2).AsDateTime(), noon);  // the database's clock
+  };
+  own.OpenLike(host);
+  own.OpenLike(host);  // connected: nothing runs again
+  EXPECT_EQ(seen, (std::vector<std::string>{"Propria:VENDAS:7"}));
+  ASSERT_NE(own.ConnectionPtr(), host.ConnectionPtr());
+  // The same database's role passwords.
+  EXPECT_THROW(own.GetConnection().ExecuteDirect("SET ROLE ORVEX_USER IDENTIFIED BY outra"), EDatabaseError);
+  own.GetConnection().ExecuteDirect("SET ROLE ORVEX_USER IDENTIFIED BY papel");
+  // Its work is the host's to see once committed.
+  own.GetConnection().ExecuteDirect("INSERT INTO ORVEX_VEN.T VALUES (8)");
+  Query count("Host");
+  count.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.T");
+  count.Open();
+  EXPECT_EQ(count.Fields(0).AsInteger(), 2);
+}
+
+// A backend that knows no way back to its database.
+class BareConnection : public Connection {
+public:
+  std::unique_ptr<Statement> Prepare(const std::string&) override { return nullptr; }
+  void StartTransaction() override {}
+  void Commit() override {}
+  void Rollback() override {}
+  bool InTransaction() const override { return false; }
+  std::string Kind() const override { return "bare"; }
+};
+
+TEST(DatabaseOpenLike, WhatCannotBeReachedAgainIsAnError) {
+  const struct {
+    const char* what;
+    std::function<std::shared_ptr<Connection>()> make;
+    const char* message;
+  } cases[] = {
+      {"private memory", [] { return std::static_pointer_cast<Connection>(embedded::OpenEmbedded({})); },
+       "A private in-memory database cannot be opened again"},
+      {"no route", [] { return std::static_pointer_cast<Connection>(std::make_shared<BareConnection>()); },
+       "A 'bare' connection cannot open another one"},
+  };
+  for (const auto& c : cases) {
+    Database host("Host");
+    host.AdoptConnection(c.make());
+    Database own("Propria");
+    EXPECT_EQ(orvex::testing::ErrorText([&] { own.OpenLike(host); }), c.message) << c.what;
+    EXPECT_FALSE(own.Connected()) << c.what;
+  }
+  Database notConnected("Ninguem");
+  Database own("Propria");
+  EXPECT_EQ(orvex::testing::ErrorText([&] { own.OpenLike(notConnected); }), "Database 'Ninguem' is not connected");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/export/compound_file.h"
 #include "platform/export/csv_writer.h"
 #include "platform/export/sheet_writer.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::exporting;
@@ -17,9 +18,8 @@ using namespace orvex::exporting;
 namespace {
 
 std::filesystem::path TempFile(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / "orvex_export_test";
-  std::filesystem::create_directories(dir);
-  return dir / name;
+  static const orvex::testing::TempFolder folder;
+  return folder.Path() / name;
 }
 
 // Runs a python script (given on stdin through a file) and returns its output.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/support/http_server.h"
+#include "tests/support/kit.h"
 #include "tests/support/test_ca.h"
 
 namespace orvex::net {
@@ -119,9 +120,8 @@ TEST(HttpTest, TimeOutsAndRefusedConnectionsAreNetErrors) {
   idle.readTimeout = std::chrono::seconds(1);
   EXPECT_THROW(Send({"GET", slow.Url(), {}, ""}, idle), ENetError);  // without it the answer comes
 
-  int port;
-  { HttpServer gone([](const ServerRequest&) { return ServerResponse{}; }); port = gone.Port(); }
-  EXPECT_THROW(Send({"GET", "http://127.0.0.1:" + std::to_string(port) + "/", {}, ""}), ENetError);
+  orvex::testing::RefusedPort refused;
+  EXPECT_THROW(Send({"GET", refused.Url(), {}, ""}), ENetError);
   EXPECT_THROW(Send({"GET", "file:///etc/passwd", {}, ""}), ENetError);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/base/datetime.h"
 #include "platform/report/render.h"
 #include "platform/report/viewer.h"
+#include "tests/support/kit.h"
 
 using namespace orvex;
 using namespace orvex::report;
@@ -53,9 +54,8 @@ std::string PdfShape(const std::filesystem::path& pdf) {
 }
 
 std::filesystem::path TempFile(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / "orvex_report_test";
-  std::filesystem::create_directories(dir);
-  return dir / name;
+  static const orvex::testing::TempFolder folder;
+  return folder.Path() / name;
 }
 
 MemoryRows Numbers(int count) {
@@ -194,7 +194,7 @@ TEST(ReportLayout, MemoGrowsItsBand) {
 }
 
 TEST(ReportLayout, SystemDataAndEmptyImage) {
-  SetClock([] { return EncodeDate(2026, 12, 15) + EncodeTime(8, 5, 0, 0); });
+  orvex::testing::ScopedClock clock(EncodeDate(2026, 12, 15) + EncodeTime(8, 5, 0, 0));
   Report r;
   r.title = "Visualização";
   Band& h = r.AddBand(BandKind::PageHeader, "H", 30);
@@ -207,7 +207,6 @@ TEST(ReportLayout, SystemDataAndEmptyImage) {
   auto& t = h.Add<SysData>("T");
   t.data = SysDataKind::ReportTitle;
   Document doc = Generate(r);
-  SetClock({});
   ASSERT_EQ(doc.pages.size(), 1u);
   EXPECT_TRUE(doc.pages[0].Named("Logo").empty());
   EXPECT_EQ(doc.pages[0].Named("DT").at(0)->text, "15/12/2026 08:05:00");

@@ -8,12 +8,14 @@
 #include "erp/erp_database.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
+#include "platform/db/memory_dataset.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dialogs_qt.h"
 #include "platform/ui/form.h"
+#include "tests/support/rows.h"
 
 namespace orvex::ui {
 namespace {
@@ -29,8 +31,8 @@ struct DbControlsTest : ::testing::Test {
   TForm* form = nullptr;
   void SetUp() override {
     database.AdoptConnection(conn);
-    conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (1, 'C1', 'Um', 1)");
-    conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA) VALUES (2, 'C2', 'Dois', 0)");
+    ::orvex::testing::Entidade(1).Set("NOME", "Um").Insert(*conn);
+    ::orvex::testing::Entidade(2).Set("NOME", "Dois").Set("ATIVA", 0).Insert(*conn);
     q.SQL().Add("SELECT ID_ENTIDADE, CODIGO_ENTIDADE, NOME, ATIVA FROM ORVEX_VEN.ENTIDADE ORDER BY ID_ENTIDADE");
     q.SetCachedUpdates(true);
     upd.ModifySQL().Add("/* em memória */");
@@ -151,6 +153,36 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
   ASSERT_FALSE(model.isNull());
   delete grid;
   EXPECT_TRUE(model.isNull());
+}
+
+// A search window's results: no SQL behind the grid.
+TEST(MemoryDatasetGrid, ShowsTheAppendedRecordsAndFollowsFilterAndPosition) {
+  db::MemoryDataset ceps;
+  ceps.AddFieldDef("CEP", db::FieldType::String, 9);
+  ceps.AddFieldDef("CIDADE", db::FieldType::String, 40);
+  ceps.AddFieldDef("UF", db::FieldType::String, 2);
+  ceps.CreateDataSet();
+  ceps.AppendRecord({"01001-000", "São Paulo", "SP"});
+  ceps.AppendRecord({"20010-000", "Rio de Janeiro", "RJ"});
+  db::DataSource ds(&ceps);
+  TForm* form = NewForm<TForm>(&Application());
+  auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
+  grid->SetDataSource(&ds);
+  ASSERT_EQ(grid->FieldCount(), 3);
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->CellText(1, 1), "Rio de Janeiro");
+  ceps.AppendRecord({"13010-000", "Campinas", "SP"});
+  EXPECT_EQ(grid->RowCount(), 3);
+  EXPECT_EQ(grid->CellText(2, 0), "13010-000");
+  ceps.SetFilter("UF = 'SP'");
+  ceps.SetFiltered(true);
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->CellText(1, 1), "Campinas");
+  grid->Table()->setCurrentIndex(grid->Table()->model()->index(1, 2));
+  EXPECT_EQ(ceps.FieldByName("CEP").AsString(), "13010-000");
+  EXPECT_EQ(ceps.RecNo(), 2);
+  grid->SetDataSource(nullptr);
+  Application().FreeForms();
 }
 
 TEST(QtDialogs, RefuseToWaitOffscreenAndNameTheirCaptions) {

@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/odbc/odbc_connection.h"
 #include "platform/db/odbc/odbc_connector.h"
+#include "tests/support/kit.h"
 
 namespace orvex::db::odbc {
 namespace {
@@ -40,8 +41,8 @@ protected:
     if (!driver_.empty()) dlopen(driver_.c_str(), RTLD_NOW | RTLD_NODELETE);
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
     dlopen(ORVEX_FAKE_ODBC_DRIVER, RTLD_NOW | RTLD_NODELETE);
-    dir_ = fs::temp_directory_path() / ("orvex_odbc_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
+    folder_ = std::make_unique<orvex::testing::TempFolder>("odbc");
+    dir_ = folder_->Path();
     {
       std::ofstream inst(dir_ / "odbcinst.ini");
       inst << "[SQLite3 Orvex Test]\nDescription=SQLite3 for the ODBC tests\nDriver=" << driver_ << "\n";
@@ -58,8 +59,7 @@ protected:
     setenv("ODBCINI", (dir_ / "odbc.ini").c_str(), 1);
   }
   static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folder_.reset();
   }
 
   void SetUp() override {
@@ -113,6 +113,7 @@ protected:
   }
 
   static inline std::string driver_;
+  static inline std::unique_ptr<orvex::testing::TempFolder> folder_;
   static inline fs::path dir_, db_;
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -154,12 +155,8 @@ TEST_F(OdbcTest, RepeatedNameIsBoundAtEachMarker) {
   EXPECT_FALSE(st->Fetch(row));
   // a missing bind is named
   BindList missing = {In("A", 1)};
-  try {
-    st->Execute(missing);
-    ADD_FAILURE();
-  } catch (const EDatabaseError& e) {
-    EXPECT_NE(std::string(e.what()).find("'B'"), std::string::npos) << e.what();
-  }
+  const std::string why = orvex::testing::ErrorText([&] { st->Execute(missing); });
+  EXPECT_NE(why.find("'B'"), std::string::npos) << why;
 }
 
 TEST_F(OdbcTest, ValuesOfEveryKindRoundTrip) {

@@ -8,11 +8,13 @@
 #include "platform/db/plsql/embedded_runner.h"
 #include "platform/db/query.h"
 #include "tests/platform/db/plsql/dialect_blocks.h"
+#include "tests/support/rows.h"
 
 namespace orvex::db::plsql {
 namespace {
 
 using namespace testing;
+namespace kit = ::orvex::testing;
 using embedded::EmbeddedConnection;
 using embedded::RoutineCall;
 using embedded::RoutineRegistry;
@@ -91,13 +93,14 @@ protected:
         "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE NUMBER(15) PRIMARY KEY,"
         " SEQUENCIAL_ITEM_PEDIDO NUMBER(15));\n"
         "CREATE TABLE ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER(15) PRIMARY KEY, ID_ITEM_PEDIDO_LOTE NUMBER(15),"
-        " CODIGO_SIF VARCHAR2(10), TIPO_DOCUMENTO VARCHAR2(1), NUMERO_DOCUMENTO NUMBER(10));\n"
-        // company 1 works under SIF 1234; order 100 is company 1's
-        "INSERT INTO ORVEX_FIS.EMPRESA VALUES (1, 1234);\n"
-        "INSERT INTO ORVEX_FIS.EMPRESA VALUES (2, 5678);\n"
-        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (100, 1);\n"
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1001, 100, 55);\n"
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1002, 100, 66);\n"
+        " CODIGO_SIF VARCHAR2(10), TIPO_DOCUMENTO VARCHAR2(1), NUMERO_DOCUMENTO NUMBER(10));\n");
+    // company 1 works under SIF 1234; order 100 is company 1's
+    kit::Empresa(1).Set("SIF", 1234).Insert(*conn_);
+    kit::Empresa(2).Set("SIF", 5678).Insert(*conn_);
+    kit::Pedido(100).Insert(*conn_);
+    kit::ItemPedido(1001, 100, 55).Insert(*conn_);
+    kit::ItemPedido(1002, 100, 66).Insert(*conn_);
+    Script(
         "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (1, 1001);\n"
         "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (2, 1001);\n"
         "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE VALUES (3, 1002);\n"
@@ -159,9 +162,8 @@ protected:
     EmbeddedBlocks::SetUp();
     Script(
         "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15) PRIMARY KEY, FECHADO NUMBER(1),"
-        " REVALIDAR_PEDIDO NUMBER(1), SITUACAO_PRODUCAO VARCHAR2(2), OBSERVACAO VARCHAR2(50));\n"
-        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (501, 0, 1, NULL, NULL);\n"
-        "INSERT INTO ORVEX_VEN.PEDIDO VALUES (502, 0, 1, NULL, NULL);\n");
+        " REVALIDAR_PEDIDO NUMBER(1), SITUACAO_PRODUCAO VARCHAR2(2), OBSERVACAO VARCHAR2(50));\n");
+    for (int pedido : {501, 502}) kit::Pedido(pedido).Set("REVALIDAR_PEDIDO", 1).Insert(*conn_);
     Routine("ORVEX_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", [this](RoutineCall& c) {
       calls_.push_back("VALIDAR " + c.args.at(0).AsString());
       return reason_;
@@ -236,8 +238,9 @@ protected:
         "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15) PRIMARY KEY, QUANTIDADE NUMBER(15,3),"
         " QUANTIDADE_CORTE NUMBER(15,3), QUANTIDADE_RESGATADA NUMBER(15,3), DATA_CORTE DATE,"
         " USUARIO_CORTE VARCHAR2(30), JUSTIFICATIVA_CORTE VARCHAR2(100), EXPEDIDO NUMBER(1) NOT NULL);\n"
-        "CREATE TABLE NOTA (TEXTO VARCHAR2(20));\n"
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 8, 4, 2, NULL, NULL, NULL, 0);\n");
+        "CREATE TABLE NOTA (TEXTO VARCHAR2(20));\n");
+    // The table has neither order nor product.
+    kit::ItemPedido(3, 0, 0).Set("QUANTIDADE", 8).Set("QUANTIDADE_CORTE", 4).Set("QUANTIDADE_RESGATADA", 2).Insert(*conn_);
     Routine("ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE", [this](RoutineCall&) {
       events_.push_back("enable");
       return Value::Null();
@@ -421,11 +424,10 @@ TEST_F(EmbeddedBlocks, SelectIntoLocalsAndOutBinds) {
 TEST_F(EmbeddedBlocks, CursorLoopWithCounterRenumbers) {
   Script(
       "CREATE TABLE ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(15), SEQUENCIAL_ROMANEIO NUMBER(15),"
-      " ORDEM_CARREGAMENTO NUMBER(5));\n"
-      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (1, 9, 1);\n"
-      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (2, 9, 2);\n"
-      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (3, 9, 3);\n"
-      "INSERT INTO ORVEX_VEN.PEDIDO VALUES (4, 8, 1);\n");
+      " ORDEM_CARREGAMENTO NUMBER(5));\n");
+  const int carga[][3] = {{1, 9, 1}, {2, 9, 2}, {3, 9, 3}, {4, 8, 1}};
+  for (const auto& c : carga)
+    kit::Pedido(c[0]).Set("SEQUENCIAL_ROMANEIO", c[1]).Set("ORDEM_CARREGAMENTO", c[2]).Insert(*conn_);
   BindList binds = {In("P_SEQUENCIAL_ROMANEIO", 9)};
   Run(
       "DECLARE V_ORDEM NUMBER := 0;\n"
@@ -466,11 +468,9 @@ TEST_F(EmbeddedBlocks, MergeInsertsOnlyTheMissingRowsAndUpdatesTheMatched) {
       "CREATE TABLE ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE NUMBER(15) PRIMARY KEY,"
       " SEQUENCIAL_ITEM_PEDIDO NUMBER(15), QUANTIDADE_1 NUMBER(15,3));\n"
       "CREATE SEQUENCE ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE START WITH 100;\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 50, 10);\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 50, 20);\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 50, 30);\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (4, 60, 40);\n"
       "INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE VALUES (7, 2, NULL);\n");
+  const int itens[][3] = {{1, 50, 10}, {2, 50, 20}, {3, 50, 30}, {4, 60, 40}};
+  for (const auto& i : itens) kit::ItemPedido(i[0], i[1], 0).Set("QUANTIDADE", i[2]).Insert(*conn_);
   BindList binds = {In("SEQUENCIAL_PEDIDO", 50)};
   Run(DistributionMergeBlock(), binds);
   auto ids = [&] {
@@ -510,9 +510,9 @@ namespace {
 // Inside SQL a column wins over a local of the same name, as on Oracle.
 TEST_F(EmbeddedBlocks, ColumnNamesWinOverLocals) {
   Script(
-      "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15), QUANTIDADE NUMBER(15,3));\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 10);\n"
-      "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 20);\n");
+      "CREATE TABLE ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO NUMBER(15), QUANTIDADE NUMBER(15,3));\n");
+  kit::ItemPedido(1, 0, 0).Set("QUANTIDADE", 10).Insert(*conn_);
+  kit::ItemPedido(2, 0, 0).Set("QUANTIDADE", 20).Insert(*conn_);
   BindList binds = {Out("R")};
   Run(
       "DECLARE QUANTIDADE NUMBER := 5; V_ACRESCIMO NUMBER := 1;\n"
@@ -547,14 +547,26 @@ protected:
         " QUANTIDADE_RESGATADA NUMBER(15,3), PESO_MEDIO_ESTOQUE NUMBER(15,3), TIPO_UNIDADE_MEDIDA VARCHAR2(1),"
         " VALOR_UNITARIO NUMBER(15,4), VALOR_UNITARIO_TABELA NUMBER(15,4), MODO_EMBARQUE VARCHAR2(1),"
         " EXPEDIDO NUMBER(1));\n"
-        "CREATE SEQUENCE ORVEX_VEN.SQ_ITEM_PEDIDO START WITH 900;\n"
-        "INSERT INTO ORVEX_VEN.PRODUTO VALUES (55, 5500);\n"
-        "INSERT INTO ORVEX_VEN.PRODUTO VALUES (66, 6600);\n"
-        // cut items of an earlier order 10: product 55 by units (4 boxes), product 66 (60, 3 boxes of 20)
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (1, 10, 55, 0, 4, 0, 12.5, 'U', 7.25, 7.5, 'L', 1);\n"
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (2, 10, 66, 1, 60, 0, 20, 'C', 3.1, 3.2, 'N', 0);\n"
-        // the order being edited, 20, already has product 55
-        "INSERT INTO ORVEX_VEN.ITEM_PEDIDO VALUES (3, 20, 55, 6, 0, 0, 12.5, 'U', 7.25, 7.5, 'L', 0);\n"
+        "CREATE SEQUENCE ORVEX_VEN.SQ_ITEM_PEDIDO START WITH 900;\n");
+    kit::Produto(55).Set("CODIGO_MATERIAL", 5500).Insert(*conn_);
+    kit::Produto(66).Set("CODIGO_MATERIAL", 6600).Insert(*conn_);
+    // QUANTIDADE, QUANTIDADE_CORTE, QUANTIDADE_RESGATADA, PESO_MEDIO_ESTOQUE, TIPO_UNIDADE_MEDIDA,
+    // VALOR_UNITARIO, VALOR_UNITARIO_TABELA, MODO_EMBARQUE, EXPEDIDO
+    auto item = [this](int item, int pedido, int produto, double qtde, double corte, double peso,
+                       const char* unidade, double valor, double tabela, const char* modo, int expedido) {
+      kit::ItemPedido(item, pedido, produto)
+          .Set("QUANTIDADE", qtde).Set("QUANTIDADE_CORTE", corte).Set("QUANTIDADE_RESGATADA", 0)
+          .Set("PESO_MEDIO_ESTOQUE", peso).Set("TIPO_UNIDADE_MEDIDA", unidade)
+          .Set("VALOR_UNITARIO", valor).Set("VALOR_UNITARIO_TABELA", tabela)
+          .Set("MODO_EMBARQUE", modo).Set("EXPEDIDO", expedido)
+          .Insert(*conn_);
+    };
+    // cut items of an earlier order 10: product 55 by units (4 boxes), product 66 (60, 3 boxes of 20)
+    item(1, 10, 55, 0, 4, 12.5, "U", 7.25, 7.5, "L", 1);
+    item(2, 10, 66, 1, 60, 20, "C", 3.1, 3.2, "N", 0);
+    // the order being edited, 20, already has product 55
+    item(3, 20, 55, 6, 0, 12.5, "U", 7.25, 7.5, "L", 0);
+    Script(
         "INSERT INTO CLAUSULA_IN VALUES (19, 1);\n"
         "INSERT INTO CLAUSULA_IN VALUES (19, 2);\n");
     routines_->RegisterTable(

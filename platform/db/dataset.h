@@ -1,0 +1,279 @@
+#pragma once
+// The dataset base (TDataSet): fields by name, navigation, locate,
+// bookmarks, filters, edit states and events, and cached updates written
+// through an update object. A query and the in-memory dataset fill it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "platform/db/driver.h"
+#include "platform/db/field.h"
+
+namespace orvex::db {
+
+class Dataset;
+class DataSource;
+class Database;
+class UpdateSQL;
+
+namespace detail {
+struct Record;
+struct DatasetRecords;
+struct FilterExpression;
+}  // namespace detail
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+constexpr DataSetState dsInactive = DataSetState::Inactive;
+constexpr DataSetState dsBrowse = DataSetState::Browse;
+constexpr DataSetState dsEdit = DataSetState::Edit;
+constexpr DataSetState dsInsert = DataSetState::Insert;
+
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class UpdateKind { Modify, Insert, Delete };
+constexpr UpdateKind ukModify = UpdateKind::Modify;
+constexpr UpdateKind ukInsert = UpdateKind::Insert;
+constexpr UpdateKind ukDelete = UpdateKind::Delete;
+
+// Locate options.
+using LocateOptions = unsigned;
+constexpr LocateOptions loCaseInsensitive = 1u, loPartialKey = 2u;
+
+using Bookmark = uint64_t;  // 0 is no bookmark
+
+class Dataset {
+public:
+  using Event = std::function<void(Dataset&)>;
+
+  Dataset();
+  virtual ~Dataset();
+  Dataset(const Dataset&) = delete;
+  Dataset& operator=(const Dataset&) = delete;
+
+  std::string Name;  // component name, for messages
+
+  virtual void Open() = 0;
+  void Close();
+  bool Active() const { return state_ != DataSetState::Inactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  DataSetState State() const { return state_; }
+
+  // Fields of the open dataset (or defined beforehand with DefineField).
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  Field& Fields(int index);
+  // Code mostly writes the name as the database spells it: an exact match
+  // wins over one in other letter case (FindFieldFolded).
+  Field* FindField(std::string_view name) {
+    uint32_t h = NameHash(name);
+    size_t mask = fieldIndex_.size() - 1;
+    for (size_t i = h & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
+      const Field* f = fields_[k - 1].get();
+      if (f->hash_ == h && SameBytes(f->name_, name)) return fields_[k - 1].get();
+    }
+    return FindFieldFolded(name, h);
+  }
+  // Raises EDatabaseError "<name>: Field 'X' not found".
+  Field& FieldByName(std::string_view name) {
+    Field* f = FindField(name);
+    if (!f) FieldNotFound(name);
+    return *f;
+  }
+  // A persistent field: created before Open so events can be attached; the
+  // column of that name takes it over at every Open.
+  Field& DefineField(const std::string& name);
+  std::vector<std::string> FieldNames() const;
+
+  // Navigation.
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  void MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool IsEmpty();
+  int RecordCount();
+  int RecNo();  // 1-based among the visible records, 0 when none
+  // "A;B" field names, one value per field.
+  bool Locate(const std::string& fieldNames, const std::vector<orvex::Variant>& values,
+              LocateOptions options = 0);
+  bool Locate(const std::string& fieldName, const orvex::Variant& value,
+              LocateOptions options = 0) {
+    return Locate(fieldName, std::vector<orvex::Variant>{value}, options);
+  }
+  // The result field's value of the first matching record, Null when none;
+  // the position does not move.
+  orvex::Variant Lookup(const std::string& keyFields, const std::vector<orvex::Variant>& values,
+                        const std::string& resultField);
+
+  // The value of field `fieldIndex` in the visible record `recNo` (1-based,
+  // numbered as RecNo, filters applied), the pending edit included; Empty
+  // when either is out of range. Nothing moves and no event runs (a grid
+  // painting its rows).
+  orvex::Variant ValueAt(int recNo, int fieldIndex);
+  // While set, field reads see the visible record `recNo` (Null for every
+  // field when there is none): a grid's draw handler reading the row it
+  // paints. Position, state and events stay as they are.
+  void SetDrawRecord(int recNo);
+  void ClearDrawRecord();
+
+  Bookmark GetBookmark() const;
+  bool BookmarkValid(Bookmark bookmark) const;
+  void GotoBookmark(Bookmark bookmark);  // raises when not valid
+
+  // Filtering: records for which OnFilterRecord accepts, and that match the
+  // Filter text (comparisons "FIELD op value" joined by AND / OR).
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool on);
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& text);
+  std::function<void(Dataset&, bool& accept)> OnFilterRecord;
+
+  // Editing.
+  void Insert();
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  // Posts a pending change, cancels an unchanged edit (CheckBrowseMode).
+  void CheckBrowseMode();
+  // Appends a record with these values in field order (the fields left out
+  // Null) and posts it, with the events of Append and Post.
+  void AppendRecord(const std::vector<orvex::Variant>& values);
+  bool Modified() const { return modified_; }
+  virtual bool CanModify() const;
+  UpdateStatus GetUpdateStatus() const;
+
+  // Cached updates.
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetCachedUpdates(bool on);
+  UpdateSQL* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(UpdateSQL* updateObject);
+  bool UpdatesPending() const;
+  // Writes every pending change in the order made; on a failure the pending
+  // changes stay (and the error propagates) so that the caller can roll back
+  // and retry or cancel.
+  void ApplyUpdates();
+  void CommitUpdates();
+  void CancelUpdates();
+
+  // Data-aware controls.
+  void DisableControls() { ++disableCount_; }
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  Event BeforeInsert, AfterInsert, OnNewRecord;
+  Event BeforeEdit, AfterEdit, BeforePost, AfterPost;
+  Event BeforeCancel, AfterCancel, BeforeDelete, AfterDelete;
+  Event BeforeScroll, AfterScroll;
+
+protected:
+  // "<Name>: " for messages, empty without a name.
+  std::string MessagePrefix() const;
+  // For subclasses: the column layout of a fresh open, and the row source.
+  void BeginOpen(const std::vector<ColumnInfo>& columns);
+  void EndOpen();
+  // Lets go of the rows and the cursor (Close without its events).
+  void Discard();
+  virtual bool FetchRow(std::vector<orvex::Variant>& row) = 0;
+  // The next row into a writer; by default through FetchRow.
+  virtual bool FetchRowInto(RowWriter& writer);
+  // Up to `max` rows, as Statement::FetchRowsInto; by default through
+  // FetchRowInto.
+  virtual size_t FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows);
+  virtual void DoClose() {}
+  // Writes one change (cached or immediate) through the update object.
+  virtual void ApplyRecord(UpdateKind kind, const detail::Record& record);
+  Database* DatabaseForUpdates() const;
+  virtual Database* OwnDatabase() const { return nullptr; }
+  // Tells the linked data sources (field nullptr: the record or position).
+  void DataChanged(Field* field);
+
+private:
+  friend class Field;
+  friend class DataSource;
+  friend class UpdateSQL;
+
+  bool FetchNext();     // one more row from the source, false at its end
+  void FetchAll();
+  bool IsVisible(size_t index);
+  std::optional<size_t> NextVisible(size_t from, bool forward, bool includeFrom);
+  void SetState(DataSetState s);
+  void Scrolled();
+  void CheckActive() const {
+    if (state_ == DataSetState::Inactive) NotActive();
+  }
+  [[noreturn]] void NotActive() const;
+  [[noreturn]] void FieldNotFound(std::string_view name) const;
+  void CheckEditMode(const Field& field) const;
+  detail::Record* Current();
+  const detail::Record* Current() const;
+  const orvex::Variant& CurrentValue(int index) const;
+  void StoreValue(Field& field, orvex::Variant v);
+  bool MatchesFilterExpression();
+  // Field indexes of the comparisons for the current field layout.
+  void ResolveFilterFields(detail::FilterExpression& expression);
+  void ResetPosition();
+  void UpdateLinks();
+
+  // Reads of a packed record go through a one-record cache.
+  const orvex::Variant& ValueOf(const detail::Record& r, size_t column) const;
+  // Makes the record hold its values (to edit them, or keep them whole).
+  detail::Record& Unpack(detail::Record& r);
+  // The current record's value bytes when it is packed.
+  bool PackedCurrent(int index, unsigned char& tag, const char*& p, const char*& row) const;
+  std::unique_ptr<detail::DatasetRecords> rows_;
+  // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
+  // hashed on what SameText compares.
+  std::vector<uint32_t> fieldIndex_ = std::vector<uint32_t>(8, 0);
+  void IndexFields();
+  Field* FindFieldFolded(std::string_view name, uint32_t hash);
+  static uint32_t NameHash(std::string_view name) {
+    // Length and three letters tell most column names apart; equal hashes
+    // are compared whole.
+    auto fold = [](char c) -> uint32_t {
+      return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    };
+    size_t n = name.size();
+    if (n == 0) return 0;
+    return static_cast<uint32_t>(n) * 0x9E3779B1u ^ fold(name[0]) * 0x85EBCA77u ^
+           fold(name[n - 1]) * 0xC2B2AE3Du ^ fold(name[n / 2]) * 0x27D4EB2Fu;
+  }
+  static bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  DataSetState state_ = DataSetState::Inactive;
+  std::vector<std::unique_ptr<Field>> fields_;
+  uint64_t fieldLayout_ = 1;     // changes whenever the fields are laid out anew
+  size_t current_ = 0;           // index into rows_->records (valid when not empty)
+  bool eof_ = true, bof_ = true;
+  bool fetchedAll_ = true;
+  bool modified_ = false;
+  bool filtered_ = false;
+  std::string filter_;
+  std::unique_ptr<detail::FilterExpression> filterExpression_;
+  Bookmark nextId_ = 1;
+  uint64_t changeSeq_ = 0;
+  bool cachedUpdates_ = false;
+  UpdateSQL* updateObject_ = nullptr;
+  int disableCount_ = 0;
+  bool pendingDataChange_ = false;
+  std::vector<DataSource*> sources_;
+  std::vector<orvex::Variant> fetchBuffer_;
+  std::vector<uint64_t> fetched_;  // positions of the rows of one fetch
+  bool drawing_ = false;           // SetDrawRecord
+  std::optional<size_t> drawIndex_;
+  std::optional<size_t> IndexOfRecNo(int recNo);
+};
+
+}  // namespace orvex::db
