@@ -180,6 +180,8 @@ function(orvex_finish_shared_library)
   endforeach()
   list(REMOVE_DUPLICATES outside)
   target_link_options(orvex_runtime PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  # Relinked whenever one of its archives changes, not only when first built.
+  set_property(TARGET orvex_runtime APPEND PROPERTY LINK_DEPENDS ${whole})
   # Its users get its outside libraries (headers and links), never the archives.
   target_link_libraries(orvex_runtime PUBLIC ${outside} Threads::Threads)
   target_include_directories(orvex_runtime PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include
