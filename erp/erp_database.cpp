@@ -85,6 +85,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
     }
     return Value(m);
   });
+  RegisterPedidoRoutines(registry);
 }
 
 void SetCurrentCompany(EmbeddedConnection& connection, int company) {

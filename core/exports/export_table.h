@@ -5,6 +5,7 @@
 //
 // X(name, ordinal)
 #define ORVEX_CORE_EXPORTS(X) \
+  X(Ex_F_DigitacaoPedido, 4)  \
   X(DBSync, 43)               \
   X(LibExit, 44)
 

@@ -3,6 +3,7 @@
 #include "core/exports/library.h"
 #include "orvex/certificado_inspecao.h"
 #include "orvex/exports.h"
+#include "orders/u_digitacaopedido.h"
 
 extern "C" {
 
@@ -11,6 +12,11 @@ ORVEX_API void DBSync(uintptr_t /*first*/, uintptr_t handle, uintptr_t /*third*/
 }
 
 ORVEX_API void LibExit(void) { orvex::LibExit(); }
+
+// Only the low byte of the second word is the modal flag.
+ORVEX_API void Ex_F_DigitacaoPedido(uintptr_t /*first*/, uintptr_t modal) {
+  orvex::AbreDigitacaoPedido((modal & 0xFF) != 0);
+}
 
 #define ORVEX_DEFINE_PRINT_EXPORT(name, ordinal, procedure, Form) \
   ORVEX_API void name(void* formVariable) {                       \
