@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 
+#include "host/demo_pedidos.h"
 #include "host/demo_print.h"
 #include "host/host_session.h"
 #include "platform/cellprint/preview.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
         app.exec();
       }
     }
+
+    if (host::AbreDigitacaoPedido(library, display)) std::printf("Digitação de pedidos fechada.\n");
 
     library.LibExit();
     std::printf("LibExit: biblioteca liberada.\n");

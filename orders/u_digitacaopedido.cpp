@@ -598,15 +598,16 @@ void TF_DigitacaoPedido::MainTableAfterOpen(db::Dataset& dataset) {
 }
 
 void TF_DigitacaoPedido::Q_ItemPedidoBeforeOpen(db::Dataset&) {
+  // The key and the index are always in the statement; the company only
+  // when the statement reads something of it.
   for (const char* p : {"SEQUENCIAL_PEDIDO", "CODIGO_INDICE", "CODIGO_EMPRESA"})
-    Q_ItemPedido.ParamByName(p).SetDataType(db::FieldType::Float);
-  if (MainTable.Active() && !MainTable.IsEmpty()) {
-    Q_ItemPedido.ParamByName("CODIGO_EMPRESA").SetValue(MainTable.FieldByName("CODIGO_EMPRESA").Value());
-    Q_ItemPedido.ParamByName("CODIGO_INDICE").SetValue(MainTable.FieldByName("CODIGO_INDICE").Value());
-    if (Q_ItemPedido.ParamByName("SEQUENCIAL_PEDIDO").IsNull())
-      Q_ItemPedido.ParamByName("SEQUENCIAL_PEDIDO")
-          .SetValue(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
-  }
+    if (db::Param* param = Q_ItemPedido.Params().FindParam(p)) param->SetDataType(db::FieldType::Float);
+  if (!MainTable.Active() || MainTable.IsEmpty()) return;
+  if (db::Param* p = Q_ItemPedido.Params().FindParam("CODIGO_EMPRESA"))
+    p->SetValue(MainTable.FieldByName("CODIGO_EMPRESA").Value());
+  Q_ItemPedido.ParamByName("CODIGO_INDICE").SetValue(MainTable.FieldByName("CODIGO_INDICE").Value());
+  if (Q_ItemPedido.ParamByName("SEQUENCIAL_PEDIDO").IsNull())
+    Q_ItemPedido.ParamByName("SEQUENCIAL_PEDIDO").SetValue(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
 }
 
 std::string TF_DigitacaoPedido::EqpVenda() const {

@@ -16,18 +16,6 @@ namespace orvex::ui {
 
 namespace {
 
-bool IsNumericField(db::FieldType t) {
-  switch (t) {
-    case db::FieldType::SmallInt:
-    case db::FieldType::Integer:
-    case db::FieldType::LargeInt:
-    case db::FieldType::Float:
-    case db::FieldType::Currency:
-    case db::FieldType::BCD: return true;
-    default: return false;
-  }
-}
-
 bool IsDateField(db::FieldType t) {
   return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
 }
@@ -37,7 +25,7 @@ std::string FormatValue(const Variant& v, db::FieldType type, const std::string&
   if (v.IsNullOrEmpty()) return {};
   if (!format.empty()) {
     if (IsDateField(type) || v.Type() == VarType::Date) return FormatDateTime(format, v.AsDateTime());
-    if (IsNumericField(type) || v.IsNumeric()) return FormatFloat(format, v.AsFloat());
+    if (IsNumericFieldType(type) || v.IsNumeric()) return FormatFloat(format, v.AsFloat());
   }
   return v.AsString();
 }

@@ -70,8 +70,9 @@ void RunCycle(const std::filesystem::path& folder) {
 
 TEST(HostLifecycle, ExportsCarryTheTableNames) {
   host::LoadedLibrary library(host::DefaultLibraryPath());
-  EXPECT_NE(library.Symbol("DBSync"), nullptr);
-  EXPECT_NE(library.Symbol("LibExit"), nullptr);
+#define ORVEX_EXPECT_CORE(name, ordinal) EXPECT_NE(library.Symbol(#name), nullptr) << #name;
+  ORVEX_CORE_EXPORTS(ORVEX_EXPECT_CORE)
+#undef ORVEX_EXPECT_CORE
 #define ORVEX_EXPECT_PRINT(name, ordinal, proc, form) EXPECT_NE(library.Symbol(#name), nullptr) << #name;
   ORVEX_PRINT_EXPORTS(ORVEX_EXPECT_PRINT)
 #undef ORVEX_EXPECT_PRINT

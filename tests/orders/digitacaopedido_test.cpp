@@ -449,3 +449,23 @@ TEST_F(ListaTest, TheModalListChecksTheClocksAndTheModelessOneLivesOn) {
 
 }  // namespace
 }  // namespace orvex::testing_pedidos
+
+namespace orvex::testing_pedidos {
+namespace {
+
+// The period's dates echoed by the list (:DATA DATA, through the inline
+// views) and the creation date keep their DATE type.
+TEST_F(ListaTest, TheEchoedPeriodStaysADateNeedsDialect) {
+  AddPedido(1, 1);
+  Abre();
+  Pesquisa(cpNumeroPedido, opIgual, "", 3);
+  Pesquisa(cpNumeroPedido, opIgual, "", 0);
+  ASSERT_EQ(lista->MainTable.RecordCount(), 1);
+  db::Field& data = lista->MainTable.FieldByName("DATA");
+  EXPECT_TRUE(data.DataType() == db::FieldType::Date || data.DataType() == db::FieldType::DateTime)
+      << data.ClassName();
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", data.AsDateTime()), "16/03/2026");
+}
+
+}  // namespace
+}  // namespace orvex::testing_pedidos
