@@ -229,7 +229,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   for (int i = 0; i < 8; ++i) {
     auto* b = Make<TcxCheckBox>(this, gbSituacoes, kStatus[i].name);
     b->SetCaption(kStatus[i].caption);
-    b->SetBounds(8 + (i % 4) * 100, 20 + (i / 4) * 22, 100, 20);
+    b->SetBounds(8 + (i % 4) * 102, 20 + (i / 4) * 22, 110, 20);
     b->SetFontStyle(true, kStatus[i].font);
     b->StyleTextColor = kStatus[i].texto;
     MarcaSemEvento(b, TCheckBoxState::cbChecked);

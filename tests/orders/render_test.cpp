@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "erp/erp_database.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/datetime.h"
@@ -43,8 +45,8 @@ TEST(OrderListRenderTest, TheSampleListRendersInItsStatusColours) {
   ScriptedDialogs dialogs;
   ScopedDialogService dialogScope{dialogs};
   auto conn = erp::OpenErpDatabase();
-  erp::LoadSampleData(*conn);
   conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+  erp::LoadSampleData(*conn);
   orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
   erp::SetCurrentCompany(*conn, 1);
   db::Database database("DATA_BASE");
