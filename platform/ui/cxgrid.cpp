@@ -224,15 +224,14 @@ const std::vector<int>& TcxGridDBBandedTableView::ShownRows() const {
     rowsValid_ = false;
     return rows_;
   }
+  // Kept until the dataset's next notice (one also follows every change
+  // made with the controls disabled, when they are enabled again).
+  if (rowsValid_) return rows_;
   int n = ds->RecordCount();
-  // Kept between notices of the dataset; a count that moved without one
-  // (changes made with the controls disabled) reads the rows again.
-  if (rowsValid_ && n == rowsCount_) return rows_;
   rows_.clear();
   rows_.reserve(static_cast<size_t>(n));
   for (int r = 1; r <= n; ++r)
     if (Filter.Accepts(*ds, r)) rows_.push_back(r);
-  rowsCount_ = n;
   rowsValid_ = true;
   return rows_;
 }
@@ -709,7 +708,7 @@ void TcxGrid::Refresh() {
   QTreeView* t = Tree();
   const auto& cols = model_->Columns();
   for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), cols[i]->Width);
-  int n = model_->rowCount({});
+  int n = expanded_.empty() ? 0 : model_->rowCount({});
   for (int r = 0; r < n; ++r)
     if (Expanded(r)) t->expand(model_->index(r, 0, {}));
   int focused = m ? m->FocusedRowIndex() : -1;

@@ -203,7 +203,6 @@ private:
   TcxGridCellViewInfo Info(int row, TcxGridColumn* column) const;
   const std::vector<int>& ShownRows() const;
   mutable std::vector<int> rows_;
-  mutable int rowsCount_ = -1;
   mutable bool rowsValid_ = false;
 
   db::DataSource* source_ = nullptr;
