@@ -129,6 +129,15 @@ TEST_F(CxGridTest, DisplayFormatsAndFootersFollowTheRowsTheFilterShows) {
   EXPECT_EQ(view->FooterText(0), "");
   view->Filter.SetActive(false);
   EXPECT_EQ(view->RecordCount(), 3);
+  // The dataset's own filter, and rows it gains, reach the view.
+  pedidos.SetFilter("SITUACAO = 'C'");
+  pedidos.SetFiltered(true);
+  EXPECT_EQ(view->RecordCount(), 1);
+  pedidos.SetFiltered(false);
+  pedidos.Append();
+  pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
+  pedidos.Post();
+  EXPECT_EQ(view->RecordCount(), 4);
 }
 
 TEST_F(CxGridTest, FocusFollowsTheDatasetAndTheHandlerRunsOncePerChange) {
