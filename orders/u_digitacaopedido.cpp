@@ -111,6 +111,17 @@ TButton* Botao(TComponent* owner, TWinControl* parent, const std::string& name,
   return b;
 }
 
+// A pick list of fixed items (left, top, width; the combo's own height).
+TComboBox* Lista(TComponent* owner, TWinControl* parent, const std::string& name,
+                 const std::vector<std::string>& items, int index, std::array<int, 3> at) {
+  auto* c = Make<TComboBox>(owner, parent, name);
+  c->SetStyle(TComboBoxStyle::csDropDownList);
+  c->SetItems(items);
+  c->SetItemIndex(index);
+  c->SetBounds(at[0], at[1], at[2], 23);
+  return c;
+}
+
 bool Marcado(const TCustomCheckBox* box) { return box->Checked(); }
 
 void Linhas(StringList& sql, const std::vector<std::string>& lines) {
@@ -158,17 +169,11 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   lbPeriodo = Make<TLabel>(this, pnFiltros, "lbPeriodo");
   lbPeriodo->SetCaption("Período");
   lbPeriodo->SetBounds(316, 6, 60, 16);
-  ComboTipoData = Make<TComboBox>(this, pnFiltros, "ComboTipoData");
-  ComboTipoData->SetStyle(TComboBoxStyle::csDropDownList);
-  ComboTipoData->SetItems({"Emitidos", "Faturados"});
-  ComboTipoData->SetItemIndex(0);
-  ComboTipoData->SetBounds(316, 22, 90, 23);
-  ComboPeriodo = Make<TComboBox>(this, pnFiltros, "ComboPeriodo");
-  ComboPeriodo->SetStyle(TComboBoxStyle::csDropDownList);
-  ComboPeriodo->SetItems({"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês",
-                          "Mês Passado", "Periodo Personalizado"});
-  ComboPeriodo->SetItemIndex(0);
-  ComboPeriodo->SetBounds(410, 22, 150, 23);
+  ComboTipoData = Lista(this, pnFiltros, "ComboTipoData", {"Emitidos", "Faturados"}, 0, {316, 22, 90});
+  ComboPeriodo = Lista(this, pnFiltros, "ComboPeriodo",
+                       {"Hoje", "Ontem", "Esta Semana", "Semana Passada", "Este Mês", "Mês Passado",
+                        "Periodo Personalizado"},
+                       0, {410, 22, 150});
   pnData = Make<TPanel>(this, pnFiltros, "pnData");
   pnData->SetBevelOuter(TBevelCut::bvNone);
   pnData->SetBounds(316, 48, 250, 25);
@@ -180,17 +185,13 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   lb1->SetBounds(116, 4, 10, 16);
   DataFinal = Make<TDateTimePicker>(this, pnData, "DataFinal");
   DataFinal->SetBounds(130, 0, 110, 23);
-  ComboCampo = Make<TComboBox>(this, pnFiltros, "ComboCampo");
-  ComboCampo->SetStyle(TComboBoxStyle::csDropDownList);
-  ComboCampo->SetItems({"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
-                        "Equipe de Venda", "Região de Venda"});
-  ComboCampo->SetItemIndex(0);
-  ComboCampo->SetBounds(8, 70, 140, 23);
-  ComboOperador = Make<TComboBox>(this, pnFiltros, "ComboOperador");
-  ComboOperador->SetStyle(TComboBoxStyle::csDropDownList);
-  ComboOperador->SetItems({"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"});
-  ComboOperador->SetItemIndex(3);
-  ComboOperador->SetBounds(152, 70, 80, 23);
+  ComboCampo = Lista(this, pnFiltros, "ComboCampo",
+                     {"Número Pedido", "Categoria", "Romaneio", "Cliente", "CNPJ/CPF Cliente",
+                      "Equipe de Venda", "Região de Venda"},
+                     0, {8, 70, 140});
+  ComboOperador = Lista(this, pnFiltros, "ComboOperador",
+                        {"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}, opIgual,
+                        {152, 70, 80});
   lbPesquisa = Make<TLabel>(this, pnFiltros, "lbPesquisa");
   lbPesquisa->SetCaption("&Pesquisa");
   lbPesquisa->SetBounds(8, 52, 60, 16);
