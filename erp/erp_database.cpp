@@ -109,6 +109,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
     }
     return Value(m);
   });
+  RegisterPedidoRoutines(registry);
 }
 
 

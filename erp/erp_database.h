@@ -33,6 +33,10 @@ extern const char* const kErpDateFormat;
 void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
                                    db::embedded::RoutineRegistry::Global());
 
+// The order packages' functions of the order list (PKG_ITEM_PEDIDO,
+// PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
+void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
+
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);
 // Rights of the connection's user: true forbids (1); no call leaves no value.

@@ -6,6 +6,7 @@
 // Exports written by hand in exports.cpp (each declared in the public
 // orvex/exports.h), X(name, ordinal)
 #define ORVEX_CORE_EXPORTS(X) \
+X(Ex_F_DigitacaoPedido, 4)  \
   X(DBSync, 43)               \
   X(LibExit, 44)
 

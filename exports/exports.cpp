@@ -5,6 +5,7 @@
 
 #include "exports/export_table.h"
 #include "exports/library.h"
+#include "orders/u_digitacaopedido.h"
 #include "orvex/exports.h"
 #include "printing/certificado_inspecao.h"
 #include "printing/impressao_classica.h"
@@ -19,6 +20,12 @@ ORVEX_API orvex_status DBSync(uintptr_t /*first*/, uintptr_t handle, uintptr_t /
 
 ORVEX_API orvex_status LibExit(void) {
   return orvex::RunExport("LibExit", [] { orvex::LibExit(); });
+}
+
+// Only the low byte of the second word is the modal flag.
+ORVEX_API orvex_status Ex_F_DigitacaoPedido(uintptr_t /*first*/, uintptr_t modal) {
+  return orvex::RunExport("Ex_F_DigitacaoPedido",
+                          [&] { orvex::AbreDigitacaoPedido((modal & 0xFF) != 0); });
 }
 
 #define ORVEX_DEFINE_PRINT_EXPORT(name, ordinal, procedure, Form)                      \
@@ -42,3 +49,4 @@ ORVEX_CORE_EXPORTS(ORVEX_CHECK_CORE_DECLARED)
 #undef ORVEX_CHECK_CORE_DECLARED
 static_assert(std::is_same_v<decltype(&::DBSync), orvex_DBSync>);
 static_assert(std::is_same_v<decltype(&::LibExit), orvex_LibExit>);
+static_assert(std::is_same_v<decltype(&::Ex_F_DigitacaoPedido), orvex_Ex_F_DigitacaoPedido>);

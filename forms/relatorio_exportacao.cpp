@@ -112,6 +112,28 @@ void ExportaGridExcel(ui::TDBGrid& grid) {
   if (at && dataset->BookmarkValid(at)) dataset->GotoBookmark(at);
 }
 
+void ExportaGridExcel(ui::TcxGridDBBandedTableView& view) {
+  db::Dataset* dataset = view.DataSet();
+  if (!dataset || !dataset->Active()) return;
+  MemoryRows rows;
+  std::vector<ColunaGrid> colunas;
+  std::vector<std::string> campos;
+  for (ui::TcxGridColumn* c : view.ShownColumns()) {
+    db::Field* f = dataset->FindField(c->FieldName);
+    if (!f) continue;
+    rows.AddField({f->FieldName(), c->Caption, KindOf(f->DataType()), 0});
+    colunas.push_back({c->Caption, f->FieldName(), static_cast<double>(c->Width), true});
+    campos.push_back(f->FieldName());
+  }
+  // The rows the view shows, its filter applied.
+  for (int r = 0; r < view.RecordCount(); ++r) {
+    std::vector<CellValue> row;
+    for (const auto& campo : campos) row.push_back(view.Value(r, campo));
+    rows.AddRow(std::move(row));
+  }
+  ExportaGridExcel(rows, colunas);
+}
+
 void exportar_excel2(RowSource& Q_Registro, const std::string& caminho) {
   PlanilhaCampos(Q_Registro, exporting::AllColumns(Q_Registro), caminho);
 }

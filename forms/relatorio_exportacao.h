@@ -8,6 +8,7 @@
 #include "forms/listagem5.h"
 #include "platform/export/row_source.h"
 #include "platform/report/report.h"
+#include "platform/ui/cxgrid.h"
 
 namespace orvex {
 
@@ -20,6 +21,8 @@ std::string SelecionaArquivoExportacao();
 void ExportaGridExcel(RowSource& dataset, const std::vector<ColunaGrid>& colunas);
 // A data grid: its visible columns over its data source's dataset.
 void ExportaGridExcel(ui::TDBGrid& grid);
+// A grid-suite view: its shown columns over the rows it shows.
+void ExportaGridExcel(ui::TcxGridDBBandedTableView& view);
 
 // XLSX: sheet "Relatório", all fields; then offers to open the file.
 void exportar_excel2(RowSource& Q_Registro, const std::string& caminho);

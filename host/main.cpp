@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "host/demo_pedidos.h"
 #include "host/demo_print.h"
 #include "host/host_session.h"
 #include "platform/cellprint/preview.h"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
         app.exec();
       }
     }
+
+    if (host::AbreDigitacaoPedido(*library, ui::OnScreen()))
+      std::printf("Digitação de pedidos fechada.\n");
 
     library->LibExit();
     std::printf("LibExit: biblioteca liberada.\n");

@@ -26,7 +26,15 @@ struct DrawRecord {
   DrawRecord& operator=(const DrawRecord&) = delete;
 };
 
-bool IsNumeric(db::FieldType t) {
+std::string ValueText(const orvex::Variant& v, db::FieldType type) {
+  if (v.IsNullOrEmpty()) return {};
+  if (type == db::FieldType::Date) return v.AsString();
+  return v.AsString();
+}
+
+}  // namespace
+
+bool IsNumericFieldType(db::FieldType t) {
   switch (t) {
     case db::FieldType::SmallInt:
     case db::FieldType::Integer:
@@ -37,14 +45,6 @@ bool IsNumeric(db::FieldType t) {
     default: return false;
   }
 }
-
-std::string ValueText(const orvex::Variant& v, db::FieldType type) {
-  if (v.IsNullOrEmpty()) return {};
-  if (type == db::FieldType::Date) return v.AsString();
-  return v.AsString();
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------ column
 
@@ -83,7 +83,7 @@ public:
         TAlignment a = c->Alignment;
         if (!c->AlignmentSet) {
           db::Field* f = c->Field();
-          a = (f && IsNumeric(f->DataType())) ? taRightJustify : taLeftJustify;
+          a = (f && IsNumericFieldType(f->DataType())) ? taRightJustify : taLeftJustify;
         }
         Qt::Alignment q = a == taRightJustify ? Qt::AlignRight
                           : a == taCenter     ? Qt::AlignHCenter

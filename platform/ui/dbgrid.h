@@ -18,6 +18,9 @@ namespace orvex::ui {
 
 class TDBGrid;
 
+// Numbers are shown to the right and by a numeric display format.
+bool IsNumericFieldType(db::FieldType t);
+
 class TColumn {
 public:
   std::string FieldName;

@@ -1,0 +1,177 @@
+// Opening the order list: a search of today over 10,000 orders of five
+// items each, through the list form, beside the same translated statement
+// stepped through the raw sqlite3 API. BM_ListaSplit reports how the form's
+// time splits: SQLite alone (raw), the package functions the statement
+// calls (timed inside them, part of both), and our layers (the rest).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/u_orvex_db.h"
+#include "erp/erp_database.h"
+#include "orders/u_digitacaopedido.h"
+#include "platform/base/datetime.h"
+#include "platform/db/database.h"
+#include "platform/db/embedded/routines.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using namespace orvex;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPedidos = 10000;
+constexpr int kItens = 5;
+
+double g_routineSeconds = 0;
+
+struct Fixture {
+  std::shared_ptr<db::embedded::EmbeddedConnection> conn = erp::OpenErpDatabase();
+  db::Database database{"DATA_BASE"};
+  TF_DigitacaoPedido* lista = nullptr;
+  Fixture() {
+    database.AdoptConnection(conn);
+    erp::SetCurrentCompany(*conn, 1);
+    conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+    for (const char* sql : {
+             "INSERT INTO ORVEX.CONFIG_ORVEX (CALCULO_FATURAMENTO, GERAR_ROMANEIO_PEDIDO, CODIGO_PAIS_EMPRESA) VALUES ('METODO_C', 1, 1058)",
+             "INSERT INTO ORVEX_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Modelo')",
+             "INSERT INTO ORVEX.EMPRESAS_PERMITIDAS (CODIGO_EMPRESA) VALUES (1)",
+             "INSERT INTO ORVEX_VEN.PARAMETROS (CODIGO_EMPRESA, FILTRO_DIGITACAO_PEDIDO, TIPO_NOME_CLIENTE) VALUES (1, 'R', 'R')",
+             "INSERT INTO ORVEX_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, USERNAME, ID_ENTIDADE, VISUALIZAR_PEDIDOS, CANCELAR_PEDIDO) VALUES (1, 'ORVEX', 50, 1, 1)",
+             "INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (50, '500', 'Agente')",
+             "INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME) VALUES (60, '600', 'Cliente')",
+             "INSERT INTO ORVEX_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE) VALUES (5, 50)",
+             "INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_SITUACAO_CLIENTE) VALUES (7, 60, 'Cliente', 1)",
+             "INSERT INTO ORVEX_FIN.SITUACAO_CLIENTE (SEQUENCIAL_SITUACAO_CLIENTE, DESCRICAO) VALUES (1, 'Ativo')",
+             "INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DESCRICAO, VARIACAO_UNIDADE_VENDIDA) VALUES (1, 'Tabela', 0)",
+             "INSERT INTO ORVEX_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, DESCRICAO) VALUES (1, '28 dias')",
+             "INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (1, 'Venda', 1)",
+             "INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (1, 'Boleto')",
+             "INSERT INTO ORVEX_FIN.REGIAO_VENDA (SEQUENCIAL_REGIAO_VENDA, NOME) VALUES (1, 'Centro-Oeste')",
+             "INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, PESO_LIQUIDO) VALUES (1, 'ACEM', 1)"})
+      conn->ExecuteDirect(sql);
+    sqlite3* db = conn->Handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int p = 1; p <= kPedidos; ++p) {
+      conn->ExecuteDirect(
+          "INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+          "CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_CATEGORIA_PEDIDO, "
+          "ID_ESPECIE_COBRANCA, SEQUENCIAL_REGIAO_VENDA, DATA_EMISSAO, SITUACAO, FECHADO) VALUES (" +
+          std::to_string(p) + ", " + std::to_string(p) + ", 1, 7, 5, 1, 1, 1, 1, 1, TO_DATE('16/03/2026', 'DD/MM/YYYY'), " +
+          (p % 3 ? "'A'" : "'E'") + ", 1)");
+      for (int i = 0; i < kItens; ++i)
+        conn->ExecuteDirect("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, "
+                            "SEQUENCIAL_PRODUTO, QUANTIDADE, VALOR_UNITARIO, EXPEDIDO, TIPO_UNIDADE_MEDIDA) VALUES (" +
+                            std::to_string(p * 10 + i) + ", " + std::to_string(p) + ", 1, 10, 2.5, 0, 'P')");
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    lista = ui::Application().CreateForm(F_DigitacaoPedido);
+  }
+};
+
+Fixture& F() {
+  static Fixture f;
+  return f;
+}
+
+// The package functions timed as they run.
+struct TimedRoutines {
+  std::unique_ptr<db::embedded::ScopedRoutine> total, fator;
+  TimedRoutines() {
+    auto& reg = db::embedded::RoutineRegistry::Global();
+    for (auto [slot, name] : {std::pair{&total, "ORVEX_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL"},
+                              std::pair{&fator, "ORVEX_VEN.PKG_ITEM_PRECO.CALCULA_FATOR"}}) {
+      auto original = reg.Find(name)->scalar;
+      *slot = std::make_unique<db::embedded::ScopedRoutine>(name, [original](db::embedded::RoutineCall& c) {
+        auto t0 = Clock::now();
+        db::Value v = original(c);
+        g_routineSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        return v;
+      });
+    }
+  }
+};
+
+int SearchForm() {
+  auto& f = F();
+  f.lista->B_LocalizaClick(f.lista->B_Localiza);
+  return f.lista->MainTable.RecordCount();
+}
+
+// The statement the form ran, as SQLite received it with its values bound
+// (caught once through the trace hook), stepped with every column read.
+int SearchRaw() {
+  auto& f = F();
+  static std::string sql;
+  sqlite3* db = f.conn->Handle();
+  if (sql.empty()) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void*) {
+      auto* st = static_cast<sqlite3_stmt*>(p);
+      if (!sql.empty()) return 0;
+      if (std::string(sqlite3_sql(st)).find("VALOR_TOTAL_GERAL") == std::string::npos) return 0;
+      char* expanded = sqlite3_expanded_sql(st);
+      if (expanded) sql = expanded;
+      sqlite3_free(expanded);
+      return 0;
+    }, nullptr);
+    SearchForm();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
+  int rows = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_value(st, c);
+    ++rows;
+  }
+  sqlite3_finalize(st);
+  return rows;
+}
+
+void BM_ListaForm(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(SearchForm());
+}
+BENCHMARK(BM_ListaForm)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListaRaw(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(SearchRaw());
+}
+BENCHMARK(BM_ListaRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ListaSplit(benchmark::State& state) {
+  TimedRoutines timed;
+  double form = 0, raw = 0, routinesForm = 0;
+  int n = 0;
+  for (auto _ : state) {
+    g_routineSeconds = 0;
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(SearchForm());
+    form += std::chrono::duration<double>(Clock::now() - t0).count();
+    routinesForm += g_routineSeconds;
+    t0 = Clock::now();
+    benchmark::DoNotOptimize(SearchRaw());
+    raw += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++n;
+  }
+  state.counters["form_ms"] = form / n * 1000;
+  state.counters["sqlite_ms"] = (raw - routinesForm) / n * 1000;
+  state.counters["routines_ms"] = routinesForm / n * 1000;
+  state.counters["layers_ms"] = (form - raw) / n * 1000;
+  state.counters["sqlite_share"] = (raw - routinesForm) / form;
+}
+BENCHMARK(BM_ListaSplit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  F();  // the 10,000 orders, before any timing
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -1,0 +1,722 @@
+#include "platform/ui/cxgrid.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/qt_util.h"
+
+namespace orvex::ui {
+
+namespace {
+
+bool IsDateField(db::FieldType t) {
+  return t == db::FieldType::Date || t == db::FieldType::DateTime || t == db::FieldType::Time;
+}
+
+// The text of a value under a column's format, by the field's type.
+std::string FormatValue(const Variant& v, db::FieldType type, const std::string& format) {
+  if (v.IsNullOrEmpty()) return {};
+  if (!format.empty()) {
+    if (IsDateField(type) || v.Type() == VarType::Date) return FormatDateTime(format, v.AsDateTime());
+    if (IsNumericFieldType(type) || v.IsNumeric()) return FormatFloat(format, v.AsFloat());
+  }
+  return v.AsString();
+}
+
+// LIKE with % and _ wildcards, letter case ignored.
+bool LikeMatch(const std::string& text, const std::string& pattern) {
+  std::string t = UpperCase(text), p = UpperCase(pattern);
+  std::vector<std::vector<bool>> m(t.size() + 1, std::vector<bool>(p.size() + 1, false));
+  m[0][0] = true;
+  for (size_t j = 1; j <= p.size(); ++j) m[0][j] = m[0][j - 1] && p[j - 1] == '%';
+  for (size_t i = 1; i <= t.size(); ++i)
+    for (size_t j = 1; j <= p.size(); ++j) {
+      if (p[j - 1] == '%') m[i][j] = m[i][j - 1] || m[i - 1][j];
+      else m[i][j] = m[i - 1][j - 1] && (p[j - 1] == '_' || p[j - 1] == t[i - 1]);
+    }
+  return m[t.size()][p.size()];
+}
+
+int Compare(const Variant& a, const Variant& b) {
+  if (a.IsNumeric() || b.IsNumeric() || a.Type() == VarType::Date) {
+    double x = a.AsFloat(), y = b.AsFloat();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  std::string x = a.AsString(), y = b.AsString();
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- columns
+
+int TcxGridColumn::Index() const {
+  if (!view_) return -1;
+  for (int i = 0; i < view_->ColumnCount(); ++i)
+    if (view_->Columns(i) == this) return i;
+  return -1;
+}
+
+Variant TcxGridCellViewInfo::Value(const std::string& fieldName) const {
+  return View ? View->Value(RowIndex, fieldName) : Variant::Null();
+}
+
+std::string TcxGridCellViewInfo::Text() const {
+  return View && Item ? View->DisplayText(RowIndex, Item) : std::string();
+}
+
+// ------------------------------------------------------------------ filter
+
+void TcxDataFilterCriteria::Clear() {
+  items_.clear();
+  if (view_) view_->Changed();
+}
+
+void TcxDataFilterCriteria::AddItem(const std::string& fieldName, TcxFilterOperator op,
+                                    const Variant& value) {
+  items_.push_back({fieldName, op, value});
+  if (view_) view_->Changed();
+}
+
+void TcxDataFilterCriteria::SetActive(bool active) {
+  active_ = active;
+  if (view_) view_->Changed();
+}
+
+bool TcxDataFilterCriteria::Accepts(db::Dataset& ds, int recNo) const {
+  if (!active_) return true;
+  for (const auto& item : items_) {
+    db::Field* f = ds.FindField(item.FieldName);
+    if (!f) return false;
+    Variant v = ds.ValueAt(recNo, f->Index());
+    if (v.IsNullOrEmpty()) {
+      if (item.Operator == TcxFilterOperator::foNotEqual && !item.Value.IsNullOrEmpty()) continue;
+      if (item.Operator == TcxFilterOperator::foEqual && item.Value.IsNullOrEmpty()) continue;
+      return false;
+    }
+    bool ok = false;
+    int c = item.Operator == TcxFilterOperator::foLike ? 0 : Compare(v, item.Value);
+    switch (item.Operator) {
+      case TcxFilterOperator::foEqual: ok = c == 0; break;
+      case TcxFilterOperator::foNotEqual: ok = c != 0; break;
+      case TcxFilterOperator::foLess: ok = c < 0; break;
+      case TcxFilterOperator::foLessEqual: ok = c <= 0; break;
+      case TcxFilterOperator::foGreater: ok = c > 0; break;
+      case TcxFilterOperator::foGreaterEqual: ok = c >= 0; break;
+      case TcxFilterOperator::foLike: ok = LikeMatch(v.AsString(), item.Value.AsString()); break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// -------------------------------------------------------------------- view
+
+class TcxGridDBBandedTableView::Link : public db::DataLink {
+public:
+  explicit Link(TcxGridDBBandedTableView* view) : view_(view) {}
+  void DataChanged(db::Field* field) override {
+    if (!field) view_->DataChanged();
+    else view_->Changed();
+  }
+  void StateChanged() override { view_->DataChanged(); }
+
+private:
+  TcxGridDBBandedTableView* view_;
+};
+
+TcxGridDBBandedTableView::TcxGridDBBandedTableView(TComponent* owner)
+    : TComponent(owner), link_(std::make_unique<Link>(this)) {
+  Filter.view_ = this;
+}
+
+TcxGridDBBandedTableView::~TcxGridDBBandedTableView() {
+  if (source_) source_->RemoveLink(link_.get());
+  if (level_) level_->view_ = nullptr;
+}
+
+void TcxGridDBBandedTableView::SetDataSource(db::DataSource* source) {
+  if (source == source_) return;
+  if (source_) source_->RemoveLink(link_.get());
+  source_ = source;
+  if (source_) source_->AddLink(link_.get());
+  Changed();
+}
+
+db::Dataset* TcxGridDBBandedTableView::DataSet() const {
+  return source_ ? source_->DataSet() : nullptr;
+}
+
+TcxGridBand* TcxGridDBBandedTableView::AddBand(const std::string& caption, TcxBandFixedKind fixed,
+                                               bool visible) {
+  auto b = std::make_unique<TcxGridBand>();
+  b->Caption = caption;
+  b->FixedKind = fixed;
+  b->Visible = visible;
+  bands_.push_back(std::move(b));
+  return bands_.back().get();
+}
+
+TcxGridColumn* TcxGridDBBandedTableView::AddColumn(const std::string& name,
+                                                   const std::string& caption,
+                                                   const std::string& fieldName, int bandIndex) {
+  auto c = std::make_unique<TcxGridColumn>();
+  c->Name = name;
+  c->Caption = caption;
+  c->FieldName = fieldName;
+  c->BandIndex = bandIndex;
+  c->view_ = this;
+  columns_.push_back(std::move(c));
+  return columns_.back().get();
+}
+
+TcxGridColumn* TcxGridDBBandedTableView::ColumnByFieldName(const std::string& fieldName) const {
+  for (const auto& c : columns_)
+    if (SameText(c->FieldName, fieldName)) return c.get();
+  return nullptr;
+}
+
+TcxGridColumn* TcxGridDBBandedTableView::ColumnByName(const std::string& name) const {
+  for (const auto& c : columns_)
+    if (SameText(c->Name, name)) return c.get();
+  return nullptr;
+}
+
+std::vector<TcxGridColumn*> TcxGridDBBandedTableView::ShownColumns() const {
+  std::vector<TcxGridColumn*> out;
+  auto bandShown = [&](int i, TcxBandFixedKind kind) {
+    if (bands_.empty()) return kind == TcxBandFixedKind::fkNone;
+    if (i < 0 || i >= BandCount()) return false;
+    return bands_[static_cast<size_t>(i)]->Visible && bands_[static_cast<size_t>(i)]->FixedKind == kind;
+  };
+  for (auto kind : {TcxBandFixedKind::fkLeft, TcxBandFixedKind::fkNone, TcxBandFixedKind::fkRight})
+    for (int b = 0; b < std::max(1, BandCount()); ++b)
+      for (const auto& c : columns_)
+        if (c->Visible && (bands_.empty() ? b == 0 : c->BandIndex == b) && bandShown(c->BandIndex, kind))
+          out.push_back(c.get());
+  return out;
+}
+
+TcxDataSummaryItem* TcxGridDBBandedTableView::AddFooterSummary(const std::string& fieldName,
+                                                              TcxSummaryKind kind,
+                                                              const std::string& format,
+                                                              TcxGridColumn* column) {
+  auto s = std::make_unique<TcxDataSummaryItem>();
+  s->FieldName = fieldName;
+  s->Kind = kind;
+  s->Format = format;
+  s->Column = column;
+  footer_.push_back(std::move(s));
+  return footer_.back().get();
+}
+
+const std::vector<int>& TcxGridDBBandedTableView::ShownRows() const {
+  db::Dataset* ds = DataSet();
+  if (!ds || !ds->Active() || !source_->Enabled) {
+    rows_.clear();
+    rowsValid_ = false;
+    return rows_;
+  }
+  // Kept until the dataset's next notice (one also follows every change
+  // made with the controls disabled, when they are enabled again).
+  if (rowsValid_) return rows_;
+  int n = ds->RecordCount();
+  rows_.clear();
+  rows_.reserve(static_cast<size_t>(n));
+  for (int r = 1; r <= n; ++r)
+    if (Filter.Accepts(*ds, r)) rows_.push_back(r);
+  rowsValid_ = true;
+  return rows_;
+}
+
+std::vector<int> TcxGridDBBandedTableView::ShownRecNos() const { return ShownRows(); }
+
+int TcxGridDBBandedTableView::RecordCount() const { return static_cast<int>(ShownRows().size()); }
+
+int TcxGridDBBandedTableView::RecNoOfRow(int row) const {
+  const auto& rows = ShownRows();
+  if (row < 0 || row >= static_cast<int>(rows.size())) return 0;
+  return rows[static_cast<size_t>(row)];
+}
+
+Variant TcxGridDBBandedTableView::Value(int row, const std::string& fieldName) const {
+  db::Dataset* ds = DataSet();
+  int recNo = RecNoOfRow(row);
+  if (!ds || recNo == 0) return Variant::Null();
+  db::Field* f = ds->FindField(fieldName);
+  if (!f) return Variant::Null();
+  return ds->ValueAt(recNo, f->Index());
+}
+
+std::string TcxGridDBBandedTableView::DisplayText(int row, TcxGridColumn* column) const {
+  if (!column) return {};
+  db::Dataset* ds = DataSet();
+  db::Field* f = ds && ds->Active() ? ds->FindField(column->FieldName) : nullptr;
+  Variant v = Value(row, column->FieldName);
+  if (column->Kind == TcxEditKind::CheckBox) return v.IsNullOrEmpty() ? std::string() : v.AsString();
+  return FormatValue(v, f ? f->DataType() : db::FieldType::Unknown, column->DisplayFormat);
+}
+
+TcxGridCellViewInfo TcxGridDBBandedTableView::Info(int row, TcxGridColumn* column) const {
+  TcxGridCellViewInfo info;
+  info.View = const_cast<TcxGridDBBandedTableView*>(this);
+  info.RowIndex = row;
+  info.Item = column;
+  info.Selected = row >= 0 && row == FocusedRowIndex();
+  return info;
+}
+
+TCanvas TcxGridDBBandedTableView::CellStyle(int row, TcxGridColumn* column) {
+  TCanvas canvas;
+  db::Dataset* ds = DataSet();
+  if (!OnCustomDrawCell || !ds || !ds->Active()) return canvas;
+  int recNo = RecNoOfRow(row);
+  if (recNo == 0) return canvas;
+  TcxGridCellViewInfo info = Info(row, column);
+  Application().Dispatch(this, [&] {
+    // Handlers may read the drawn row through the dataset's fields too.
+    ds->SetDrawRecord(recNo);
+    struct Clear {
+      db::Dataset* d;
+      ~Clear() { d->ClearDrawRecord(); }
+    } clear{ds};
+    bool done = false;
+    OnCustomDrawCell(this, canvas, info, done);
+  });
+  return canvas;
+}
+
+Variant TcxGridDBBandedTableView::FooterValue(int index) const {
+  const TcxDataSummaryItem* item = FooterSummaryItems(index);
+  if (item->Kind == TcxSummaryKind::skNone) return Variant::Null();
+  const auto& rows = ShownRows();
+  if (item->Kind == TcxSummaryKind::skCount) return Variant(static_cast<int>(rows.size()));
+  db::Dataset* ds = DataSet();
+  db::Field* f = ds && ds->Active() ? ds->FindField(item->FieldName) : nullptr;
+  double sum = 0;
+  if (f)
+    for (int r : rows) {
+      Variant v = ds->ValueAt(r, f->Index());
+      if (!v.IsNullOrEmpty()) sum += v.AsFloat();
+    }
+  return Variant(sum);
+}
+
+std::string TcxGridDBBandedTableView::FooterText(int index) const {
+  TcxDataSummaryItem* item = FooterSummaryItems(index);
+  Variant value = FooterValue(index);
+  std::string text = item->Kind == TcxSummaryKind::skNone ? item->Format
+                     : item->Format.empty()              ? value.AsString()
+                                                         : FormatFloat(item->Format, value.AsFloat());
+  if (item->OnGetText) item->OnGetText(item, value, true, text);
+  return text;
+}
+
+int TcxGridDBBandedTableView::FocusedRowIndex() const {
+  db::Dataset* ds = DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return -1;
+  int recNo = ds->RecNo();
+  const auto& rows = ShownRows();
+  auto it = std::find(rows.begin(), rows.end(), recNo);
+  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+}
+
+void TcxGridDBBandedTableView::SetFocusedRowIndex(int row) {
+  db::Dataset* ds = DataSet();
+  int recNo = RecNoOfRow(row);
+  if (!ds || recNo == 0 || recNo == ds->RecNo()) return;
+  ds->CheckBrowseMode();
+  // One focus change, however many records the move passes.
+  ds->DisableControls();
+  struct Enable {
+    db::Dataset* d;
+    ~Enable() { d->EnableControls(); }
+  } enable{ds};
+  ds->MoveBy(recNo - ds->RecNo());
+}
+
+void TcxGridDBBandedTableView::CellDblClick(int row, TcxGridColumn* column) {
+  SetFocusedRowIndex(row);
+  bool handled = false;
+  if (OnCellDblClick) OnCellDblClick(this, Info(row, column), handled);
+}
+
+void TcxGridDBBandedTableView::SetEditValue(int row, TcxGridColumn* column, const Variant& value) {
+  db::Dataset* ds = DataSet();
+  if (!column || !column->Editing || !ds) return;
+  SetFocusedRowIndex(row);
+  if (ds->RecNo() != RecNoOfRow(row)) return;
+  ds->Edit();
+  ds->FieldByName(column->FieldName).SetValue(value);
+  if (column->OnEditValueChanged) column->OnEditValueChanged(this);
+  if (column->ImmediatePost && ds->State() != db::DataSetState::Browse) ds->Post();
+}
+
+void TcxGridDBBandedTableView::DataChanged() {
+  rowsValid_ = false;
+  db::Dataset* ds = DataSet();
+  bool active = ds && ds->Active();
+  if (!active) {
+    wasActive_ = false;
+    lastRecNo_ = 0;
+  } else {
+    int now = FocusedRowIndex();
+    int recNo = ds->IsEmpty() ? 0 : ds->RecNo();
+    if (!wasActive_ || recNo != lastRecNo_) {
+      int previous = wasActive_ ? lastRecNo_ : 0;
+      wasActive_ = true;
+      lastRecNo_ = recNo;
+      if (OnFocusedRecordChanged && recNo != 0) {
+        int prevRow = -1;
+        const auto& rows = ShownRows();
+        auto it = std::find(rows.begin(), rows.end(), previous);
+        if (it != rows.end()) prevRow = static_cast<int>(it - rows.begin());
+        OnFocusedRecordChanged(this, prevRow, now);
+      }
+    }
+  }
+  Changed();
+}
+
+void TcxGridDBBandedTableView::Changed() {
+  rowsValid_ = false;
+  if (level_ && level_->Grid()) level_->Grid()->Refresh();
+}
+
+// ------------------------------------------------------------------- level
+
+TcxGridLevel::TcxGridLevel(TComponent* owner) : TComponent(owner) {}
+
+// Levels, views and the grid are freed in any order with their form.
+TcxGridLevel::~TcxGridLevel() {
+  if (view_) view_->level_ = nullptr;
+  for (TcxGridLevel* c : children_) c->parent_ = nullptr;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  if (grid_ && grid_->root_ == this) grid_->root_ = nullptr;
+}
+
+void TcxGridLevel::SetGridView(TcxGridDBBandedTableView* view) {
+  if (view_) view_->level_ = nullptr;
+  view_ = view;
+  if (view_) view_->level_ = this;
+  if (grid_) grid_->Refresh();
+}
+
+TcxGridLevel* TcxGridLevel::Add(TcxGridLevel* child) {
+  child->parent_ = this;
+  children_.push_back(child);
+  if (grid_) grid_->Register(child);
+  return child;
+}
+
+Variant TcxDetailRows::Value(int row, const std::string& fieldName) const {
+  if (row < 0 || row >= static_cast<int>(rows.size())) return Variant::Null();
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (SameText(fields[i], fieldName)) return rows[static_cast<size_t>(row)][i];
+  return Variant::Null();
+}
+
+// -------------------------------------------------------------------- grid
+
+// Master rows at the top, each expanded one with its detail rows as
+// children; the master's shown columns are the tree's columns.
+class TcxGrid::Model : public QAbstractItemModel {
+public:
+  explicit Model(TcxGrid* grid) : grid_(grid) {}
+  QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+    if (!parent.isValid()) return createIndex(row, column, quintptr(0));
+    return createIndex(row, column, quintptr(parent.row() + 1));
+  }
+  QModelIndex parent(const QModelIndex& child) const override {
+    if (!child.isValid() || child.internalId() == 0) return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    auto* m = grid_->Master();
+    if (!m) return 0;
+    if (!parent.isValid()) return static_cast<int>(rows_.size());
+    if (parent.internalId() != 0) return 0;
+    const TcxDetailRows* d = grid_->DetailRows(parent.row());
+    return d ? static_cast<int>(d->rows.size()) : 0;
+  }
+  int columnCount(const QModelIndex&) const override { return static_cast<int>(cols_.size()); }
+  bool hasChildren(const QModelIndex& parent) const override {
+    if (!parent.isValid()) return !rows_.empty();
+    return parent.internalId() == 0 && grid_->Detail() != nullptr;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.column() >= static_cast<int>(cols_.size())) return {};
+    auto* m = grid_->Master();
+    if (index.internalId() != 0) {
+      if (role != Qt::DisplayRole) return {};
+      auto* d = grid_->Detail();
+      const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1));
+      if (!d || !rows) return {};
+      auto dcols = d->ShownColumns();
+      if (index.column() >= static_cast<int>(dcols.size())) return {};
+      TcxGridColumn* c = dcols[static_cast<size_t>(index.column())];
+      return Q(FormatValue(rows->Value(index.row(), c->FieldName), db::FieldType::Unknown,
+                           c->DisplayFormat));
+    }
+    TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
+    switch (role) {
+      case Qt::DisplayRole:
+        if (c->Kind == TcxEditKind::CheckBox) return {};
+        return Q(m->DisplayText(index.row(), c));
+      case Qt::CheckStateRole:
+        if (c->Kind != TcxEditKind::CheckBox) return {};
+        return m->DisplayText(index.row(), c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
+      case Qt::ForegroundRole: {
+        TCanvas s = m->CellStyle(index.row(), c);
+        if (s.FontColorSet()) return ToQColor(s.Font.Color);
+        return {};
+      }
+      case Qt::BackgroundRole: {
+        TCanvas s = m->CellStyle(index.row(), c);
+        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
+        return {};
+      }
+      case Qt::FontRole: {
+        TCanvas s = m->CellStyle(index.row(), c);
+        if (!s.Font.Bold) return {};
+        QFont f = grid_->Widget()->font();
+        f.setBold(true);
+        return f;
+      }
+      default: return {};
+    }
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.isValid() && index.internalId() == 0 && index.column() < static_cast<int>(cols_.size())) {
+      TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
+      if (c->Kind == TcxEditKind::CheckBox && c->Editing) f |= Qt::ItemIsUserCheckable;
+    }
+    return f;
+  }
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || index.internalId() != 0) return false;
+    TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
+    bool checked = value.toInt() == Qt::Checked;
+    int row = index.row();
+    grid_->Dispatched([this, row, c, checked] {
+      grid_->Master()->SetEditValue(row, c, Variant(checked ? c->ValueChecked : c->ValueUnchecked));
+    });
+    return true;
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(cols_.size()))
+      return {};
+    TcxGridColumn* c = cols_[static_cast<size_t>(section)];
+    auto* m = grid_->Master();
+    std::string band;
+    if (c->BandIndex >= 0 && c->BandIndex < m->BandCount()) band = m->Bands(c->BandIndex)->Caption;
+    return Q(band.empty() ? c->Caption : band + "\n" + c->Caption);
+  }
+  void Reset() {
+    beginResetModel();
+    auto* m = grid_->Master();
+    cols_ = m ? m->ShownColumns() : std::vector<TcxGridColumn*>{};
+    rows_ = m ? m->ShownRecNos() : std::vector<int>{};
+    endResetModel();
+  }
+  const std::vector<TcxGridColumn*>& Columns() const { return cols_; }
+
+private:
+  TcxGrid* grid_;
+  std::vector<TcxGridColumn*> cols_;
+  std::vector<int> rows_;
+};
+
+TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new QTreeView())) {
+  SetBounds(0, 0, 480, 240);
+  model_ = new Model(this);
+  QTreeView* t = Tree();
+  t->setModel(model_);
+  t->setRootIsDecorated(true);
+  t->setUniformRowHeights(true);
+  t->setAllColumnsShowFocus(true);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, Context(),
+                   [this](const QModelIndex& now, const QModelIndex&) {
+                     if (refreshing_ || !now.isValid() || now.internalId() != 0) return;
+                     int row = now.row();
+                     Dispatched([this, row] {
+                       if (auto* m = Master()) m->SetFocusedRowIndex(row);
+                     });
+                   });
+  QObject::connect(t, &QTreeView::expanded, Context(), [this](const QModelIndex& i) {
+    if (refreshing_ || i.internalId() != 0) return;
+    int row = i.row();
+    Dispatched([this, row] { Expand(row); });
+  });
+  QObject::connect(t, &QTreeView::collapsed, Context(), [this](const QModelIndex& i) {
+    if (refreshing_ || i.internalId() != 0) return;
+    int row = i.row();
+    Dispatched([this, row] { Collapse(row); });
+  });
+  QObject::connect(t, &QAbstractItemView::doubleClicked, Context(), [this](const QModelIndex& i) {
+    if (!i.isValid() || i.internalId() != 0) return;
+    int row = i.row(), col = i.column();
+    Dispatched([this, row, col] {
+      auto* m = Master();
+      if (!m) return;
+      auto cols = m->ShownColumns();
+      m->CellDblClick(row, col < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(col)] : nullptr);
+    });
+  });
+  ApplyStyle();
+}
+
+TcxGrid::~TcxGrid() {
+  std::vector<TcxGridLevel*> pending{root_};
+  while (!pending.empty()) {
+    TcxGridLevel* l = pending.back();
+    pending.pop_back();
+    if (!l) continue;
+    l->grid_ = nullptr;
+    for (TcxGridLevel* c : l->children_) pending.push_back(c);
+  }
+  root_ = nullptr;
+  if (Tree()) Tree()->setModel(nullptr);
+  delete model_;
+  model_ = nullptr;
+}
+
+QTreeView* TcxGrid::Tree() const { return static_cast<QTreeView*>(Widget()); }
+
+void TcxGrid::SetRootLevel(TcxGridLevel* level) {
+  root_ = level;
+  Register(level);
+  Refresh();
+}
+
+void TcxGrid::Register(TcxGridLevel* level) {
+  level->grid_ = this;
+  for (TcxGridLevel* c : level->children_) Register(c);
+}
+
+TcxGridDBBandedTableView* TcxGrid::Master() const { return root_ ? root_->GridView() : nullptr; }
+
+TcxGridDBBandedTableView* TcxGrid::Detail() const {
+  return root_ && root_->Count() ? root_->Items(0)->GridView() : nullptr;
+}
+
+Variant TcxGrid::MasterKey(int row) const {
+  auto* m = Master();
+  auto* d = Detail();
+  if (!m || !d) return Variant::Null();
+  std::string field = d->MasterKeyFieldNames.empty() ? m->KeyFieldNames : d->MasterKeyFieldNames;
+  return m->Value(row, field);
+}
+
+bool TcxGrid::Expanded(int row) const { return DetailRows(row) != nullptr; }
+
+const TcxDetailRows* TcxGrid::DetailRows(int row) const {
+  Variant key = MasterKey(row);
+  if (key.IsNullOrEmpty()) return nullptr;
+  for (const auto& [k, rows] : expanded_)
+    if (Compare(k, key) == 0) return rows.get();
+  return nullptr;
+}
+
+void TcxGrid::Fetch(const Variant& key) {
+  auto* m = Master();
+  auto* d = Detail();
+  auto* q = d ? dynamic_cast<db::Query*>(d->DataSet()) : nullptr;
+  db::Dataset* mds = m ? m->DataSet() : nullptr;
+  if (!q || !mds) return;
+  auto rows = std::make_shared<TcxDetailRows>();
+  // The detail's before-open reads the master's current row: stand on the
+  // master row while its details are read, then go back.
+  std::string keyField = d->MasterKeyFieldNames.empty() ? m->KeyFieldNames : d->MasterKeyFieldNames;
+  mds->DisableControls();
+  db::Bookmark back = mds->GetBookmark();
+  fetching_ = true;
+  struct Restore {
+    TcxGrid* g;
+    db::Dataset* ds;
+    db::Bookmark b;
+    ~Restore() {
+      if (b && ds->BookmarkValid(b)) ds->GotoBookmark(b);
+      g->fetching_ = false;
+      ds->EnableControls();
+    }
+  } restore{this, mds, back};
+  mds->Locate(keyField, key);
+  q->Close();
+  q->ParamByName(d->DetailKeyFieldNames).SetValue(key);
+  q->Open();
+  for (int i = 0; i < q->FieldCount(); ++i) rows->fields.push_back(q->Fields(i).FieldName());
+  for (q->First(); !q->Eof(); q->Next()) {
+    std::vector<Variant> row;
+    for (int i = 0; i < q->FieldCount(); ++i) row.push_back(q->Fields(i).Value());
+    rows->rows.push_back(std::move(row));
+  }
+  expanded_.emplace_back(key, rows);
+}
+
+void TcxGrid::Expand(int row) {
+  if (Expanded(row)) return;
+  Variant key = MasterKey(row);
+  if (key.IsNullOrEmpty()) return;
+  Fetch(key);
+  Refresh();
+}
+
+void TcxGrid::Collapse(int row) {
+  Variant key = MasterKey(row);
+  expanded_.erase(std::remove_if(expanded_.begin(), expanded_.end(),
+                                 [&](const auto& e) { return Compare(e.first, key) == 0; }),
+                  expanded_.end());
+  Refresh();
+}
+
+void TcxGrid::FullExpand() {
+  auto* m = Master();
+  if (!m) return;
+  int n = m->RecordCount();
+  for (int r = 0; r < n; ++r)
+    if (!Expanded(r)) Fetch(MasterKey(r));
+  Refresh();
+}
+
+void TcxGrid::FullCollapse() {
+  expanded_.clear();
+  Refresh();
+}
+
+void TcxGrid::Refresh() {
+  if (!model_ || refreshing_ || fetching_) return;
+  auto* m = Master();
+  db::Dataset* ds = m ? m->DataSet() : nullptr;
+  // Details belong to the rows of one open: a reopen collapses them.
+  if (!ds || !ds->Active()) expanded_.clear();
+  refreshing_ = true;
+  model_->Reset();
+  QTreeView* t = Tree();
+  const auto& cols = model_->Columns();
+  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), cols[i]->Width);
+  int n = expanded_.empty() ? 0 : model_->rowCount({});
+  for (int r = 0; r < n; ++r)
+    if (Expanded(r)) t->expand(model_->index(r, 0, {}));
+  int focused = m ? m->FocusedRowIndex() : -1;
+  if (focused >= 0)
+    t->selectionModel()->setCurrentIndex(model_->index(focused, 0, {}),
+                                         QItemSelectionModel::ClearAndSelect |
+                                             QItemSelectionModel::Rows);
+  refreshing_ = false;
+}
+
+}  // namespace orvex::ui

@@ -1,0 +1,236 @@
+// The grid suite's views over datasets of the embedded database: bands,
+// display formats, footers, the view filter, drawing, focus, in-place
+// editing and detail rows per master row.
+#include <gtest/gtest.h>
+
+#include <QTreeView>
+
+#include "erp/erp_database.h"
+#include "platform/base/format.h"
+#include "platform/db/database.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
+
+namespace orvex::ui {
+namespace {
+
+struct CxGridTest : ::testing::Test {
+  std::shared_ptr<db::embedded::EmbeddedConnection> conn = erp::OpenErpDatabase();
+  db::Database database{"DATA_BASE"};
+  db::Query pedidos{"Data_Base"}, itens{"Data_Base"};
+  db::UpdateSQL upd;
+  db::DataSource dsPedidos, dsItens;
+  TForm* form = nullptr;
+  TcxGrid* grid = nullptr;
+  TcxGridLevel *lvl = nullptr, *lvlItens = nullptr;
+  TcxGridDBBandedTableView *view = nullptr, *viewItens = nullptr;
+  std::vector<std::string> errors;
+
+  void SetUp() override {
+    database.AdoptConnection(conn);
+    Application().OnException = [this](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+    // Three orders; 11 has two items, 12 one, 13 none.
+    for (const char* sql : {
+             "INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, SITUACAO, VALOR, DATA_ENTREGA) "
+             "VALUES (11, 1001, 'A', 1234.5, TO_DATE('16/03/2026', 'DD/MM/YYYY'))",
+             "INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, SITUACAO, VALOR) VALUES (12, 1002, 'C', -20)",
+             "INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, SITUACAO, VALOR) VALUES (13, 1003, 'A', 0.125)",
+             "INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (1, 11, 5, 10)",
+             "INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (2, 11, 6, 2.5)",
+             "INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (3, 12, 7, 1)"})
+      conn->ExecuteDirect(sql);
+    pedidos.SQL().Add("SELECT SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, SITUACAO, VALOR, DATA_ENTREGA, 0 SELECIONA, 1 QTD "
+                      "FROM ORVEX_VEN.PEDIDO ORDER BY NUMERO_PEDIDO");
+    pedidos.SetCachedUpdates(true);
+    upd.ModifySQL().Add("/* em memória */");
+    pedidos.SetUpdateObject(&upd);
+    itens.SQL().Add("SELECT SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO "
+                    "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO ORDER BY SEQUENCIAL_ITEM_PEDIDO");
+    dsPedidos.SetDataSet(&pedidos);
+    dsItens.SetDataSet(&itens);
+
+    form = NewForm<TForm>(&Application());
+    grid = Make<TcxGrid>(form, form, "grd");
+    view = new TcxGridDBBandedTableView(form);
+    view->SetDataSource(&dsPedidos);
+    view->KeyFieldNames = "SEQUENCIAL_PEDIDO";
+    view->AddBand("Pedido");                                // 0
+    view->AddBand("", TcxBandFixedKind::fkLeft);            // 1
+    view->AddBand("oculta", TcxBandFixedKind::fkNone, false);  // 2
+    view->AddBand("", TcxBandFixedKind::fkRight);           // 3
+    view->AddColumn("colValor", "Valor", "VALOR", 0)->DisplayFormat = ",0.00;(,0.00)";
+    view->AddColumn("colEntrega", "Entrega", "DATA_ENTREGA", 0)->DisplayFormat = "dd/mm/yyyy";
+    view->AddColumn("colNumero", "Nº", "NUMERO_PEDIDO", 1);
+    view->AddColumn("colSituacao", "Sit.", "SITUACAO", 1);
+    view->AddColumn("colChave", "Chave", "SEQUENCIAL_PEDIDO", 2);
+    TcxGridColumn* sel = view->AddColumn("colSel", "Imprime", "SELECIONA", 3);
+    sel->Kind = TcxEditKind::CheckBox;
+    sel->Editing = true;
+    viewItens = new TcxGridDBBandedTableView(form);
+    viewItens->SetDataSource(&dsItens);
+    viewItens->DetailKeyFieldNames = "SEQUENCIAL_PEDIDO";
+    viewItens->MasterKeyFieldNames = "SEQUENCIAL_PEDIDO";
+    viewItens->AddColumn("colProduto", "Produto", "SEQUENCIAL_PRODUTO");
+    viewItens->AddColumn("colQtde", "Qtde", "QUANTIDADE")->DisplayFormat = ",0.000";
+    lvl = new TcxGridLevel(form);
+    lvl->SetGridView(view);
+    lvlItens = new TcxGridLevel(form);
+    lvlItens->SetGridView(viewItens);
+    lvl->Add(lvlItens);
+    grid->SetRootLevel(lvl);
+    pedidos.Open();
+  }
+  void TearDown() override {
+    Application().OnException = nullptr;
+    Application().FreeForms();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+  std::vector<std::string> Column(const std::string& name) {
+    std::vector<std::string> out;
+    for (int r = 0; r < view->RecordCount(); ++r) out.push_back(view->DisplayText(r, view->ColumnByName(name)));
+    return out;
+  }
+};
+
+TEST_F(CxGridTest, FixedBandsFrameTheColumnsAndAHiddenBandShowsNone) {
+  std::vector<std::string> names;
+  for (TcxGridColumn* c : view->ShownColumns()) names.push_back(c->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"colNumero", "colSituacao", "colValor", "colEntrega", "colSel"}));
+  view->ColumnByName("colSituacao")->Visible = false;
+  view->Bands(1)->Visible = false;
+  names.clear();
+  for (TcxGridColumn* c : view->ShownColumns()) names.push_back(c->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"colValor", "colEntrega", "colSel"}));
+}
+
+TEST_F(CxGridTest, DisplayFormatsAndFootersFollowTheRowsTheFilterShows) {
+  EXPECT_EQ(Column("colValor"), (std::vector<std::string>{"1.234,50", "(20,00)", "0,13"}));
+  EXPECT_EQ(Column("colEntrega"), (std::vector<std::string>{"16/03/2026", "", ""}));
+  view->AddFooterSummary("QTD", TcxSummaryKind::skSum, ",0", view->ColumnByName("colNumero"))->OnGetText =
+      [](TcxDataSummaryItem*, const Variant&, bool, std::string& text) {
+        text = text == "0" ? "" : text + " Pedidos";
+      };
+  view->AddFooterSummary("VALOR", TcxSummaryKind::skSum, ",0.00", view->ColumnByName("colValor"));
+  view->AddFooterSummary("", TcxSummaryKind::skNone, "Quantidade->", view->ColumnByName("colSituacao"));
+  EXPECT_EQ(view->FooterText(0), "3 Pedidos");
+  EXPECT_EQ(view->FooterText(1), "1.214,63");
+  EXPECT_EQ(view->FooterText(2), "Quantidade->");
+
+  view->Filter.AddItem("SITUACAO", TcxFilterOperator::foEqual, Variant("A"));
+  view->Filter.SetActive(true);
+  EXPECT_EQ(view->RecordCount(), 2);
+  EXPECT_EQ(view->Value(1, "NUMERO_PEDIDO").AsInteger(), 1003);
+  EXPECT_EQ(view->FooterText(0), "2 Pedidos");
+  EXPECT_EQ(view->FooterText(1), "1.234,63");
+  view->Filter.Clear();
+  view->Filter.AddItem("NUMERO_PEDIDO", TcxFilterOperator::foGreater, Variant(5000));
+  EXPECT_EQ(view->RecordCount(), 0);
+  EXPECT_EQ(view->FooterText(0), "");
+  view->Filter.SetActive(false);
+  EXPECT_EQ(view->RecordCount(), 3);
+  // The dataset's own filter, and rows it gains, reach the view.
+  pedidos.SetFilter("SITUACAO = 'C'");
+  pedidos.SetFiltered(true);
+  EXPECT_EQ(view->RecordCount(), 1);
+  pedidos.SetFiltered(false);
+  pedidos.Append();
+  pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
+  pedidos.Post();
+  EXPECT_EQ(view->RecordCount(), 4);
+}
+
+TEST_F(CxGridTest, FocusFollowsTheDatasetAndTheHandlerRunsOncePerChange) {
+  std::vector<std::pair<int, int>> changes;
+  view->OnFocusedRecordChanged = [&](TcxGridDBBandedTableView*, int from, int to) { changes.push_back({from, to}); };
+  EXPECT_EQ(view->FocusedRowIndex(), 0);
+  view->SetFocusedRowIndex(2);
+  EXPECT_EQ(pedidos.FieldByName("NUMERO_PEDIDO").AsInteger(), 1003);
+  pedidos.Prior();  // moved by code: the view follows
+  EXPECT_EQ(view->FocusedRowIndex(), 1);
+  // Walking the rows with the controls disabled and coming back is no change.
+  pedidos.DisableControls();
+  pedidos.First();
+  pedidos.Last();
+  pedidos.Prior();
+  pedidos.EnableControls();
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 2}, {2, 1}}));
+  // A filtered-out current record is not focused.
+  view->Filter.AddItem("SITUACAO", TcxFilterOperator::foEqual, Variant("A"));
+  view->Filter.SetActive(true);
+  EXPECT_EQ(view->FocusedRowIndex(), -1);
+  // A reopen focuses its first row anew.
+  changes.clear();
+  pedidos.Close();
+  pedidos.Open();
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 0}}));
+}
+
+TEST_F(CxGridTest, DrawHandlerReadsTheRowDrawnWithoutMovingAndDoubleClickFocusesFirst) {
+  std::vector<std::string> seen;
+  view->OnCustomDrawCell = [&](TcxGridDBBandedTableView*, TCanvas& canvas, const TcxGridCellViewInfo& info, bool&) {
+    seen.push_back(info.Value("SITUACAO").AsString() + pedidos.FieldByName("NUMERO_PEDIDO").AsString() +
+                   (info.Selected ? "*" : ""));
+    if (info.Value("SITUACAO").AsString() == "C") canvas.Font.Color = clRed;
+  };
+  TcxGridColumn* num = view->ColumnByName("colNumero");
+  EXPECT_EQ(view->CellStyle(1, num).Font.Color, clRed);
+  EXPECT_FALSE(view->CellStyle(0, num).FontColorSet());
+  EXPECT_EQ(seen, (std::vector<std::string>{"C1002", "A1001*"}));
+  EXPECT_EQ(pedidos.RecNo(), 1);
+
+  std::vector<int> clicked;
+  view->OnCellDblClick = [&](TcxGridDBBandedTableView*, const TcxGridCellViewInfo& info, bool&) {
+    clicked.push_back(pedidos.FieldByName("NUMERO_PEDIDO").AsInteger());
+    EXPECT_EQ(info.Item, num);
+  };
+  view->CellDblClick(2, num);
+  EXPECT_EQ(clicked, (std::vector<int>{1003}));
+}
+
+TEST_F(CxGridTest, ACheckBoxEditedInPlaceRunsItsHandlerInEditAndPosts) {
+  TcxGridColumn* sel = view->ColumnByName("colSel");
+  std::vector<std::string> during;
+  sel->OnEditValueChanged = [&](TObject*) {
+    during.push_back(std::to_string(static_cast<int>(pedidos.State())) + pedidos.FieldByName("SELECIONA").AsString());
+  };
+  view->SetEditValue(1, sel, Variant("1"));
+  EXPECT_EQ(during, (std::vector<std::string>{std::to_string(static_cast<int>(db::dsEdit)) + "1"}));
+  EXPECT_EQ(pedidos.State(), db::dsBrowse);
+  EXPECT_EQ(view->DisplayText(1, sel), "1");
+  EXPECT_EQ(view->DisplayText(0, sel), "0");
+  // A column not edited in place takes nothing.
+  view->SetEditValue(0, view->ColumnByName("colNumero"), Variant(9));
+  EXPECT_EQ(view->Value(0, "NUMERO_PEDIDO").AsInteger(), 1001);
+}
+
+TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {
+  std::vector<double> opened;
+  itens.BeforeOpen = [&](db::Dataset&) { opened.push_back(pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat()); };
+  pedidos.Last();
+  grid->Expand(0);
+  ASSERT_TRUE(grid->Expanded(0));
+  const TcxDetailRows* rows = grid->DetailRows(0);
+  ASSERT_EQ(rows->rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows->Value(1, "QUANTIDADE").AsFloat(), 2.5);
+  EXPECT_EQ(pedidos.RecNo(), 3);
+  EXPECT_EQ(opened, (std::vector<double>{11}));
+
+  grid->FullExpand();
+  EXPECT_EQ(grid->DetailRows(1)->rows.size(), 1u);
+  EXPECT_EQ(grid->DetailRows(2)->rows.size(), 0u);
+  EXPECT_EQ(opened.size(), 3u);  // the expanded row is not read again
+  grid->Collapse(1);
+  EXPECT_FALSE(grid->Expanded(1));
+  EXPECT_TRUE(grid->Expanded(2));
+  grid->FullCollapse();
+  EXPECT_FALSE(grid->Expanded(0));
+  grid->FullExpand();
+  pedidos.Close();
+  pedidos.Open();
+  EXPECT_FALSE(grid->Expanded(0));
+  EXPECT_EQ(grid->Tree()->model()->rowCount({}), 3);
+}
+
+}  // namespace
+}  // namespace orvex::ui
