@@ -302,9 +302,7 @@ TEST_F(SefazTest, OnlyTheRegistrysVerdictsUpTo4000CharactersAreCached) {
 }
 
 // The stored row carries the moment of storing from the database's default.
-// Disabled until the dialect stores the clock for DATE DEFAULT SYSDATE (it stores
-// the text "SYSDATE" today); run with --gtest_also_run_disabled_tests.
-TEST_F(SefazTest, DISABLED_TheCacheAgesWithTheDatabasesClockNeedsDialect) {
+TEST_F(SefazTest, TheCacheAgesWithTheDatabasesClock) {
   Parametros("M", "", server.Port());
   Answer(kAtivo);
   EXPECT_EQ(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), 0);

@@ -455,7 +455,7 @@ namespace {
 
 // The period's dates echoed by the list (:DATA DATA, through the inline
 // views) and the creation date keep their DATE type.
-TEST_F(ListaTest, TheEchoedPeriodStaysADateNeedsDialect) {
+TEST_F(ListaTest, TheEchoedPeriodStaysADate) {
   AddPedido(1, 1);
   Abre();
   Pesquisa(cpNumeroPedido, opIgual, "", 3);

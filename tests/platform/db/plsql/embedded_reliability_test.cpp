@@ -130,6 +130,48 @@ TEST_F(EmbeddedReliability, FailedCommitOnAFullDiskLeavesNoTransactionOpen) {
   }
 }
 
+// One transaction over two schemas commits all of it or none of it: a row of
+// ORVEX and forty of ORVEX_VEN, whose commit fails for lack of room.
+TEST_F(EmbeddedReliability, TwoSchemaCommitOnAFullDiskIsAllOrNothing) {
+  SmallDisk disk(2 << 20);
+  if (!disk.Ready()) GTEST_SKIP() << "no small file system to fill: " << disk.WhyNot();
+  EmbeddedOptions o;
+  o.path = (disk.Path() / "duas.db").string();
+  o.schemas = {"ORVEX", "ORVEX_VEN"};
+  auto escreve = [](EmbeddedConnection& conn) {
+    conn.StartTransaction();
+    Exec(conn, "INSERT INTO ORVEX.A (ID) VALUES (1)");
+    for (int i = 0; i < 40; ++i)
+      Exec(conn, "INSERT INTO ORVEX_VEN.B (ID, TXT) VALUES (" + std::to_string(i) + ", RPAD('x', 3000, 'x'))");
+    conn.Commit();
+  };
+  {
+    EmbeddedConnection conn(o);
+    conn.ExecuteScript(
+        "CREATE TABLE ORVEX.A (ID NUMBER);\n"
+        "CREATE TABLE ORVEX_VEN.B (ID NUMBER, TXT VARCHAR2(4000));\n");
+    disk.Fill();
+    try {
+      escreve(conn);
+      ADD_FAILURE() << "the commit found room on a full disk";
+    } catch (const EDatabaseError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("full"));
+    }
+    if (conn.InTransaction()) conn.Rollback();
+    disk.Free();
+  }
+  {
+    EmbeddedConnection reopened(o);
+    EXPECT_EQ(Scalar(reopened, "SELECT COUNT(*) FROM ORVEX.A").AsInteger(), 0);
+    EXPECT_EQ(Scalar(reopened, "SELECT COUNT(*) FROM ORVEX_VEN.B").AsInteger(), 0);
+    // With room the same transaction keeps both.
+    escreve(reopened);
+  }
+  EmbeddedConnection again(o);
+  EXPECT_EQ(Scalar(again, "SELECT COUNT(*) FROM ORVEX.A").AsInteger(), 1);
+  EXPECT_EQ(Scalar(again, "SELECT COUNT(*) FROM ORVEX_VEN.B").AsInteger(), 40);
+}
+
 // Inside the caller's transaction a failed block undoes only its own work.
 TEST_F(EmbeddedReliability, FailedBlockInsideATransactionKeepsTheCallersWork) {
   EmbeddedConnection conn;

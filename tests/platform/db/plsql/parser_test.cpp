@@ -260,7 +260,11 @@ TEST(PlsqlParser, NestingDepthIsLimited) {
         Parse(s.block(n));
         ADD_FAILURE() << s.what << " " << n << ": parsed";
       } catch (const PlsqlError& e) {
-        EXPECT_THAT(e.what(), HasSubstr("nesting deeper than 200 levels")) << s.what << " " << n;
+        // The lexer refuses parentheses past its own limit before the parser
+        // counts its levels; either refusal names the nesting.
+        EXPECT_THAT(e.what(), AnyOf(HasSubstr("nesting deeper than 200 levels"),
+                                    HasSubstr("nested too deeply: more than 255 levels")))
+            << s.what << " " << n;
       }
     }
   }
