@@ -6,6 +6,11 @@
 namespace orvex {
 
 const TLayoutClassico& LayoutCertificadoSanitarioCorumel();
+const TLayoutClassico& LayoutGuiaTransitoCorumel();  // on its own report query
+const TLayoutClassico& LayoutGuiaTransitoCorumelNorte();
+// Per invoice, from the orders selected in the host's grid.
+const TLayoutClassico& LayoutCertificadoSanitarioCorumelNorte();
+const TLayoutClassico& LayoutGuiaTransitoValdrin();
 const TLayoutClassico& LayoutGuiaTransitoLusvera();
 const TLayoutClassico& LayoutCertificadoSanitarioOstival();
 const TLayoutClassico& LayoutCertificadoSanitarioOstivalDrava();

@@ -16,6 +16,14 @@
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_corumel, 41, orvex::ImprimeCertificadoSanitarioCorumel,        \
     orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_corumel, 25, orvex::ImprimeGuiaTransitoCorumel,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_corumelnorte, 24, orvex::ImprimeGuiaTransitoCorumelNorte,              \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_corumelnorte, 40,                                            \
+    orvex::ImprimeCertificadoSanitarioCorumelNorte, orvex::TF_CertificadoInspecao)                   \
+  X(ex_impressao_guia_transito_valdrindrin, 22, orvex::ImprimeGuiaTransitoValdrin,                    \
+    orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_lusvera, 20, orvex::ImprimeGuiaTransitoLusvera,                        \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_ostival, 33, orvex::ImprimeCertificadoSanitarioOstival,        \
