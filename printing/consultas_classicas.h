@@ -10,6 +10,10 @@ namespace orvex {
 // code; composition lines split the product by their percentage.
 const std::vector<std::string>& SqlRelatorioPorNota();
 
+// As SqlRelatorioPorNota, with QTDE_ITEM_NOTA (the rows of each invoice) and
+// the order's OBSERVACAO_CERTIFICADO.
+const std::vector<std::string>& SqlCertificadoValdrin();
+
 // The Corumel guide's rows: by product code, the invoice range of all its
 // invoices in NOTAS ("first a last").
 const std::string& SqlGuiaTransitoCorumel();

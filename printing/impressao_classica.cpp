@@ -108,6 +108,7 @@ public:
     return Exige(f_.RDprint2, "RDprint2");
   }
   void GravaPedidosSelecionados() override { orvex::GravaPedidosSelecionados(f_); }
+  TDateTime DataHoraServidor() override { return RetornaDataHoraServidor(); }
   void TrocaSqlRelatorio(const std::vector<std::string>& sql) override {
     db::Query& q = Exige(f_.Q_Relatorio, "Q_Relatorio");
     q.Close();
@@ -156,6 +157,7 @@ public:
   void GravaPedidosSelecionados() override {
     throw Exception("O formulário avulso não tem pedidos selecionados");
   }
+  TDateTime DataHoraServidor() override { return RetornaDataHoraServidor(); }
   void TrocaSqlRelatorio(const std::vector<std::string>&) override {
     throw Exception("O formulário avulso não tem consulta de relatório");
   }
@@ -200,6 +202,9 @@ void ImprimeCertificadoSanitarioCorumelNorte(TF_CertificadoInspecao*& form) {
 }
 void ImprimeGuiaTransitoValdrin(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoValdrin(), form);
+}
+void ImprimeCertificadoSanitarioValdrin(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutCertificadoSanitarioValdrin(), form);
 }
 void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoLusvera(), form);

@@ -14,6 +14,7 @@ void ImprimeGuiaTransitoCorumel(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoCorumelNorte(TF_CertificadoInspecao*& form);
 void ImprimeCertificadoSanitarioCorumelNorte(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoValdrin(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioValdrin(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form);
 void ImprimeCertificadoSanitarioOstival(TF_CertificadoInspecao*& form);
 void ImprimeCertificadoSanitarioOstivalDrava(TF_CertificadoInspecao*& form);

@@ -152,6 +152,9 @@ private:
       case TRegraData::DigitadaOuHoje:
         if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
         return ctx_.Hoje();
+      case TRegraData::DigitadaOuServidor:
+        if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
+        return ctx_.DataHoraServidor();
     }
     return ctx_.Hoje();
   }
@@ -167,8 +170,11 @@ private:
       case TTextoObservacao::MemoEPedido:
         texto_ = Trim(ctx_.TextoMemo() + " " + ctx_.ObservacaoPedido());
         break;
+      case TTextoObservacao::MemoELinha: texto_ = TextoDaLinha(); break;
     }
     if (!texto_.empty()) texto_ = o.prefixo + texto_;
+    // A block keeps the line count of its first text.
+    linhasBloco_ = (static_cast<int64_t>(Length(texto_)) + o.largura - 1) / o.largura;
     const int F = l_.primeiraLinha;
     L_ = F;
 
@@ -181,17 +187,20 @@ private:
       for (const TCelulaClassica& c : l_.itens) Celula(c, TOcasiaoRodape::Linhas, false);
       peso_ += rel_.Numero("PESO");
       volume_ += rel_.Numero(l_.campoVolume);
+      ++itensNota_;
       GuardaLinhaRodape();
-      rel_.Next();
       ultimaLinha_ = L_;
       ++L_;
       if (l_.observacao.blocoNaFolha) BlocoNaFolha();
+      rel_.Next();
       if (l_.verificaDiversos) ctx_.VerificaDiversos();
     }
 
     // Separator.
     if (l_.separador.condicao == TCondicaoSeparador::ObservacaoVazia) {
-      if (texto_.empty() && L_ != F && !Cheio()) Separador();
+      const bool vazia = o.texto == TTextoObservacao::MemoELinha ? TextoDaLinha().empty()
+                                                                 : texto_.empty();
+      if (vazia && L_ != F && !Cheio()) Separador();
     } else {
       SeparadorDoModelo();
     }
@@ -229,15 +238,23 @@ private:
     resto = Copy(resto, largura + 1, static_cast<int64_t>(Length(resto)));
   }
 
+  std::string TextoDaLinha() {
+    return Trim(ctx_.TextoMemo() + " " + rel_.Texto("OBSERVACAO_CERTIFICADO"));
+  }
+
   // The block takes the form's last lines, every character of it printed
-  // (its line count holds a last single character too).
+  // (its line count holds a last single character too); one that does not
+  // fit goes on on a new form rather than over the footer.
   void BlocoNaFolha() {
-    if (texto_.empty()) return;
-    const auto comprimento = static_cast<int64_t>(Length(texto_));
-    const int64_t linhas = (comprimento + l_.observacao.largura - 1) / l_.observacao.largura;
-    if (l_.primeiraLinha + l_.linhasItens - L_ != linhas) return;
+    const TRegraObservacao& o = l_.observacao;
+    if (linhasBloco_ == 0) return;
+    const bool cabe = l_.primeiraLinha + l_.linhasItens - L_ == linhasBloco_;
+    const bool fimNota =
+        !o.campoItensNota.empty() && itensNota_ == rel_.Numero(o.campoItensNota);
+    if (!cabe && !fimNota) return;
     std::string resto = texto_;
-    while (!resto.empty()) LinhaPreenchida(resto);
+    while (!resto.empty() || !Cheio()) LinhaPreenchida(resto);
+    if (o.texto == TTextoObservacao::MemoELinha) texto_ = o.prefixo + TextoDaLinha();
   }
 
   void LinhaObservacao(const std::string& texto) {
@@ -299,28 +316,23 @@ private:
         }
         break;
       }
+      case TModoObservacao::LinhasMemo:
       case TModoObservacao::FatiasPorLinha: {
-        // Lines past the slices keep their place on the form, empty.
         const int linhas = ctx_.LinhasMemo();
         for (int i = 0; i < linhas; ++i) {
           if (Cheio()) QuebraFolha(TOcasiaoRodape::Observacao);
           if (i == 0 || L_ == l_.primeiraLinha) {
             rd_.ImpF(L_, o.colunaObs, "OBS:", o.fonteObs, clNone);
           }
-          if (i < o.fatias) {
-            const std::string fatia = Copy(texto_, static_cast<int64_t>(i) * o.largura + 1, o.largura);
-            rd_.ImpF(L_, o.coluna, SubstituiQuebraLinha(Trim(fatia)), o.fonte, clNone);
-          }
-          ++L_;
-        }
-        break;
-      }
-      case TModoObservacao::LinhasMemo: {
-        const int linhas = ctx_.LinhasMemo();
-        for (int i = 0; i < linhas; ++i) {
-          if (Cheio()) QuebraFolha(TOcasiaoRodape::Observacao);
-          if (i == 0 || L_ == l_.primeiraLinha) {
-            rd_.ImpF(L_, o.colunaObs, "OBS:", o.fonteObs, clNone);
+          if (o.modo == TModoObservacao::FatiasPorLinha) {
+            // Lines past the slices keep their place on the form, empty.
+            if (i < o.fatias) {
+              const std::string fatia =
+                  Copy(texto_, static_cast<int64_t>(i) * o.largura + 1, o.largura);
+              rd_.ImpF(L_, o.coluna, SubstituiQuebraLinha(Trim(fatia)), o.fonte, clNone);
+            }
+            ++L_;
+            continue;
           }
           const std::string linha = ctx_.LinhaMemo(i);
           const std::string texto = o.ajuste == TAjusteLinha::Justifica
@@ -341,6 +353,7 @@ private:
     rd_.Novapagina();
     peso_ = 0;
     volume_ = 0;
+    itensNota_ = 0;
     nota_ = rel_.Numero(l_.campoNota);
   }
 
@@ -356,6 +369,10 @@ private:
         break;
       case TMarcaContinua::LinhaAbaixo:
         rd_.ImpF(ultimaLinha_ + 1, l_.quebra.coluna, "CONTINUA...", l_.quebra.fonte, clNone);
+        break;
+      case TMarcaContinua::AbaixoDaArea:
+        rd_.ImpF(l_.primeiraLinha + l_.linhasItens, l_.quebra.coluna, "CONTINUA...",
+                 l_.quebra.fonte, clNone);
         break;
     }
     rd_.Novapagina();
@@ -448,6 +465,8 @@ private:
   int ultimaLinha_ = 0;
   double peso_ = 0, volume_ = 0;
   double nota_ = 0;  // the invoice being printed
+  int itensNota_ = 0;  // its items printed, across its forms
+  int64_t linhasBloco_ = 0;
 };
 
 }  // namespace

@@ -107,9 +107,11 @@ enum class TRegraData : uint8_t {
   DigitadaOuFaturamento, // edit_data_emissao above 0, else the billing date
   Faturamento,           // the billing date alone
   DigitadaOuHoje,        // edit_data_emissao above 0, else today
+  DigitadaOuServidor,    // edit_data_emissao above 0, else the server's clock
 };
 
-enum class TMarcaContinua : uint8_t { Nenhuma, UltimaLinha, LinhaAbaixo };
+// AbaixoDaArea: the line below the item area.
+enum class TMarcaContinua : uint8_t { Nenhuma, UltimaLinha, LinhaAbaixo, AbaixoDaArea };
 
 struct TRegraQuebra {
   TMarcaContinua marca = TMarcaContinua::Nenhuma;
@@ -133,7 +135,9 @@ struct TRegraSeparador {
 
 // The observation text: Memo1 as it is, Memo1 trimmed, or Memo1 + " " + the
 // current order's OBSERVACAO_CERTIFICADO, trimmed.
-enum class TTextoObservacao : uint8_t { Memo, MemoAparado, MemoEPedido };
+// MemoELinha: Memo1 + " " + OBSERVACAO_CERTIFICADO of the report row,
+// trimmed; a block is rebuilt from the row just printed.
+enum class TTextoObservacao : uint8_t { Memo, MemoAparado, MemoEPedido, MemoELinha };
 
 enum class TModoObservacao : uint8_t {
   Fatias,       // up to `fatias` slices of `largura` characters
@@ -174,6 +178,11 @@ struct TRegraObservacao {
   // over), and after the rows only down to the end of that form, nothing
   // without a text.
   bool blocoNaFolha = false;
+  // The block also after an invoice's last item: when the items printed of
+  // the invoice reach this field of the row (empty: never). The block then
+  // fills the rest of the form with "X" lines, going on on a new form when
+  // it does not fit.
+  std::string campoItensNota{};
 };
 
 // Memo1 during the call: with the first row's OBSERVACAO_CERTIFICADO
@@ -252,6 +261,7 @@ public:
   virtual void GravaPedidosSelecionados() = 0;
   // Q_Relatorio closed, its SQL text replaced by these lines, and opened.
   virtual void TrocaSqlRelatorio(const std::vector<std::string>& sql) = 0;
+  virtual TDateTime DataHoraServidor() = 0;  // RetornaDataHoraServidor
 };
 
 // Statements of the layouts' own queries.

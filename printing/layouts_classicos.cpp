@@ -77,40 +77,61 @@ void Desdobra(std::vector<TCelulaClassica>& r, int linha, int coluna, TFonte fon
 
 TValorCelula ComSif(O parte) { return V({Campo("SIF_EMPRESA"), Fixo(" - "), P(parte)}); }
 
+// The classic model on the certificate form of the Corumel plants: items on
+// lines 11 to 22, "CONTINUA..." on the last item line, the separator and up
+// to three observation slices.
+TLayoutClassico CertificadoCorumel() {
+  TLayoutClassico l;
+  l.componente = TComponenteImpressao::RDprint2;
+  l.primeiraLinha = 11;
+  l.linhasItens = 12;
+  l.itens = Itens(9, 76, 97, 10, 110);
+  l.data = TRegraData::Hoje;
+  l.quebra = {TMarcaContinua::UltimaLinha, 124, c17};
+  l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
+  l.observacao.modo = TModoObservacao::Fatias;
+  l.observacao.texto = TTextoObservacao::Memo;
+  l.observacao.largura = 126;
+  l.observacao.fatias = 3;
+  l.observacao.coluna = 9;
+  l.observacao.fonte = c17;
+  return l;
+}
+
+// The certificate form of the Corumel plants: series, page totals (the
+// volume total at `colVolume`) and temperature on line 24 ...
+void TotaisCertificado(std::vector<TCelulaClassica>& r, int colVolume) {
+  r.push_back(Cel(24, 52, c17, V(Edit("edSerie"))));
+  r.push_back(Cel(24, 76, c17, PesoPagina()));
+  r.push_back(Cel(24, colVolume, c17, VolumePagina(10)));
+  r.push_back(Cel(24, 116, c17, Temperatura()));
+}
+
+// ... and transport, destination, seal, copies and date on lines 29 to 34.
+void FimCertificado(std::vector<TCelulaClassica>& r) {
+  r.push_back(Cel(29, 29, c17, V(Campo("MEIO_TRANSPORTE"))));
+  Diversos(r, 29, 86, c17, V(Campo("DESTINO")));
+  r.push_back(Cel(30, 30, c17, V(P(O::HoraLacre))));
+  r.push_back(Cel(30, 86, c17, V(Campo("NUMERO_LACRE"))));
+  r.push_back(Cel(31, 61, c17, V(P(O::Vias))));
+  r.push_back(Cel(34, 76, nor, V(P(O::Dia))));
+  r.push_back(Cel(34, 86, nor, V(P(O::NomeMes))));
+  r.push_back(Cel(34, 126, nor, V(P(O::Ano2))));
+}
+
 }  // namespace
 
 const TLayoutClassico& LayoutCertificadoSanitarioCorumel() {
   static const TLayoutClassico layout = [] {
-    TLayoutClassico l;
-    l.componente = TComponenteImpressao::RDprint2;
-    l.primeiraLinha = 11;
-    l.linhasItens = 12;
-    l.itens = Itens(9, 76, 97, 10, 110);
+    TLayoutClassico l = CertificadoCorumel();
     auto& r = l.rodape;
-    r = {Cel(24, 22, c17, V(Campo("NOTAS"))), Cel(24, 52, c17, V(Edit("edSerie"))),
-         Cel(24, 76, c17, PesoPagina()), Cel(24, 97, c17, VolumePagina(10)),
-         Cel(24, 116, c17, Temperatura())};
+    r = {Cel(24, 22, c17, V(Campo("NOTAS")))};
+    TotaisCertificado(r, 97);
     Desdobra(r, 26, 86, c17, "edtRemetente", V(P(O::Remetente)));
     Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
     Desdobra(r, 28, 86, c17, "edtEmbarcador", V(P(O::Embarcador)));
-    r.push_back(Cel(29, 29, c17, V(Campo("MEIO_TRANSPORTE"))));
-    Diversos(r, 29, 86, c17, V(Campo("DESTINO")));
-    r.push_back(Cel(30, 30, c17, V(P(O::HoraLacre))));
-    r.push_back(Cel(30, 86, c17, V(Campo("NUMERO_LACRE"))));
-    r.push_back(Cel(31, 61, c17, V(P(O::Vias))));
-    r.push_back(Cel(34, 76, nor, V(P(O::Dia))));
-    r.push_back(Cel(34, 86, nor, V(P(O::NomeMes))));
-    r.push_back(Cel(34, 126, nor, V(P(O::Ano2))));
+    FimCertificado(r);
     l.partes = TRegraPartes::Pradolim;
-    l.data = TRegraData::Hoje;
-    l.quebra = {TMarcaContinua::UltimaLinha, 124, c17};
-    l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
-    l.observacao.modo = TModoObservacao::Fatias;
-    l.observacao.texto = TTextoObservacao::Memo;
-    l.observacao.largura = 126;
-    l.observacao.fatias = 3;
-    l.observacao.coluna = 9;
-    l.observacao.fonte = c17;
     return l;
   }();
   return layout;
@@ -170,12 +191,8 @@ using R = TOcasiaoRodape;
 // Footers other than an invoice break's.
 const std::vector<TOcasiaoRodape> kSemNota{R::Linhas, R::Separador, R::Observacao, R::Final};
 
-// The per-invoice input of the CorumelNorte certificate and the Valdrin
-// guide: the selected orders restaged, the statement by invoice, a new form
-// at every invoice whose footer names the invoice it closes.
+// A new form at every invoice, whose footer names the invoice it closes.
 void PorNota(TLayoutClassico& l, int linha, int coluna) {
-  l.gravaSelecionados = true;
-  l.sqlRelatorio = SqlRelatorioPorNota();
   l.campoNota = "NOTAS";
   l.rodape.push_back(Cel(linha, coluna, c17, V(P(O::NotaEncerrada)), {C::Sempre, "", false, {R::Nota}}));
   l.rodape.push_back(Cel(linha, coluna, c17, V(Campo("NOTAS")), {C::Sempre, "", false, kSemNota}));
@@ -185,40 +202,20 @@ void PorNota(TLayoutClassico& l, int linha, int coluna) {
 
 const TLayoutClassico& LayoutCertificadoSanitarioCorumelNorte() {
   static const TLayoutClassico layout = [] {
-    TLayoutClassico l;
-    l.componente = TComponenteImpressao::RDprint2;
-    l.primeiraLinha = 11;
-    l.linhasItens = 12;
-    l.itens = Itens(9, 76, 97, 10, 110);
+    TLayoutClassico l = CertificadoCorumel();
+    // The orders selected in the host's grid, by invoice.
+    l.gravaSelecionados = true;
+    l.sqlRelatorio = SqlRelatorioPorNota();
     PorNota(l, 24, 22);
     auto& r = l.rodape;
-    r.push_back(Cel(24, 52, c17, V(Edit("edSerie"))));
-    r.push_back(Cel(24, 76, c17, PesoPagina()));
-    r.push_back(Cel(24, 96, c17, VolumePagina(10)));
-    r.push_back(Cel(24, 116, c17, Temperatura()));
+    TotaisCertificado(r, 96);
     r.push_back(Cel(26, 86, c17, V(Campo("REMETENTE"))));
     Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
     r.push_back(Cel(28, 30, c17, V(TParteTexto{O::CampoEmpresa, "NOME_EMPRESA"}),
                     {C::Sempre, "", false, {R::Separador}}));
     r.push_back(Cel(28, 86, c17, V(TParteTexto{O::CampoEmpresa, "NOME_EMPRESA"})));
-    r.push_back(Cel(29, 29, c17, V(Campo("MEIO_TRANSPORTE"))));
-    Diversos(r, 29, 86, c17, V(Campo("DESTINO")));
-    r.push_back(Cel(30, 30, c17, V(P(O::HoraLacre))));
-    r.push_back(Cel(30, 86, c17, V(Campo("NUMERO_LACRE"))));
-    r.push_back(Cel(31, 61, c17, V(P(O::Vias))));
-    r.push_back(Cel(34, 76, nor, V(P(O::Dia))));
-    r.push_back(Cel(34, 86, nor, V(P(O::NomeMes))));
-    r.push_back(Cel(34, 126, nor, V(P(O::Ano2))));
+    FimCertificado(r);
     l.partes = TRegraPartes::PrimeiraLinha;
-    l.data = TRegraData::Hoje;
-    l.quebra = {TMarcaContinua::UltimaLinha, 124, c17};
-    l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
-    l.observacao.modo = TModoObservacao::Fatias;
-    l.observacao.texto = TTextoObservacao::Memo;
-    l.observacao.largura = 126;
-    l.observacao.fatias = 3;
-    l.observacao.coluna = 9;
-    l.observacao.fonte = c17;
     return l;
   }();
   return layout;
@@ -231,6 +228,8 @@ const TLayoutClassico& LayoutGuiaTransitoValdrin() {
     l.primeiraLinha = 12;
     l.linhasItens = 15;
     l.itens = Itens(5, 76, 96, 9, 115);
+    l.gravaSelecionados = true;
+    l.sqlRelatorio = SqlRelatorioPorNota();
     PorNota(l, 27, 18);
     auto& r = l.rodape;
     r.push_back(Cel(27, 58, c17, V(Edit("edSerie"))));
@@ -320,6 +319,33 @@ const TLayoutClassico& LayoutGuiaTransitoCorumel() {
     l.observacao.coluna = 5;
     l.observacao.fonte = c17;
     l.observacao.blocoNaFolha = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutCertificadoSanitarioValdrin() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = CertificadoCorumel();
+    l.sqlRelatorio = SqlCertificadoValdrin();
+    PorNota(l, 24, 22);
+    auto& r = l.rodape;
+    TotaisCertificado(r, 97);
+    r.push_back(Cel(26, 86, c17, V(P(O::Remetente))));
+    Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
+    r.push_back(Cel(28, 86, c17, V(P(O::Embarcador))));
+    FimCertificado(r);
+    l.partes = TRegraPartes::PradolimOuEdits;
+    l.data = TRegraData::DigitadaOuServidor;
+    l.quebra = {TMarcaContinua::AbaixoDaArea, 124, c17};
+    // The closing line of asterisks only where no observation follows.
+    l.separador = {TCondicaoSeparador::ObservacaoVazia, 126, 9, c17};
+    // The block at each invoice's foot; nothing more after the rows.
+    l.observacao.fatias = 0;
+    l.observacao.texto = TTextoObservacao::MemoELinha;
+    l.observacao.prefixo = std::string(126, '*') + "Obs:";
+    l.observacao.blocoNaFolha = true;
+    l.observacao.campoItensNota = "QTDE_ITEM_NOTA";
     return l;
   }();
   return layout;

@@ -24,6 +24,8 @@
     orvex::ImprimeCertificadoSanitarioCorumelNorte, orvex::TF_CertificadoInspecao)                   \
   X(ex_impressao_guia_transito_valdrindrin, 22, orvex::ImprimeGuiaTransitoValdrin,                    \
     orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_valdrin, 39, orvex::ImprimeCertificadoSanitarioValdrin,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_lusvera, 20, orvex::ImprimeGuiaTransitoLusvera,                        \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_ostival, 33, orvex::ImprimeCertificadoSanitarioOstival,        \

@@ -91,6 +91,8 @@ public:
   std::vector<std::string> sqlRelatorio;
   std::vector<Linha> linhasDoSql;
   void GravaPedidosSelecionados() override { ++gravacoes; }
+  TDateTime servidor = EncodeDate(2025, 2, 7);
+  TDateTime DataHoraServidor() override { return servidor; }
   void TrocaSqlRelatorio(const std::vector<std::string>& sql) override {
     sqlRelatorio = sql;
     rel = RelatorioMemoria(linhasDoSql);

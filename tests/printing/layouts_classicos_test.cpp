@@ -141,6 +141,7 @@ struct Nota {
   int numero;
   int itens;
   bool origem;  // ESTABELECIMENTO_ORIGEM filled
+  std::string obs{};  // the order's OBSERVACAO_CERTIFICADO
 };
 
 std::vector<Linha> LinhasPorNota(const std::vector<Nota>& notas) {
@@ -163,7 +164,9 @@ std::vector<Linha> LinhasPorNota(const std::vector<Nota>& notas) {
                    {"ESTABELECIMENTO_ORIGEM", n.origem ? "ORIGEM " + nn : ""},
                    {"MEIO_TRANSPORTE", "CAMINHAO " + nn + " PLACA: ABC1234"},
                    {"NUMERO_LACRE", "L" + nn},
-                   {"SIF", "SIF" + nn}});
+                   {"SIF", "SIF" + nn},
+                   {"QTDE_ITEM_NOTA", Variant(static_cast<double>(n.itens))},
+                   {"OBSERVACAO_CERTIFICADO", n.obs}});
     }
   }
   return v;
@@ -174,6 +177,8 @@ struct CasoNota {
   const TLayoutClassico& (*layout)();
   std::vector<Nota> notas;
   std::string memo;
+  const std::vector<std::string>& (*sql)() = SqlRelatorioPorNota;
+  int gravacoes = 1;  // the selection restaged
 };
 
 class GoldenPorNota : public ::testing::TestWithParam<CasoNota> {};
@@ -187,8 +192,8 @@ TEST_P(GoldenPorNota, PagesMatchThePositionTables) {
   ctx.memo = c.memo;
   Imprime(c.layout(), ctx);
   EXPECT_EQ(Dump(ctx), Golden(c.golden));
-  EXPECT_EQ(ctx.gravacoes, 1);
-  EXPECT_EQ(ctx.sqlRelatorio, SqlRelatorioPorNota());
+  EXPECT_EQ(ctx.gravacoes, c.gravacoes);
+  EXPECT_EQ(ctx.sqlRelatorio, c.sql());
   EXPECT_TRUE(ctx.rel.Eof());
   EXPECT_TRUE(ctx.consultas.empty());
   int itens = 0;
@@ -219,7 +224,20 @@ INSTANTIATE_TEST_SUITE_P(
         CasoNota{"valdrin_guia_13_memo.txt", LayoutGuiaTransitoValdrin, {{33501, 13, true}},
                  "CARGA REFRIGERADA"},
         CasoNota{"valdrin_guia_brancos.txt", LayoutGuiaTransitoValdrin, {{33501, 2, true}}, "   "},
-        CasoNota{"valdrin_guia_nada.txt", LayoutGuiaTransitoValdrin, {}, ""}),
+        CasoNota{"valdrin_guia_nada.txt", LayoutGuiaTransitoValdrin, {}, ""},
+        CasoNota{"valdrin_cert_2notas.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 2, true}, {33502, 1, true}}, "", SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_3_obs100.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 3, true}}, Repete("ABCDEFGHIJ", 100), SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_14_obs100.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 14, true}}, Repete("ABCDEFGHIJ", 100), SqlCertificadoValdrin, 0},
+        // The second order's longer observation goes on on a new form.
+        CasoNota{"valdrin_cert_obs_longa.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 1, true, "CARGA REFRIGERADA"},
+                  {33502, 14, true, Repete("0123456789", 1400)}},
+                 "", SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_vazio.txt", LayoutCertificadoSanitarioValdrin, {}, "",
+                 SqlCertificadoValdrin, 0}),
     [](const auto& info) {
       std::string n = info.param.golden;
       return n.substr(0, n.find('.'));
