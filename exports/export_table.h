@@ -66,6 +66,16 @@ X(Ex_F_DigitacaoPedido, 4)  \
     orvex::ImprimeGuiaTransitoHalvorn, orvex::TF_CertificadoInspecao)                               \
   X(ex_impressao_guia_transito_kwz_alimentos, 6,                                                    \
     orvex::ImprimeGuiaTransitoKwzAlimentos, orvex::TF_CertificadoInspecao)                          \
+  X(ex_impressao_guia_transito_corumel, 25, orvex::ImprimeGuiaTransitoCorumel,                        \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_corumelnorte, 24, orvex::ImprimeGuiaTransitoCorumelNorte,              \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_corumelnorte, 40,                                            \
+    orvex::ImprimeCertificadoSanitarioCorumelNorte, orvex::TF_CertificadoInspecao)                   \
+  X(ex_impressao_guia_transito_valdrindrin, 22, orvex::ImprimeGuiaTransitoValdrin,                    \
+    orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_certificado_sanitario_valdrin, 39, orvex::ImprimeCertificadoSanitarioValdrin,        \
+    orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
     orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
   X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \

@@ -4,11 +4,13 @@
 
 #include <map>
 
+#include "core/u_orvex_db.h"
 #include "forms/numedit.h"
 #include "platform/base/exception.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbgrid.h"
 #include "printing/formatos.h"
 #include "printing/layout_classico.h"
 #include "printing/layouts_classicos.h"
@@ -42,6 +44,7 @@ public:
   std::string TextoMemo() override { return Memo().Text(); }
   int LinhasMemo() override { return Memo().LineCount(); }
   std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
+  void ExcluiLinhaMemo(int indice) override { Memo().DeleteLine(indice); }
 
 protected:
   ui::TMemo& Memo() { return Exige(memo_, "Memo1"); }
@@ -104,6 +107,15 @@ public:
     if (qual == TComponenteImpressao::RDprint1) return Exige(f_.RDprint1, "RDprint1");
     return Exige(f_.RDprint2, "RDprint2");
   }
+  void GravaPedidosSelecionados() override { orvex::GravaPedidosSelecionados(f_); }
+  TDateTime DataHoraServidor() override { return RetornaDataHoraServidor(); }
+  void TrocaSqlRelatorio(const std::vector<std::string>& sql) override {
+    db::Query& q = Exige(f_.Q_Relatorio, "Q_Relatorio");
+    q.Close();
+    q.SQL().Clear();
+    for (const std::string& linha : sql) q.SQL().Add(linha);
+    q.Open();
+  }
 
 private:
   TF_CertificadoInspecao& f_;
@@ -142,6 +154,13 @@ public:
     throw Exception("O formulário avulso não altera a observação");
   }
   TRDprint& Componente(TComponenteImpressao) override { return Exige(f_.RDprint1, "RDprint1"); }
+  void GravaPedidosSelecionados() override {
+    throw Exception("O formulário avulso não tem pedidos selecionados");
+  }
+  TDateTime DataHoraServidor() override { return RetornaDataHoraServidor(); }
+  void TrocaSqlRelatorio(const std::vector<std::string>&) override {
+    throw Exception("O formulário avulso não tem consulta de relatório");
+  }
 
 private:
   TF_CertificadoInspecaoAvulsa& f_;
@@ -163,8 +182,33 @@ std::unique_ptr<IContextoClassico> ContextoClassicoDoForm(TF_CertificadoInspecao
   return std::make_unique<ContextoForm>(form);
 }
 
+void GravaPedidosSelecionados(TF_CertificadoInspecao& form) {
+  ui::TDBGrid& grade = Exige(form.DBGrid2, "DBGrid2");
+  db::Query& pedidos = Exige(form.Q_Pedidos, "Q_Pedidos");
+  LimpaClausulaIn(0);
+  for (db::Bookmark marca : grade.SelectedRows()) {
+    pedidos.GotoBookmark(marca);
+    InsereClausulaIn(0, Variant(pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat()));
+  }
+}
+
 void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form) {
   Imprime(LayoutCertificadoSanitarioCorumel(), form);
+}
+void ImprimeGuiaTransitoCorumel(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoCorumel(), form);
+}
+void ImprimeGuiaTransitoCorumelNorte(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoCorumelNorte(), form);
+}
+void ImprimeCertificadoSanitarioCorumelNorte(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutCertificadoSanitarioCorumelNorte(), form);
+}
+void ImprimeGuiaTransitoValdrin(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoValdrin(), form);
+}
+void ImprimeCertificadoSanitarioValdrin(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutCertificadoSanitarioValdrin(), form);
 }
 void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoLusvera(), form);

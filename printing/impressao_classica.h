@@ -12,7 +12,16 @@ class IContextoClassico;
 // engine reads it so too).
 std::unique_ptr<IContextoClassico> ContextoClassicoDoForm(TF_CertificadoInspecao& form);
 
+// Key 0 of ORVEX.CLAUSULA_IN restaged with the orders selected in DBGrid2
+// (uncommitted: a rollback of the host brings its own staging back).
+void GravaPedidosSelecionados(TF_CertificadoInspecao& form);
+
 void ImprimeCertificadoSanitarioCorumel(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoCorumel(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoCorumelNorte(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioCorumelNorte(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoValdrin(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioValdrin(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoLusvera(TF_CertificadoInspecao*& form);
 void ImprimeCertificadoSanitarioOstival(TF_CertificadoInspecao*& form);
 void ImprimeCertificadoSanitarioOstivalDrava(TF_CertificadoInspecao*& form);

@@ -46,6 +46,8 @@ public:
   }
 
   void Executa() {
+    if (l_.gravaSelecionados) ctx_.GravaPedidosSelecionados();
+    if (!l_.sqlRelatorio.empty()) ctx_.TrocaSqlRelatorio(l_.sqlRelatorio);
     AplicaPropriedades();
     rel_.First();
     Partes();
@@ -118,6 +120,16 @@ private:
         embarcador_ = rel_.Texto("EMBARCADOR");
         break;
       case TRegraPartes::Nenhuma: break;
+      case TRegraPartes::PradolimOuEdits:
+        consignatario_ = Troca("edit_consignatario", "CONSIGNATARIO");
+        if (rel_.Texto("REMETENTE") == "PRADOLIM") {
+          remetente_ = ctx_.Consulta(SqlRemetentePradolim(), "Razao_Social").AsString();
+          embarcador_ = "FRIGORIFICO CORUMEL LTDA";
+        } else {
+          remetente_ = Troca("edit_remetente", "REMETENTE");
+          embarcador_ = Troca("edit_embarcador", "EMBARCADOR");
+        }
+        break;
     }
   }
 
@@ -131,6 +143,12 @@ private:
         if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
         return DataFaturamento(ctx_);
       case TRegraData::Faturamento: return DataFaturamento(ctx_);
+      case TRegraData::DigitadaOuHoje:
+        if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
+        return ctx_.Hoje();
+      case TRegraData::DigitadaOuServidor:
+        if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
+        return ctx_.DataHoraServidor();
     }
     return ctx_.Hoje();
   }
@@ -146,35 +164,39 @@ private:
       case TTextoObservacao::MemoEPedido:
         texto_ = Trim(ctx_.TextoMemo() + " " + ctx_.ObservacaoPedido());
         break;
+      case TTextoObservacao::MemoELinha: texto_ = TextoDaLinha(); break;
     }
     if (!texto_.empty()) texto_ = o.prefixo + texto_;
+    // A block keeps the line count of its first text.
+    linhasBloco_ = (static_cast<int64_t>(Length(texto_)) + o.largura - 1) / o.largura;
     const int F = l_.primeiraLinha;
     L_ = F;
 
     // Rows.
+    const bool porNota = !l_.campoNota.empty();
+    if (porNota && !rel_.Eof()) nota_ = rel_.Numero(l_.campoNota);
     while (!rel_.Eof()) {
+      if (porNota && rel_.Numero(l_.campoNota) != nota_) QuebraNota();
       if (Cheio()) QuebraFolha(TOcasiaoRodape::Linhas);
       for (const TCelulaClassica& c : l_.itens) Celula(c, TOcasiaoRodape::Linhas, false);
       peso_ += rel_.Numero("PESO");
       volume_ += rel_.Numero(l_.campoVolume);
+      ++itensNota_;
       GuardaLinhaRodape();
-      rel_.Next();
       ultimaLinha_ = L_;
       ++L_;
+      if (l_.observacao.blocoNaFolha) BlocoNaFolha();
+      rel_.Next();
       if (l_.verificaDiversos) ctx_.VerificaDiversos();
     }
 
     // Separator.
-    const bool temObservacao = l_.separador.condicao == TCondicaoSeparador::MemoComLinhas
-                                   ? ctx_.LinhasMemo() > 0
-                                   : !texto_.empty();
-    if (temObservacao || L_ - F < l_.linhasItens) {
-      if (Cheio()) QuebraFolha(TOcasiaoRodape::Separador);
-      if (L_ != F) {
-        rd_.ImpF(L_, l_.separador.coluna, ReplicaCaractere(U'*', l_.separador.comprimento),
-                 l_.separador.fonte, clNone);
-        ++L_;
-      }
+    if (l_.separador.condicao == TCondicaoSeparador::ObservacaoVazia) {
+      const bool vazia = o.texto == TTextoObservacao::MemoELinha ? TextoDaLinha().empty()
+                                                                 : texto_.empty();
+      if (vazia && L_ != F && !Cheio()) Separador();
+    } else {
+      SeparadorDoModelo();
     }
 
     Observacao();
@@ -184,6 +206,51 @@ private:
     if (l_.limpaDiversos) ctx_.LimpaDiversos();
   }
 
+  void Separador() {
+    rd_.ImpF(L_, l_.separador.coluna, ReplicaCaractere(U'*', l_.separador.comprimento),
+             l_.separador.fonte, clNone);
+    ++L_;
+  }
+
+  void SeparadorDoModelo() {
+    const int F = l_.primeiraLinha;
+    const bool temObservacao = l_.separador.condicao == TCondicaoSeparador::MemoComLinhas
+                                   ? ctx_.LinhasMemo() > 0
+                                   : !texto_.empty();
+    if (temObservacao || L_ - F < l_.linhasItens) {
+      if (Cheio()) QuebraFolha(TOcasiaoRodape::Separador);
+      if (L_ != F) Separador();
+    }
+  }
+
+  // One line of the "X"-filled text: its next slice filled up with "X".
+  void LinhaPreenchida(std::string& resto) {
+    const int largura = l_.observacao.largura;
+    const auto n = static_cast<int>(Length(resto));
+    if (n < largura) resto += ReplicaTexto("X", largura - n);
+    LinhaObservacao(Copy(resto, 1, largura));
+    resto = Copy(resto, largura + 1, static_cast<int64_t>(Length(resto)));
+  }
+
+  std::string TextoDaLinha() {
+    return Trim(ctx_.TextoMemo() + " " + rel_.Texto("OBSERVACAO_CERTIFICADO"));
+  }
+
+  // The block takes the form's last lines, every character of it printed
+  // (its line count holds a last single character too); one that does not
+  // fit goes on on a new form rather than over the footer.
+  void BlocoNaFolha() {
+    const TRegraObservacao& o = l_.observacao;
+    if (linhasBloco_ == 0) return;
+    const bool cabe = l_.primeiraLinha + l_.linhasItens - L_ == linhasBloco_;
+    const bool fimNota =
+        !o.campoItensNota.empty() && itensNota_ == rel_.Numero(o.campoItensNota);
+    if (!cabe && !fimNota) return;
+    std::string resto = texto_;
+    while (!resto.empty() || !Cheio()) LinhaPreenchida(resto);
+    if (o.texto == TTextoObservacao::MemoELinha) texto_ = o.prefixo + TextoDaLinha();
+  }
+
   void LinhaObservacao(const std::string& texto) {
     if (Cheio()) QuebraFolha(TOcasiaoRodape::Observacao);
     rd_.ImpF(L_, l_.observacao.coluna, SubstituiQuebraLinha(Trim(texto)), l_.observacao.fonte,
@@ -191,8 +258,21 @@ private:
     ++L_;
   }
 
+  // The " X" pairs fill every line the memo shows up to the cut, so
+  // nothing can be added by hand below the text.
+  void PreencheMemo() {
+    const TRegraObservacao& o = l_.observacao;
+    const std::string memo = ctx_.TextoMemo();
+    if (!memo.empty() || !o.xSoComTexto) {
+      ctx_.DefineTextoMemo(Trim(memo) + ReplicaTexto(" X", o.paresX));
+    }
+    for (int i = ctx_.LinhasMemo() - 1; i >= o.linhasX; --i) ctx_.ExcluiLinhaMemo(i);
+    if (l_.observacao.texto == TTextoObservacao::Memo) texto_ = ctx_.TextoMemo();
+  }
+
   void Observacao() {
     const TRegraObservacao& o = l_.observacao;
+    if (o.linhasX > 0) PreencheMemo();
     switch (o.modo) {
       case TModoObservacao::Fatias: {
         // A slice prints whenever the trimmed text reaches into it, so a last
@@ -218,21 +298,35 @@ private:
         const int area = o.linhasArea > 0 ? o.linhasArea : l_.linhasItens;
         const int F = l_.primeiraLinha;
         std::string resto = texto_;
+        if (o.blocoNaFolha) {
+          // What fits below the last items; the block has had its forms.
+          if (texto_.empty()) break;
+          while (L_ - F < area) LinhaPreenchida(resto);
+          break;
+        }
         while (!resto.empty() || L_ - F < area) {
           if (L_ - F >= area) QuebraFolha(TOcasiaoRodape::Observacao);
-          const auto n = static_cast<int>(Length(resto));
-          if (n < o.largura) resto += ReplicaTexto("X", o.largura - n);
-          LinhaObservacao(Copy(resto, 1, o.largura));
-          resto = Copy(resto, o.largura + 1, static_cast<int64_t>(Length(resto)));
+          LinhaPreenchida(resto);
         }
         break;
       }
-      case TModoObservacao::LinhasMemo: {
+      case TModoObservacao::LinhasMemo:
+      case TModoObservacao::FatiasPorLinha: {
         const int linhas = ctx_.LinhasMemo();
         for (int i = 0; i < linhas; ++i) {
           if (Cheio()) QuebraFolha(TOcasiaoRodape::Observacao);
           if (i == 0 || L_ == l_.primeiraLinha) {
             rd_.ImpF(L_, o.colunaObs, "OBS:", o.fonteObs, clNone);
+          }
+          if (o.modo == TModoObservacao::FatiasPorLinha) {
+            // Lines past the slices keep their place on the form, empty.
+            if (i < o.fatias) {
+              const std::string fatia =
+                  Copy(texto_, static_cast<int64_t>(i) * o.largura + 1, o.largura);
+              rd_.ImpF(L_, o.coluna, SubstituiQuebraLinha(Trim(fatia)), o.fonte, clNone);
+            }
+            ++L_;
+            continue;
           }
           const std::string linha = ctx_.LinhaMemo(i);
           const std::string texto = o.ajuste == TAjusteLinha::Justifica
@@ -244,6 +338,17 @@ private:
         break;
       }
     }
+  }
+
+  // An invoice ends its form: its own footer, no "CONTINUA...".
+  void QuebraNota() {
+    Rodape(TOcasiaoRodape::Nota);
+    L_ = l_.primeiraLinha;
+    rd_.Novapagina();
+    peso_ = 0;
+    volume_ = 0;
+    itensNota_ = 0;
+    nota_ = rel_.Numero(l_.campoNota);
   }
 
   void QuebraFolha(TOcasiaoRodape ocasiao) {
@@ -258,6 +363,10 @@ private:
         break;
       case TMarcaContinua::LinhaAbaixo:
         rd_.ImpF(ultimaLinha_ + 1, l_.quebra.coluna, "CONTINUA...", l_.quebra.fonte, clNone);
+        break;
+      case TMarcaContinua::AbaixoDaArea:
+        rd_.ImpF(l_.primeiraLinha + l_.linhasItens, l_.quebra.coluna, "CONTINUA...",
+                 l_.quebra.fonte, clNone);
         break;
     }
     rd_.Novapagina();
@@ -294,6 +403,7 @@ private:
       case TOrigemTexto::HoraLacre: return TimeToStr(ctx_.HoraLacre());
       case TOrigemTexto::Vias: return FormataVias(ctx_.Vias());
       case TOrigemTexto::CampoEmpresa: return ctx_.CampoEmpresa(p.arg);
+      case TOrigemTexto::NotaEncerrada: return FloatToStr(nota_);
     }
     return "";
   }
@@ -312,7 +422,14 @@ private:
         break;
       case TTipoCondicao::RodapeObservacao: v = ocasiao == TOcasiaoRodape::Observacao; break;
     }
-    return c.negada ? !v : v;
+    if (c.negada) v = !v;
+    for (const TCondicaoCelula& e : c.tambem) v = v && Vale(e, ocasiao);
+    if (!c.ocasioes.empty()) {
+      bool naOcasiao = false;
+      for (TOcasiaoRodape o : c.ocasioes) naOcasiao |= o == ocasiao;
+      v = v && naOcasiao;
+    }
+    return v;
   }
 
   void Celula(const TCelulaClassica& c, TOcasiaoRodape ocasiao, bool rodape) {
@@ -341,6 +458,9 @@ private:
   int L_ = 0;
   int ultimaLinha_ = 0;
   double peso_ = 0, volume_ = 0;
+  double nota_ = 0;  // the invoice being printed
+  int itensNota_ = 0;  // its items printed, across its forms
+  int64_t linhasBloco_ = 0;
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ enum class TOrigemTexto : uint8_t {
   HoraLacre,        // seal time in the long time format
   Vias,             // copies: the edit's value as "00"
   CampoEmpresa,     // field arg of the issuing company's row
+  NotaEncerrada,    // the invoice an invoice break closes, general number format
 };
 
 struct TParteTexto {
@@ -55,7 +56,8 @@ struct TValorCelula {
 
 // Which footer is printed: at a form break in the rows, before the
 // separator, before an observation line, or the last one.
-enum class TOcasiaoRodape : uint8_t { Linhas, Separador, Observacao, Final };
+// Nota: at an invoice break.
+enum class TOcasiaoRodape : uint8_t { Linhas, Separador, Observacao, Final, Nota };
 
 enum class TTipoCondicao : uint8_t {
   Sempre,
@@ -72,6 +74,9 @@ struct TCondicaoCelula {
   TTipoCondicao tipo = TTipoCondicao::Sempre;
   std::string arg{};
   bool negada = false;
+  // A footer cell printed only on these footers (empty: on all of them).
+  std::vector<TOcasiaoRodape> ocasioes{};
+  std::vector<TCondicaoCelula> tambem{};  // must hold as well
 };
 
 constexpr int kLinhaAtual = 0;  // item-area cells print on the current line
@@ -92,6 +97,8 @@ enum class TRegraPartes : uint8_t {
   SifEmpresa,    // SIF_EMPRESA + " - " before sender and shipper (from REMETENTE)
   PrimeiraLinha, // CONSIGNATARIO, REMETENTE, EMBARCADOR of the first row
   Nenhuma,       // every party comes from the form's edits
+  PradolimOuEdits,  // edit_consignatario replaces; then Pradolim's plant by the
+                    // sender's name, else edit_remetente and edit_embarcador
 };
 
 enum class TRegraData : uint8_t {
@@ -99,9 +106,12 @@ enum class TRegraData : uint8_t {
   DigitadaOuEmissao,     // edit_data_emissao above 0, else DATA_EMISSAO
   DigitadaOuFaturamento, // edit_data_emissao above 0, else the billing date
   Faturamento,           // the billing date alone
+  DigitadaOuHoje,        // edit_data_emissao above 0, else today
+  DigitadaOuServidor,    // edit_data_emissao above 0, else the server's clock
 };
 
-enum class TMarcaContinua : uint8_t { Nenhuma, UltimaLinha, LinhaAbaixo };
+// AbaixoDaArea: the line below the item area.
+enum class TMarcaContinua : uint8_t { Nenhuma, UltimaLinha, LinhaAbaixo, AbaixoDaArea };
 
 struct TRegraQuebra {
   TMarcaContinua marca = TMarcaContinua::Nenhuma;
@@ -112,7 +122,9 @@ struct TRegraQuebra {
   int linhaSemItens = 0;
 };
 
-enum class TCondicaoSeparador : uint8_t { MemoComLinhas, ObservacaoPreenchida };
+// ObservacaoVazia: only without observation text, on a form neither empty
+// nor full.
+enum class TCondicaoSeparador : uint8_t { MemoComLinhas, ObservacaoPreenchida, ObservacaoVazia };
 
 struct TRegraSeparador {
   TCondicaoSeparador condicao = TCondicaoSeparador::MemoComLinhas;
@@ -123,7 +135,9 @@ struct TRegraSeparador {
 
 // The observation text: Memo1 as it is, Memo1 trimmed, or Memo1 + " " + the
 // current order's OBSERVACAO_CERTIFICADO, trimmed.
-enum class TTextoObservacao : uint8_t { Memo, MemoAparado, MemoEPedido };
+// MemoELinha: Memo1 + " " + OBSERVACAO_CERTIFICADO of the report row,
+// trimmed; a block is rebuilt from the row just printed.
+enum class TTextoObservacao : uint8_t { Memo, MemoAparado, MemoEPedido, MemoELinha };
 
 enum class TModoObservacao : uint8_t {
   Fatias,       // up to `fatias` slices of `largura` characters
@@ -131,6 +145,8 @@ enum class TModoObservacao : uint8_t {
   LinhasMemo,   // the lines Memo1 shows, "OBS:" before the first of each form
   PreenchidaX,  // slices of `largura` filled up with "X", then "X" lines to
                 // the end of the observation area
+  FatiasPorLinha,  // one form line per shown memo line, "OBS:" as LinhasMemo,
+                   // the first `fatias` of them with slices of `largura`
 };
 
 enum class TAjusteLinha : uint8_t { Justifica, Corta };
@@ -150,6 +166,23 @@ struct TRegraObservacao {
   // from F (0: the whole item area).
   std::string prefixo{};
   int linhasArea = 0;
+  // Before the observation, Memo1 becomes its text trimmed followed by
+  // `paresX` " X" pairs (an empty memo too, unless `xSoComTexto`) and is cut
+  // to its first `linhasX` shown lines (0: left as it is); the memo keeps
+  // that text after the call.
+  int linhasX = 0;
+  int paresX = 0;
+  bool xSoComTexto = false;
+  // PreenchidaX as a block: printed on every form the rows fill, from the
+  // item line where the lines left equal its line count (it then starts
+  // over), and after the rows only down to the end of that form, nothing
+  // without a text.
+  bool blocoNaFolha = false;
+  // The block also after an invoice's last item: when the items printed of
+  // the invoice reach this field of the row (empty: never). The block then
+  // fills the rest of the form with "X" lines, going on on a new form when
+  // it does not fit.
+  std::string campoItensNota{};
 };
 
 // Memo1 during the call: with the first row's OBSERVACAO_CERTIFICADO
@@ -180,6 +213,14 @@ struct TLayoutClassico {
   TRegraMemo memo;
   bool limpaDiversos = false;  // Diversos and DiversosVerificado cleared at the end
   bool verificaDiversos = true;  // VerificaDiversos after every printed row
+  // The layout's own input: key 0 of the selection table restaged from the
+  // orders selected in DBGrid2, and Q_Relatorio's statement replaced and
+  // opened (left so after the call); empty keeps the host's query.
+  bool gravaSelecionados = false;
+  std::vector<std::string> sqlRelatorio;
+  // Every invoice on forms of its own: a new form, without "CONTINUA...",
+  // when this numeric field changes (empty: no invoice break).
+  std::string campoNota;
 };
 
 // The print context as the classic engine reads and changes it.
@@ -205,7 +246,14 @@ public:
   virtual void DefineTextoMemo(const std::string& texto) = 0;
   virtual int LinhasMemo() = 0;  // shown lines
   virtual std::string LinhaMemo(int indice) = 0;
+  virtual void ExcluiLinhaMemo(int indice) = 0;  // a shown line
   virtual TRDprint& Componente(TComponenteImpressao qual) = 0;  // RDprint1 or RDprint2
+  // Key 0 of ORVEX.CLAUSULA_IN: exactly the orders selected in DBGrid2, in
+  // the host's transaction (nothing committed).
+  virtual void GravaPedidosSelecionados() = 0;
+  // Q_Relatorio closed, its SQL text replaced by these lines, and opened.
+  virtual void TrocaSqlRelatorio(const std::vector<std::string>& sql) = 0;
+  virtual TDateTime DataHoraServidor() = 0;  // RetornaDataHoraServidor
 };
 
 // Statements of the layouts' own queries.

@@ -1,5 +1,7 @@
 #include "printing/layouts_classicos.h"
 
+#include "printing/consultas_classicas.h"
+
 namespace orvex {
 
 namespace {
@@ -75,40 +77,275 @@ void Desdobra(std::vector<TCelulaClassica>& r, int linha, int coluna, TFonte fon
 
 TValorCelula ComSif(O parte) { return V({Campo("SIF_EMPRESA"), Fixo(" - "), P(parte)}); }
 
+// The classic model on the certificate form of the Corumel plants: items on
+// lines 11 to 22, "CONTINUA..." on the last item line, the separator and up
+// to three observation slices.
+TLayoutClassico CertificadoCorumel() {
+  TLayoutClassico l;
+  l.componente = TComponenteImpressao::RDprint2;
+  l.primeiraLinha = 11;
+  l.linhasItens = 12;
+  l.itens = Itens(9, 76, 97, 10, 110);
+  l.data = TRegraData::Hoje;
+  l.quebra = {TMarcaContinua::UltimaLinha, 124, c17};
+  l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
+  l.observacao.modo = TModoObservacao::Fatias;
+  l.observacao.texto = TTextoObservacao::Memo;
+  l.observacao.largura = 126;
+  l.observacao.fatias = 3;
+  l.observacao.coluna = 9;
+  l.observacao.fonte = c17;
+  return l;
+}
+
+// The certificate form of the Corumel plants: series, page totals (the
+// volume total at `colVolume`) and temperature on line 24 ...
+void TotaisCertificado(std::vector<TCelulaClassica>& r, int colVolume) {
+  r.push_back(Cel(24, 52, c17, V(Edit("edSerie"))));
+  r.push_back(Cel(24, 76, c17, PesoPagina()));
+  r.push_back(Cel(24, colVolume, c17, VolumePagina(10)));
+  r.push_back(Cel(24, 116, c17, Temperatura()));
+}
+
+// ... and transport, destination, seal, copies and date on lines 29 to 34.
+void FimCertificado(std::vector<TCelulaClassica>& r) {
+  r.push_back(Cel(29, 29, c17, V(Campo("MEIO_TRANSPORTE"))));
+  Diversos(r, 29, 86, c17, V(Campo("DESTINO")));
+  r.push_back(Cel(30, 30, c17, V(P(O::HoraLacre))));
+  r.push_back(Cel(30, 86, c17, V(Campo("NUMERO_LACRE"))));
+  r.push_back(Cel(31, 61, c17, V(P(O::Vias))));
+  r.push_back(Cel(34, 76, nor, V(P(O::Dia))));
+  r.push_back(Cel(34, 86, nor, V(P(O::NomeMes))));
+  r.push_back(Cel(34, 126, nor, V(P(O::Ano2))));
+}
+
 }  // namespace
 
 const TLayoutClassico& LayoutCertificadoSanitarioCorumel() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = CertificadoCorumel();
+    auto& r = l.rodape;
+    r = {Cel(24, 22, c17, V(Campo("NOTAS")))};
+    TotaisCertificado(r, 97);
+    Desdobra(r, 26, 86, c17, "edtRemetente", V(P(O::Remetente)));
+    Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
+    Desdobra(r, 28, 86, c17, "edtEmbarcador", V(P(O::Embarcador)));
+    FimCertificado(r);
+    l.partes = TRegraPartes::Pradolim;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutGuiaTransitoCorumelNorte() {
   static const TLayoutClassico layout = [] {
     TLayoutClassico l;
     l.componente = TComponenteImpressao::RDprint2;
     l.primeiraLinha = 11;
     l.linhasItens = 12;
-    l.itens = Itens(9, 76, 97, 10, 110);
+    l.itens = Itens(9, 76, 97, 9, 110);
     auto& r = l.rodape;
     r = {Cel(24, 22, c17, V(Campo("NOTAS"))), Cel(24, 52, c17, V(Edit("edSerie"))),
-         Cel(24, 76, c17, PesoPagina()), Cel(24, 97, c17, VolumePagina(10)),
-         Cel(24, 116, c17, Temperatura())};
-    Desdobra(r, 26, 86, c17, "edtRemetente", V(P(O::Remetente)));
+         Cel(24, 76, c17, PesoPagina()), Cel(24, 96, c17, VolumePagina(10)),
+         Cel(24, 116, c17, Temperatura()), Cel(26, 86, c17, V(Campo("REMETENTE")))};
     Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
-    Desdobra(r, 28, 86, c17, "edtEmbarcador", V(P(O::Embarcador)));
-    r.push_back(Cel(29, 29, c17, V(Campo("MEIO_TRANSPORTE"))));
+    // The origin stands further left on a form broken among the rows.
+    r.push_back(Cel(28, 24, c17, V(Campo("ESTABELECIMENTO_ORIGEM")),
+                    {C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", false, {TOcasiaoRodape::Linhas}}));
+    r.push_back(Cel(28, 30, c17, V(Campo("ESTABELECIMENTO_ORIGEM")),
+                    {C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", false,
+                     {TOcasiaoRodape::Separador, TOcasiaoRodape::Observacao, TOcasiaoRodape::Final}}));
+    r.push_back(Cel(28, 86, c17, V(Campo("EMBARCADOR"))));
+    r.push_back(Cel(29, 28, c17, V(Campo("MEIO_TRANSPORTE"))));
     Diversos(r, 29, 86, c17, V(Campo("DESTINO")));
     r.push_back(Cel(30, 30, c17, V(P(O::HoraLacre))));
-    r.push_back(Cel(30, 86, c17, V(Campo("NUMERO_LACRE"))));
+    r.push_back(Cel(30, 86, c17, V({Campo("NUMERO_LACRE"), Fixo(" / S.I.F "), Campo("SIF")})));
     r.push_back(Cel(31, 61, c17, V(P(O::Vias))));
-    r.push_back(Cel(34, 76, nor, V(P(O::Dia))));
-    r.push_back(Cel(34, 86, nor, V(P(O::NomeMes))));
-    r.push_back(Cel(34, 126, nor, V(P(O::Ano2))));
+    r.push_back(Cel(34, 78, nor, V(P(O::Dia))));
+    r.push_back(Cel(34, 88, nor, V(P(O::NomeMes))));
+    r.push_back(Cel(34, 128, nor, V(P(O::Ano2))));
+    l.partes = TRegraPartes::PrimeiraLinha;
+    l.data = TRegraData::Hoje;
+    l.quebra = {TMarcaContinua::Nenhuma};
+    l.separador = {TCondicaoSeparador::MemoComLinhas, 74, 9, nor};
+    // "OBS:" at column 4, left of the text's leading blank at column 9.
+    l.observacao.modo = TModoObservacao::LinhasMemo;
+    l.observacao.texto = TTextoObservacao::Memo;
+    l.observacao.largura = 74;
+    l.observacao.coluna = 9;
+    l.observacao.fonte = nor;
+    l.observacao.colunaObs = 4;
+    l.observacao.fonteObs = nor;
+    l.observacao.ajuste = TAjusteLinha::Justifica;
+    l.observacao.linhasX = 8;
+    l.observacao.paresX = 584;
+    return l;
+  }();
+  return layout;
+}
+
+namespace {
+
+using R = TOcasiaoRodape;
+
+// Footers other than an invoice break's.
+const std::vector<TOcasiaoRodape> kSemNota{R::Linhas, R::Separador, R::Observacao, R::Final};
+
+// A new form at every invoice, whose footer names the invoice it closes.
+void PorNota(TLayoutClassico& l, int linha, int coluna) {
+  l.campoNota = "NOTAS";
+  l.rodape.push_back(Cel(linha, coluna, c17, V(P(O::NotaEncerrada)), {C::Sempre, "", false, {R::Nota}}));
+  l.rodape.push_back(Cel(linha, coluna, c17, V(Campo("NOTAS")), {C::Sempre, "", false, kSemNota}));
+}
+
+}  // namespace
+
+const TLayoutClassico& LayoutCertificadoSanitarioCorumelNorte() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = CertificadoCorumel();
+    // The orders selected in the host's grid, by invoice.
+    l.gravaSelecionados = true;
+    l.sqlRelatorio = SqlRelatorioPorNota();
+    PorNota(l, 24, 22);
+    auto& r = l.rodape;
+    TotaisCertificado(r, 96);
+    r.push_back(Cel(26, 86, c17, V(Campo("REMETENTE"))));
+    Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
+    r.push_back(Cel(28, 30, c17, V(TParteTexto{O::CampoEmpresa, "NOME_EMPRESA"}),
+                    {C::Sempre, "", false, {R::Separador}}));
+    r.push_back(Cel(28, 86, c17, V(TParteTexto{O::CampoEmpresa, "NOME_EMPRESA"})));
+    FimCertificado(r);
+    l.partes = TRegraPartes::PrimeiraLinha;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutGuiaTransitoValdrin() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l;
+    l.componente = TComponenteImpressao::RDprint2;
+    l.primeiraLinha = 12;
+    l.linhasItens = 15;
+    l.itens = Itens(5, 76, 96, 9, 115);
+    l.gravaSelecionados = true;
+    l.sqlRelatorio = SqlRelatorioPorNota();
+    PorNota(l, 27, 18);
+    auto& r = l.rodape;
+    r.push_back(Cel(27, 58, c17, V(Edit("edSerie"))));
+    r.push_back(Cel(27, 76, c17, PesoPagina()));
+    r.push_back(Cel(27, 96, c17, VolumePagina(9)));
+    r.push_back(Cel(27, 122, c17, Temperatura()));
+    r.push_back(Cel(29, 28, c17, V(Campo("PONTO_EMBARQUE"))));
+    r.push_back(Cel(29, 84, c17, V(P(O::Remetente))));
+    r.push_back(Cel(31, 28, c17, V(Fixo("CARIMBO OFICIAL"))));
+    Diversos(r, 31, 84, c17, V(P(O::Consignatario)));
+    r.push_back(Cel(32, 35, c17, V(Campo("ESTABELECIMENTO_ORIGEM")),
+                    {C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM"}));
+    r.push_back(Cel(32, 35, c17, V({Fixo("S.I.F "), Campo("SIF")}),
+                    {C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", true}));
+    r.push_back(Cel(32, 86, c17, V(P(O::Embarcador))));
+    r.push_back(Cel(34, 33, c17, V(Campo("MEIO_TRANSPORTE"))));
+    r.push_back(Cel(34, 86, c17, V(Fixo("DIVERSOS")), div));
+    r.push_back(Cel(34, 84, c17, V(Campo("DESTINO")), semDiv));
+    r.push_back(Cel(35, 35, c17, V(P(O::HoraLacre))));
+    r.push_back(Cel(35, 84, c17, V({Campo("NUMERO_LACRE"), Fixo(" / S.I.F "), Campo("SIF")})));
+    r.push_back(Cel(37, 74, c17, V(P(O::Vias))));
+    r.push_back(Cel(39, 98, nor, V(P(O::Dia))));
+    r.push_back(Cel(39, 110, nor, V(P(O::NomeMes))));
+    r.push_back(Cel(39, 128, nor, V(P(O::Ano4))));
     l.partes = TRegraPartes::Pradolim;
     l.data = TRegraData::Hoje;
-    l.quebra = {TMarcaContinua::UltimaLinha, 124, c17};
-    l.separador = {TCondicaoSeparador::MemoComLinhas, 73, 9, nor};
-    l.observacao.modo = TModoObservacao::Fatias;
+    l.quebra = {TMarcaContinua::Nenhuma};
+    l.separador = {TCondicaoSeparador::MemoComLinhas, 74, 5, nor};
+    l.observacao.modo = TModoObservacao::FatiasPorLinha;
     l.observacao.texto = TTextoObservacao::Memo;
     l.observacao.largura = 126;
-    l.observacao.fatias = 3;
+    l.observacao.fatias = 5;
     l.observacao.coluna = 9;
+    l.observacao.fonte = nor;
+    l.observacao.colunaObs = 5;
+    l.observacao.fonteObs = c17;
+    l.observacao.linhasX = 10;
+    l.observacao.paresX = 2016;
+    l.observacao.xSoComTexto = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutGuiaTransitoCorumel() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l;
+    l.componente = TComponenteImpressao::RDprint2;
+    l.primeiraLinha = 12;
+    l.linhasItens = 15;
+    l.sqlRelatorio = {SqlGuiaTransitoCorumel()};
+    l.itens = Itens(5, 76, 96, 9, 115);
+    auto& r = l.rodape;
+    r = {Cel(27, 18, c17, V(Campo("NOTAS"))), Cel(27, 58, c17, V(Edit("edSerie"))),
+         Cel(27, 76, c17, PesoPagina()), Cel(27, 96, c17, VolumePagina(9)),
+         Cel(27, 122, c17, Temperatura())};
+    Desdobra(r, 29, 28, c17, "edtPontoEmbarque", V(Campo("PONTO_EMBARQUE")));
+    Desdobra(r, 29, 84, c17, "edtRemetente", V(P(O::Remetente)));
+    r.push_back(Cel(31, 28, c17, V(Fixo("CARIMBO OFICIAL"))));
+    Diversos(r, 31, 84, c17, V(P(O::Consignatario)));
+    const TCondicaoCelula origem{C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM"};
+    const TCondicaoCelula semOrigem{C::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", true};
+    r.push_back(Cel(32, 35, c17, V(Edit("edtEstabelecimentoOrigem")), desd));
+    r.push_back(Cel(32, 35, c17, V(Campo("ESTABELECIMENTO_ORIGEM")),
+                    {C::Desdobramento, "", true, {}, {origem}}));
+    r.push_back(Cel(32, 35, c17, V({Fixo("S.I.F "), Campo("SIF")}),
+                    {C::Desdobramento, "", true, {}, {semOrigem}}));
+    Desdobra(r, 32, 86, c17, "edtEmbarcador", V(P(O::Embarcador)));
+    r.push_back(Cel(34, 33, c17, V(Campo("MEIO_TRANSPORTE"))));
+    r.push_back(Cel(34, 86, c17, V(Fixo("DIVERSOS")), div));
+    r.push_back(Cel(34, 84, c17, V(Campo("DESTINO")), semDiv));
+    r.push_back(Cel(35, 35, c17, V(P(O::HoraLacre))));
+    r.push_back(Cel(35, 84, c17, V({Campo("NUMERO_LACRE"), Fixo(" / S.I.F "), Campo("SIF")})));
+    r.push_back(Cel(37, 74, c17, V(P(O::Vias)), vias));
+    r.push_back(Cel(39, 72, c17, V(Campo("CIDADE"))));
+    r.push_back(Cel(39, 98, nor, V(P(O::Dia))));
+    r.push_back(Cel(39, 110, nor, V(P(O::NomeMes))));
+    r.push_back(Cel(39, 128, nor, V(P(O::Ano4))));
+    l.partes = TRegraPartes::PradolimOuEdits;
+    l.data = TRegraData::DigitadaOuHoje;
+    l.quebra = {TMarcaContinua::Nenhuma};
+    l.separador = {TCondicaoSeparador::ObservacaoVazia, 74, 5, nor};
+    l.observacao.modo = TModoObservacao::PreenchidaX;
+    l.observacao.texto = TTextoObservacao::MemoAparado;
+    l.observacao.prefixo = std::string(126, '*') + "Obs:";
+    l.observacao.largura = 126;
+    l.observacao.coluna = 5;
     l.observacao.fonte = c17;
+    l.observacao.blocoNaFolha = true;
+    return l;
+  }();
+  return layout;
+}
+
+const TLayoutClassico& LayoutCertificadoSanitarioValdrin() {
+  static const TLayoutClassico layout = [] {
+    TLayoutClassico l = CertificadoCorumel();
+    l.sqlRelatorio = SqlCertificadoValdrin();
+    PorNota(l, 24, 22);
+    auto& r = l.rodape;
+    TotaisCertificado(r, 97);
+    r.push_back(Cel(26, 86, c17, V(P(O::Remetente))));
+    Diversos(r, 27, 86, c17, V(P(O::Consignatario)));
+    r.push_back(Cel(28, 86, c17, V(P(O::Embarcador))));
+    FimCertificado(r);
+    l.partes = TRegraPartes::PradolimOuEdits;
+    l.data = TRegraData::DigitadaOuServidor;
+    l.quebra = {TMarcaContinua::AbaixoDaArea, 124, c17};
+    // The closing line of asterisks only where no observation follows.
+    l.separador = {TCondicaoSeparador::ObservacaoVazia, 126, 9, c17};
+    // The block at each invoice's foot; nothing more after the rows.
+    l.observacao.fatias = 0;
+    l.observacao.texto = TTextoObservacao::MemoELinha;
+    l.observacao.prefixo = std::string(126, '*') + "Obs:";
+    l.observacao.blocoNaFolha = true;
+    l.observacao.campoItensNota = "QTDE_ITEM_NOTA";
     return l;
   }();
   return layout;
@@ -260,7 +497,7 @@ const TLayoutClassico& LayoutCertificadoSanitarioMarbesk() {
     Diversos(r, 26, 56, pad, V(P(O::Consignatario)));
     r.push_back(Cel(27, 17, pad, V({Fixo("MARBESK - SIF "), Campo("SIF")})));
     r.push_back(Cel(28, 23, pad, V(Fixo("MARBESK"))));
-    r.push_back(Cel(28, 56, pad, V({{O::CampoEmpresa, "NOME_EMPRESA"}})));
+    r.push_back(Cel(28, 56, pad, V(TParteTexto{O::CampoEmpresa, "NOME_EMPRESA"})));
     r.push_back(Cel(29, 18, pad, V(Campo("PLACA_VEICULO"))));
     Diversos(r, 29, 53, pad, V(Campo("DESTINO")));
     r.push_back(Cel(30, 24, pad, V(P(O::HoraLacre)), lacre));

@@ -6,6 +6,13 @@
 namespace orvex {
 
 const TLayoutClassico& LayoutCertificadoSanitarioCorumel();
+const TLayoutClassico& LayoutGuiaTransitoCorumel();  // on its own report query
+const TLayoutClassico& LayoutGuiaTransitoCorumelNorte();
+// Per invoice, from the orders selected in the host's grid.
+const TLayoutClassico& LayoutCertificadoSanitarioCorumelNorte();
+const TLayoutClassico& LayoutGuiaTransitoValdrin();
+// Per invoice of the host's staged orders, the observation at each invoice's foot.
+const TLayoutClassico& LayoutCertificadoSanitarioValdrin();
 const TLayoutClassico& LayoutGuiaTransitoLusvera();
 const TLayoutClassico& LayoutCertificadoSanitarioOstival();
 const TLayoutClassico& LayoutCertificadoSanitarioOstivalDrava();

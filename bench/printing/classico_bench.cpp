@@ -1,6 +1,7 @@
 // 600 report rows through the classic engine (the Corumel certificate and
-// the Ostival guide, 50 and 60 forms), beside a plain loop that formats the
-// same item cells into the same component.
+// the Ostival guide, 50 and 60 forms; the CorumelNorte certificate on its own
+// statement's rows, 50 invoices of 12 items), beside a plain loop that
+// formats the same item cells into the same component.
 #include <benchmark/benchmark.h>
 
 #include "core/rotinas.h"
@@ -31,6 +32,24 @@ void Layout(benchmark::State& state, const TLayoutClassico& layout) {
 }
 
 void BM_CertificadoCorumel(benchmark::State& state) { Layout(state, LayoutCertificadoSanitarioCorumel()); }
+
+// Our share of the CorumelNorte certificate: the rows its statement would
+// return, one invoice per form, without the database.
+void BM_CertificadoCorumelNorte(benchmark::State& state) {
+  std::vector<teste::Linha> porNota = Linhas();
+  for (size_t i = 0; i < porNota.size(); ++i) {
+    porNota[i]["NOTAS"] = Variant(static_cast<double>(33501 + i / 12));
+  }
+  for (auto _ : state) {
+    teste::ContextoMemoria ctx(std::vector<teste::Linha>{});
+    ctx.linhasDoSql = porNota;
+    ctx.memo = "PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.";
+    ctx.rd2.Abrir();
+    ImprimeLayoutClassico(LayoutCertificadoSanitarioCorumelNorte(), ctx);
+    benchmark::DoNotOptimize(ctx.rd1.Paginas().size());
+  }
+  state.SetItemsProcessed(state.iterations() * kLinhas);
+}
 void BM_GuiaOstival(benchmark::State& state) { Layout(state, LayoutGuiaTransitoOstival()); }
 
 // Baseline: the rows' item cells and a page every twelve rows, nothing else.
@@ -58,6 +77,7 @@ void BM_LacoSimples(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CertificadoCorumel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CertificadoCorumelNorte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuiaOstival)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LacoSimples)->Unit(benchmark::kMillisecond);
 

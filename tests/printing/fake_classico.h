@@ -72,8 +72,30 @@ public:
   std::string LinhaMemo(int i) override {
     return WrapLines(memo, static_cast<size_t>(colunasMemo)).at(static_cast<size_t>(i));
   }
+  // As the memo control does: the shown line goes with its break or the
+  // blanks of its wrap.
+  void ExcluiLinhaMemo(int i) override {
+    std::vector<char32_t> cps = Utf8Decode(memo);
+    const auto spans = WrapSpans(cps, static_cast<size_t>(colunasMemo));
+    const LinhaQuebrada& l = spans.at(static_cast<size_t>(i));
+    cps.erase(cps.begin() + static_cast<std::ptrdiff_t>(l.inicio),
+              cps.begin() + static_cast<std::ptrdiff_t>(l.proxima));
+    memo = Utf8Encode(cps);
+  }
   TRDprint& Componente(TComponenteImpressao qual) override {
     return qual == TComponenteImpressao::RDprint1 ? rd1 : rd2;
+  }
+  // The layout's own input: the staging is counted, and a replaced
+  // statement brings the rows scripted for it.
+  int gravacoes = 0;
+  std::vector<std::string> sqlRelatorio;
+  std::vector<Linha> linhasDoSql;
+  void GravaPedidosSelecionados() override { ++gravacoes; }
+  TDateTime servidor = EncodeDate(2025, 2, 7);
+  TDateTime DataHoraServidor() override { return servidor; }
+  void TrocaSqlRelatorio(const std::vector<std::string>& sql) override {
+    sqlRelatorio = sql;
+    rel = RelatorioMemoria(linhasDoSql);
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/rotinas.h"
 #include "platform/base/exception.h"
+#include "printing/consultas_classicas.h"
 #include "printing/layouts_classicos.h"
 #include "tests/printing/fake_classico.h"
 
@@ -76,6 +77,17 @@ TEST_P(GoldenClassico, PagesMatchThePositionTables) {
 
 const std::string kMemo2 = "LINHA UM DO MEMO\r\nLINHA DOIS";
 
+// 79 words of 9 letters: more than the memo's first 8 shown lines hold.
+const std::string kPalavras = [] {
+  std::string s;
+  for (int i = 1; i <= 79; ++i) {
+    char w[16];
+    std::snprintf(w, sizeof w, "%sPALAVRA%02d", i > 1 ? " " : "", i);
+    s += w;
+  }
+  return s;
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, GoldenClassico,
     ::testing::Values(
@@ -87,6 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                    Repete("ABCDEFGHIJ", 200), ""},
         CasoGolden{"corumel_2_obs253.txt", LayoutCertificadoSanitarioCorumel, 2, "",
                    Repete("0123456789", 253), ""},
+        CasoGolden{"corumelnorte_guia_vazio.txt", LayoutGuiaTransitoCorumelNorte, 0, "", "", ""},
+        CasoGolden{"corumelnorte_guia_3.txt", LayoutGuiaTransitoCorumelNorte, 3, "",
+                   "CARGA REFRIGERADA", ""},
+        CasoGolden{"corumelnorte_guia_4.txt", LayoutGuiaTransitoCorumelNorte, 4, "", "", ""},
+        CasoGolden{"corumelnorte_guia_12.txt", LayoutGuiaTransitoCorumelNorte, 12, "", "", ""},
+        CasoGolden{"corumelnorte_guia_12_memo.txt", LayoutGuiaTransitoCorumelNorte, 12, "",
+                   "VER NOTA", ""},
+        CasoGolden{"corumelnorte_guia_13.txt", LayoutGuiaTransitoCorumelNorte, 13, "", "", ""},
+        CasoGolden{"corumelnorte_guia_longa.txt", LayoutGuiaTransitoCorumelNorte, 2, "",
+                   kPalavras, ""},
         CasoGolden{"lusvera_18_memo2.txt", LayoutGuiaTransitoLusvera, 18, "",
                    "PRIMEIRA LINHA\r\nSEGUNDA LINHA", ""},
         CasoGolden{"lusvera_19_obs.txt", LayoutGuiaTransitoLusvera, 19, "CARGA REFRIGERADA", "", ""},
@@ -112,6 +134,235 @@ INSTANTIATE_TEST_SUITE_P(
       std::string n = info.param.golden;
       return n.substr(0, n.find('.'));
     });
+
+// Rows of the per-invoice statement: every footer value names its invoice,
+// so a footer shows which invoice's row it read.
+struct Nota {
+  int numero;
+  int itens;
+  bool origem;  // ESTABELECIMENTO_ORIGEM filled
+  std::string obs{};  // the order's OBSERVACAO_CERTIFICADO
+};
+
+std::vector<Linha> LinhasPorNota(const std::vector<Nota>& notas) {
+  std::vector<Linha> v;
+  for (const Nota& n : notas) {
+    const std::string nn = std::to_string(n.numero);
+    for (int i = 1; i <= n.itens; ++i) {
+      char desc[32];
+      std::snprintf(desc, sizeof desc, "PRODUTO %d-%02d", n.numero, i);
+      v.push_back({{"NOTAS", Variant(static_cast<double>(n.numero))},
+                   {"DESCRICAO", desc},
+                   {"PESO", 1000.5},
+                   {"QUANTIDADE", 3.0},
+                   {"NATUREZA_VOLUME", "CAIXA"},
+                   {"CONSIGNATARIO", "CLIENTE " + nn},
+                   {"DESTINO", "DESTINO " + nn},
+                   {"REMETENTE", "REMETENTE " + nn},
+                   {"EMBARCADOR", "EMBARCADOR " + nn},
+                   {"PONTO_EMBARQUE", "PONTO " + nn},
+                   {"ESTABELECIMENTO_ORIGEM", n.origem ? "ORIGEM " + nn : ""},
+                   {"MEIO_TRANSPORTE", "CAMINHAO " + nn + " PLACA: ABC1234"},
+                   {"NUMERO_LACRE", "L" + nn},
+                   {"SIF", "SIF" + nn},
+                   {"QTDE_ITEM_NOTA", Variant(static_cast<double>(n.itens))},
+                   {"OBSERVACAO_CERTIFICADO", n.obs}});
+    }
+  }
+  return v;
+}
+
+struct CasoNota {
+  const char* golden;
+  const TLayoutClassico& (*layout)();
+  std::vector<Nota> notas;
+  std::string memo;
+  const std::vector<std::string>& (*sql)() = SqlRelatorioPorNota;
+  int gravacoes = 1;  // the selection restaged
+};
+
+class GoldenPorNota : public ::testing::TestWithParam<CasoNota> {};
+
+// The host's rows are not the layout's: it restages the selection, puts its
+// own statement in the report query and prints what that returns.
+TEST_P(GoldenPorNota, PagesMatchThePositionTables) {
+  const CasoNota& c = GetParam();
+  ContextoMemoria ctx(LinhasClassicas(3));
+  ctx.linhasDoSql = LinhasPorNota(c.notas);
+  ctx.memo = c.memo;
+  Imprime(c.layout(), ctx);
+  EXPECT_EQ(Dump(ctx), Golden(c.golden));
+  EXPECT_EQ(ctx.gravacoes, c.gravacoes);
+  EXPECT_EQ(ctx.sqlRelatorio, c.sql());
+  EXPECT_TRUE(ctx.rel.Eof());
+  EXPECT_TRUE(ctx.consultas.empty());
+  int itens = 0;
+  for (const Nota& n : c.notas) itens += n.itens;
+  EXPECT_EQ(ctx.chamadasDiversos, itens);
+}
+
+const std::string kBrancos = "   \r\n  ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GoldenPorNota,
+    ::testing::Values(
+        CasoNota{"corumelnorte_cert_2notas.txt", LayoutCertificadoSanitarioCorumelNorte,
+                 {{33501, 12, true}, {33502, 2, true}}, ""},
+        CasoNota{"corumelnorte_cert_13.txt", LayoutCertificadoSanitarioCorumelNorte,
+                 {{33501, 13, true}}, ""},
+        CasoNota{"corumelnorte_cert_cheio.txt", LayoutCertificadoSanitarioCorumelNorte,
+                 {{33501, 12, true}}, ""},
+        CasoNota{"corumelnorte_cert_cheio_memo.txt", LayoutCertificadoSanitarioCorumelNorte,
+                 {{33501, 12, true}}, "VER NOTA"},
+        CasoNota{"corumelnorte_cert_cheio_brancos.txt", LayoutCertificadoSanitarioCorumelNorte,
+                 {{33501, 12, true}}, kBrancos},
+        CasoNota{"corumelnorte_cert_nada.txt", LayoutCertificadoSanitarioCorumelNorte, {},
+                 "VER NOTA"},
+        CasoNota{"valdrin_guia_2notas.txt", LayoutGuiaTransitoValdrin,
+                 {{33501, 15, true}, {33502, 2, false}}, ""},
+        CasoNota{"valdrin_guia_16.txt", LayoutGuiaTransitoValdrin, {{33501, 16, false}}, ""},
+        CasoNota{"valdrin_guia_13_memo.txt", LayoutGuiaTransitoValdrin, {{33501, 13, true}},
+                 "CARGA REFRIGERADA"},
+        CasoNota{"valdrin_guia_brancos.txt", LayoutGuiaTransitoValdrin, {{33501, 2, true}}, "   "},
+        CasoNota{"valdrin_guia_nada.txt", LayoutGuiaTransitoValdrin, {}, ""},
+        CasoNota{"valdrin_cert_2notas.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 2, true}, {33502, 1, true}}, "", SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_3_obs100.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 3, true}}, Repete("ABCDEFGHIJ", 100), SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_14_obs100.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 14, true}}, Repete("ABCDEFGHIJ", 100), SqlCertificadoValdrin, 0},
+        // The second order's longer observation goes on on a new form.
+        CasoNota{"valdrin_cert_obs_longa.txt", LayoutCertificadoSanitarioValdrin,
+                 {{33501, 1, true, "CARGA REFRIGERADA"},
+                  {33502, 14, true, Repete("0123456789", 1400)}},
+                 "", SqlCertificadoValdrin, 0},
+        CasoNota{"valdrin_cert_vazio.txt", LayoutCertificadoSanitarioValdrin, {}, "",
+                 SqlCertificadoValdrin, 0}),
+    [](const auto& info) {
+      std::string n = info.param.golden;
+      return n.substr(0, n.find('.'));
+    });
+
+std::string Em(const TPagina& p, int linha, int coluna);
+
+struct CasoGuiaCorumel {
+  const char* golden;
+  int linhas;
+  std::string memo;
+};
+
+class GoldenGuiaCorumel : public ::testing::TestWithParam<CasoGuiaCorumel> {};
+
+// The guide prints the rows of its own statement, which stays in the report
+// query; nothing is restaged.
+TEST_P(GoldenGuiaCorumel, PagesMatchThePositionTables) {
+  const CasoGuiaCorumel& c = GetParam();
+  ContextoMemoria ctx(LinhasClassicas(2));
+  ctx.linhasDoSql = LinhasClassicas(c.linhas);
+  ctx.memo = c.memo;
+  Imprime(LayoutGuiaTransitoCorumel(), ctx);
+  EXPECT_EQ(Dump(ctx), Golden(c.golden));
+  EXPECT_EQ(ctx.sqlRelatorio, std::vector<std::string>{SqlGuiaTransitoCorumel()});
+  EXPECT_EQ(ctx.gravacoes, 0);
+  EXPECT_TRUE(ctx.rel.Eof());
+  EXPECT_EQ(ctx.memo, c.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GoldenGuiaCorumel,
+    ::testing::Values(CasoGuiaCorumel{"corumel_guia_vazio.txt", 0, ""},
+                      CasoGuiaCorumel{"corumel_guia_15.txt", 15, ""},
+                      CasoGuiaCorumel{"corumel_guia_16.txt", 16, ""},
+                      CasoGuiaCorumel{"corumel_guia_20_obs100.txt", 20, Repete("ABCDEFGHIJ", 100)},
+                      CasoGuiaCorumel{"corumel_guia_15_bloco253.txt", 15, Repete("0123456789", 123)},
+                      CasoGuiaCorumel{"corumel_guia_14_obs1.txt", 14, " A "},
+                      CasoGuiaCorumel{"corumel_guia_0_obs100.txt", 0, Repete("ABCDEFGHIJ", 100)}),
+    [](const auto& info) {
+      std::string n = info.param.golden;
+      return n.substr(0, n.find('.'));
+    });
+
+// The guide's parties: a consignee edit replaces unless blank and prints as
+// typed; under Pradolim's sender the sender and shipper edits are not read,
+// while the transfer split still replaces them on the footer.
+TEST(Classico, CorumelGuidePartiesFromEditsOrPradolim) {
+  struct Caso {
+    const char* remetente;
+    bool desdobramento;
+    const char* edit;  // edit_consignatario
+    std::string consignatario31, remetente29, embarcador32;  // the footer's cells
+    size_t consultas;
+  } casos[] = {
+      {"FRIGORIFICO X", false, "   ", "MERCADO X", "REM EDIT", "EMB EDIT", 0},
+      {"FRIGORIFICO X", false, " CLIENTE ", " CLIENTE ", "REM EDIT", "EMB EDIT", 0},
+      {"PRADOLIM", false, "", "MERCADO X", "PRADOLIM S.A.", "FRIGORIFICO CORUMEL LTDA", 1},
+      {"PRADOLIM", true, "", "MERCADO X", "SPLIT REM", "SPLIT EMB", 1},
+  };
+  for (const Caso& c : casos) {
+    ContextoMemoria ctx(std::vector<Linha>{});
+    ctx.linhasDoSql = LinhasClassicas(1);
+    ctx.linhasDoSql[0]["REMETENTE"] = c.remetente;
+    ctx.edits["edit_consignatario"] = c.edit;
+    ctx.edits["edit_remetente"] = "REM EDIT";
+    ctx.edits["edit_embarcador"] = "EMB EDIT";
+    ctx.edits["edtRemetente"] = "SPLIT REM";
+    ctx.edits["edtEmbarcador"] = "SPLIT EMB";
+    ctx.desdobramento = c.desdobramento;
+    ctx.responde = [](const auto&) { return Variant("PRADOLIM S.A."); };
+    Imprime(LayoutGuiaTransitoCorumel(), ctx);
+    const TPagina& p = ctx.rd1.Paginas().at(0);
+    EXPECT_EQ(Em(p, 31, 84), c.consignatario31) << c.edit;
+    EXPECT_EQ(Em(p, 29, 84), c.remetente29) << c.remetente;
+    EXPECT_EQ(Em(p, 32, 86), c.embarcador32) << c.remetente;
+    EXPECT_EQ(ctx.consultas.size(), c.consultas);
+  }
+}
+
+// An invoice break names the invoice it closes in the general number
+// format, and its footer reads that invoice's last row: no footer carries
+// the next invoice's destination, seal or inspection number.
+TEST(Classico, InvoiceBreakFooterBelongsToTheClosedInvoice) {
+  for (auto* layout : {LayoutCertificadoSanitarioCorumelNorte, LayoutGuiaTransitoValdrin}) {
+    ContextoMemoria ctx(std::vector<Linha>{});
+    ctx.linhasDoSql = LinhasPorNota({{33501, 2, true}, {33502, 1, false}});
+    for (int i : {0, 1}) ctx.linhasDoSql[static_cast<size_t>(i)]["NOTAS"] = Variant(1234567.0);
+    Imprime(layout(), ctx);
+    const auto& paginas = ctx.rd1.Paginas();
+    ASSERT_EQ(paginas.size(), 2u);
+    std::string primeira;
+    for (const TCelula& cel : paginas[0].celulas) primeira += cel.texto + "|";
+    EXPECT_NE(primeira.find("|1234567|"), std::string::npos) << primeira;
+    EXPECT_EQ(primeira.find("33502"), std::string::npos) << primeira;
+    EXPECT_EQ(primeira.find("1.234.567"), std::string::npos) << primeira;
+  }
+}
+
+// The Valdrin guide fills a memo that holds any text with " X" pairs and
+// cuts it to ten shown lines, which a later print reads again unchanged; an
+// empty memo stays empty.
+TEST(Classico, ValdrinMemoFilledAndCutToTenLines) {
+  for (const std::string memo : {"CARGA REFRIGERADA", "   ", ""}) {
+    ContextoMemoria ctx(std::vector<Linha>{});
+    ctx.linhasDoSql = LinhasPorNota({{33501, 2, true}});
+    ctx.memo = memo;
+    Imprime(LayoutGuiaTransitoValdrin(), ctx);
+    if (memo.empty()) {
+      EXPECT_EQ(ctx.memo, "");
+      continue;
+    }
+    EXPECT_EQ(ctx.LinhasMemo(), 10) << memo;
+    EXPECT_EQ(ctx.memo.rfind(Trim(memo) + " X X", 0), 0u) << ctx.memo;
+    if (Trim(memo).empty()) continue;  // see CorumelNorteLeavesTheMemoPaddedAndCut
+    const std::string depois = ctx.memo;
+    const std::string pagina = Dump(ctx);
+    ContextoMemoria repete(std::vector<Linha>{});
+    repete.linhasDoSql = LinhasPorNota({{33501, 2, true}});
+    repete.memo = depois;
+    Imprime(LayoutGuiaTransitoValdrin(), repete);
+    EXPECT_EQ(repete.memo, depois);
+    EXPECT_EQ(Dump(repete), pagina);
+  }
+}
 
 // The manual-entry pair: item rows typed by hand, every footer value an edit.
 std::vector<Linha> LinhasAvulsas(int n) {
@@ -484,6 +735,38 @@ TEST(Classico, MemoCombinedWithTheOrdersObservation) {
   tr.memo = Repete("ABCDEFGHIJ", 80);
   Imprime(LayoutGuiaTransitoTrevalo(), tr);
   EXPECT_EQ(Coluna(tr.rd1.Paginas()[0], 12), std::vector<std::string>{" " + Repete("ABCDEFGHIJ", 72)});
+}
+
+// The guide leaves the memo padded with " X" pairs and cut to the lines it
+// printed; a second print of it gives the same document, and the words past
+// the eighth shown line are gone from the memo too.
+TEST(Classico, CorumelNorteLeavesTheMemoPaddedAndCut) {
+  struct Caso {
+    std::string memo;
+    std::string comeco;  // the memo's text after the call starts so
+  } casos[] = {{"  CARGA REFRIGERADA ", "CARGA REFRIGERADA X X"}, {"", " X X X"},
+               {kPalavras, "PALAVRA01 PALAVRA02"}};
+  for (const Caso& c : casos) {
+    ContextoMemoria ctx(LinhasClassicas(3));
+    ctx.memo = c.memo;
+    Imprime(LayoutGuiaTransitoCorumelNorte(), ctx);
+    const std::string primeira = Dump(ctx);
+    EXPECT_EQ(ctx.LinhasMemo(), 8) << c.memo;
+    EXPECT_EQ(ctx.memo.rfind(c.comeco, 0), 0u) << ctx.memo;
+    EXPECT_LE(Length(ctx.memo), 8 * 63 + 8);
+    EXPECT_EQ(ctx.memo.find("PALAVRA49"), std::string::npos);
+    EXPECT_EQ(ctx.memo.find("PALAVRA48") != std::string::npos, c.memo == kPalavras);
+
+    ContextoMemoria repete(LinhasClassicas(3));
+    repete.memo = ctx.memo;
+    Imprime(LayoutGuiaTransitoCorumelNorte(), repete);
+    // A memo without text: the trimmed pairs of the first print wrap a
+    // blank earlier the second time.
+    if (c.memo != kPalavras && !Trim(c.memo).empty()) {
+      EXPECT_EQ(Dump(repete), primeira) << c.memo;
+      EXPECT_EQ(repete.memo, ctx.memo);
+    }
+  }
 }
 
 TEST(Classico, PageSettingsStayAsTheLayoutSetsThem) {
