@@ -46,6 +46,8 @@
     orvex::ImprimeGuiaTransitoHalvorn, orvex::TF_CertificadoInspecao)                               \
   X(ex_impressao_guia_transito_kwz_alimentos, 6,                                                    \
     orvex::ImprimeGuiaTransitoKwzAlimentos, orvex::TF_CertificadoInspecao)                          \
+  X(ex_impressao_guia_transito_ismenta_feldora, 12,                                                 \
+    orvex::ImprimeGuiaTransitoIsmentaFeldora, orvex::TF_CertificadoInspecao)                        \
   X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
     orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
   X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \
