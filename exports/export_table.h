@@ -76,6 +76,8 @@ X(Ex_F_DigitacaoPedido, 4)  \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_certificado_sanitario_valdrin, 39, orvex::ImprimeCertificadoSanitarioValdrin,        \
     orvex::TF_CertificadoInspecao)                                                                   \
+  X(ex_impressao_guia_transito_ismenta_feldora, 12,                                                 \
+    orvex::ImprimeGuiaTransitoIsmentaFeldora, orvex::TF_CertificadoInspecao)                        \
   X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
     orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
   X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \

@@ -60,6 +60,15 @@ public:
     q.Close();
     q.Open();
   }
+  std::vector<std::string> SifsQSif() override {
+    db::Query& q = Exige(f_.Q_SIF, "Q_SIF");
+    std::vector<std::string> sifs;
+    q.First();
+    for (; !q.Eof(); q.Next()) sifs.push_back(q.FieldByName("SIF").AsString());
+    return sifs;
+  }
+  double SomaQuantidade() override { return f_.SomaQuantidade; }
+  double SomaPeso() override { return f_.SomaPeso; }
   Variant CalculoFaturamento() override { return RetornaConfiguracao("calculo_faturamento"); }
   void GravaUltimos(const std::string& consignatario, const std::string& destino,
                     double quantidade, double peso) override {
@@ -105,6 +114,9 @@ void ImprimeGuiaTransitoHalvorn(TF_CertificadoInspecao*& form) {
 }
 void ImprimeGuiaTransitoKwzAlimentos(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoKwzAlimentos(), form);
+}
+void ImprimeGuiaTransitoIsmentaFeldora(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoIsmentaFeldora(), form);
 }
 
 }  // namespace orvex

@@ -13,5 +13,6 @@ void ImprimeCertificadoSanitarioVentaro(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoVentaro(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoHalvorn(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoKwzAlimentos(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoIsmentaFeldora(TF_CertificadoInspecao*& form);
 
 }  // namespace orvex

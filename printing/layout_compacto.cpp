@@ -95,6 +95,11 @@ public:
                     s_.NumeroDocumento());
     }
     Itens();
+    if (l_.partes == TPartesObservacao::LinhasMemo) {
+      LinhasMemo();
+      Rodape();
+      return;
+    }
     Observacao();
     while (L_ < FimArea()) {
       rd_.ImpF(L_, g_->colunaObservacao, ReplicaCaractere(U'*', l_.largura), TFonte{TTipoFonte::comp17},
@@ -162,7 +167,8 @@ private:
       case TPartesObservacao::ComEspaco:
         texto = Trim(ctx_.TextoEdit("edObsGeral")) + " " + memo + " " + Trim(s_.TextoDBMemo());
         break;
-      case TPartesObservacao::SoMemo: texto = memo; break;
+      case TPartesObservacao::SoMemo:
+      case TPartesObservacao::LinhasMemo: texto = memo; break;
     }
     texto = RemoveQuebrasLinha(texto);
     if (!texto.empty()) texto = "OBS: " + texto;
@@ -175,12 +181,34 @@ private:
     }
   }
 
+  // The memo's shown lines, each led by six blanks at the label's column, so
+  // the label and the text share that line; free lines stay empty.
+  void LinhasMemo() {
+    const int n = ctx_.LinhasMemo();
+    const TFonte fonte{TTipoFonte::normal};
+    if (n > 0 || L_ < FimArea()) {
+      if (L_ >= FimArea()) Quebra(0);
+      if (L_ != g_->primeiraLinha) {
+        rd_.ImpF(L_, l_.colunaSeparador, ReplicaCaractere(U'*', l_.larguraSeparador), fonte, clNone);
+        ++L_;
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      if (L_ >= FimArea()) Quebra(0);
+      if (i == 0 || L_ == g_->primeiraLinha) rd_.ImpF(L_, g_->colunaObservacao, "OBS : ", fonte, clNone);
+      rd_.ImpF(L_, g_->colunaObservacao, "      " + ctx_.LinhaMemo(i), fonte, clNone);
+      ++L_;
+    }
+  }
+
   // Footer, "CONTINUA..." (on the line given, 0: where the footer left the
   // current line) and a new form with page totals at 0.
   void Quebra(int linhaContinua) {
     Rodape();
-    rd_.ImpF(linhaContinua > 0 ? linhaContinua : L_, g_->colunaContinua, "CONTINUA...",
-             TFonte{TTipoFonte::comp17}, clNone);
+    if (g_->colunaContinua > 0) {
+      rd_.ImpF(linhaContinua > 0 ? linhaContinua : L_, g_->colunaContinua, "CONTINUA...",
+               TFonte{TTipoFonte::comp17}, clNone);
+    }
     L_ = g_->primeiraLinha;
     rd_.Novapagina();
     quantidade_ = 0;
@@ -191,16 +219,53 @@ private:
     const bool move = l_.moveRodape == TMoveRodape::Sempre ||
                       (l_.moveRodape == TMoveRodape::ValorZero && comestivel_ == 0);
     if (move) ++L_;
+    if (l_.totaisDoContextoSobMetodo && MetodoC()) {
+      quantidade_ = s_.SomaQuantidade();
+      peso_ = s_.SomaPeso();
+    }
     const int desvio = l_.rodapeFixo ? 0 : L_ - g_->linhaRodape;
     for (const TCelulaCompacta& c : g_->rodape) {
       if (!Vale(c.condicoes)) continue;
       if (c.reabreSif) {
         s_.ReabreSif();
-        continue;
+      } else if (c.passoSif > 0) {
+        ListaSif(c, desvio);
+      } else if (c.parteObsCertificado > 0) {
+        ObservacaoCertificado(c, desvio);
+      } else {
+        Celula(c, desvio);
       }
-      Celula(c, desvio);
     }
     L_ += l_.avancoAposRodape;
+  }
+
+  bool MetodoC() {
+    const Variant m = s_.CalculoFaturamento();
+    return !m.IsNullOrEmpty() && m.AsString() == "METODO_C";
+  }
+
+  void ListaSif(const TCelulaCompacta& c, int desvio) {
+    s_.ReabreSif();
+    std::string antes;
+    for (const TParteTexto& p : c.valor.partes) antes += Parte(p);
+    int coluna = c.coluna;
+    for (const std::string& sif : s_.SifsQSif()) {
+      rd_.ImpF(c.linha + desvio, coluna, antes + sif, c.fonte, clNone);
+      coluna += c.passoSif;
+    }
+  }
+
+  void ObservacaoCertificado(const TCelulaCompacta& c, int desvio) {
+    constexpr int kParte = 82;
+    std::string texto = rel_.Texto("OBSERVACAO_CERTIFICADO");
+    for (int parte = 1; parte <= c.parteObsCertificado; ++parte) {
+      if (Trim(texto).empty()) return;
+      if (parte == c.parteObsCertificado) {
+        rd_.ImpF(c.linha + desvio, c.coluna, SubstituiQuebraLinha(Trim(Copy(texto, 1, kParte))), c.fonte,
+                 clNone);
+      }
+      texto = Copy(texto, kParte + 1, static_cast<int64_t>(Length(texto)));
+    }
   }
 
   bool Vale(const std::vector<TCondicaoCompactaItem>& condicoes) {
@@ -214,11 +279,7 @@ private:
         case TCondicaoCompacta::Diversos: v = ctx_.Diversos(); break;
         case TCondicaoCompacta::EditPreenchido: v = !ctx_.TextoEdit(c.arg).empty(); break;
         case TCondicaoCompacta::CampoPreenchido: v = !rel_.Texto(c.arg).empty(); break;
-        case TCondicaoCompacta::MetodoC: {
-          const Variant m = s_.CalculoFaturamento();
-          v = !m.IsNullOrEmpty() && m.AsString() == "METODO_C";
-          break;
-        }
+        case TCondicaoCompacta::MetodoC: v = MetodoC(); break;
       }
       if (c.negada ? v : !v) return false;
     }

@@ -43,6 +43,13 @@ struct TCelulaCompacta {
   TValorCelula valor;
   std::vector<TCondicaoCompactaItem> condicoes{};
   bool reabreSif = false;  // not a cell: Q_SIF is closed and opened again here
+  // Q_SIF reopened and one cell per row: the value's text, then the SIF,
+  // from `coluna` on, each next one `passoSif` columns further right.
+  int passoSif = 0;
+  // 1 or 2: that 82-character slice of the current row's
+  // OBSERVACAO_CERTIFICADO, trimmed, its line breaks replaced; printed
+  // when the text (and, for the second, the rest) is not blank.
+  int parteObsCertificado = 0;
 };
 
 struct TGeometriaCompacta {
@@ -52,7 +59,7 @@ struct TGeometriaCompacta {
   std::vector<TCelulaCompacta> rodape;
   int linhaRodape = 25;  // L as the footer's table gives it
   int colunaObservacao = 4;
-  int colunaContinua = 124;
+  int colunaContinua = 124;  // 0: no "CONTINUA..." at a form break
 };
 
 // Which geometry prints: the only one, by the edible check's value (1:
@@ -63,7 +70,9 @@ enum class TEscolhaGeometria : uint8_t { Fixa, PorValorComestivel, PorCampoComes
 enum class TMoveRodape : uint8_t { Nunca, Sempre, ValorZero };
 // The observation's parts: edObsGeral, Memo1, DBMemo1 joined as they are or
 // with a blank between them, or Memo1 alone.
-enum class TPartesObservacao : uint8_t { Juntas, ComEspaco, SoMemo };
+// LinhasMemo: in place of the observation and fill lines, a separator of
+// '*' and each shown line of Memo1 under an "OBS : " label.
+enum class TPartesObservacao : uint8_t { Juntas, ComEspaco, SoMemo, LinhasMemo };
 // Header consignee, sender and shipper: the first row's, or a typed edit
 // whose trimmed text is not empty (printed untrimmed).
 enum class TCabecalhoCompacto : uint8_t { PrimeiraLinha, EditsTrocam };
@@ -90,6 +99,12 @@ struct TLayoutCompacto {
   TLinhaContinua continuaItens = TLinhaContinua::LinhaAtual;
   // CheckBox1: a production and validity line under each item with one.
   bool linhaValidade = false;
+  // Under METODO_C the footer first takes its page totals from the print
+  // context's SomaQuantidade and SomaPeso.
+  bool totaisDoContextoSobMetodo = false;
+  // The memo lines' separator (LinhasMemo).
+  int colunaSeparador = 2;
+  int larguraSeparador = 76;
 };
 
 // What the compact layouts need of the print context besides what the
@@ -109,8 +124,11 @@ public:
   virtual bool ImprimeValidade() = 0;   // CheckBox1
   virtual std::string TextoDBMemo() = 0;
   virtual void ReabreSif() = 0;
+  virtual std::vector<std::string> SifsQSif() = 0;  // SIF of each row of the open Q_SIF
   virtual Variant CalculoFaturamento() = 0;  // RetornaConfiguracao("calculo_faturamento")
   // UltimoConsignatario, UltimoDestino, SomaQuantidade, SomaPeso.
+  virtual double SomaQuantidade() = 0;
+  virtual double SomaPeso() = 0;
   virtual void GravaUltimos(const std::string& consignatario, const std::string& destino,
                             double quantidade, double peso) = 0;
 };

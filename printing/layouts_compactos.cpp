@@ -234,7 +234,67 @@ TLayoutCompacto Ventaro(bool certificado) {
   return l;
 }
 
+// Q_SIF reopened and its SIFs on one line, each led by `antes`.
+TCelulaCompacta ListaSif(int linha, int coluna, const char* antes, Conds condicoes) {
+  TCelulaCompacta c = Cel(linha, coluna, V({Fixo(antes)}), std::move(condicoes));
+  c.passoSif = 5;
+  return c;
+}
+TCelulaCompacta ObservacaoCertificado(int linha, int coluna, int parte, Conds condicoes) {
+  TCelulaCompacta c = Cel(linha, coluna, {}, std::move(condicoes));
+  c.parteObsCertificado = parte;
+  return c;
+}
+
 }  // namespace
+
+const TLayoutCompacto& LayoutGuiaTransitoIsmentaFeldora() {
+  static const TLayoutCompacto layout = [] {
+    const TCondicaoCompactaItem metodo{K::MetodoC};
+    const TCondicaoCompactaItem outro{K::MetodoC, "", true};
+    const TCondicaoCompactaItem vias{K::Vias};
+    TLayoutCompacto l;
+    Celulas r;
+    Notas(r, 24, 20);
+    Serie(r, 24, 50);
+    PesoPagina(r, 24, 68);
+    r.push_back(Cel(24, 91, V({{O::VolumePagina, "", ",0.00"}}, 0, 9)));
+    Temperatura(r, 24, 107);
+    Embarque(r, 26, 21);
+    Desdobra(r, 26, 84, "edtRemetente", P(O::Remetente));
+    Marca(r, 27, 20);
+    Consignatario(r, 27, 85);
+    Origem(r, 28, 22, {metodo});
+    r.push_back(Cel(28, 28, V({Fixo("S.I.F.")}), {outro}));
+    r.push_back(ListaSif(28, 33, " ", {outro}));
+    r.push_back(ListaSif(28, 47, ",", {metodo}));
+    Desdobra(r, 28, 84, "edtEmbarcador", P(O::Embarcador));
+    r.push_back(Cel(29, 20, V({Campo("MEIO_TRANSPORTE")})));
+    Destino(r, 29, 79);
+    Lacre(r, 30, 83);
+    HoraLacre(r, 30, 31);
+    r.push_back(Cel(31, 55, V({P(O::Vias)}), {vias, metodo}));
+    r.push_back(Cel(31, 59, V({P(O::Vias)}), {vias, outro}));
+    r.push_back(ObservacaoCertificado(32, 10, 1, {metodo}));
+    r.push_back(ObservacaoCertificado(33, 10, 2, {metodo}));
+    r.push_back(Cel(34, 20, V({Campo("CIDADE")}, 0, 24), {metodo}, nor));
+    r.push_back(Cel(34, 70, V({P(O::Dia)}), {metodo}, nor));
+    r.push_back(Cel(34, 90, V({P(O::NomeMes)}), {metodo}, nor));
+    r.push_back(Cel(34, 115, V({P(O::Ano2)}), {metodo}, nor));
+    r.push_back(Cel(35, 40, V({Campo("CIDADE")}, 0, 24), {outro}, nor));
+    r.push_back(Cel(35, 81, V({P(O::Dia)}), {outro}, nor));
+    r.push_back(Cel(35, 91, V({P(O::NomeMes)}), {outro}, nor));
+    r.push_back(Cel(36, 120, V({P(O::Ano4)}), {outro}, nor));
+    l.principal = Geometria(11, 12, Itens(2, 68, 92, 108), std::move(r), 24, 6, 0);
+    l.rodapeFixo = true;
+    l.partes = TPartesObservacao::LinhasMemo;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.dataDigitada = true;
+    l.totaisDoContextoSobMetodo = true;
+    return l;
+  }();
+  return layout;
+}
 
 const TLayoutCompacto& LayoutCertificadoSanitarioTeslar() {
   static const TLayoutCompacto layout = [] {

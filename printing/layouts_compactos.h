@@ -12,5 +12,6 @@ const TLayoutCompacto& LayoutCertificadoSanitarioVentaro();
 const TLayoutCompacto& LayoutGuiaTransitoVentaro();
 const TLayoutCompacto& LayoutGuiaTransitoHalvorn();
 const TLayoutCompacto& LayoutGuiaTransitoKwzAlimentos();
+const TLayoutCompacto& LayoutGuiaTransitoIsmentaFeldora();
 
 }  // namespace orvex

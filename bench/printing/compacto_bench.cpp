@@ -33,6 +33,9 @@ public:
   bool ImprimeValidade() override { return false; }
   std::string TextoDBMemo() override { return ""; }
   void ReabreSif() override {}
+  std::vector<std::string> SifsQSif() override { return {}; }
+  double SomaQuantidade() override { return 0; }
+  double SomaPeso() override { return 0; }
   Variant CalculoFaturamento() override { return Variant::Null(); }
   void GravaUltimos(const std::string&, const std::string&, double, double) override {}
 };

@@ -244,7 +244,11 @@ std::vector<std::string> GradePagina(const TPagina& pagina) {
     std::vector<char32_t> cps = Utf8Decode(c.texto);
     size_t fim = static_cast<size_t>(c.coluna - 1) + cps.size();
     if (linha.size() < fim) linha.resize(fim, U' ');
-    std::copy(cps.begin(), cps.end(), linha.begin() + (c.coluna - 1));
+    // A blank leaves the character under it, as ink on paper does: a label
+    // and a blank-led text at the same column both show.
+    for (size_t k = 0; k < cps.size(); ++k) {
+      if (cps[k] != U' ') linha[static_cast<size_t>(c.coluna - 1) + k] = cps[k];
+    }
   }
   std::vector<std::string> out;
   out.reserve(grade.size());

@@ -169,7 +169,8 @@ struct TOpcoesDump {
 std::string DumpPaginas(const std::vector<TPagina>& paginas, TOpcoesDump opcoes = {});
 // The text grid of one page: one line per page line (at least the page's
 // lines, more when cells lie below), "NNN|" followed by the line's text with
-// trailing blanks removed; a later cell overwrites an earlier one.
+// trailing blanks removed; a later cell's characters overwrite an earlier
+// one's, but its blanks leave what lies under them.
 std::vector<std::string> GradePagina(const TPagina& pagina);
 
 // Epson ESC/P bytes of the pages: initialize, line spacing and page length,

@@ -125,7 +125,8 @@ TEST_F(CompactoNoHost, EveryCompactExportResolvesAndPrints) {
   for (const char* nome :
        {"ex_impressao_certificado_sanitario_teslar", "ex_ImpressaoGuiaTransitoTeslar",
         "ex_impressao_certificado_sanitario_halvorn", "ex_impressao_certificado_sanitario_kwz_alimentos",
-        "ex_impressao_guia_transito_halvorn", "ex_impressao_guia_transito_kwz_alimentos"}) {
+        "ex_impressao_guia_transito_halvorn", "ex_impressao_guia_transito_kwz_alimentos",
+        "ex_impressao_guia_transito_ismenta_feldora"}) {
     form_->Print(*library_, nome, 1);
     ASSERT_FALSE(form_->Pages().empty()) << nome;
     EXPECT_FALSE(form_->Pages().back().celulas.empty()) << nome;

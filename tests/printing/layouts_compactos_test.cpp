@@ -62,7 +62,11 @@ public:
   bool CampoComestivel() override { return comestivel; }
   bool ImprimeValidade() override { return validade; }
   std::string TextoDBMemo() override { return dbMemo; }
+  std::vector<std::string> sifs;
   void ReabreSif() override { ++reaberturasSif; }
+  std::vector<std::string> SifsQSif() override { return sifs; }
+  double SomaQuantidade() override { return somaQuantidade; }
+  double SomaPeso() override { return somaPeso; }
   Variant CalculoFaturamento() override {
     ++leiturasMetodo;
     return metodo;
@@ -105,6 +109,8 @@ struct CasoGolden {
   bool metodoC = false;
   std::string consignatario{};  // edit_consignatario
   std::string embarcador{};     // edit_embarcador
+  std::vector<std::string> sifs{};     // Q_SIF's rows
+  std::string obsCertificado{};        // every row's OBSERVACAO_CERTIFICADO
 };
 
 class GoldenCompacto : public ::testing::TestWithParam<CasoGolden> {};
@@ -121,13 +127,24 @@ TEST_P(GoldenCompacto, PagesMatchThePositionTables) {
   if (c.metodoC) e.s.metodo = Variant("METODO_C");
   e.ctx.edits["edit_consignatario"] = c.consignatario;
   e.ctx.edits["edit_embarcador"] = c.embarcador;
+  e.s.sifs = c.sifs;
   std::vector<Linha> linhas = Linhas(c.linhas);
+  for (Linha& l : linhas) l["OBSERVACAO_CERTIFICADO"] = Variant(c.obsCertificado);
   for (const auto& [i, v] : c.producao) linhas[static_cast<size_t>(i)]["producao_validade_produto"] = Variant(v);
   e.ctx.rel = teste::RelatorioMemoria(linhas);
   e.Roda(c.layout());
   EXPECT_EQ(e.Dump(), Golden(c.golden));
   EXPECT_EQ(e.ctx.chamadasDiversos, c.linhas);
   EXPECT_EQ(e.s.marcacoes.size(), 1u);
+}
+
+const std::string kMemoDuasLinhas = "MANTER REFRIGERADO\r\nTRANSPORTE EM CAMARA FRIA";
+
+// 200 characters, ten of each letter from A, so each slice shows its bounds.
+std::string Obs200() {
+  std::string s;
+  for (int k = 0; k < 200; ++k) s += static_cast<char>('A' + (k / 10) % 26);
+  return s;
 }
 
 std::map<int, std::string> Producoes() {
@@ -162,7 +179,29 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGolden{"halvorn_g_10_comestivel.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, true},
         CasoGolden{"halvorn_g_10.txt", LayoutGuiaTransitoHalvorn, 10, "", "", "", 1, false, false, {},
                    false, "", "TRANSPORTADORA T"},
-        CasoGolden{"kwz_g_13.txt", LayoutGuiaTransitoKwzAlimentos, 13, "", "", ""}));
+        CasoGolden{"kwz_g_13.txt", LayoutGuiaTransitoKwzAlimentos, 13, "", "", ""},
+        CasoGolden{"ismenta_13.txt", LayoutGuiaTransitoIsmentaFeldora, 13, "", "", ""},
+        CasoGolden{"ismenta_5.txt", LayoutGuiaTransitoIsmentaFeldora, 5, "", "", ""},
+        CasoGolden{"ismenta_12_memo.txt", LayoutGuiaTransitoIsmentaFeldora, 12, "", kMemoDuasLinhas, "", 1,
+                   false, false, {}, false, "", "", {"4318", "5046"}},
+        CasoGolden{"ismenta_12_memo_m.txt", LayoutGuiaTransitoIsmentaFeldora, 12, "", kMemoDuasLinhas, "",
+                   1, false, false, {}, true, "", "", {"4318", "5046"}},
+        CasoGolden{"ismenta_1_obs200_m.txt", LayoutGuiaTransitoIsmentaFeldora, 1, "", "", "", 1, false,
+                   false, {}, true, "", "", {}, Obs200()},
+        CasoGolden{"ismenta_1_obs200.txt", LayoutGuiaTransitoIsmentaFeldora, 1, "", "", "", 1, false,
+                   false, {}, false, "", "", {}, Obs200()}));
+
+// The memo-line observation: label and text share line 11 of the second
+// form, and the text grid shows both, as paper does.
+TEST(CompactoLinhasMemo, LabelAndLineShareTheLineOnTheGrid) {
+  Execucao e(12);
+  e.ctx.memo = kMemoDuasLinhas;
+  e.Roda(LayoutGuiaTransitoIsmentaFeldora());
+  ASSERT_EQ(e.ctx.rd1.Paginas().size(), 2u);
+  const std::vector<std::string> grade = GradePagina(e.ctx.rd1.Paginas()[1]);
+  EXPECT_EQ(grade[10], " 11|     OBS : MANTER REFRIGERADO");
+  EXPECT_EQ(grade[11], " 12|           TRANSPORTE EM CAMARA FRIA");
+}
 
 const TLayoutCompacto& (*const kComVerificacao[])() = {
     LayoutCertificadoSanitarioTeslar, LayoutGuiaTransitoTeslar, LayoutCertificadoSanitarioHalvorn,

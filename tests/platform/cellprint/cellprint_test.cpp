@@ -117,6 +117,20 @@ TEST(CellPrint, DumpOfAPage) {
   EXPECT_NE(erros[0].find("coluna 21"), std::string::npos);
 }
 
+// On the grid a later cell's blanks leave what lies under them, as on paper:
+// a label and a blank-led text at one column both show; characters still
+// overwrite.
+TEST(CellPrint, GridBlanksLeaveTheCharacterUnderThem) {
+  TRDprint rd = Pequeno(3, 30);
+  rd.ImpF(1, 6, "OBS : ", {TTipoFonte::normal});
+  rd.ImpF(1, 6, "      primeira linha", {TTipoFonte::normal});
+  rd.ImpF(2, 1, "ABCDE", {TTipoFonte::comp17});
+  rd.ImpF(2, 1, "z z  x", {TTipoFonte::comp17});  // the blanks keep B, D and E
+  rd.ImpF(3, 4, "   ", {TTipoFonte::comp17});     // blanks alone print nothing
+  EXPECT_EQ(GradePagina(rd.Paginas()[0]),
+            (std::vector<std::string>{"  1|     OBS : primeira linha", "  2|zBzDEx", "  3|"}));
+}
+
 TEST(CellPrint, NewPagesAndPropertiesOfThePageBeingPrinted) {
   TRDprint rd;
   TRDprint::ConfiguraEpson(rd);
