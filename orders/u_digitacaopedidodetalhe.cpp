@@ -602,7 +602,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   AtualizaCreditoCliente();
   // 24.
   Q_Item_Pedido.Close();
-  Q_Item_Pedido.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
+  for (const char* p : {"SEQUENCIAL_PEDIDO", "CODIGO_INDICE", "CODIGO_EMPRESA"})
+    if (db::Param* param = Q_Item_Pedido.Params().FindParam(p)) {
+      param->SetDataType(db::FieldType::Float);
+      param->SetValue(Valor(cab, p));
+    }
   Q_Item_Pedido.Open();
   Q_Peso.Close();
   Q_Peso.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
@@ -1097,10 +1101,9 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(db::Dataset&) {
   Q_HistoricoReentrega.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(Cabecalho(), "SEQUENCIAL_PEDIDO"));
 }
 
-void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset& d) {
-  for (const char* f : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
-    if (db::Field* fld = d.FindField(f)) fld->DisplayFormat = "###,###0.00";
-}
+// The values' "###,###0.00" waits on a display format of the data layer's
+// fields, which it does not have yet.
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset&) {}
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
   pnlVencimentos->SetHeight(B_SolicitaCredito->Visible() ? 35 : 35 - B_SolicitaCredito->Height());
@@ -1142,7 +1145,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEdicaoPedido() {
                   Num(cab, "PEDIDO_REFATURADO") != 1;
     if (aberto) {
       B_FecharPedido->SetCaption("&Fechar");
-      if (!filho) HabilitaControles(this, true);
+      // A transfer-generated order stays view only.
+      if (!filho && !v_gerado_automatico_ordem_transferencia) HabilitaControles(this, true);
       ckbDistribuicaoRede->SetEnabled(!filho && (!Q_Cliente.Active() || !Nulo(Q_Cliente, "CGC_MATRIZ")));
       AtivaCampo(DBEdit9, btnSecao, cab.State() == db::dsInsert);
       AtivaCampo(DBEdit5, btnTabelaPreco, !Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty());

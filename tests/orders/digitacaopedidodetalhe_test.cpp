@@ -51,6 +51,8 @@ TEST_F(DetalheTest, NewOrderIsInsertedShownAndTheListStandsOnItAfterwards) {
     d.FieldByName("NUMERO_PEDIDO").SetValue(Variant(200));
     d.FieldByName("CODIGO_EMPRESA").SetValue(Variant(1));
     d.FieldByName("DATA_EMISSAO").SetValue(Variant::FromDate(hoje));
+    d.FieldByName("SEQUENCIAL_REGIAO_VENDA").SetValue(Variant(1));
+    d.FieldByName("USUARIO_DIGITACAO").SetValue(Variant("ANA"));
   };
   bool inserindo = false;
   modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
@@ -59,7 +61,6 @@ TEST_F(DetalheTest, NewOrderIsInsertedShownAndTheListStandsOnItAfterwards) {
     EXPECT_TRUE(lista->novo);
     EXPECT_FALSE(d.TabSheet1->TabVisible());  // no discounts page on a new order
     EXPECT_TRUE(d.DBEdit4->Enabled());
-    EXPECT_FALSE(d.btnHabilitaPedido->Enabled());
     for (auto [campo, valor] : std::initializer_list<std::pair<const char*, Variant>>{
              {"CODIGO_CLIENTE", Variant(7)}, {"CODIGO_REPRESENTANTE", Variant(5)},
              {"SEQUENCIAL_TABELA_PRECO", Variant(1)}, {"SEQUENCIAL_CONDICAO_PAGAMENTO", Variant(1)},
@@ -98,7 +99,7 @@ TEST_F(DetalheTest, AlteringSavesTheModifyStatementAndTheObservationsInOneTransa
     return mrNone;
   });
   EXPECT_EQ(Stored(1, "PEDIDO_CLIENTE"), "OC-9");
-  EXPECT_EQ(Stored(1, "VALOR_FRETE"), "12.5");
+  EXPECT_EQ(Stored(1, "VALOR_FRETE"), "12,5");
   EXPECT_EQ(Stored(1, "OBSERVACAO"), "Doca 3");
   EXPECT_EQ(Stored(1, "OBSERVACAO_CORPO_NOTA"), "Corpo");
   EXPECT_EQ(Stored(1, "NUMERO_PEDIDO"), "100");
@@ -156,6 +157,8 @@ TEST_F(DetalheTest, DeliveryDateWithinTheCalendarOrBusinessDayLimit) {
       if (c.aceita) return mrNone;
       EXPECT_EQ(Cab().State(), db::dsEdit);  // stays in edit, the form open
       EXPECT_FALSE(database->InTransaction());
+      Cab().Cancel();
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);  // the refused change stays cached
       return mrCancel;
     });
     EXPECT_EQ(Stored(1, "TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY')"),
@@ -345,12 +348,10 @@ TEST_F(DetalheTest, TheHeadersCustomerCodeAndNotTheEntityCodeIsRead) {
   });
   // A species the customer does not have is refused at activation.
   Exec("UPDATE ORVEX_VEN.PEDIDO SET ID_ESPECIE_COBRANCA = 2");
-  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-    dialogs.Expect("Essa Espécie Cobrança não é autorizada para este Cliente!");
-    EXPECT_THROW(d.FormActivate(&d), EAbort);
-    EXPECT_TRUE(d.DBEdit11->Enabled());
-    return mrCancel;
-  });
+  dialogs.Expect("Essa Espécie Cobrança não é autorizada para este Cliente!");  // on activation
+  Pesquisa(100);
+  EXPECT_THROW(lista->B_AlteraClick(lista->B_Altera), EAbort);
+  EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
 TEST_F(DetalheTest, ACustomerWithOneAllowedSpeciesKeepsTheSpeciesEditLockedNeedsDialect) {

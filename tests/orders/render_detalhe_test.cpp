@@ -1,5 +1,7 @@
 // The detail form on a sample order rendered offscreen to PNG (in the build
 // folder) so that it can be looked at; checks the status text's colour.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QWidget>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/plsql/embedded_runner.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -23,10 +26,12 @@ TEST(OrderDetailRenderTest, ASampleOrderRendersWithItsStatusColour) {
   ScopedDialogService dialogScope{dialogs};
   ScriptedModals modals;
   ScopedModalRunner modalScope{modals};
+  db::plsql::RegisterEmbeddedBlockRunner();
   auto conn = erp::OpenErpDatabase();
-  erp::LoadSampleData(*conn);
   conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
   orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+  erp::LoadSampleData(*conn);  // dated by the clocks above
+  conn->SetUser("ORVEX", 1);    // the sample's operator
   erp::SetCurrentCompany(*conn, 1);
   db::Database database("DATA_BASE");
   database.AdoptConnection(conn);
@@ -34,6 +39,7 @@ TEST(OrderDetailRenderTest, ASampleOrderRendersWithItsStatusColour) {
   Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
 
   auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->SetClientSize(1180, 520);
   lista->Show();
   lista->B_LocalizaClick(lista->B_Localiza);
   ASSERT_GT(lista->view_Pedido->RecordCount(), 0);
@@ -57,7 +63,7 @@ TEST(OrderDetailRenderTest, ASampleOrderRendersWithItsStatusColour) {
   Application().OnException = nullptr;
   Application().FreeForms();
   orvex::SetClock(nullptr);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 

@@ -1,6 +1,8 @@
 // The demo sample's order list rendered offscreen to PNG (in the build
 // folder) so that it can be looked at; checks the rows are drawn in their
 // status colours.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QTreeView>
@@ -12,6 +14,7 @@
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/plsql/embedded_runner.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -42,10 +45,12 @@ int PixelsNear(const QImage& image, TColor color) {
 TEST(OrderListRenderTest, TheSampleListRendersInItsStatusColours) {
   ScriptedDialogs dialogs;
   ScopedDialogService dialogScope{dialogs};
+  db::plsql::RegisterEmbeddedBlockRunner();
   auto conn = erp::OpenErpDatabase();
-  erp::LoadSampleData(*conn);
   conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
   orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+  erp::LoadSampleData(*conn);  // dated by the clocks above
+  conn->SetUser("ORVEX", 1);    // the sample's operator
   erp::SetCurrentCompany(*conn, 1);
   db::Database database("DATA_BASE");
   database.AdoptConnection(conn);
