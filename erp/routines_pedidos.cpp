@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "erp/erp_database.h"
+#include "platform/base/datetime.h"
 
 namespace orvex::erp {
 
@@ -35,6 +36,31 @@ void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry) {
   // Negotiated units of a quantity: one per unit in the reference tables.
   registry.Register("ORVEX_VEN.PKG_ITEM_PRECO.CALCULA_FATOR", [](RoutineCall& c) {
     return c.args.size() > 2 && !c.args[2].IsNullOrEmpty() ? Value(c.args[2].AsFloat()) : Value(0);
+  });
+  // Every charge species is allowed with every payment condition in the
+  // reference tables.
+  registry.Register("ORVEX_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA",
+                    [](RoutineCall&) { return Value(1); });
+  // The customer's company name.
+  registry.Register("ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE", [](RoutineCall& c) {
+    if (c.args.empty() || c.args[0].IsNullOrEmpty()) return Value();
+    auto st = c.connection.Prepare("SELECT RAZAO_SOCIAL FROM ORVEX_FIN.CLIENTE WHERE CODIGO_CLIENTE = :C");
+    db::BindList binds{db::Bind{"C", c.args[0]}};
+    st->Execute(binds);
+    std::vector<Value> row;
+    Value nome = st->Fetch(row) && !row.empty() ? row[0] : Value();
+    st->Close();
+    return nome;
+  });
+  // A due date that falls on a Saturday or a Sunday moves to the Monday
+  // (the reference calendar has no holidays). Arguments: company, date.
+  registry.Register("ORVEX_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO", [](RoutineCall& c) {
+    if (c.args.size() < 2 || c.args[1].IsNullOrEmpty()) return Value();
+    TDateTime d = c.args[1].AsDateTime();
+    int dia = DayOfWeek(d);  // 1 Sunday .. 7 Saturday
+    if (dia == 7) d = IncDay(d, 2);
+    if (dia == 1) d = IncDay(d, 1);
+    return Value::FromDate(d);
   });
 }
 

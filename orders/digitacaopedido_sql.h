@@ -62,3 +62,10 @@ std::vector<std::string> SqlPedidosPendentes();
 std::vector<std::string> SqlPedidosEntregaFutura();
 
 }  // namespace orvex::pedidos
+
+namespace orvex::pedidos {
+// The detail form's status of one order (:SEQUENCIAL_PEDIDO): SITUACAO_PED,
+// SITUACAO_PEDIDO and CONDICAO_PEDIDO from the order, its items and its
+// company's parameters.
+std::vector<std::string> SqlBuscaSituacao();
+}  // namespace orvex::pedidos

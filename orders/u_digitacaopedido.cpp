@@ -5,6 +5,7 @@
 #include "forms/pesquisaglobal.h"
 #include "forms/relatorio_exportacao.h"
 #include "orders/digitacaopedido_sql.h"
+#include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
@@ -16,6 +17,10 @@ using namespace ui;
 using namespace pedidos;
 
 TF_DigitacaoPedido* F_DigitacaoPedido = nullptr;
+
+namespace {
+void AbreParametrosLista(TF_DigitacaoPedido& f);
+}  // namespace
 
 namespace {
 
@@ -417,7 +422,33 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   Linhas(Q_Funcionario.SQL(), {"SELECT /*PRG# 0263*/ PERMITE_LIBERAR_PRECO_VENDA",
                                   "  FROM ORVEX_RH.FUNCIONARIO", " WHERE USERNAME = USER"});
 
+  Q_Observacoes.Name = "Q_Observacoes";
+  Linhas(Q_Observacoes.SQL(),
+      {"SELECT /*PRG# 0263*/ SEQUENCIAL_PEDIDO, OBSERVACAO, OBSERVACAO_NOTA, OBSERVACAO_CORPO_NOTA,",
+       "       OBSERVACAO_CERTIFICADO, OBSERVACAO_FRETE, OBSERVACAO_PEDIDO, OBSERVACAO_NOTA_REMESSA",
+       "  FROM ORVEX_VEN.PEDIDO",
+       " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+       "UNION ALL",
+       "SELECT :SEQUENCIAL_PEDIDO, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+       "  FROM DUAL",
+       " WHERE NOT EXISTS (SELECT 1 FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)"});
+  Linhas(UPD_Observacoes.ModifySQL(),
+      {"UPDATE /*PRG# 0263*/ ORVEX_VEN.PEDIDO",
+       "   SET OBSERVACAO = :OBSERVACAO, OBSERVACAO_NOTA = :OBSERVACAO_NOTA,",
+       "       OBSERVACAO_CORPO_NOTA = :OBSERVACAO_CORPO_NOTA, OBSERVACAO_CERTIFICADO = :OBSERVACAO_CERTIFICADO,",
+       "       OBSERVACAO_FRETE = :OBSERVACAO_FRETE, OBSERVACAO_PEDIDO = :OBSERVACAO_PEDIDO,",
+       "       OBSERVACAO_NOTA_REMESSA = :OBSERVACAO_NOTA_REMESSA",
+       " WHERE SEQUENCIAL_PEDIDO = :OLD_SEQUENCIAL_PEDIDO"});
+  Q_Observacoes.SetCachedUpdates(true);
+  Q_Observacoes.SetUpdateObject(&UPD_Observacoes);
+  DS_Observacoes.SetDataSet(&Q_Observacoes);
+  Q_Observacoes.AfterPost = [this](db::Dataset& d) { Q_ObservacoesAfterPost(d); };
+
   MainTable.AfterScroll = [this](db::Dataset& d) { MainTableAfterScroll(d); };
+  MainTable.BeforeEdit = [this](db::Dataset& d) { MainTableBeforeEdit(d); };
+  MainTable.AfterCancel = [this](db::Dataset& d) { MainTableAfterCancel(d); };
+  MainTable.BeforeDelete = [this](db::Dataset& d) { MainTableBeforeDelete(d); };
+  Altera1->OnClick = [this](TObject* s) { Altera1Click(s); };
   MainTable.OnNewRecord = [this](db::Dataset& d) { MainTableNewRecord(d); };
 
   // Handlers.
@@ -867,12 +898,159 @@ void TF_DigitacaoPedido::view_PedidoSELECIONAPropertiesEditValueChanged(TObject*
 }
 
 void TF_DigitacaoPedido::MainTableAfterPost(db::Dataset& dataset) {
-  TF_EntryGrid5::MainTableAfterPost(dataset);
-  // A tick is no change of the order: kept out of the cached updates, the
-  // next save of any order does not write the ticked rows back over what
-  // others changed since.
-  if (vSelecao && somenteMarcas_) MainTable.CommitUpdates();
+  if (vSelecao) {
+    // A tick is no change of the order: kept out of the cached updates, the
+    // next save of any order does not write the ticked rows back over what
+    // others changed since.
+    if (somenteMarcas_) MainTable.CommitUpdates();
+  } else {
+    TF_EntryGrid5::MainTableAfterPost(dataset);
+    TF_DigitacaoPedidoDetalhe* detalhe = F_DigitacaoPedidoDetalhe;
+    if (detalhe) {
+      detalhe->DBEdit5->SetEnabled(false);
+      detalhe->DBEdit5->SetColor(clBtnFace);
+      detalhe->btnTabelaPreco->SetEnabled(false);
+      if (detalhe->CheckBox1->Checked()) {
+        VerificaDataEntrega();
+      } else {
+        for (TWinControl* c : std::initializer_list<TWinControl*>{detalhe->DBEdit1, detalhe->dbEquipeVenda,
+                                                                   detalhe->Panel_AgenteCliente, detalhe->PageControl1}) {
+          try {
+            c->SetFocus();
+            break;
+          } catch (...) {
+            // The next one takes the focus.
+          }
+        }
+      }
+    }
+  }
   vSelecao = false;
+  vValidouDuplicidadePedido = false;
+}
+
+void TF_DigitacaoPedido::VerificaDataEntrega() {
+  AbreParametrosLista(*this);
+  int dias = Q_Parametros.FieldByName("DIAS_MAXIMO_ENTREGA").AsInteger();
+  bool uteis = Q_Parametros.FieldByName("TIPO_DIAS_MAXIMO_ENTREGA").AsString() == "U";
+  TDateTime emissao = MainTable.FieldByName("DATA_EMISSAO").AsDateTime();
+  TDateTime limite = emissao;
+  if (!uteis) {
+    limite = emissao + dias;
+  } else {
+    db::Query q("Data_Base");
+    q.SQL().Add("select orvex_fin.pkg_financeiro.vencimento_prorrogado(:codigo_empresa, :data) data from dual");
+    for (int i = 0; i < dias; ++i) {
+      q.Close();
+      q.ParamByName("codigo_empresa").SetValue(MainTable.FieldByName("CODIGO_EMPRESA").Value());
+      q.ParamByName("data").SetValue(Variant::FromDate(limite + 1));
+      q.Open();
+      limite = q.Fields(0).AsDateTime();
+    }
+  }
+  TDateTime entrega = MainTable.FieldByName("DATA_ENTREGA").AsDateTime();
+  if (DateOf(entrega) <= DateOf(limite) && DateOf(entrega) >= DateOf(emissao)) return;
+  MessageDlg("Data de Entrega ultrapassou o limite permitido de " + std::to_string(dias) + " dias" +
+                 (uteis ? " úteis" : "") + "! Verificar o Parametro \"Dias Máximo Entrega\" nos cadastro de "
+                 "Parametro Comercial!",
+             MsgDlgType::Error, mbOK);
+  Abort();
+}
+
+void TF_DigitacaoPedido::MainTableBeforeEdit(db::Dataset&) { vSelecao = false; }
+
+void TF_DigitacaoPedido::MainTableAfterCancel(db::Dataset&) {
+  if (Q_Observacoes.Active()) Q_Observacoes.Cancel();
+}
+
+void TF_DigitacaoPedido::Q_ObservacoesAfterPost(db::Dataset&) { Q_Observacoes.ApplyUpdates(); }
+
+void TF_DigitacaoPedido::MainTableBeforeDelete(db::Dataset&) {
+  db::Query q("Data_Base");
+  Linhas(q.SQL(), {" delete from orvex_mat.inutilizacao_nfe ", "       where sequencial_pedido = :sequencial_pedido "});
+  q.ParamByName("sequencial_pedido").SetValue(MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value());
+  q.ExecSQL();
+}
+
+// ------------------------------------------------------- new, alter order
+
+namespace {
+// The detail form of one action: released afterwards, also on failure.
+struct DetalheDaAcao {
+  TF_DigitacaoPedidoDetalhe* form;
+  explicit DetalheDaAcao(TF_DigitacaoPedido* lista) {
+    form = new TF_DigitacaoPedidoDetalhe(lista);
+    F_DigitacaoPedidoDetalhe = form;
+    form->AfterConstruction();
+    form->realiza_consulta = 1;
+    form->btnHabilitaPedido->SetEnabled(false);
+  }
+  ~DetalheDaAcao() {
+    if (F_DigitacaoPedidoDetalhe == form) F_DigitacaoPedidoDetalhe = nullptr;
+    ui::Free(form);
+  }
+};
+}  // namespace
+
+void TF_DigitacaoPedido::RefazPesquisa() {
+  Variant chave = MainTable.Active() && !MainTable.IsEmpty() ? MainTable.FieldByName("SEQUENCIAL_PEDIDO").Value()
+                                                              : Variant::Null();
+  ChamadaTelaDetalhe = true;
+  try {
+    B_Localiza->Click();
+  } catch (...) {
+    ChamadaTelaDetalhe = false;
+    throw;
+  }
+  ChamadaTelaDetalhe = false;
+  if (!chave.IsNull()) MainTable.Locate("sequencial_pedido", chave);
+}
+
+void TF_DigitacaoPedido::B_NovoClick(TObject*) {
+  DetalheDaAcao detalhe(this);
+  novo = true;
+  altera = false;
+  detalhe.form->NovoRegistro(MainTable);
+  RefazPesquisa();
+}
+
+void TF_DigitacaoPedido::B_AlteraClick(TObject*) {
+  Q_VerificaPermissao.Close();
+  Q_VerificaPermissao.ParamByName("USUARIO").SetValue(Variant(RetornaUsuario()));
+  Q_VerificaPermissao.Open();
+  DetalheDaAcao detalhe(this);
+  auto abre = [&] {
+    altera = true;
+    novo = false;
+    detalhe.form->AlteraRegistro(MainTable);
+  };
+  bool expedido = MainTable.FieldByName("CONDICAO_PEDIDO").AsString() == "EXPEDIDO" ||
+                  MainTable.FieldByName("MODO_EMBARQUE").AsFloat() > 0;
+  if (expedido) {
+    if (Q_VerificaPermissao.FieldByName("ALTERAR_PEDIDOS").AsInteger() != 1) {
+      MessageDlg("ATENÇÃO! Usuário sem permissão para alterar pedido Expedido! Verifique as permissões do "
+                 "funcionário!",
+                 MsgDlgType::Warning, mbOK);
+      B_Altera->SetEnabled(false);
+    } else {
+      abre();
+    }
+  } else if (MainTable.FieldByName("CATG_NECESSITA_APROVACAO").AsString() == "S" &&
+             MainTable.FieldByName("SITUACAO").AsString() == "A" &&
+             MainTable.FieldByName("SITUACAO_PED").AsString() == "Aprovado" &&
+             Q_VerificaPermissao.FieldByName("ALTERA_PEDIDO_APROVADO").AsInteger() != 1) {
+    MessageDlg("ATENÇÃO! Usuário sem permissão para alterar pedido Aprovado! Verifique as permissões do "
+               "funcionário!",
+               MsgDlgType::Warning, mbOK);
+    B_Altera->SetEnabled(false);
+  } else {
+    abre();
+  }
+  RefazPesquisa();
+}
+
+void TF_DigitacaoPedido::Altera1Click(TObject*) {
+  if (B_Altera->Enabled()) B_Altera->Click();
 }
 
 void TF_DigitacaoPedido::MainTableAfterScroll(db::Dataset&) {
@@ -937,7 +1115,7 @@ void TF_DigitacaoPedido::b_RetrairClick(TObject*) { grd_Pedido->FullCollapse(); 
 // ---------------------------------------------------------------- warnings
 
 namespace {
-void AbreParametros(TF_DigitacaoPedido& f) {
+void AbreParametrosLista(TF_DigitacaoPedido& f) {
   if (f.Q_Parametros.Active()) return;
   f.Q_Parametros.ParamByName("CODIGO_EMPRESA").SetValue(f.Q_Empresa.FieldByName("CODIGO_EMPRESA").Value());
   f.Q_Parametros.Open();
@@ -945,7 +1123,7 @@ void AbreParametros(TF_DigitacaoPedido& f) {
 }  // namespace
 
 void TF_DigitacaoPedido::verificaPedidoPedentes() {
-  AbreParametros(*this);
+  AbreParametrosLista(*this);
   if (Q_Parametros.FieldByName("EMITIR_ALERTA_PEDIDO_PENDENTE").AsInteger() != 1) return;
   db::Query q("Data_Base");
   Linhas(q.SQL(), SqlPedidosPendentes());
@@ -961,7 +1139,7 @@ void TF_DigitacaoPedido::verificaPedidoPedentes() {
 }
 
 void TF_DigitacaoPedido::verificaPedidoEntregaFutura() {
-  AbreParametros(*this);
+  AbreParametrosLista(*this);
   if (Q_Parametros.FieldByName("EMITIR_ALERT_PEDIDO_DT_FUTURA").AsInteger() != 1) return;
   db::Query q("Data_Base");
   Linhas(q.SQL(), SqlPedidosEntregaFutura());

@@ -73,6 +73,10 @@ public:
   db::Query Q_Parametros{"Data_Base"};
   db::Query Q_VerificaPermissao{"Data_Base"};
   db::Query Q_Funcionario{"Data_Base"};
+  // The order's observation texts, edited by the detail form.
+  db::Query Q_Observacoes{"Data_Base"};
+  db::UpdateSQL UPD_Observacoes;
+  db::DataSource DS_Observacoes;
 
   // Members other forms read.
   std::string vFiltro_digitacao_pedido;
@@ -106,6 +110,15 @@ public:
   void FormShow(ui::TObject* sender) override;
   void FormDestroy(ui::TObject* sender) override;
   void B_LocalizaClick(ui::TObject* sender) override;
+  // New and alter order through the detail form; afterwards the list is
+  // searched again and stands on the order.
+  void B_NovoClick(ui::TObject* sender) override;
+  void B_AlteraClick(ui::TObject* sender) override;
+  virtual void Altera1Click(ui::TObject* sender);
+  virtual void MainTableBeforeEdit(db::Dataset& dataset);
+  virtual void MainTableAfterCancel(db::Dataset& dataset);
+  virtual void MainTableBeforeDelete(db::Dataset& dataset);
+  virtual void Q_ObservacoesAfterPost(db::Dataset& dataset);
   void MainTableAfterOpen(db::Dataset& dataset) override;
   void MainTableAfterPost(db::Dataset& dataset) override;
   virtual void ComboEmpresaCloseUp(ui::TObject* sender);
@@ -149,6 +162,9 @@ public:
   std::array<ui::TcxCheckBox*, 4> ProductionBoxes() const;
 
 private:
+  void RefazPesquisa();
+  // The delivery date within the company's limit after the emission date.
+  void VerificaDataEntrega();
   enum class Marca { Um, Zero, Inverte };
   void MarcaLinhas(Marca marca);
   void HabilitaPeriodoSituacao(bool habilita);

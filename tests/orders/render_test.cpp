@@ -1,6 +1,8 @@
 // The demo sample's order list rendered offscreen to PNG (in the build
-// folder) so that it can be looked at; checks the rows are drawn in their
-// status colours.
+// folder) so that it can be looked at, and the detail form on one of its
+// orders; checks the rows and the status text are drawn in their colours.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QTreeView>
@@ -8,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <gtest/gtest.h>
-
 #include "erp/erp_database.h"
 #include "orders/u_digitacaopedido.h"
+#include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/plsql/embedded_runner.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -41,40 +43,79 @@ int PixelsNear(const QImage& image, TColor color) {
   return n;
 }
 
-TEST(OrderListRenderTest, TheSampleListRendersInItsStatusColours) {
+// The embedded ERP with the demo sample, dated Monday 16/03/2026.
+struct AmostraTest : ::testing::Test {
   ScriptedDialogs dialogs;
   ScopedDialogService dialogScope{dialogs};
-  auto conn = erp::OpenErpDatabase();
-  conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
-  erp::LoadSampleData(*conn);
-  orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
-  erp::SetCurrentCompany(*conn, 1);
-  db::Database database("DATA_BASE");
-  database.AdoptConnection(conn);
+  ScriptedModals modals;
+  ScopedModalRunner modalScope{modals};
+  std::shared_ptr<db::embedded::EmbeddedConnection> conn;
+  std::unique_ptr<db::Database> database;
   std::vector<std::string> errors;
-  Application().OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  void SetUp() override {
+    db::plsql::RegisterEmbeddedBlockRunner();
+    conn = erp::OpenErpDatabase();
+    conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+    orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
+    erp::LoadSampleData(*conn);  // dated by the clocks above
+    conn->SetUser("ORVEX", 1);    // the sample's operator
+    erp::SetCurrentCompany(*conn, 1);
+    database = std::make_unique<db::Database>("DATA_BASE");
+    database->AdoptConnection(conn);
+    Application().OnException = [this](TObject*, const std::exception& e) { errors.push_back(e.what()); };
+  }
+  void TearDown() override {
+    Application().OnException = nullptr;
+    Application().FreeForms();
+    orvex::SetClock(nullptr);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_EQ(modals.Pending(), 0u);
+  }
+};
 
+// Grabs a form's widget and saves it as the named PNG.
+QImage Grava(TForm& form, const std::string& nome) {
+  QWidget* w = form.Widget();
+  w->show();
+  Application().ProcessMessages();
+  QImage image = w->grab().toImage();
+  image.save(QString::fromStdString((OutDir() / nome).string()));
+  return image;
+}
+
+TEST_F(AmostraTest, TheSampleListRendersInItsStatusColours) {
   auto* lista = Application().CreateForm(F_DigitacaoPedido);
   lista->SetClientSize(1180, 520);
   lista->Show();
   lista->B_LocalizaClick(lista->B_Localiza);
   ASSERT_EQ(lista->view_Pedido->RecordCount(), 6);
   lista->grd_Pedido->Expand(2);
-  QWidget* w = lista->Widget();
-  w->show();
-  Application().ProcessMessages();
-  QImage image = w->grab().toImage();
-  image.save(QString::fromStdString((OutDir() / "orders_lista_pedidos.png").string()));
+  QImage image = Grava(*lista, "orders_lista_pedidos.png");
   EXPECT_EQ(image.width(), 1180);
   // Pending orders in light blue, incomplete ones in red, the focused row's band.
   EXPECT_GT(PixelsNear(image, 16748574), 20);
   EXPECT_GT(PixelsNear(image, clRed), 20);
   EXPECT_GT(PixelsNear(image, 6956042), 200);
   EXPECT_EQ(lista->view_Pedido->FooterText(0), "6 Pedidos");
-  Application().OnException = nullptr;
-  Application().FreeForms();
-  orvex::SetClock(nullptr);
-  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+// The detail form on the sample's pending order, with its status colour.
+TEST_F(AmostraTest, ASampleOrderRendersInTheDetailForm) {
+  auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->Show();
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SITUACAO_PED", Variant("Pendente")));
+  int cor = -1;
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    cor = static_cast<TF_DigitacaoPedidoDetalhe&>(f).txtSituacaoPedido->Color();
+    QImage image = Grava(f, "orders_detalhe_pedido.png");
+    EXPECT_EQ(image.width(), 1000);
+    EXPECT_GT(PixelsNear(image, 0xFF901E), 200);  // the status text's background
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+  EXPECT_EQ(cor, 0xFF901E);
 }
 
 }  // namespace
