@@ -354,14 +354,7 @@ TEST_F(DetalheTest, TheHeadersCustomerCodeAndNotTheEntityCodeIsRead) {
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
-TEST_F(DetalheTest, ACustomerWithOneAllowedSpeciesKeepsTheSpeciesEditLockedNeedsDialect) {
-  try {
-    db::Query probe("Data_Base");
-    probe.SQL().Add("SELECT COUNT(DISTINCT(X)) OVER () N FROM (SELECT 1 X FROM DUAL)");
-    probe.Open();
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << "COUNT(DISTINCT) OVER () waits on the dialect: " << e.what();
-  }
+TEST_F(DetalheTest, ACustomerWithOneAllowedSpeciesKeepsTheSpeciesEditLocked) {
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     EXPECT_EQ(d.especie_pagamento_cliente, 1);
