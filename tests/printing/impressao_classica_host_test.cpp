@@ -100,7 +100,8 @@ TEST_F(ClassicoNoHost, NullBillingDateIsTodays) {
   EXPECT_EQ(Em(form_->Pages()[0], 34, 66), FormatDateTime("DD", Date()));
 }
 
-// A database error reaches the host; the memo holds the user's text again.
+// A database error reaches the host as a failed print; the memo holds the
+// user's text again.
 TEST_F(ClassicoNoHost, BillingDateErrorReachesTheHostAndTheMemoComesBack) {
   db::embedded::ScopedRoutine faturamento(
       "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [](db::embedded::RoutineCall&) -> Variant {
@@ -110,9 +111,9 @@ TEST_F(ClassicoNoHost, BillingDateErrorReachesTheHostAndTheMemoComesBack) {
       "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'MANTER REFRIGERADO' WHERE SEQUENCIAL_PEDIDO = 9001");
   ui::TMemo& memo = *form_->Form().Memo1;
   memo.SetText("OBSERVACAO DO USUARIO ");
-  EXPECT_ANY_THROW(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1));
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1), ORVEX_FAILED);
   EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO ");
-  EXPECT_ANY_THROW(form_->Print(*library_, "ex_impressao_guia_transito_lusvera", 1));
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_lusvera", 1), ORVEX_FAILED);
   EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO");
 }
 

@@ -107,7 +107,7 @@ TEST_F(CompactoNoHost, TeslarCertificateMarksEveryLotUnderTheCompanysSif) {
 TEST_F(CompactoNoHost, OrdersWithoutInvoicedProductsAbort) {
   database_->ExecuteDirect("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO) VALUES (9100, 1600, 1, 'A', 1)");
   host::StageLoading(*database_, {9100});
-  EXPECT_ANY_THROW(form_->Print(*library_, "ex_impressao_certificado_sanitario_halvorn", 5));
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_certificado_sanitario_halvorn", 5), ORVEX_ABORTED);
   EXPECT_TRUE(form_->Pages().empty() || form_->Pages()[0].celulas.empty());
   for (const std::string& l : Lotes()) EXPECT_NE(l.find(":-:0"), std::string::npos) << l;
 }
@@ -116,7 +116,7 @@ TEST_F(CompactoNoHost, OrdersWithoutInvoicedProductsAbort) {
 TEST_F(CompactoNoHost, HostsRollbackUndoesTheMarking) {
   host::StageLoading(*database_, {9001});
   form_->Form().Q_SIF = nullptr;  // the guide's footer reopens it
-  EXPECT_ANY_THROW(form_->Print(*library_, "ex_ImpressaoGuiaTransitoTeslar", 9));
+  EXPECT_EQ(form_->Print(*library_, "ex_ImpressaoGuiaTransitoTeslar", 9), ORVEX_FAILED);
   for (const std::string& l : Lotes()) EXPECT_NE(l.find(":-:0"), std::string::npos) << l;
 }
 
