@@ -1,6 +1,8 @@
 // The demo sample's order list rendered offscreen to PNG (in the build
 // folder) so that it can be looked at; checks the rows are drawn in their
 // status colours.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QTreeView>
