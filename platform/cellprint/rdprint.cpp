@@ -230,6 +230,49 @@ void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
   ImpF(linha, coluna, texto, TFonte{}, clNone);
 }
 
+void TRDprint::LinhaH(int linha, int colunaInicial, int colunaFinal) {
+  ExigeAberto();
+  if (colunaInicial > colunaFinal) std::swap(colunaInicial, colunaFinal);
+  if (linha < 1 || linha > MaxLinha || colunaInicial < 1 || colunaFinal > colunas_) {
+    if (OnErro) {
+      OnErro("Posição inválida: linha " + std::to_string(linha) + ", colunas " +
+             std::to_string(colunaInicial) + " a " + std::to_string(colunaFinal) + " (página de " +
+             std::to_string(colunas_) + " colunas)");
+    }
+    return;
+  }
+  relatorio_->paginas.back().linhasH.push_back({linha, colunaInicial, colunaFinal});
+}
+
+namespace {
+TRDprint::TSaida& SaidaImprimirPadrao() {
+  static TRDprint::TSaida s;
+  return s;
+}
+TRDprint::TSaida& SaidaVisualizarPadrao() {
+  static TRDprint::TSaida s;
+  return s;
+}
+}  // namespace
+
+void TRDprint::SetSaidasPadrao(TSaida imprimir, TSaida visualizar) {
+  SaidaImprimirPadrao() = std::move(imprimir);
+  SaidaVisualizarPadrao() = std::move(visualizar);
+}
+
+void TRDprint::AbrirTrabalho() { Abrir(); }
+
+void TRDprint::FecharTrabalho() {
+  Fechar();
+  const TSaida& saida = Preview ? (OnVisualizar ? OnVisualizar : SaidaVisualizarPadrao())
+                                : (OnImprimir ? OnImprimir : SaidaImprimirPadrao());
+  if (!saida) {
+    throw Exception(Preview ? "Não há visualização de impressão disponível"
+                            : "Não há impressora configurada para \"" + Titulo + "\"");
+  }
+  saida(*this);
+}
+
 void TRDprint::Novapagina() {
   ExigeAberto();
   relatorio_->paginas.push_back(NovaPaginaVazia());
@@ -238,7 +281,14 @@ void TRDprint::Novapagina() {
 std::vector<std::string> GradePagina(const TPagina& pagina) {
   int ultima = pagina.linhas;
   for (const TCelula& c : pagina.celulas) ultima = std::max(ultima, c.linha);
+  for (const TLinhaH& r : pagina.linhasH) ultima = std::max(ultima, r.linha);
   std::vector<std::vector<char32_t>> grade(static_cast<size_t>(std::max(ultima, 0)));
+  // A rule shows as dashes; a text placed on it covers it.
+  for (const TLinhaH& r : pagina.linhasH) {
+    std::vector<char32_t>& linha = grade[static_cast<size_t>(r.linha - 1)];
+    if (linha.size() < static_cast<size_t>(r.colunaFinal)) linha.resize(static_cast<size_t>(r.colunaFinal), U' ');
+    std::fill(linha.begin() + (r.colunaInicial - 1), linha.begin() + r.colunaFinal, U'-');
+  }
   for (const TCelula& c : pagina.celulas) {
     std::vector<char32_t>& linha = grade[static_cast<size_t>(c.linha - 1)];
     std::vector<char32_t> cps = Utf8Decode(c.texto);
@@ -277,6 +327,12 @@ std::string DumpPaginas(const std::vector<TPagina>& paginas, TOpcoesDump opcoes)
     }
     out << "cells:\n";
     for (const TCelula& c : p.celulas) out << DescreveCelula(c) << "\n";
+    if (!p.linhasH.empty()) {
+      out << "rules:\n";
+      for (const TLinhaH& r : p.linhasH) {
+        out << "(" << r.linha << ", " << r.colunaInicial << "-" << r.colunaFinal << ")\n";
+      }
+    }
     if (!p.recusadas.empty()) {
       out << "refused:\n";
       for (const TCelula& c : p.recusadas) out << DescreveCelula(c) << "\n";
@@ -321,7 +377,16 @@ std::string GeraEscP(const std::vector<TPagina>& paginas, const TPerfilEpson& pe
     const double cpi = CaracteresPorPolegada(p.tamanhoPadrao);
     int ultima = 0;
     for (const TCelula& c : p.celulas) ultima = std::max(ultima, c.linha);
+    for (const TLinhaH& r : p.linhasH) ultima = std::max(ultima, r.linha);
     for (int linha = 1; linha <= ultima; ++linha) {
+      // A dot-matrix printer draws a rule as dashes at its columns.
+      for (const TLinhaH& r : p.linhasH) {
+        if (r.linha != linha) continue;
+        int pos = static_cast<int>(std::lround((r.colunaInicial - 1) * 60.0 / cpi));
+        out += Bytes({27, 36, pos & 0xFF, (pos >> 8) & 0xFF});
+        out += padrao;
+        out += std::string(static_cast<size_t>(r.colunaFinal - r.colunaInicial + 1), '-');
+      }
       for (const TCelula& c : p.celulas) {
         if (c.linha != linha) continue;
         // Absolute horizontal position (ESC $ nL nH) in 1/60 inch of the

@@ -78,6 +78,13 @@ struct TCelula {
 
 // One page: its geometry when it was printed and the cells in placement
 // order. Refused cells are not printed; they are kept only to be reported.
+// A horizontal rule on one line from one column to another (inclusive).
+struct TLinhaH {
+  int linha = 0;
+  int colunaInicial = 0;
+  int colunaFinal = 0;
+};
+
 struct TPagina {
   int linhas = 0;
   int colunas = 0;
@@ -85,6 +92,7 @@ struct TPagina {
   TFonteTamanho tamanhoPadrao = TFonteTamanho::S17cpp;
   std::vector<TCelula> celulas;
   std::vector<TCelula> recusadas;
+  std::vector<TLinhaH> linhasH;
 };
 
 // The one open report of the print pack: its pages, whichever component
@@ -141,8 +149,28 @@ public:
   void ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor cor = clNone);
   // Same in the component's standard font (the empty font set).
   void Imp(int linha, int coluna, const std::string& texto);
+  // A horizontal rule on a line of the current page, between two columns
+  // of the page (inclusive; the order of the two does not matter).
+  void LinhaH(int linha, int colunaInicial, int colunaFinal);
   // End the current page and start a new one.
   void Novapagina();
+
+  // Print job: the component sends its pages itself when the job closes,
+  // to the printer or to its preview. Title names the job in the print
+  // queue; the preview caption is the window's title.
+  std::string Titulo;
+  std::string CaptionSetup;
+  bool Preview = false;
+  using TSaida = std::function<void(const TRDprint&)>;
+  // Where a closed job goes; when unassigned, the process-wide outputs
+  // (SetSaidasPadrao) are used.
+  TSaida OnImprimir;
+  TSaida OnVisualizar;
+  static void SetSaidasPadrao(TSaida imprimir, TSaida visualizar);
+  void AbrirTrabalho();
+  // Closes the report and prints or previews it (Preview). Raises
+  // Exception when no output is installed for the job's kind.
+  void FecharTrabalho();
 
   const std::vector<TPagina>& Paginas() const { return relatorio_->paginas; }
 

@@ -68,6 +68,10 @@ void DesenhaPagina(QPainter& painter, const TPagina& pagina, const QRectF& alvo)
   painter.save();
   painter.fillRect(QRectF(alvo.topLeft(), papel * porPolegada), Qt::white);
   painter.setPen(Qt::black);
+  for (const TLinhaH& r : pagina.linhasH) {
+    const double y = y0 + (r.linha - 1) * linha + linha * 0.5;
+    painter.drawLine(QPointF(x0 + (r.colunaInicial - 1) * celula, y), QPointF(x0 + r.colunaFinal * celula, y));
+  }
   for (const TCelula& c : pagina.celulas) {
     const double passo = PassoFonte(c.fonte, pagina.tamanhoPadrao);
     const double avanco = porPolegada / passo;

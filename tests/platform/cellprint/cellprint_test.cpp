@@ -353,5 +353,74 @@ TEST(CellPrint, PreviewPagesThroughTheReport) {
   EXPECT_FALSE(shot.isNull());
 }
 
+// A rule shows as dashes under later text in the grid, is listed in the
+// dump, goes to the dot-matrix printer as dashes at its columns and is drawn
+// on the page printer's page.
+TEST(CellPrint, HorizontalRuleOnEveryOutput) {
+  App();
+  TRDprint rd = Pequeno(4, 10);
+  std::vector<std::string> erros;
+  rd.OnErro = [&](const std::string& m) { erros.push_back(m); };
+  rd.LinhaH(2, 8, 3);  // columns in either order
+  rd.Imp(2, 5, "ab");
+  rd.LinhaH(3, 1, 11);  // past the last column: refused
+  EXPECT_EQ(erros.size(), 1u);
+  EXPECT_EQ(DumpPaginas(rd.Paginas()),
+            "page 1 of 1: 4 lines, 10 columns\n"
+            "grid:\n"
+            "  1|\n"
+            "  2|  --ab--\n"
+            "  3|\n"
+            "  4|\n"
+            "cells:\n"
+            "2 5 [] \"ab\"\n"
+            "rules:\n"
+            "(2, 3-8)\n");
+  // 17 cpi: column 3 is 2/17 in = 7/60 (rounded).
+  EXPECT_NE(GeraEscP(rd).find(B({27, 36, 7, 0, 27, 80, 27, 15}) + "------"), std::string::npos);
+
+  const TPagina& p = rd.Paginas()[0];
+  QSizeF pol = TamanhoPaginaPolegadas(p);
+  QImage img(static_cast<int>(pol.width() * 200), static_cast<int>(pol.height() * 200), QImage::Format_RGB32);
+  {
+    QPainter painter(&img);
+    DesenhaPagina(painter, p, QRectF(0, 0, img.width(), img.height()));
+  }
+  EXPECT_GT(Tinta(img, p, 2, 3, 1), 0);
+  EXPECT_GT(Tinta(img, p, 2, 8, 1), 0);
+  EXPECT_EQ(Tinta(img, p, 2, 1, 2), 0);
+  EXPECT_EQ(Tinta(img, p, 2, 10, 1), 0);
+}
+
+// A closed job goes to the printer or to the preview by its preview flag;
+// the component's own outputs win over the process-wide ones, and with none
+// the close says so instead of losing the pages silently.
+TEST(CellPrint, PrintJobGoesWhereItsPreviewFlagSays) {
+  std::vector<std::string> saidas;
+  TRDprint rd;
+  rd.Titulo = "Impressão de Pedidos";
+  rd.AbrirTrabalho();
+  rd.Imp(1, 1, "x");
+  EXPECT_THROW(rd.FecharTrabalho(), Exception);
+  EXPECT_FALSE(rd.Aberto());
+
+  TRDprint::SetSaidasPadrao([&](const TRDprint& r) { saidas.push_back("impressora " + r.Titulo); },
+                            [&](const TRDprint& r) { saidas.push_back("tela " + r.Titulo); });
+  for (bool preview : {false, true}) {
+    rd.Preview = preview;
+    rd.AbrirTrabalho();
+    rd.Imp(1, 1, "x");
+    rd.FecharTrabalho();
+  }
+  rd.OnImprimir = [&](const TRDprint& r) { saidas.push_back("própria " + std::to_string(r.Paginas().size())); };
+  rd.Preview = false;
+  rd.AbrirTrabalho();
+  rd.Novapagina();
+  rd.FecharTrabalho();
+  TRDprint::SetSaidasPadrao(nullptr, nullptr);
+  EXPECT_EQ(saidas, (std::vector<std::string>{"impressora Impressão de Pedidos", "tela Impressão de Pedidos",
+                                              "própria 2"}));
+}
+
 }  // namespace
 }  // namespace orvex

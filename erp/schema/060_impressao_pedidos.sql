@@ -1,0 +1,6 @@
+-- What the order print form reads beyond the order list: the product's code,
+-- classification and gross weight, the customer's phone.
+ALTER TABLE ORVEX_VEN.PRODUTO ADD CODIGO_PRODUTO NUMBER(10);
+ALTER TABLE ORVEX_VEN.PRODUTO ADD TIPO_CLASSIFICACAO VARCHAR2(5);
+ALTER TABLE ORVEX_VEN.PRODUTO ADD PESO_BRUTO NUMBER(15,4);
+ALTER TABLE ORVEX_VEN.ENTIDADE ADD FONE VARCHAR2(20);
