@@ -87,8 +87,3 @@ CREATE TABLE ORVEX_VEN.BOLETIM_OCORRENCIA_DEV (
   OPERACAO                  CHAR(1),
   DATA                      DATE
 );
-
--- The card-payment integration of a charge species (the checkout reads both;
--- the credit panel's payment state follows them).
-ALTER TABLE ORVEX_FIN.ESPECIE_COBRANCA ADD TIPO_INTEGRACAO_API NUMBER(2);
-ALTER TABLE ORVEX_FIN.ESPECIE_COBRANCA ADD ID_INTEGRACAO_API NUMBER(10);

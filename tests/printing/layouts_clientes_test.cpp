@@ -384,8 +384,10 @@ TEST(LayoutsClientes, BelmiraInedibleTemperatureUnderTheSender) {
   const TPagina& p = ex.rd.Paginas()[0];
   EXPECT_EQ(Em(p, 39, 120), "-18 GRAUS");
   EXPECT_EQ(Em(p, 39, 106), "FRIGORIFICO BELMIRA LTDA");
+  // On the grid, as on paper, the sender's blank at column 125 leaves the
+  // temperature's "R" under it.
   const std::string linha39 = GradePagina(p).at(38);
-  EXPECT_EQ(linha39.substr(4 + 105), "FRIGORIFICO BELMIRA LTDA");
+  EXPECT_EQ(linha39.substr(4 + 105), "FRIGORIFICO BELMIRARLTDA");
 }
 
 // The memo as typed: its trailing line break stays in the observation and
