@@ -1,6 +1,7 @@
 // The classic layouts run on the host's certificate form: its report query,
 // edits, memo and print components, and the shared connection.
 #include "printing/impressao_classica.h"
+#include "printing/membro_form.h"
 
 #include <map>
 
@@ -20,13 +21,6 @@ namespace orvex {
 
 namespace {
 
-constexpr const char* kBanco = "Data_Base";
-
-template <typename T>
-T& Exige(T* membro, const char* nome) {
-  if (!membro) throw Exception(std::string("O formulário de impressão não tem ") + nome);
-  return *membro;
-}
 
 // What both host forms give alike: their item rows, edits by name and memo.
 class ContextoEdits : public IContextoClassico {

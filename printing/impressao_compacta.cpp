@@ -2,6 +2,7 @@
 // engine reads of it, plus the staged orders' check and marking on the
 // shared connection, the running fields and Q_SIF.
 #include "printing/impressao_compacta.h"
+#include "printing/membro_form.h"
 
 #include "core/u_orvex_db.h"
 #include "platform/base/exception.h"
@@ -17,13 +18,6 @@ namespace orvex {
 
 namespace {
 
-constexpr const char* kBanco = "Data_Base";
-
-template <typename T>
-T& Exige(T* membro, const char* nome) {
-  if (!membro) throw Exception(std::string("O formulário de impressão não tem ") + nome);
-  return *membro;
-}
 
 class ServicosCompactosForm : public IServicosCompactos {
 public:
