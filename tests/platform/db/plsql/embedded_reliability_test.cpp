@@ -14,13 +14,13 @@
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/plsql/embedded_runner.h"
 #include "tests/platform/db/plsql/small_disk.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvex::db::embedded {
 namespace {
 
 using namespace ::testing;
 using orvex::testing::SmallDisk;
-namespace fs = std::filesystem;
 
 int64_t Exec(EmbeddedConnection& c, const std::string& sql) {
   auto st = c.Prepare(sql);
@@ -52,24 +52,6 @@ std::string Failure(EmbeddedConnection& c, const std::string& sql, BindList bind
   }
   return "(no error)";
 }
-
-class TempFolder {
-public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "orvex-reliability-XXXXXX").string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data())) dir_ = name.data();
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path operator/(const std::string& name) const { return dir_ / name; }
-
-private:
-  fs::path dir_;
-};
 
 class EmbeddedReliability : public ::testing::Test {
 protected:
@@ -193,7 +175,7 @@ class Locks : public EmbeddedReliability {
 protected:
   void SetUp() override {
     EmbeddedReliability::SetUp();
-    options.path = (folder / "locks.db").string();
+    options.path = folder.File("locks.db");
     options.schemas = {"ORVEX"};
     options.busyTimeoutMs = 700;
     conn = std::make_unique<EmbeddedConnection>(options);
@@ -207,7 +189,7 @@ protected:
       other.Commit();
     });
   }
-  TempFolder folder;
+  orvex::testing::TempFolder folder{"locks"};
   EmbeddedOptions options;
   std::unique_ptr<EmbeddedConnection> conn;
 };
