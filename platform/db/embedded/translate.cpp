@@ -1907,7 +1907,7 @@ Toks RewriteRownum(const Toks& in) {
       else if (t[sel].t == T::RParen) --d;
       else if (d == 0 && t[sel].Is("SELECT")) break;
     }
-    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(k > 0 && t[b].Is("ALL") ? b + 1 : b),
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(k > 0 && b < e && t[b].Is("ALL") ? b + 1 : b),
                t.begin() + static_cast<std::ptrdiff_t>(sel));
     if (sel == e) continue;
     Toks done = RownumBlock(Toks(t.begin() + static_cast<std::ptrdiff_t>(sel), t.begin() + static_cast<std::ptrdiff_t>(e)),

@@ -94,6 +94,9 @@ TEST_F(DialectConstructsTest, RownumAsOracleNumbersRows) {
   EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido where rownum <= :n order by 1", {{"n", Variant(2)}}),
             "1;2 : ftInteger");
   EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido where rownum = :n", {{"n", Variant(1)}}), "1 : ftFloat");
+  // A set operator with nothing after it is a syntax error, not a read past
+  // the statement's end.
+  EXPECT_EQ(Rows("select 1 from dual where rownum = 1 union").rfind("ORA-", 0), 0u);
 }
 
 // COUNT(DISTINCT) over a window and arithmetic on window results.
