@@ -191,6 +191,11 @@ private:
       }
       const Token& n = Next();
       if (n.kind != TokenKind::Number) Fail("expected a length for " + name);
+      // Oracle's longest declared text is 32767; a length of more digits than
+      // any int holds is refused here rather than overflowing.
+      if (n.text.size() > 5 || n.text.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(n.text) > 32767)
+        Fail("PLS-00215: String length constraints must be in range (1 .. 32767)");
       d.length = std::stoi(n.text);
       if (!AcceptWord("BYTE")) AcceptWord("CHAR");
       ExpectSymbol(")");

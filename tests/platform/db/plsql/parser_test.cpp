@@ -133,6 +133,19 @@ TEST(PlsqlParser, OperatorPrecedence) {
   EXPECT_EQ(andE.args[1]->args[0]->kind, ExprKind::IsNull);
 }
 
+// A declared length past 32767, or past what a number holds, is refused.
+TEST(PlsqlParser, DeclaredLengthsStayInRange) {
+  EXPECT_NO_THROW(Parse("DECLARE v VARCHAR2(32767); BEGIN NULL; END;"));
+  for (const char* length : {"32768", "77777777777777777777777"}) {
+    try {
+      Parse(std::string("DECLARE v VARCHAR2(") + length + "); BEGIN NULL; END;");
+      ADD_FAILURE() << length << ": parsed";
+    } catch (const PlsqlError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("PLS-00215")) << length;
+    }
+  }
+}
+
 TEST(PlsqlParser, DeclarationTypes) {
   auto p = Parse(
       "DECLARE A VARCHAR2(10 CHAR); B NUMBER; C NUMBER(10); D NUMBER(12,2); E PLS_INTEGER := 0;"
