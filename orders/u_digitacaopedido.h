@@ -105,6 +105,10 @@ public:
   // Shown rows whose tick reads "1" (the print action's count).
   int QuantidadeSelecionados() const;
 
+  // Load-list checks the load-list forms call (list actions).
+  virtual bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
+  virtual bool validaClienteInadimplenteRomaneio(double codigoEmpresa, double codigoCliente);
+
   // Handlers.
   void FormCreate(ui::TObject* sender) override;
   void FormShow(ui::TObject* sender) override;

@@ -166,6 +166,16 @@ public:
   virtual std::string RetornaEquipeVendaUsuario(double) { return {}; }
   virtual void Q_Item_PedidoAfterScroll(db::Dataset&) {}
 
+  // Credit tests and decimal routines the header save, the item save and the
+  // cut recovery call (credit and prices).
+  virtual bool UltrapassouLimiteCredito(bool atualizaItem, double valorPendente);
+  virtual bool UltrapassouLimitePedido(double valorPendente);
+  virtual bool UltrapassouLimiteDia(double valorPendente);
+  static double ArredondaCasas(unsigned char casas, double valor);
+  static double TruncaCasas(unsigned char casas, double valor);
+  // The price-table lookup text: "L" for the header, "P" for the item dialog.
+  virtual std::string alimentaSqlTabelaPreco(const std::string& tipo);
+
   // Handlers.
   void FormCreate(ui::TObject* sender) override;
   void FormShow(ui::TObject* sender) override;
