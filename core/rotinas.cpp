@@ -28,11 +28,15 @@ std::string RemoveEspacosEsquerda(const std::string& texto) {
 }
 
 std::string RemoveEspacos(const std::string& texto) {
-  return RemoveEspacosEsquerda(RemoveEspacosDireita(texto));
+  size_t b = 0, e = texto.size();
+  while (e > 0 && texto[e - 1] == ' ') --e;
+  while (b < e && texto[b] == ' ') ++b;
+  return texto.substr(b, e - b);
 }
 
 std::string ReplicaCaractere(char32_t caractere, int quantidade) {
   if (quantidade <= 0) return {};
+  if (caractere < 0x80) return std::string(static_cast<size_t>(quantidade), static_cast<char>(caractere));
   std::string one = Utf8Encode(caractere);
   std::string out;
   out.reserve(one.size() * static_cast<size_t>(quantidade));
@@ -49,7 +53,14 @@ std::string ReplicaTexto(const std::string& texto, int quantidade) {
 std::string AlinhaDireita(const std::string& texto, int largura) {
   // The padding counts the untrimmed text: the printed forms rely on it.
   const int pad = largura - static_cast<int>(Length(texto));
-  return ReplicaCaractere(U' ', pad) + RemoveEspacos(texto);
+  size_t b = 0, e = texto.size();
+  while (e > 0 && texto[e - 1] == ' ') --e;
+  while (b < e && texto[b] == ' ') ++b;
+  std::string out;
+  out.reserve((pad > 0 ? static_cast<size_t>(pad) : 0) + (e - b));
+  if (pad > 0) out.append(static_cast<size_t>(pad), ' ');
+  out.append(texto, b, e - b);
+  return out;
 }
 
 std::string NomeMes(uint8_t mes) {

@@ -1,6 +1,9 @@
 #include "platform/base/format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstring>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,43 +31,64 @@ std::string TrimBlanks(const std::string& s) {
 // places, taken from its 15-significant-digit form. Returns integer and
 // fraction digit strings.
 void DecimalDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
+  // to_chars gives the same correctly rounded digits as printf's "%.14e",
+  // several times faster: masks format every figure of a printed page.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  // buf: d.dddddddddddddde[+-]xx
-  std::string mant;
-  mant += buf[0];
-  int i = 2;
-  while (buf[i] != 'e') mant += buf[i++];
-  int exp10 = std::atoi(buf + i + 1);
-  // digits `mant` represent mant[0].mant[1..] * 10^exp10
-  // place the point: number of integer digits = exp10 + 1
-  std::string digits = mant;
-  int pointPos = exp10 + 1;  // digits before the point
-  if (pointPos <= 0) {
-    digits = std::string(static_cast<size_t>(-pointPos), '0') + digits;
-    pointPos = 0;
-  } else if (static_cast<size_t>(pointPos) > digits.size()) {
-    digits += std::string(static_cast<size_t>(pointPos) - digits.size(), '0');
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+  // buf: d.dddddddddddddde[+-]xx (or inf/nan)
+  const char* e = std::find(buf, r.ptr, 'e');
+  if (e == r.ptr) {
+    intPart.assign(buf, r.ptr);
+    fracPart.assign(static_cast<size_t>(decimals > 0 ? decimals : 0), '0');
+    return;
   }
-  // keep pointPos + decimals digits, rounding on the next one
-  size_t keep = static_cast<size_t>(pointPos + decimals);
-  if (digits.size() < keep + 1) digits += std::string(keep + 1 - digits.size(), '0');
-  bool roundUp = digits[keep] >= '5';
-  digits.resize(keep);
+  int exp10 = 0;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, r.ptr, exp10);
+  // digits: buf[0] and buf[2..e), read as d.ddd... * 10^exp10; worked on
+  // the stack when they fit (every figure a form prints).
+  int pointPos = exp10 + 1;  // digits before the point
+  const size_t zeros = pointPos <= 0 ? static_cast<size_t>(-pointPos) : 0;
+  if (pointPos <= 0) pointPos = 0;
+  const size_t mantissa = static_cast<size_t>(e - buf) - 1;
+  const size_t keep = static_cast<size_t>(pointPos + decimals);
+  const size_t needed = std::max(zeros + mantissa, keep + 1) + 1;
+  char local[128];
+  std::string heap;
+  char* all = local;
+  if (needed > sizeof local) {
+    heap.resize(needed);
+    all = heap.data();
+  }
+  // One spare position in front for a carry into a new digit.
+  char* d = all + 1;
+  size_t n = 0;
+  std::memset(d, '0', zeros);
+  n = zeros;
+  d[n++] = buf[0];
+  std::memcpy(d + n, buf + 2, mantissa - 1);
+  n += mantissa - 1;
+  if (n < keep + 1) {
+    std::memset(d + n, '0', keep + 1 - n);
+    n = keep + 1;
+  }
+  const bool roundUp = d[keep] >= '5';
+  n = keep;
   if (roundUp) {
-    int k = static_cast<int>(keep) - 1;
-    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-    if (k >= 0)
-      ++digits[static_cast<size_t>(k)];
-    else {
-      digits.insert(digits.begin(), '1');
+    size_t k = keep;
+    while (k > 0 && d[k - 1] == '9') d[--k] = '0';
+    if (k > 0) {
+      ++d[k - 1];
+    } else {
+      *--d = '1';
+      ++n;
       ++pointPos;
     }
   }
-  intPart = digits.substr(0, static_cast<size_t>(pointPos));
-  fracPart = digits.substr(static_cast<size_t>(pointPos));
-  size_t nz = intPart.find_first_not_of('0');
-  intPart = nz == std::string::npos ? std::string() : intPart.substr(nz);
+  const size_t point = static_cast<size_t>(pointPos);
+  fracPart.assign(d + point, n - point);
+  size_t nz = 0;
+  while (nz < point && d[nz] == '0') ++nz;
+  intPart.assign(d + nz, point - nz);
 }
 
 std::vector<std::string> SplitSections(const std::string& mask) {
@@ -117,14 +141,16 @@ std::string FormatSection(const std::string& sec, double value, bool withSign) {
   if (thousands && intDigits.size() > 3) {
     std::string g;
     size_t n = intDigits.size();
+    g.reserve(n + n / 3);
     for (size_t i = 0; i < n; ++i) {
       g += intDigits[i];
       size_t rest = n - i - 1;
       if (rest && rest % 3 == 0) g += fs.ThousandSeparator;
     }
-    intDigits = g;
+    intDigits.swap(g);
   }
   std::string out;
+  out.reserve(sec.size() + intDigits.size() + fracDigits.size() + 2);
   if (withSign) out += '-';
   if (!anyPH) {
     // A mask without placeholders is all literal.
@@ -251,7 +277,10 @@ std::string FloatToStr(double value) {
 }
 
 std::string FormatFloat(const std::string& mask, double value) {
-  std::vector<std::string> secs = SplitSections(mask);
+  // Most masks have one section: no need to split them for every figure.
+  const bool umaSecao = mask.find(';') == std::string::npos;
+  std::vector<std::string> secs = umaSecao ? std::vector<std::string>{} : SplitSections(mask);
+  const std::string& primeira = umaSecao ? mask : secs[0];
   // Value as the chosen section will round it; a value that rounds to zero
   // is shown without sign (and in the zero section when there is one).
   auto roundsToZero = [&](const std::string& sec) {
@@ -268,12 +297,12 @@ std::string FormatFloat(const std::string& mask, double value) {
     DecimalDigits(value, decPH, ip, fp);
     return ip.empty() && fp.find_first_not_of('0') == std::string::npos;
   };
-  if (secs.size() >= 3 && !secs[2].empty() && roundsToZero(secs[0])) return FormatSection(secs[2], 0, false);
+  if (secs.size() >= 3 && !secs[2].empty() && roundsToZero(primeira)) return FormatSection(secs[2], 0, false);
   if (value < 0) {
     if (secs.size() >= 2 && !secs[1].empty()) return FormatSection(secs[1], -value, false);
-    return FormatSection(secs[0], -value, !roundsToZero(secs[0]));
+    return FormatSection(primeira, -value, !roundsToZero(primeira));
   }
-  return FormatSection(secs[0], value, false);
+  return FormatSection(primeira, value, false);
 }
 
 std::string FormatDateTime(const std::string& format, TDateTime value) {

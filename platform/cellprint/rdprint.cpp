@@ -196,6 +196,8 @@ TPagina TRDprint::NovaPaginaVazia() const {
   p.colunas = colunas_;
   p.lpp = lpp_;
   p.tamanhoPadrao = tamanhoPadrao_;
+  // A form's page holds a few dozen cells: grown once, not cell by cell.
+  p.celulas.reserve(64);
   return p;
 }
 
@@ -211,9 +213,13 @@ void TRDprint::ExigeAberto() const {
   if (!Aberto()) throw Exception("Relatório não foi aberto");
 }
 
-void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor) {
+void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor cor) {
+  ImpF(linha, coluna, std::string(texto), fonte, cor);
+}
+
+void TRDprint::ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TColor) {
   ExigeAberto();
-  TCelula cel{linha, coluna, fonte, texto};
+  TCelula cel{linha, coluna, fonte, std::move(texto)};
   TPagina& pagina = relatorio_->paginas.back();
   if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
     pagina.recusadas.push_back(cel);

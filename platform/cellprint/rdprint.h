@@ -147,6 +147,7 @@ public:
   // component's, whichever started the page); the text may
   // run past the last column and the line past the page length.
   void ImpF(int linha, int coluna, const std::string& texto, TFonte fonte, TColor cor = clNone);
+  void ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TColor cor = clNone);
   // Same in the component's standard font (the empty font set).
   void Imp(int linha, int coluna, const std::string& texto);
   // A horizontal rule on a line of the current page, between two columns
