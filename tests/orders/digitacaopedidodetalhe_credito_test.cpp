@@ -54,8 +54,9 @@ struct CreditoTest : PedidosDb {
     lista->Word_Search->SetText(std::to_string(numero));
     lista->B_LocalizaClick(lista->B_Localiza);
     ASSERT_EQ(lista->MainTable.RecordCount(), 1);
-    modals.Expect("F_DigitacaoPedidoDetalhe", [passo](TForm& f) {
+    modals.Expect("F_DigitacaoPedidoDetalhe", [this, passo](TForm& f) {
       passo(static_cast<TF_DigitacaoPedidoDetalhe&>(f));
+      if (Cab().State() == db::dsEdit) Cab().Cancel();  // leaves without saving
       return mrCancel;
     });
     lista->B_AlteraClick(lista->B_Altera);
