@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/u_orvex_db.h"
+#include "orders/detalhe_campos.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/datetime.h"
@@ -15,24 +16,10 @@
 namespace orvex {
 
 using namespace ui;
+using namespace detalhe;
 
 namespace {
 
-Variant Valor(db::Dataset& d, const std::string& campo) {
-  db::Field* f = d.Active() ? d.FindField(campo) : nullptr;
-  return f ? f->Value() : Variant::Null();
-}
-double Num(const Variant& v) { return v.IsNull() || v.AsString().empty() ? 0.0 : v.AsFloat(); }
-double Num(db::Dataset& d, const std::string& campo) { return Num(Valor(d, campo)); }
-std::string Txt(db::Dataset& d, const std::string& campo) {
-  Variant v = Valor(d, campo);
-  return v.IsNull() ? std::string() : v.AsString();
-}
-
-void Linhas(StringList& sql, const std::vector<std::string>& lines) {
-  sql.Clear();
-  for (const auto& l : lines) sql.Add(l);
-}
 
 constexpr const char* kInscricao =
     "UPPER(TRIM(REPLACE(REPLACE(REPLACE(C.INSCRICAO_ESTADUAL, '.', ''), '-', ''), '/', ''))) INSCRICAO_ESTADUAL,";

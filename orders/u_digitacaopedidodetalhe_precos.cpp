@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/u_orvex_db.h"
+#include "orders/detalhe_campos.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/exception.h"
@@ -14,28 +15,13 @@
 namespace orvex {
 
 using namespace ui;
+using namespace detalhe;
 
 namespace {
 
-Variant Valor(db::Dataset& d, const std::string& campo) {
-  db::Field* f = d.Active() ? d.FindField(campo) : nullptr;
-  return f ? f->Value() : Variant::Null();
-}
-double Num(db::Dataset& d, const std::string& campo) {
-  Variant v = Valor(d, campo);
-  return v.IsNull() || v.AsString().empty() ? 0.0 : v.AsFloat();
-}
-std::string Txt(db::Dataset& d, const std::string& campo) {
-  Variant v = Valor(d, campo);
-  return v.IsNull() ? std::string() : v.AsString();
-}
 // A code as the lookup texts carry it: a number, never typed text.
 std::string Codigo(db::Dataset& d, const std::string& campo) { return FloatToStr(Num(d, campo)); }
 
-void Linhas(StringList& sql, const std::vector<std::string>& lines) {
-  sql.Clear();
-  for (const auto& l : lines) sql.Add(l);
-}
 
 std::string Substitui(std::string texto, const std::string& de, const std::string& para) {
   for (size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))

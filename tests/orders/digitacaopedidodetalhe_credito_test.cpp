@@ -1,14 +1,8 @@
 // The credit of the order's customer in the detail form: the three limit
 // tests on figures from stand-in routines, the history procedure's attempts
 // and transactions, and the credit panel.
-#include <QBuffer>
-#include <QImage>
-
-#include "orders/digitacaopedido_sql.h"
-#include "orders/u_digitacaopedido.h"
-#include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/db/embedded/routines.h"
-#include "tests/orders/pedidos_fixture.h"
+#include "tests/orders/detalhe_fixture.h"
 
 namespace orvex::testing_pedidos {
 namespace {
@@ -17,17 +11,14 @@ using db::Value;
 using db::embedded::RoutineCall;
 using db::embedded::ScopedRoutine;
 
-struct CreditoTest : PedidosDb {
-  TF_DigitacaoPedido* lista = nullptr;
+struct CreditoTest : DetalheDb {
   // What the stand-in routines answer.
   double limiteCredito = 1000, debito = 0, pendentes = 0;
   std::unique_ptr<ScopedRoutine> rLimite, rDebito, rPendentes;
   std::vector<int> esperas;
 
   void SetUp() override {
-    PedidosDb::SetUp();
-    Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (7, 1)");
-    Exec("UPDATE ORVEX_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = 1");
+    DetalheDb::SetUp();
     Exec("UPDATE ORVEX_FIN.CLIENTE SET CGC = '11222333000181', CGC_MATRIZ = '11222333000100', BLOQUEIO_LIMITE = 1");
     Exec("UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET BLOQUEIO_POR_LIMITE = 1");
     rLimite = std::make_unique<ScopedRoutine>("ORVEX_FIN.PKG_CLIENTE.LIMITE_CREDITO",
@@ -40,28 +31,8 @@ struct CreditoTest : PedidosDb {
   }
   void TearDown() override {
     SetSleep(nullptr);
-    PedidosDb::TearDown();
+    DetalheDb::TearDown();
   }
-  void Abre() {
-    lista = Application().CreateForm(F_DigitacaoPedido);
-    lista->Show();
-  }
-  // Opens order `numero` in the detail form; `passo` runs while it is shown.
-  void Altera(int numero, std::function<void(TF_DigitacaoPedidoDetalhe&)> passo) {
-    if (!lista) Abre();
-    lista->ComboCampo->SetItemIndex(pedidos::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(pedidos::opIgual);
-    lista->Word_Search->SetText(std::to_string(numero));
-    lista->B_LocalizaClick(lista->B_Localiza);
-    ASSERT_EQ(lista->MainTable.RecordCount(), 1);
-    modals.Expect("F_DigitacaoPedidoDetalhe", [this, passo](TForm& f) {
-      passo(static_cast<TF_DigitacaoPedidoDetalhe&>(f));
-      if (Cab().State() == db::dsEdit) Cab().Cancel();  // leaves without saving
-      return mrCancel;
-    });
-    lista->B_AlteraClick(lista->B_Altera);
-  }
-  db::Query& Cab() { return lista->MainTable; }
   // The network: matrix 8 and branch 9 of customer 7's matrix.
   void Rede() {
     Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, UF, CGC, CGC_MATRIZ) "

@@ -5,12 +5,9 @@
 #include <QBuffer>
 #include <QImage>
 
-#include "orders/digitacaopedido_sql.h"
-#include "orders/u_digitacaopedido.h"
-#include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/exception.h"
 #include "platform/db/embedded/routines.h"
-#include "tests/orders/pedidos_fixture.h"
+#include "tests/orders/detalhe_fixture.h"
 
 namespace orvex::testing_pedidos {
 namespace {
@@ -19,31 +16,7 @@ using db::Value;
 using db::embedded::RoutineCall;
 using db::embedded::ScopedRoutine;
 
-struct PrecosTest : PedidosDb {
-  TF_DigitacaoPedido* lista = nullptr;
-  void SetUp() override {
-    PedidosDb::SetUp();
-    Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (7, 1)");
-    Exec("UPDATE ORVEX_RH.FUNCIONARIO SET ALTERAR_PEDIDOS = 1");
-  }
-  void Altera(int numero, std::function<void(TF_DigitacaoPedidoDetalhe&)> passo) {
-    if (!lista) {
-      lista = Application().CreateForm(F_DigitacaoPedido);
-      lista->Show();
-    }
-    lista->ComboCampo->SetItemIndex(pedidos::cpNumeroPedido);
-    lista->ComboOperador->SetItemIndex(pedidos::opIgual);
-    lista->Word_Search->SetText(std::to_string(numero));
-    lista->B_LocalizaClick(lista->B_Localiza);
-    ASSERT_EQ(lista->MainTable.RecordCount(), 1);
-    modals.Expect("F_DigitacaoPedidoDetalhe", [this, passo](TForm& f) {
-      passo(static_cast<TF_DigitacaoPedidoDetalhe&>(f));
-      if (Cab().State() == db::dsEdit) Cab().Cancel();  // leaves without saving
-      return mrCancel;
-    });
-    lista->B_AlteraClick(lista->B_Altera);
-  }
-  db::Query& Cab() { return lista->MainTable; }
+struct PrecosTest : DetalheDb {
   // The rows a lookup text returns, as "first column" values.
   std::vector<std::string> Linhas(const std::string& sql) {
     db::Query q("Data_Base");
