@@ -36,6 +36,11 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
 // The order packages' functions of the order list (PKG_ITEM_PEDIDO,
 // PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
 void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
+// The credit, price-table and discount packages of the order detail form
+// (PKG_CLIENTE, PKG_PEDIDO.VENCIMENTO_TITULOS, ATUALIZA_HIST_CREDITO_CLIENTE,
+// PKG_TABELA_PRECO.PPL_TABELA_PRECO, PKG_CONDICAO_DESCONTO); run by
+// RegisterReferenceRoutines.
+void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -9,8 +9,10 @@
 
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
+#include "platform/db/storedproc.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/image.h"
 
 namespace orvex {
 
@@ -141,12 +143,12 @@ public:
   // Steps the show and the save call whose rules belong to the header,
   // customer, item, credit, closing and distribution work; each keeps the
   // form as it is until those rules are in.
-  virtual void ValidaIndiceDolar() {}
+  virtual void ValidaIndiceDolar();
   virtual void ConfiguraAbasCategoria();
-  virtual void Visualiza_Descontos() {}
+  virtual void Visualiza_Descontos();
   virtual void ConfiguraNumeroReservado() {}
-  virtual void ExibeCreditoRede() {}
-  virtual void AtualizaCreditoCliente() {}
+  virtual void ExibeCreditoRede();
+  virtual void AtualizaCreditoCliente();
   virtual void AtualizaBotaoFechar();
   virtual void CalculaPrecoMinimoItens() {}
   virtual void BuscaModalidadeFretePadrao() {}
@@ -163,7 +165,7 @@ public:
   virtual void MontaGradeDistribuicao() {}
   virtual void AtualizaPainelPedidoFilho() {}
   virtual void HabilitaCondicaoPagamento(bool habilita);
-  virtual std::string RetornaEquipeVendaUsuario(double) { return {}; }
+  virtual std::string RetornaEquipeVendaUsuario(double codigoRepresentante);
   virtual void Q_Item_PedidoAfterScroll(db::Dataset&) {}
 
   // Credit tests and decimal routines the header save, the item save and the
@@ -196,6 +198,52 @@ public:
   virtual void Q_CategoriaAfterOpen(db::Dataset& dataset);
   virtual void Q_HistoricoReentregaBeforeOpen(db::Dataset& dataset);
   virtual void Q_ItemComissaoAfterOpen(db::Dataset& dataset);
+
+  // Credit, prices and discounts.
+  db::Query Q_CreditoClienteRPL{"Data_Base"};
+  db::DataSource DS_Credito_Cliente;
+  db::Query Q_Pedidos_Dia{"Data_Base"};
+  db::Query Q_LogoAnaliseCredito{"Data_Base"};
+  db::StoredProc prcAtualizaHistCreditoCliente{"Data_Base"};
+  db::Query Q_PPL_TABELA_PRECO{"Data_Base"};
+  db::Query Q_VerificaTabelaPrecoCliente{"Data_Base"};
+  db::Query Q_CondicaoDesconto{"Data_Base"};
+  ui::TLabel *lbCreditoCliente, *lbCreditoRede;
+  ui::TDBText *dbLimiteCreditoC, *dbLimiteCreditoR, *dbTolLimiteCreditoC, *dbTolLimiteCreditoR, *dbDebitoC,
+      *dbDebitoR, *dbPedPendenteC, *dbPedPendenteR, *dbSaldoC, *dbSaldoR, *dbLimitePedidoC, *dbLimitePedidoR,
+      *dbSituacaoCliente, *dbVencimentos;
+  ui::TPanel *pnlAtualizaLimiteCredito, *pnlLogoAnaliseCredito;
+  ui::TSpeedButton* btnAtualizaLimiteCredito;
+  ui::TDBMemo* dbObsAtualizacaoLimiteCredito;
+  ui::TImage* imgFoto;
+  ui::TLabel *Label14, *Label19, *Label15, *Label21, *Label16, *Label22, *Label34;
+  ui::TDBEdit *DBEdit2, *DBEdit7, *DBEdit8;
+  // The mix: the forecast quantity negotiated for the whole order.
+  ui::TDBEdit* edtQuantidadePrevista;
+  virtual void edtQuantidadePrevistaExit(ui::TObject* sender);
+  double vIndiceDolar = 0;
+  bool necessitaAprovacao = false;
+  // The credit panel's and discount page's controls and the credit and price
+  // datasets (the constructor's last step).
+  void CriaCreditoPrecos();
+  virtual bool ValidaTabelaPreco();
+  virtual void AbrePrecoTabela(const Variant& seqTabelaPreco, const Variant& seqProduto, const Variant& codigoEmpresa,
+                               const Variant& codigoCliente, const Variant& seqCondicaoPagamento, const Variant& data,
+                               const Variant& sequencialLinha, const Variant& sequencialRegiaoVenda,
+                               const Variant& codigoRepresentante, const Variant& seqEspecieCobranca,
+                               const Variant& idSecaoComercial, const Variant& peso, const Variant& quantidadePrevista,
+                               const Variant& sequencialItemPedido, const Variant& idCampanhaFifo);
+  virtual void ValidaPrecoMaximo(double unitario, double tabela, double liberado, double maximo);
+  static double Truncar(double valor);
+  virtual void Q_Credito_ClienteAfterOpen(db::Dataset& dataset);
+  virtual void Q_CondicaoDescontoBeforeOpen(db::Dataset& dataset);
+  virtual void btnAtualizaLimiteCreditoClick(ui::TObject* sender);
+  bool CreditoReplicado() const;
+  // The history procedure's attempts (replicated figures).
+  void AtualizaHistoricoCredito();
+  // The per-order limit in force: the customer's, else the network's; 0 none.
+  double LimitePedidoCliente();
+  void CriaPrecosDescontos();
 
 private:
   TF_DigitacaoPedido& Lista() const;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 
 #include "platform/base/exception.h"
 
@@ -38,6 +39,11 @@ constexpr int64_t kDelphiEpochFromUnix = -25569;
 std::function<TDateTime()>& ClockSlot() {
   static std::function<TDateTime()> clock;
   return clock;
+}
+
+std::function<void(int)>& SleepSlot() {
+  static std::function<void(int)> sleep;
+  return sleep;
 }
 
 // Day number and milliseconds of the time of day, rounded to the millisecond.
@@ -166,5 +172,12 @@ TDateTime Now() {
 TDateTime Date() { return DateOf(Now()); }
 
 void SetClock(std::function<TDateTime()> clock) { ClockSlot() = std::move(clock); }
+
+void Sleep(int milliseconds) {
+  if (SleepSlot()) return SleepSlot()(milliseconds);
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void SetSleep(std::function<void(int)> sleep) { SleepSlot() = std::move(sleep); }
 
 }  // namespace orvex

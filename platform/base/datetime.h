@@ -43,4 +43,8 @@ TDateTime Now();
 TDateTime Date();
 void SetClock(std::function<TDateTime()> clock);  // empty function restores
 
+// Waits `milliseconds` on the calling thread; tests can replace the wait.
+void Sleep(int milliseconds);
+void SetSleep(std::function<void(int)> sleep);  // empty function restores
+
 }  // namespace orvex

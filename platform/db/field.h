@@ -56,6 +56,8 @@ public:
   bool Modified() const;
 
   std::string DisplayLabel;
+  // FormatFloat mask of a number as display controls show it (not as edited).
+  std::string DisplayFormat;
   bool Visible = true;
   bool ReadOnly = false;
   bool Required = false;

@@ -52,6 +52,12 @@ constexpr TColor clBtnFace = -16777201, clWindow = -16777211, clWindowText = -16
                  clInfoBk = -16777192, clGrayText = -16777199, clHighlight = -16777203;
 constexpr TColor clDefault = 0x20000000;
 
+// A rectangle in a control's coordinates; Right and Bottom are exclusive.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TRect&) const = default;
+};
+
 struct TFont {
   std::string Name = "DejaVu Sans";
   int Size = 8;  // points

@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -294,6 +296,13 @@ void TCustomMemo::SetReadOnly(bool readOnly) {
 
 void TCustomMemo::SetWordWrap(bool on) {
   PlainText()->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TCustomMemo::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  QTextOption option = PlainText()->document()->defaultTextOption();
+  option.setAlignment(ToQtAlignment(a));
+  PlainText()->document()->setDefaultTextOption(option);
 }
 
 void TCustomMemo::SetWrapColumns(int columns) {

@@ -129,6 +129,8 @@ public:
   bool ReadOnly() const { return readOnly_; }
   virtual void SetReadOnly(bool readOnly);
   void SetWordWrap(bool on);
+  void SetAlignment(TAlignment a);
+  TAlignment Alignment() const { return alignment_; }
   // The lines the memo shows: its text broken at every line break and, with
   // a wrap width in characters (its visible width in its fixed-pitch font;
   // 0 none), wrapped at word boundaries. An empty memo shows no line; a last
@@ -155,6 +157,7 @@ private:
   bool readOnly_ = false;
   bool quiet_ = false;
   int wrapColumns_ = 0;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
 };
 
 class TMemo : public TCustomMemo {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_util.h"
@@ -11,6 +12,18 @@
 namespace orvex::ui {
 
 std::string FieldText(const db::Field& field) { return field.IsNull() ? std::string() : field.AsString(); }
+
+std::string FieldDisplayText(const db::Field& field) {
+  if (field.IsNull() || field.DisplayFormat.empty()) return FieldText(field);
+  switch (field.DataType()) {
+    case db::FieldType::SmallInt: case db::FieldType::Integer: case db::FieldType::LargeInt:
+    case db::FieldType::Float: case db::FieldType::Currency: case db::FieldType::BCD:
+      return FormatFloat(field.DisplayFormat, field.AsFloat());
+    case db::FieldType::Unknown:  // a computed column: by its value
+      return field.Value().IsNumeric() ? FormatFloat(field.DisplayFormat, field.AsFloat()) : FieldText(field);
+    default: return FieldText(field);
+  }
+}
 
 void SetFieldText(db::Field& field, const std::string& text) {
   if (text.empty())
@@ -441,7 +454,7 @@ TDBText::TDBText(TComponent* owner) : TLabel(owner) {
   AutoSize = false;
   link_.OnDataChange = [this] {
     db::Field* f = link_.Field();
-    SetText(f ? FieldText(*f) : std::string());
+    SetText(f ? FieldDisplayText(*f) : std::string());
   };
 }
 

@@ -179,6 +179,8 @@ public:
 
 // The text a control shows for a field's value.
 std::string FieldText(const db::Field& field);
+// The text a display control shows: a number through the field's DisplayFormat.
+std::string FieldDisplayText(const db::Field& field);
 // Writes a control's text to a field: the empty text clears it.
 void SetFieldText(db::Field& field, const std::string& text);
 

@@ -48,10 +48,6 @@ struct TCanvas {
   bool FontColorSet() const { return Font.Color != clWindowText; }
 };
 
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
 using TGridDrawState = unsigned;
 constexpr TGridDrawState gdSelected = 1u, gdFocused = 2u, gdFixed = 4u;
 

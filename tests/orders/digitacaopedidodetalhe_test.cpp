@@ -308,14 +308,15 @@ TEST_F(DetalheTest, CreditButtonAndObservationBoxesFollowTheParameters) {
       {1, 0, 0, 0, true, false, 400},
       {1, 1, 1, 0, true, true, 266},
   };
-  Exec("INSERT INTO ORVEX_FIN.PERMISSAO_ANALISE_CREDITO (USERNAME, SOLICITAR_CREDITO) VALUES ('ANA', 0)");
+  Exec("INSERT INTO ORVEX_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) "
+       "VALUES (1, 'ANA', 0)");
   Abre();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.largura);
     Exec("UPDATE ORVEX_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = " + std::to_string(c.ativar) +
          ", PED_EXIBIR_OBS_CORPO = " + std::to_string(c.corpo) +
          ", PED_EXIBIR_OBS_FATURAMENTO = " + std::to_string(c.faturamento));
-    Exec("UPDATE ORVEX_FIN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = " + std::to_string(c.solicitar));
+    Exec("UPDATE ORVEX_VEN.PERMISSAO_ANALISE_CREDITO SET SOLICITAR_CREDITO = " + std::to_string(c.solicitar));
     lista->Q_Parametros.Close();
     lista->Q_Parametros.Open();
     Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
