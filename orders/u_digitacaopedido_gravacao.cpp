@@ -51,7 +51,7 @@ bool Mudou(db::Dataset& d, const char* campo) {
   return antes.AsString() != agora.AsString();
 }
 std::string Inteiro(double v) { return std::to_string(static_cast<long long>(std::llround(v))); }
-std::string Data(const Variant& v) { return Nulo(v) ? std::string() : FormatDateTime("dd/mm/yyyy", v.AsDateTime()); }
+std::string TextoData(const Variant& v) { return Nulo(v) ? std::string() : FormatDateTime("dd/mm/yyyy", v.AsDateTime()); }
 
 [[noreturn]] void Recusa(const std::string& texto, MsgDlgType tipo) {
   MessageDlg(texto, tipo, mbOK);
@@ -402,13 +402,18 @@ void TF_DigitacaoPedido::MainTableBeforePost(db::Dataset&) {
     if (!q.IsEmpty()) {
       if (vValidouDuplicidadePedido) {
         if (det && det->GravandoPedido) {
+          // The pending row goes with the cached changes, as the ERP's
+          // cached-update cancel drops an edit in progress first.
+          cab.Cancel();
           det->Cancela();
+          // Closed as the user left it: nothing is left to ask about.
+          det->exibeMensagem = false;
           det->Close();
         }
         Abort();
       }
-      if (MessageDlg("Esse cliente já possui pedido para a entrega no dia " + Data(Valor(q, "DATA_ENTREGA")) +
-                         ". Este pedido foi digitado em " + Data(Valor(q, "DATA_EMISSAO")) + "! Deseja continuar?",
+      if (MessageDlg("Esse cliente já possui pedido para a entrega no dia " + TextoData(Valor(q, "DATA_ENTREGA")) +
+                         ". Este pedido foi digitado em " + TextoData(Valor(q, "DATA_EMISSAO")) + "! Deseja continuar?",
                      MsgDlgType::Confirmation, mbYesNo) != mrYes) {
         vValidouDuplicidadePedido = true;
         Abort();
@@ -708,7 +713,7 @@ void TF_DigitacaoPedido::MainTableBeforePost(db::Dataset&) {
       // No validity date counts as past: the registration cannot be shown valid.
       if (Nulo(validade) || DateOf(RetornaDataHoraServidor()) > DateOf(validade.AsDateTime())) {
         if (det) det->Categoria_OK = false;
-        Recusa("A data de validade SUFRAMA deste cliente venceu dia " + Data(validade) +
+        Recusa("A data de validade SUFRAMA deste cliente venceu dia " + TextoData(validade) +
                    "!\r\nAtualize o cadastro do Cliente ou escolha outra Categoria de Pedido que não valide clientes "
                    "suframa.",
                MsgDlgType::Error);

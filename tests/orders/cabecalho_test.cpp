@@ -539,6 +539,92 @@ TEST_F(CabecalhoDb, AfterNoTheDetailsSaveDropsTheChangesAndClosesTheForm) {
   EXPECT_EQ(Count("SELECT 1 FROM ORVEX_VEN.PEDIDO"), 1);
 }
 
+// The checks that only a saved order meets, each on an edit of order 100.
+TEST_F(CabecalhoDb, ChecksOfASavedOrder) {
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, PERMISSAO_EMPRESA, "
+       "GERA_CONSISTENCIA_ENTRADA) VALUES (2, 'Bonificação', 1, 0, 1)");
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) "
+       "VALUES (2, 5)");
+  Exec("INSERT INTO ORVEX_MAT.ESTADO (UF, CODIGO_REGIAO_UF) VALUES ('MT', 51)");
+  Exec("INSERT INTO ORVEX_VEN.GRUPO_ICMS (CODIGO_GRUPO_ICMS, DESCRICAO) VALUES (4, 'Carnes')");
+  Exec("UPDATE ORVEX_VEN.PRODUTO SET CODIGO_GRUPO_ICMS = 4, CODIGO_PRODUTO = 1001");
+  Exec("UPDATE ORVEX.CONFIG_ORVEX SET UTILIZA_PEDIDO_PLATAFORMA = '1'");
+  const std::string icms =
+      "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e destino "
+      "51\rGrupo ICMS: 4\rProdutos: \r1001 ACEM RESFRIADO\r1001 ACEM RESFRIADO";
+  const std::string consistencia =
+      "Não é permitido alterar a Categoria Pedido 1 para categoria 2, pois divergem no parâmetro Gera Consistência "
+      "Entrada.\rInforme uma categoria com o parâmetro Gera Consistência Entrada, parametrizado conforme a categoria "
+      "anterior, ou caso \rseja necessário gere um novo pedido com a categoria desejada, e transfira as caixas "
+      "expedidas pelo programa de \"Exportação Produtos Expedidos\".";
+  const std::string agrupado = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
+  const std::string faturado = "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!";
+  struct Caso {
+    const char* nome;
+    std::vector<std::string> sql;
+    std::function<void(CabecalhoDb&)> altera;
+    std::string mensagem;  // "" passes
+  } casos[] = {
+      {"category without the items' ICMS group", {}, [](CabecalhoDb& t) { t.Set("SEQUENCIAL_CATEGORIA_PEDIDO", Variant(2)); },
+       icms},
+      {"category with the items' ICMS group",
+       {"INSERT INTO ORVEX_VEN.ITEM_GRUPO_ICMS (CODIGO_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (4, 51, 2)"},
+       [](CabecalhoDb& t) { t.Set("SEQUENCIAL_CATEGORIA_PEDIDO", Variant(2)); }, ""},
+      {"category of another entry consistency in shipping",
+       {"INSERT INTO ORVEX_VEN.ITEM_GRUPO_ICMS (CODIGO_GRUPO_ICMS, DESTINO, SEQUENCIAL_CATEGORIA_PEDIDO) VALUES (4, 51, 2)"},
+       [](CabecalhoDb& t) {
+         t.Set("SITUACAO_PED", Variant("Em Expedição"));
+         t.Set("SEQUENCIAL_CATEGORIA_PEDIDO", Variant(2));
+       },
+       consistencia},
+      {"grouped once, invoice not cancelled",
+       {"INSERT INTO ORVEX_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 900)",
+        "INSERT INTO ORVEX_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO, "
+        "ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1, 1)",
+        "UPDATE ORVEX_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1"},
+       [](CabecalhoDb& t) { t.Set("PEDIDO_CLIENTE", Variant("OC-2")); }, agrupado},
+      {"grouped twice, not invoiced",
+       {"INSERT INTO ORVEX_VEN.DISTRIBUICAO_PEDIDO (ID_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 900)",
+        "INSERT INTO ORVEX_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO, "
+        "ID_DISTRIBUICAO_PEDIDO) VALUES (1, 1, 1)",
+        "INSERT INTO ORVEX_VEN.ITEM_DISTRIBUICAO_PEDIDO (ID_ITEM_DISTRIBUICAO_PEDIDO, SEQUENCIAL_PEDIDO, "
+        "ID_DISTRIBUICAO_PEDIDO) VALUES (2, 1, 1)",
+        "UPDATE ORVEX_VEN.PEDIDO SET PEDIDO_PLATAFORMA = 1"},
+       [](CabecalhoDb& t) { t.Set("PEDIDO_CLIENTE", Variant("OC-2")); }, ""},
+      {"invoiced and transmitted",
+       {"INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO, NUMERO_NOTA, ID_NOTA_FISCAL) "
+        "VALUES (70, 1, 5001, 80)",
+        "INSERT INTO ORVEX_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, SITUACAO) VALUES (80, 70, 'A')",
+        "UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'F'"},
+       [](CabecalhoDb& t) { t.Set("SITUACAO", Variant("A")); }, faturado},
+      {"invoiced, invoice denied",
+       {"INSERT INTO ORVEX_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO, NUMERO_NOTA, ID_NOTA_FISCAL) "
+        "VALUES (70, 1, 5001, 80)",
+        "INSERT INTO ORVEX_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, SITUACAO) VALUES (80, 70, 'D')",
+        "UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'F'"},
+       [](CabecalhoDb& t) { t.Set("SITUACAO", Variant("A")); }, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    for (const char* t : {"ORVEX_VEN.PEDIDO", "ORVEX_VEN.ITEM_PEDIDO", "ORVEX_VEN.ITEM_GRUPO_ICMS",
+                          "ORVEX_VEN.DISTRIBUICAO_PEDIDO", "ORVEX_VEN.ITEM_DISTRIBUICAO_PEDIDO", "ORVEX_MAT.NOTA_SAIDA",
+                          "ORVEX_NFE.NOTA_FISCAL"})
+      Exec(std::string("DELETE FROM ") + t);
+    AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+    AddItem(11, 1, 10, 5);
+    AddItem(12, 1, 10, 5);
+    for (const auto& x : c.sql) Exec(x);
+    Pesquisa(100);
+    ASSERT_EQ(Cab().RecordCount(), 1);
+    Cab().Edit();
+    c.altera(*this);
+    if (!c.mensagem.empty()) dialogs.Expect(c.mensagem);
+    EXPECT_EQ(Posta(), c.mensagem.empty());
+    if (!c.mensagem.empty()) Cab().Cancel();
+    Cab().CancelUpdates();
+  }
+}
+
 // ------------------------------------------------------------ defaults
 
 TEST_F(CabecalhoDb, NewHeaderDefaults) {

@@ -1,3 +1,4 @@
+-- After the order list and detail scripts: it adds to tables they create.
 -- What a new order header takes and what its save checks read and write:
 -- order keys, numbering occurrences, reserved invoice numbers, the postal
 -- tables, ICMS groups, the links of a customer, agent, price table,
