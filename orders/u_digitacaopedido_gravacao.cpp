@@ -9,6 +9,7 @@
 #include "core/u_orvex_db.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/valor_campo.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
@@ -23,18 +24,11 @@ double vIndiceDolar = 0;
 
 namespace {
 
-Variant Valor(db::Dataset& d, const char* campo) {
-  db::Field* f = d.Active() ? d.FindField(campo) : nullptr;
-  return f ? f->Value() : Variant::Null();
-}
-bool Nulo(const Variant& v) { return v.IsNull() || v.AsString().empty(); }
-bool Nulo(db::Dataset& d, const char* campo) { return Nulo(Valor(d, campo)); }
-double Num(const Variant& v) { return Nulo(v) ? 0.0 : v.AsFloat(); }
-double Num(db::Dataset& d, const char* campo) { return Num(Valor(d, campo)); }
-std::string Txt(db::Dataset& d, const char* campo) {
-  Variant v = Valor(d, campo);
-  return v.IsNull() ? std::string() : v.AsString();
-}
+using campo::Valor;
+using campo::Nulo;
+using campo::Num;
+using campo::Txt;
+
 // Sets a header column the list selects; a column it does not select is
 // left alone (the write statements store only what they name).
 void Poe(db::Dataset& d, const char* campo, const Variant& v) {

@@ -7,6 +7,7 @@
 #include "forms/pesquisaglobal.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/valor_campo.h"
 #include "orders/u_motivosintegra.h"
 #include "platform/base/exception.h"
 #include "platform/base/text.h"
@@ -19,17 +20,11 @@ using namespace ui;
 
 namespace {
 
-Variant Valor(db::Dataset& d, const char* campo) {
-  db::Field* f = d.Active() ? d.FindField(campo) : nullptr;
-  return f ? f->Value() : Variant::Null();
-}
-bool Nulo(const Variant& v) { return v.IsNull() || v.AsString().empty(); }
-double Num(const Variant& v) { return Nulo(v) ? 0.0 : v.AsFloat(); }
-double Num(db::Dataset& d, const char* campo) { return Num(Valor(d, campo)); }
-std::string Txt(db::Dataset& d, const char* campo) {
-  Variant v = Valor(d, campo);
-  return v.IsNull() ? std::string() : v.AsString();
-}
+using campo::Valor;
+using campo::Nulo;
+using campo::Num;
+using campo::Txt;
+
 
 // The qualifying return invoices: open ('F' invoiced and 'C' cancelled are
 // not) and of a category that asks for an occurrence bulletin.
