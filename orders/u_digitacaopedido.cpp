@@ -450,6 +450,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   MainTable.BeforeDelete = [this](db::Dataset& d) { MainTableBeforeDelete(d); };
   Altera1->OnClick = [this](TObject* s) { Altera1Click(s); };
   MainTable.OnNewRecord = [this](db::Dataset& d) { MainTableNewRecord(d); };
+  PreparaGravacaoPedido();
 
   // Handlers.
   ComboEmpresa->OnCloseUp = [this](TObject* s) { ComboEmpresaCloseUp(s); };

@@ -165,6 +165,17 @@ public:
   std::array<ui::TcxCheckBox*, 8> StatusBoxes() const;
   std::array<ui::TcxCheckBox*, 4> ProductionBoxes() const;
 
+  // New-order defaults, header validation, registration state, reserved numbers.
+  db::Query Q_EspecieCobranca{"Data_Base"};
+  db::Query Q_AcordoComercial{"Data_Base"};
+  virtual void MainTableAfterInsert(db::Dataset& dataset);
+  virtual void MainTableBeforePost(db::Dataset& dataset);
+  virtual std::string ConsultaClienteSituacaoSEFAZ(double codigoCliente, double CodigoEmpresa);
+  virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ();
+  virtual void geraRegistroNumeroReservado();
+  // Builds the two queries above and binds the handlers to MainTable.
+  void PreparaGravacaoPedido();
+
 private:
   void RefazPesquisa();
   // The delivery date within the company's limit after the emission date.
@@ -177,6 +188,8 @@ private:
 };
 
 extern TF_DigitacaoPedido* F_DigitacaoPedido;
+// The exchange index of the current price table (0 on a new order).
+extern double vIndiceDolar;
 
 // Ex_F_DigitacaoPedido: creates the list; modal, it first compares the
 // server's clock with the local one (more than 0.125 day apart: the warning

@@ -417,6 +417,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   AdrockDBDateTimeEdit1->OnEnter = [this](TObject* s) { AdrockDBDateTimeEdit1Enter(s); };
   AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
   AdrockDBDateTimeEdit1->OnChange = [this](TObject* s) { AdrockDBDateTimeEdit1PropertiesChange(s); };
+  CriaControlesCabecalho();
   FirstTabField = DBEdit1;
   CriaCreditoPrecos();
 }
@@ -726,7 +727,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   if (TcxGridColumn* col = viewItens->ColumnByFieldName("QUANTIDADE_EXPEDIDO")) col->Visible = false;
   // 33.
   try {
-    gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ());
+    gbConsultaSefaz->SetVisible(ativaConsultaSEFAZ(Num(cab, "SEQUENCIAL_CATEGORIA_PEDIDO")));
   } catch (...) {
     gbConsultaSefaz->SetVisible(false);
   }

@@ -146,7 +146,7 @@ public:
   virtual void ValidaIndiceDolar();
   virtual void ConfiguraAbasCategoria();
   virtual void Visualiza_Descontos();
-  virtual void ConfiguraNumeroReservado() {}
+  virtual void ConfiguraNumeroReservado();
   virtual void ExibeCreditoRede();
   virtual void AtualizaCreditoCliente();
   virtual void AtualizaBotaoFechar();
@@ -154,7 +154,7 @@ public:
   virtual void BuscaModalidadeFretePadrao() {}
   virtual void dblkModalidadeFreteCloseUp(ui::TObject*) {}
   virtual void dbEquipeVendaExit(ui::TObject*) {}
-  virtual bool ativaConsultaSEFAZ() { return false; }
+  virtual bool ativaConsultaSEFAZ(double categoriaPedido);
   virtual bool PermiteAlterarPedidoCliente() { return false; }
   virtual void ValidaValorMinimoPedido() {}
   virtual void ValidaFecharAutomatico() {}
@@ -244,6 +244,25 @@ public:
   // The per-order limit in force: the customer's, else the network's; 0 none.
   double LimitePedidoCliente();
   void CriaPrecosDescontos();
+  // Registration state, reserved invoice number and return invoice.
+  ui::TLabel* txtSituacaoConsultaSefaz = nullptr;
+  ui::TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
+  ui::TLabel *lbNumeroReservado = nullptr, *lbSerieReservado = nullptr, *lbNotaDevolucao = nullptr;
+  ui::TDBEdit *dbtnumres = nullptr, *dbEdtSerieRes = nullptr, *DBNotaDevolucao = nullptr;
+  ui::TSpeedButton* b_nota_dev = nullptr;
+  ui::TDBText* DBtDev = nullptr;
+  // Delivery place and export port (customer and terms) as the header save reads them.
+  ui::TDBLookupComboBox* DBLookupComboBox2 = nullptr;
+  ui::TDBEdit* DBEdit14 = nullptr;
+  // The state's text in the SEFAZ box and whether the enabling button is on.
+  void MostraSituacaoSefaz(const std::string& situacao);
+  virtual void btnHabilitaPedidoClick(ui::TObject* sender);
+  virtual void GravaOcorrenciaLiberacaoSefaz(const std::string& historico, double codigoCliente);
+  virtual void DBNotaDevolucaoKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void b_nota_devClick(ui::TObject* sender);
+  virtual void DBNotaDevolucaoExit(ui::TObject* sender);
+  // Makes the controls above and binds their handlers (from the constructor).
+  void CriaControlesCabecalho();
 
 private:
   TF_DigitacaoPedido& Lista() const;

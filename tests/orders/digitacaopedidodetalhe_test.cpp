@@ -45,15 +45,10 @@ struct DetalheTest : PedidosDb {
 TEST_F(DetalheTest, NewOrderIsInsertedShownAndTheListStandsOnItAfterwards) {
   AddPedido(1, 100);
   Abre();
-  Pesquisa(200);  // the list is searched again for this number afterwards
-  lista->MainTable.OnNewRecord = [this](db::Dataset& d) {  // the header defaults of the header rules
-    d.FieldByName("SEQUENCIAL_PEDIDO").SetValue(Variant(2));
-    d.FieldByName("NUMERO_PEDIDO").SetValue(Variant(200));
-    d.FieldByName("CODIGO_EMPRESA").SetValue(Variant(1));
-    d.FieldByName("DATA_EMISSAO").SetValue(Variant::FromDate(hoje));
-    d.FieldByName("SEQUENCIAL_REGIAO_VENDA").SetValue(Variant(1));
-    d.FieldByName("USUARIO_DIGITACAO").SetValue(Variant("ANA"));
-  };
+  // The company's own order sequence gives the key and the number.
+  Exec("CREATE SEQUENCE ORVEX_VEN.SQ_PEDIDO_MODELO START WITH 2");
+  Exec("UPDATE ORVEX_VEN.PARAMETROS SET SQ_PEDIDO = 'ORVEX_VEN.SQ_PEDIDO_MODELO' WHERE CODIGO_EMPRESA = 1");
+  Pesquisa(2);  // the list is searched again for this number afterwards
   bool inserindo = false;
   modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
     auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
@@ -65,7 +60,9 @@ TEST_F(DetalheTest, NewOrderIsInsertedShownAndTheListStandsOnItAfterwards) {
              {"CODIGO_CLIENTE", Variant(7)}, {"CODIGO_REPRESENTANTE", Variant(5)},
              {"SEQUENCIAL_TABELA_PRECO", Variant(1)}, {"SEQUENCIAL_CONDICAO_PAGAMENTO", Variant(1)},
              {"SEQUENCIAL_CATEGORIA_PEDIDO", Variant(1)}, {"ID_ESPECIE_COBRANCA", Variant(1)},
-             {"SITUACAO", Variant("E")}, {"PEDIDO_CLIENTE", Variant("OC-77")}})
+             {"SITUACAO", Variant("E")}, {"PEDIDO_CLIENTE", Variant("OC-77")},
+             {"CODIGO_ENTIDADE_CLIENTE", Variant("600")}, {"CODIGO_ENTIDADE_REPRESENTANTE", Variant("500")},
+             {"NUMERO_TABELA", Variant("T1")}, {"CODIGO_CONDICAO_PAGAMENTO", Variant("28")}})
       Cab().FieldByName(campo).SetValue(valor);
     lista->Q_Observacoes.FieldByName("OBSERVACAO_PEDIDO").SetAsString("Entregar pela manhã");
     dialogs.Expect("Fechar o pedido?", mrNo);
@@ -75,7 +72,7 @@ TEST_F(DetalheTest, NewOrderIsInsertedShownAndTheListStandsOnItAfterwards) {
   lista->B_NovoClick(lista->B_Novo);
   EXPECT_TRUE(inserindo);
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);  // released
-  EXPECT_EQ(Stored(2, "NUMERO_PEDIDO"), "200");
+  EXPECT_EQ(Stored(2, "NUMERO_PEDIDO"), "2");
   EXPECT_EQ(Stored(2, "PEDIDO_CLIENTE"), "OC-77");
   EXPECT_EQ(Stored(2, "CODIGO_CLIENTE"), "7");
   EXPECT_EQ(Stored(2, "OBSERVACAO_PEDIDO"), "Entregar pela manhã");
