@@ -50,7 +50,7 @@ namespace {
 
 constexpr TColor clMenu = -16777212;
 
-enum class Tipo { Panel, Label, Text, Edit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid };
+enum class Tipo { Panel, Label, Text, Edit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid, DBCheck, Lookup };
 // The form's controls, in creation order: kind, name, parent, caption (or
 // page text), bound field of the header ("H") or the observations ("O"),
 // bounds. Alignment: panels of the header stack on top.
@@ -135,7 +135,8 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "TbS_HistoricoReentrega", "pcEntrega", "Histórico Reentrega", "", "", 0, 0, 0, 0},
     {Tipo::Grid, "grdHistoricoReentrega", "TbS_HistoricoReentrega", "", "", "", 0, 0, 980, 200},
     {Tipo::Tab, "TabFretes", "PageControl1", "&Fretes", "", "", 0, 0, 0, 0},
-    {Tipo::Check, "ckbCobrarFrete", "TabFretes", "Cobrar Frete do Cliente", "", "", 4, 4, 160, 17},
+    {Tipo::Lookup, "dblkModalidadeFrete", "TabFretes", "", "H", "CODIGO_MODALIDADE_FRETE", 4, 4, 300, 21},
+    {Tipo::DBCheck, "chkCobrarFrete", "TabFretes", "Cobrar Frete do Cliente", "H", "COBRAR_FRETE_VENDA", 310, 6, 160, 17},
     {Tipo::Label, "lbValorFrete", "TabFretes", "Valor do Frete ", "", "", 4, 28, 80, 13},
     {Tipo::Edit, "dbValorFrete", "TabFretes", "", "H", "VALOR_FRETE", 90, 26, 80, 21},
     {Tipo::Tab, "Tab_Exp", "PageControl1", "E&xportação", "", "", 0, 0, 0, 0},
@@ -268,6 +269,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
         break;
       }
       case Tipo::Grid: ctl = Make<TDBGrid>(this, pai, c.nome); break;
+      case Tipo::DBCheck: {
+        auto* k = Make<TcxDBCheckBox>(this, pai, c.nome);
+        k->SetCaption(c.texto);
+        k->SetDataField(c.campo);
+        ctl = k;
+        break;
+      }
+      case Tipo::Lookup: {
+        auto* l = Make<TDBLookupComboBox>(this, pai, c.nome);
+        l->SetDataField(c.campo);
+        ctl = l;
+        break;
+      }
     }
     if (ctl) ctl->SetBounds(c.left, c.top, c.width, c.height);
   }
@@ -287,7 +301,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(AdrockDBDateTimeEdit1);
   ORVEX_LIGA(btnAgente); ORVEX_LIGA(btnCliente); ORVEX_LIGA(btnEquipeVenda); ORVEX_LIGA(btnCategoria);
   ORVEX_LIGA(btnTabelaPreco); ORVEX_LIGA(btnCondicaoPagamento); ORVEX_LIGA(btnSecao); ORVEX_LIGA(btnEspecieCobranca);
-  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(ckbCobrarFrete); ORVEX_LIGA(rbEnderecoPrincipal); ORVEX_LIGA(rbOutroLocal);
+  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(chkCobrarFrete); ORVEX_LIGA(dblkModalidadeFrete); ORVEX_LIGA(rbEnderecoPrincipal); ORVEX_LIGA(rbOutroLocal);
   ORVEX_LIGA(B_FecharPedido); ORVEX_LIGA(btnHabilitaPedido); ORVEX_LIGA(btnLiberarPrecoVenda);
   ORVEX_LIGA(btnListaCortesProdutos); ORVEX_LIGA(btnCortarProdutoPedido); ORVEX_LIGA(btnHistoricoCartao);
   ORVEX_LIGA(B_Adiciona); ORVEX_LIGA(B_Altera); ORVEX_LIGA(B_Exclui);
@@ -349,13 +363,14 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
                         });
   Linhas(Q_Cliente.SQL(),
          {"SELECT /*PRG#270*/ E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,",
-          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE) NOME_CLIENTE,",
-          "       NVL(C.EXIGE_INF_PEDIDO_COMPRA_XML, 0) EXIGE_INF_PEDIDO_COMPRA_XML, C.TEM_SECAO,",
-          "       C.IGNORAR_LIMITE_CREDITO_MATRIZ",
-          "  FROM ORVEX_FIN.CLIENTE C, ORVEX_VEN.ENTIDADE E",
-          " WHERE E.ID_ENTIDADE = C.ID_ENTIDADE",
-          "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE",
-          "   AND :CODIGO_EMPRESA IS NOT NULL"});
+          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,",
+          "       NVL(C.EXIGE_INF_PEDIDO_COMPRA_XML, 0) EXIGE_INF_PEDIDO_COMPRA_XML,",
+          "       (SELECT COUNT(*) FROM ORVEX_VEN.SECAO_COMERCIAL_CLIENTE SCC",
+          "         WHERE SCC.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO,",
+          "       NVL(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ",
+          "  FROM ORVEX_VEN.ENTIDADE E, ORVEX_FIN.CLIENTE C",
+          " WHERE C.ID_ENTIDADE(+) = E.ID_ENTIDADE",
+          "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"});
   Linhas(Q_LocalEntrega.SQL(),
          {"SELECT /*PRG#270*/ C.CODIGO_CLIENTE, C.ENDERECO, C.NUMERO, C.BAIRRO,",
           "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.BAIRRO) BAIRRO_LOCAL_ENTREGA,",
@@ -418,6 +433,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   AdrockDBDateTimeEdit1->OnExit = [this](TObject* s) { AdrockDBDateTimeEdit1Exit(s); };
   AdrockDBDateTimeEdit1->OnChange = [this](TObject* s) { AdrockDBDateTimeEdit1PropertiesChange(s); };
   FirstTabField = DBEdit1;
+  LigaCliente();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
@@ -585,18 +601,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
     tabRemessaContaOrdem->SetTabVisible(false);
   }
   // 22.
-  bool outroLocal = !Nulo(cab, "SEQUENCIAL_LOCAL_ENTREGA");
-  Q_LocalEntrega.Close();
-  Q_LocalEntrega.ParamByName("CODIGO_CLIENTE").SetValue(Valor(cab, "CODIGO_CLIENTE"));
-  Q_LocalEntrega.ParamByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(Variant(0));
-  Q_LocalEntrega.ParamByName("LOCAL_ENTREGA").SetValue(Variant(outroLocal ? 1 : 0));
-  Q_LocalEntrega.Open();
-  (outroLocal ? rbOutroLocal : rbEnderecoPrincipal)->SetChecked(true);
-  bool temLocal = !Q_LocalEntrega.IsEmpty();
-  lbBairroLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "BAIRRO_LOCAL_ENTREGA") : "");
-  lbCidadeLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CIDADE_LOCAL_ENTREGA") : "");
-  lbCepLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CEP_LOCAL_ENTREGA") : "");
-  lbUfLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "UF_LOCAL_ENTREGA") : "");
+  AbreLocalEntregaCliente();
   // 23.
   vExecutouAtualizacaoLimiteCredCliente = false;
   AtualizaCreditoCliente();
@@ -633,7 +638,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   btnHabilitaPedido->SetEnabled(Txt(cab, "SITUACAO_SINTEGRA") == "N");
   lbSituacaoSintegra->SetCaption(Txt(cab, "DESCRICAO_SITUACAO_SINTEGRA"));
   // 28.
-  ckbCobrarFrete->SetVisible(false);
+  chkCobrarFrete->SetVisible(false);
   lbValorFrete->SetVisible(false);
   dbValorFrete->SetVisible(false);
   if (Num(lista.Q_Parametros, "UTILIZA_FRETE_PEDIDO") == 1) {
@@ -642,7 +647,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
                      "  WHERE username = USER "});
     q.Open();
     bool ve = !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
-    ckbCobrarFrete->SetVisible(ve);
+    chkCobrarFrete->SetVisible(ve);
     lbValorFrete->SetVisible(ve);
     dbValorFrete->SetVisible(ve);
   }
@@ -682,7 +687,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
         cab.FieldByName("NOME_FANTASIA_REPRESENTANTE").SetValue(Valor(q, "FANTASIA"));
         cab.FieldByName("FORMA_PEDIDO").SetValue(Valor(q, "VENDA_PADRAO"));
         if (Nulo(cab, "CODIGO_EQUIPE_VENDA") && vFiltro_digitacao_pedido == "E" && cab.FindField("CODIGO_EQUIPE_VENDA")) {
-          cab.FieldByName("CODIGO_EQUIPE_VENDA").SetValue(Variant(RetornaEquipeVendaUsuario(Num(q, "CODIGO_REPRESENTANTE"))));
+          std::string equipe = RetornaEquipeVendaUsuario(Num(q, "CODIGO_REPRESENTANTE"));
+          cab.FieldByName("CODIGO_EQUIPE_VENDA").SetValue(equipe.empty() ? Variant::Null() : Variant(equipe));
           dbEquipeVendaExit(dbEquipeVenda);
         }
       }
@@ -822,15 +828,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   // 51.
   HabilitaObservacoesPedidoFilho();
   for (TSpeedButton* b : {btnObsPedido, btnObsCorpoNota, btnObsExpedicao, btnObsFaturamento}) b->SetEnabled(true);
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria() {
-  db::Query& cab = Cabecalho();
-  Q_Categoria.Close();
-  Q_Categoria.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_CATEGORIA_PEDIDO"));
-  Q_Categoria.Open();
-  Tab_Exp->SetTabVisible(Txt(Q_Categoria, "SUB_OPERACAO") == "EXP" || vUf_Cliente == "EX");
-  tabRemessaContaOrdem->SetTabVisible(Num(Q_Categoria, "GERAR_NOTA_REMESSA") == 1);
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {

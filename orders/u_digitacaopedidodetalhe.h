@@ -9,6 +9,7 @@
 
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
+#include "platform/ui/cxdbcheckbox.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 
@@ -44,7 +45,7 @@ public:
   ui::TDBEdit* AdrockDBDateTimeEdit1;
   ui::TSpeedButton *btnAgente, *btnCliente, *btnEquipeVenda, *btnCategoria, *btnTabelaPreco, *btnCondicaoPagamento,
       *btnSecao, *btnEspecieCobranca;
-  ui::TCheckBox *CheckBox1, *ckbCobrarFrete;
+  ui::TCheckBox* CheckBox1;
   ui::TRadioButton *rbEnderecoPrincipal, *rbOutroLocal;
   // Tool bar and item buttons.
   ui::TSpeedButton *B_FecharPedido, *btnHabilitaPedido, *btnLiberarPrecoVenda, *btnListaCortesProdutos,
@@ -149,12 +150,12 @@ public:
   virtual void AtualizaCreditoCliente() {}
   virtual void AtualizaBotaoFechar();
   virtual void CalculaPrecoMinimoItens() {}
-  virtual void BuscaModalidadeFretePadrao() {}
-  virtual void dblkModalidadeFreteCloseUp(ui::TObject*) {}
-  virtual void dbEquipeVendaExit(ui::TObject*) {}
+  virtual void BuscaModalidadeFretePadrao();
+  virtual void dblkModalidadeFreteCloseUp(ui::TObject*);
+  virtual void dbEquipeVendaExit(ui::TObject*);
   virtual bool ativaConsultaSEFAZ() { return false; }
-  virtual bool PermiteAlterarPedidoCliente() { return false; }
-  virtual void ValidaValorMinimoPedido() {}
+  virtual bool PermiteAlterarPedidoCliente();
+  virtual void ValidaValorMinimoPedido();
   virtual void ValidaFecharAutomatico() {}
   virtual void GeraSuperLinkCartao() {}
   virtual void FechaPedido();
@@ -197,6 +198,60 @@ public:
   virtual void Q_HistoricoReentregaBeforeOpen(db::Dataset& dataset);
   virtual void Q_ItemComissaoAfterOpen(db::Dataset& dataset);
 
+  // Customer, agent and terms.
+  ui::TcxDBCheckBox* chkCobrarFrete;
+  ui::TDBLookupComboBox* dblkModalidadeFrete;
+  db::Query Q_Entidade{"Data_Base"};
+  db::Query Q_ModalidadePadrao{"Data_Base"};
+  db::DataSource DS_ModalidadePadrao;
+  double vcodClienteNovo = 0;
+  int especie_pagamento_cliente_padrao = 0;
+  int qtd_item_expedido = 0;
+  virtual void DBEdit4Enter(ui::TObject* sender);
+  virtual void DBEdit4Exit(ui::TObject* sender);
+  virtual void DBEdit4KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void B_ClienteClick(ui::TObject* sender);
+  virtual void BuscaRepresentanteCliente();
+  virtual void Q_ClienteAfterOpen(db::Dataset& dataset);
+  virtual void b_representanteClick(ui::TObject* sender);
+  virtual void DBEdit1Exit(ui::TObject* sender);
+  virtual void DBEdit1KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void b_EquipeVendaClick(ui::TObject* sender);
+  virtual void dbEquipeVendaKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void B_CategoriaClick(ui::TObject* sender);
+  virtual void B_TabelaPrecoClick(ui::TObject* sender);
+  virtual void B_CondicaoPagamentoClick(ui::TObject* sender);
+  virtual void B_EspeciePagamentoClick(ui::TObject* sender);
+  virtual void DBEdit3Exit(ui::TObject* sender);
+  virtual void DBEdit5Exit(ui::TObject* sender);
+  virtual void DBEdit6Exit(ui::TObject* sender);
+  virtual void DBEdit11Exit(ui::TObject* sender);
+  virtual void DBEdit12Exit(ui::TObject* sender);
+  // F3 on the category, table, condition and species edits.
+  virtual void DBEditTermoKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void cxDBCheckBox1PropertiesChange(ui::TObject* sender);
+  double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
+                                    double codigoCliente, double codigoEmpresa);
+  double QuantidadeItensPedido(double seqPedido);
+  void HabilitaCondicaoPagamento();
+
+private:
+  // Connects the handlers and statements of the customer and terms.
+  void LigaCliente();
+  // With every completeness mark set on a new header, opens the first item.
+  void PassoItens();
+  // The customer's price table, condition and charge species defaults.
+  void PadraoTabelaPreco();
+  void PadraoCondicaoPagamento();
+  void PadraoEspecieCobranca();
+  bool ValidaCondicaoCliente(bool exigeParcelas);
+  bool ValidaCondicaoTabela();
+  void AplicaModosTabela(const std::string& tipoQtde, double variacao);
+  void RegioesRepresentante();
+  void FocaSePuder(ui::TWinControl* controle, ui::TWinControl* alternativa = nullptr);
+  // Q_LocalEntrega for the header's customer, the address box and labels.
+  void AbreLocalEntregaCliente();
+
 private:
   TF_DigitacaoPedido& Lista() const;
   db::Query& Cabecalho() const;
@@ -205,6 +260,8 @@ private:
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+// The exchange index of the order's price table (company country 5860).
+extern double vIndiceDolar;
 
 // The colour of a status text; `atual` when the status has none.
 ui::TColor CorSituacaoPedido(const std::string& situacao, ui::TColor atual);
