@@ -36,6 +36,8 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
 // The order packages' functions of the order list (PKG_ITEM_PEDIDO,
 // PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
 void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
+// The customer package routines of the order header (PKG_CLIENTE).
+void RegisterClienteRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

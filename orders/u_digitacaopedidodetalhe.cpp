@@ -125,12 +125,14 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "Tab_LocalEntrega", "PageControl1", "&Entrega", "", "", 0, 0, 0, 0},
     {Tipo::Pages, "pcEntrega", "Tab_LocalEntrega", "", "", "", 0, 0, 990, 230},
     {Tipo::Tab, "TbS_Local", "pcEntrega", "Local", "", "", 0, 0, 0, 0},
-    {Tipo::Radio, "rbEnderecoPrincipal", "TbS_Local", "Endereço Principal", "", "", 4, 4, 130, 17},
-    {Tipo::Radio, "rbOutroLocal", "TbS_Local", "Outro", "", "", 140, 4, 60, 17},
-    {Tipo::Label, "lbBairroLocal", "TbS_Local", "", "", "", 4, 28, 200, 13},
-    {Tipo::Label, "lbCidadeLocal", "TbS_Local", "", "", "", 4, 44, 200, 13},
-    {Tipo::Label, "lbCepLocal", "TbS_Local", "", "", "", 4, 60, 200, 13},
-    {Tipo::Label, "lbUfLocal", "TbS_Local", "", "", "", 4, 76, 200, 13},
+    {Tipo::Check, "check_enderecoprincipal", "TbS_Local", "Endereço Principal", "", "", 4, 4, 130, 17},
+    {Tipo::Check, "check_outro", "TbS_Local", "Outro", "", "", 140, 4, 60, 17},
+    {Tipo::Lookup, "DBLookupComboBox2", "TbS_Local", "", "H", "SEQUENCIAL_LOCAL_ENTREGA", 210, 2, 300, 21},
+    {Tipo::Speed, "B_Local_Entrega", "TbS_Local", "...", "", "", 512, 2, 22, 21},
+    {Tipo::Label, "lb_bairro_local_entrega", "TbS_Local", "", "", "", 4, 28, 200, 13},
+    {Tipo::Label, "lb_cidade_local_entrega", "TbS_Local", "", "", "", 4, 44, 200, 13},
+    {Tipo::Label, "lb_cep_local_entrega", "TbS_Local", "", "", "", 4, 60, 200, 13},
+    {Tipo::Label, "lb_uf_local_entrega", "TbS_Local", "", "", "", 4, 76, 200, 13},
     {Tipo::Edit, "DBEdit12", "TbS_Local", "", "H", "PEDIDO_CLIENTE", 90, 100, 120, 21},
     {Tipo::Tab, "TbS_HistoricoReentrega", "pcEntrega", "Histórico Reentrega", "", "", 0, 0, 0, 0},
     {Tipo::Grid, "grdHistoricoReentrega", "TbS_HistoricoReentrega", "", "", "", 0, 0, 980, 200},
@@ -140,7 +142,14 @@ constexpr Controle kControles[] = {
     {Tipo::Label, "lbValorFrete", "TabFretes", "Valor do Frete ", "", "", 4, 28, 80, 13},
     {Tipo::Edit, "dbValorFrete", "TabFretes", "", "H", "VALOR_FRETE", 90, 26, 80, 21},
     {Tipo::Tab, "Tab_Exp", "PageControl1", "E&xportação", "", "", 0, 0, 0, 0},
+    {Tipo::Edit, "DBEdit14", "Tab_Exp", "", "H", "SEQUENCIAL_PORTO", 90, 4, 60, 21},
+    {Tipo::Speed, "b_porto", "Tab_Exp", "...", "", "", 152, 4, 22, 21},
+    {Tipo::Text, "txtDescricaoPorto", "Tab_Exp", "", "H", "DESCRICAO_PORTO", 180, 6, 300, 16},
     {Tipo::Tab, "tabRemessaContaOrdem", "PageControl1", "Remessa por Conta e Ordem", "", "", 0, 0, 0, 0},
+    {Tipo::Edit, "DBEdit15", "tabRemessaContaOrdem", "", "H", "CODIGO_CLIENTE_REMESSA", 90, 4, 60, 21},
+    {Tipo::Speed, "SpeedButton4", "tabRemessaContaOrdem", "...", "", "", 152, 4, 22, 21},
+    {Tipo::Text, "txtRazaoClienteRemessa", "tabRemessaContaOrdem", "", "H", "RAZAO_CLIENTE_REMESSA", 180, 6, 300, 16},
+    {Tipo::Panel, "tabRemessaContaOrdemPanelSituacaoSEFAZ", "tabRemessaContaOrdem", "", "", "", 0, 30, 600, 40},
     {Tipo::Tab, "tabDistribuicaoRede", "PageControl1", "Distribuição Rede", "", "", 0, 0, 0, 0},
     {Tipo::Check, "ckbDistribuicaoRede", "tabDistribuicaoRede", "Distribuição Rede", "", "", 4, 4, 130, 17},
     {Tipo::Check, "ckbDistribuirPedidoFilho", "tabDistribuicaoRede",
@@ -293,15 +302,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(Panel_EquipeVenda); ORVEX_LIGA(Panel_AgenteCliente); ORVEX_LIGA(Panel_Secao);
   ORVEX_LIGA(Panel_Categoria_Tabela_Condi_Esp); ORVEX_LIGA(Panel4); ORVEX_LIGA(pnlNotaDevolucao);
   ORVEX_LIGA(pnlDataEntrega); ORVEX_LIGA(pnlOrdem); ORVEX_LIGA(pnlNumeroReservado); ORVEX_LIGA(pnlMixQuantidade);
-  ORVEX_LIGA(lbNumeroPedido); ORVEX_LIGA(lbLimitePedido); ORVEX_LIGA(lbSituacaoSintegra); ORVEX_LIGA(lbBairroLocal);
-  ORVEX_LIGA(lbCidadeLocal); ORVEX_LIGA(lbCepLocal); ORVEX_LIGA(lbUfLocal); ORVEX_LIGA(lbValorFrete);
+  ORVEX_LIGA(lbNumeroPedido); ORVEX_LIGA(lbLimitePedido); ORVEX_LIGA(lbSituacaoSintegra);
+  ORVEX_LIGA(lb_bairro_local_entrega); ORVEX_LIGA(lb_cidade_local_entrega); ORVEX_LIGA(lb_cep_local_entrega);
+  ORVEX_LIGA(lb_uf_local_entrega); ORVEX_LIGA(lbValorFrete);
   ORVEX_LIGA(txtNumeroPedido); ORVEX_LIGA(txtSituacaoPedido);
   ORVEX_LIGA(DBEdit1); ORVEX_LIGA(DBEdit4); ORVEX_LIGA(dbEquipeVenda); ORVEX_LIGA(DBEdit3); ORVEX_LIGA(DBEdit5);
   ORVEX_LIGA(DBEdit6); ORVEX_LIGA(DBEdit9); ORVEX_LIGA(DBEdit11); ORVEX_LIGA(DBEdit12); ORVEX_LIGA(dbValorFrete);
   ORVEX_LIGA(AdrockDBDateTimeEdit1);
   ORVEX_LIGA(btnAgente); ORVEX_LIGA(btnCliente); ORVEX_LIGA(btnEquipeVenda); ORVEX_LIGA(btnCategoria);
   ORVEX_LIGA(btnTabelaPreco); ORVEX_LIGA(btnCondicaoPagamento); ORVEX_LIGA(btnSecao); ORVEX_LIGA(btnEspecieCobranca);
-  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(chkCobrarFrete); ORVEX_LIGA(dblkModalidadeFrete); ORVEX_LIGA(rbEnderecoPrincipal); ORVEX_LIGA(rbOutroLocal);
+  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(chkCobrarFrete); ORVEX_LIGA(dblkModalidadeFrete);
+  ORVEX_LIGA(check_enderecoprincipal); ORVEX_LIGA(check_outro); ORVEX_LIGA(DBLookupComboBox2);
+  ORVEX_LIGA(B_Local_Entrega); ORVEX_LIGA(DBEdit14); ORVEX_LIGA(b_porto); ORVEX_LIGA(DBEdit15); ORVEX_LIGA(SpeedButton4);
+  ORVEX_LIGA(tabRemessaContaOrdemPanelSituacaoSEFAZ);
   ORVEX_LIGA(B_FecharPedido); ORVEX_LIGA(btnHabilitaPedido); ORVEX_LIGA(btnLiberarPrecoVenda);
   ORVEX_LIGA(btnListaCortesProdutos); ORVEX_LIGA(btnCortarProdutoPedido); ORVEX_LIGA(btnHistoricoCartao);
   ORVEX_LIGA(B_Adiciona); ORVEX_LIGA(B_Altera); ORVEX_LIGA(B_Exclui);
@@ -372,15 +385,26 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
           " WHERE C.ID_ENTIDADE(+) = E.ID_ENTIDADE",
           "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"});
   Linhas(Q_LocalEntrega.SQL(),
-         {"SELECT /*PRG#270*/ C.CODIGO_CLIENTE, C.ENDERECO, C.NUMERO, C.BAIRRO,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.BAIRRO) BAIRRO_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.CIDADE) CIDADE_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.CEP) CEP_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.UF) UF_LOCAL_ENTREGA",
-          "  FROM ORVEX_FIN.CLIENTE C, ORVEX_FIN.LOCAL_ENTREGA L",
-          " WHERE L.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE",
-          "   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-          "   AND NVL(:SEQUENCIAL_LOCAL_ENTREGA, 0) = 0"});
+         {"SELECT /*PRG#270*/ DECODE(CL.ENDERECO, NULL, NULL, 'Endereço: ' || CL.ENDERECO || ' ' || CL.NUMERO) ENDERECO_CLIENTE,",
+          "       DECODE(CL.BAIRRO, NULL, NULL, 'Bairro: ' || CL.BAIRRO) BAIRRO_CLIENTE,",
+          "       DECODE(CL.CIDADE, NULL, NULL, 'Cidade: ' || CL.CIDADE) CIDADE_CLIENTE,",
+          "       DECODE(CL.CEP, NULL, NULL, 'Cep: ' || CL.CEP) CEP_CLIENTE,",
+          "       DECODE(CL.UF, NULL, NULL, 'UF: ' || CL.UF) UF_CLIENTE,",
+          "       L.SEQUENCIAL_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.ENDERECO, NULL, NULL, 'Endereço: ' || L.ENDERECO || ' ' || L.NUMERO))",
+          "         ENDERECO_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.BAIRRO, NULL, NULL, 'Bairro: ' || L.BAIRRO)) BAIRRO_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.CIDADE, NULL, NULL, 'Cidade: ' || L.CIDADE)) CIDADE_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.CEP, NULL, NULL, 'Cep: ' || L.CEP)) CEP_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.UF, NULL, NULL, 'UF: ' || L.UF)) UF_LOCAL_ENTREGA,",
+          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA(CL.CODIGO_CLIENTE, :SEQUENCIAL_LOCAL_ENTREGA)",
+          "         DESCRICAO_LOCAL_ENTREGA,",
+          "       'Razáo Social: ' || CL.RAZAO_SOCIAL RAZAO_SOCIAL, 'CPF/CNPJ: ' || CL.CGC CGC",
+          "  FROM ORVEX_FIN.CLIENTE CL, ORVEX_FIN.LOCAL_ENTREGA L",
+          " WHERE L.CODIGO_CLIENTE(+) = CL.CODIGO_CLIENTE",
+          "   AND CL.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+          "   AND NVL(L.SEQUENCIAL_LOCAL_ENTREGA, 0) = DECODE(:SEQUENCIAL_LOCAL_ENTREGA, 0,",
+          "       NVL(L.SEQUENCIAL_LOCAL_ENTREGA, 0), :SEQUENCIAL_LOCAL_ENTREGA)"});
   DS_LocalEntrega.SetDataSet(&Q_LocalEntrega);
   Linhas(Q_HistoricoReentrega.SQL(),
          {"SELECT /*PRG#270*/ B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, M.DESCRICAO MOTIVO",

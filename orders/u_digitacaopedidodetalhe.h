@@ -36,8 +36,8 @@ public:
   ui::TPanel *Panel_Cabecalho, *Panel_Abaixo_DbEdits, *Panel7, *Panel_Agente_Cliente, *Panel_EquipeVenda,
       *Panel_AgenteCliente, *Panel_Secao, *Panel_Categoria_Tabela_Condi_Esp, *Panel4, *pnlNotaDevolucao,
       *pnlDataEntrega, *pnlOrdem, *pnlNumeroReservado, *pnlMixQuantidade;
-  ui::TLabel *lbNumeroPedido, *lbLimitePedido, *lbSituacaoSintegra, *lbBairroLocal, *lbCidadeLocal, *lbCepLocal,
-      *lbUfLocal, *lbValorFrete;
+  ui::TLabel *lbNumeroPedido, *lbLimitePedido, *lbSituacaoSintegra, *lb_bairro_local_entrega,
+      *lb_cidade_local_entrega, *lb_cep_local_entrega, *lb_uf_local_entrega, *lbValorFrete;
   ui::TDBText *txtNumeroPedido, *txtSituacaoPedido;
   ui::TDBEdit *DBEdit1, *DBEdit4, *dbEquipeVenda, *DBEdit3, *DBEdit5, *DBEdit6, *DBEdit9, *DBEdit11, *DBEdit12,
       *dbValorFrete;
@@ -46,7 +46,7 @@ public:
   ui::TSpeedButton *btnAgente, *btnCliente, *btnEquipeVenda, *btnCategoria, *btnTabelaPreco, *btnCondicaoPagamento,
       *btnSecao, *btnEspecieCobranca;
   ui::TCheckBox* CheckBox1;
-  ui::TRadioButton *rbEnderecoPrincipal, *rbOutroLocal;
+  ui::TCheckBox *check_enderecoprincipal, *check_outro;
   // Tool bar and item buttons.
   ui::TSpeedButton *B_FecharPedido, *btnHabilitaPedido, *btnLiberarPrecoVenda, *btnListaCortesProdutos,
       *btnCortarProdutoPedido, *btnHistoricoCartao;
@@ -201,6 +201,25 @@ public:
   // Customer, agent and terms.
   ui::TcxDBCheckBox* chkCobrarFrete;
   ui::TDBLookupComboBox* dblkModalidadeFrete;
+  // Delivery place, port and remittance customer.
+  ui::TDBLookupComboBox* DBLookupComboBox2;
+  ui::TDBEdit *DBEdit14, *DBEdit15;
+  ui::TSpeedButton *B_Local_Entrega, *b_porto, *SpeedButton4;
+  ui::TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ;
+  virtual void check_enderecoprincipalClick(ui::TObject* sender);
+  virtual void check_outroClick(ui::TObject* sender);
+  virtual void DBLookupComboBox2CloseUp(ui::TObject* sender);
+  virtual void DBLookupComboBox2Exit(ui::TObject* sender);
+  virtual void B_Local_EntregaClick(ui::TObject* sender);
+  virtual void b_secaoClick(ui::TObject* sender);
+  virtual void DBEdit9Exit(ui::TObject* sender);
+  virtual void DBEdit9KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void b_portoClick(ui::TObject* sender);
+  virtual void DBEdit14Exit(ui::TObject* sender);
+  virtual void DBEdit14KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void SpeedButton4Click(ui::TObject* sender);
+  virtual void DBEdit15Exit(ui::TObject* sender);
+  virtual void DBEdit15KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
   db::Query Q_Entidade{"Data_Base"};
   db::Query Q_ModalidadePadrao{"Data_Base"};
   db::DataSource DS_ModalidadePadrao;
@@ -234,6 +253,8 @@ public:
                                     double codigoCliente, double codigoEmpresa);
   double QuantidadeItensPedido(double seqPedido);
   void HabilitaCondicaoPagamento();
+  // Q_LocalEntrega for the header's customer, the address box and labels.
+  void AbreLocalEntregaCliente();
 
 private:
   // Connects the handlers and statements of the customer and terms.
@@ -249,8 +270,12 @@ private:
   void AplicaModosTabela(const std::string& tipoQtde, double variacao);
   void RegioesRepresentante();
   void FocaSePuder(ui::TWinControl* controle, ui::TWinControl* alternativa = nullptr);
-  // Q_LocalEntrega for the header's customer, the address box and labels.
-  void AbreLocalEntregaCliente();
+  // Q_LocalEntrega reopened for the customer and the place; the labels of
+  // the other address follow its row.
+  void ReabreLocalEntrega(const Variant& local, int localEntrega);
+  void MostraLocalEntrega();
+  void MostraLocalEntregaEscolhido();
+  void LimpaLocalEntrega();
 
 private:
   TF_DigitacaoPedido& Lista() const;

@@ -186,6 +186,23 @@ void TF_DigitacaoPedidoDetalhe::LigaCliente() {
   dblkModalidadeFrete->ListField = "DESC_MODALIDADE";
   DS_ModalidadePadrao.SetDataSet(&Q_ModalidadePadrao);
   Q_Cliente.AfterOpen = [this](db::Dataset& d) { Q_ClienteAfterOpen(d); };
+  check_enderecoprincipal->OnClick = [this](TObject* s) { check_enderecoprincipalClick(s); };
+  check_outro->OnClick = [this](TObject* s) { check_outroClick(s); };
+  DBLookupComboBox2->OnCloseUp = [this](TObject* s) { DBLookupComboBox2CloseUp(s); };
+  DBLookupComboBox2->OnExit = [this](TObject* s) { DBLookupComboBox2Exit(s); };
+  DBLookupComboBox2->SetListSource(&DS_LocalEntrega);
+  DBLookupComboBox2->KeyField = "SEQUENCIAL_LOCAL_ENTREGA";
+  DBLookupComboBox2->ListField = "ENDERECO_LOCAL_ENTREGA";
+  B_Local_Entrega->OnClick = [this](TObject* s) { B_Local_EntregaClick(s); };
+  btnSecao->OnClick = [this](TObject* s) { b_secaoClick(s); };
+  DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
+  DBEdit9->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit9KeyDown(s, k, sh); };
+  b_porto->OnClick = [this](TObject* s) { b_portoClick(s); };
+  DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
+  DBEdit14->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit14KeyDown(s, k, sh); };
+  SpeedButton4->OnClick = [this](TObject* s) { SpeedButton4Click(s); };
+  DBEdit15->OnExit = [this](TObject* s) { DBEdit15Exit(s); };
+  DBEdit15->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit15KeyDown(s, k, sh); };
 
   Linhas(Q_Entidade, {"SELECT /*PRG#270*/ ID_ENTIDADE FROM ORVEX_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE"});
   // The customer's own modality comes first (PADRAO 1) beside the company's
@@ -933,21 +950,230 @@ void TF_DigitacaoPedidoDetalhe::dbEquipeVendaExit(TObject*) {
 
 // --------------------------------------------------------- delivery place
 
-void TF_DigitacaoPedidoDetalhe::AbreLocalEntregaCliente() {
-  db::Query& cab = Cabecalho();
-  bool outroLocal = !Nulo(cab, "SEQUENCIAL_LOCAL_ENTREGA");
+void TF_DigitacaoPedidoDetalhe::ReabreLocalEntrega(const Variant& local, int localEntrega) {
   Q_LocalEntrega.Close();
-  Q_LocalEntrega.ParamByName("CODIGO_CLIENTE").SetValue(Valor(cab, "CODIGO_CLIENTE"));
-  Q_LocalEntrega.ParamByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(Variant(0));
-  Q_LocalEntrega.ParamByName("LOCAL_ENTREGA").SetValue(Variant(outroLocal ? 1 : 0));
+  Q_LocalEntrega.ParamByName("CODIGO_CLIENTE").SetValue(Valor(Cabecalho(), "CODIGO_CLIENTE"));
+  Q_LocalEntrega.ParamByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(local.IsNull() ? Variant(0) : local);
+  Q_LocalEntrega.ParamByName("LOCAL_ENTREGA").SetValue(Variant(localEntrega));
   Q_LocalEntrega.Open();
-  (outroLocal ? rbOutroLocal : rbEnderecoPrincipal)->SetChecked(true);
-  bool temLocal = !Q_LocalEntrega.IsEmpty();
-  lbBairroLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "BAIRRO_LOCAL_ENTREGA") : "");
-  lbCidadeLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CIDADE_LOCAL_ENTREGA") : "");
-  lbCepLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CEP_LOCAL_ENTREGA") : "");
-  lbUfLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "UF_LOCAL_ENTREGA") : "");
 }
+
+void TF_DigitacaoPedidoDetalhe::MostraLocalEntrega() {
+  bool mostra = Q_LocalEntrega.Active() && !Q_LocalEntrega.IsEmpty();
+  lb_bairro_local_entrega->SetCaption(mostra ? Txt(Q_LocalEntrega, "BAIRRO_LOCAL_ENTREGA") : "");
+  lb_cidade_local_entrega->SetCaption(mostra ? Txt(Q_LocalEntrega, "CIDADE_LOCAL_ENTREGA") : "");
+  lb_cep_local_entrega->SetCaption(mostra ? Txt(Q_LocalEntrega, "CEP_LOCAL_ENTREGA") : "");
+  lb_uf_local_entrega->SetCaption(mostra ? Txt(Q_LocalEntrega, "UF_LOCAL_ENTREGA") : "");
+}
+
+void TF_DigitacaoPedidoDetalhe::AbreLocalEntregaCliente() {
+  bool outroLocal = !Nulo(Cabecalho(), "SEQUENCIAL_LOCAL_ENTREGA");
+  ReabreLocalEntrega(Variant(0), outroLocal ? 1 : 0);
+  (outroLocal ? check_outro : check_enderecoprincipal)->SetChecked(true);
+  MostraLocalEntrega();
+}
+
+// Ticking one box unticks the other, whose handler runs too; the list is
+// then reopened for every place of the customer.
+void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(TObject*) {
+  Q_LocalEntrega.Close();
+  int local = 0;
+  if (check_enderecoprincipal->Checked()) {
+    check_outro->SetEnabled(false);
+    check_outro->SetChecked(false);
+    B_Local_Entrega->SetEnabled(false);
+    LimpaLocalEntrega();
+    // Only the combo's display: the header keeps its place.
+    DBLookupComboBox2->ShowKeyValue(Variant::Null());
+  } else {
+    check_outro->SetEnabled(true);
+    check_outro->SetChecked(true);
+    B_Local_Entrega->SetEnabled(true);
+    local = 1;
+  }
+  ReabreLocalEntrega(Variant(0), local);
+  MostraLocalEntregaEscolhido();
+}
+
+void TF_DigitacaoPedidoDetalhe::check_outroClick(TObject*) {
+  Q_LocalEntrega.Close();
+  int local = 1;
+  if (check_outro->Checked()) {
+    DBLookupComboBox2->SetEnabled(true);
+    check_enderecoprincipal->SetEnabled(false);
+    check_enderecoprincipal->SetChecked(false);
+  } else {
+    DBLookupComboBox2->SetEnabled(false);
+    check_enderecoprincipal->SetEnabled(true);
+    check_enderecoprincipal->SetChecked(true);
+    local = 0;
+    LimpaLocalEntrega();
+    DBLookupComboBox2->ShowKeyValue(Variant::Null());
+  }
+  ReabreLocalEntrega(Variant(0), local);
+  MostraLocalEntregaEscolhido();
+}
+
+void TF_DigitacaoPedidoDetalhe::MostraLocalEntregaEscolhido() {
+  if (Q_LocalEntrega.IsEmpty())
+    LimpaLocalEntrega();
+  else if (!DBLookupComboBox2->KeyValue().IsNullOrEmpty())
+    MostraLocalEntrega();
+}
+
+void TF_DigitacaoPedidoDetalhe::LimpaLocalEntrega() {
+  for (TLabel* l : {lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega})
+    l->SetCaption("");
+}
+
+void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2CloseUp(TObject*) {
+  Variant chave = DBLookupComboBox2->KeyValue();
+  if (chave.IsNullOrEmpty() || !Q_LocalEntrega.Active() ||
+      !Q_LocalEntrega.Locate("SEQUENCIAL_LOCAL_ENTREGA", chave)) {
+    LimpaLocalEntrega();
+    return;
+  }
+  MostraLocalEntrega();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2Exit(TObject* sender) { DBLookupComboBox2CloseUp(sender); }
+
+void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(TObject*) {
+  db::Query& cab = Cabecalho();
+  if (Nulo(cab, "CODIGO_CLIENTE")) {
+    MessageDlg("É necessário informar o Cliente!", MsgDlgType::Warning, mbOK);
+    FocaSePuder(DBEdit4, Panel_AgenteCliente);
+    Abort();
+  }
+  FocaSePuder(DBLookupComboBox2);
+  Variant v = Pesquisa(
+      "SELECT /*PRG#270*/ l.sequencial_local_entrega \"Local\", l.endereco \"Endereço\", l.numero \"Número\",\n"
+      "       l.bairro \"Bairro\", l.cidade \"Cidade\", cl.razao_social, cl.cgc\n"
+      "  FROM orvex_fin.local_entrega l, orvex_fin.cliente cl\n"
+      " WHERE cl.codigo_cliente = l.codigo_cliente\n"
+      "   AND cl.codigo_cliente = " + Inteiro(Num(cab, "CODIGO_CLIENTE")) + "\n",
+      1, 1, 3);
+  if (v.IsNull()) return;
+  cab.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(v);
+  ReabreLocalEntrega(Valor(cab, "SEQUENCIAL_LOCAL_ENTREGA"), Nulo(cab, "SEQUENCIAL_LOCAL_ENTREGA") ? 0 : 1);
+  DBLookupComboBox2Exit(DBLookupComboBox2);
+}
+
+// ------------------------------------------------ section, port, remittance
+
+void TF_DigitacaoPedidoDetalhe::DBEdit9KeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_F3 && btnSecao->Enabled()) btnSecao->Click();
+}
+
+void TF_DigitacaoPedidoDetalhe::b_secaoClick(TObject* sender) {
+  db::Query& cab = Cabecalho();
+  FocaSePuder(DBEdit9);
+  Variant v = Pesquisa(
+      "SELECT /*PRG#270*/ S.DESCRICAO \"Descrição\", S.ID_SECAO_COMERCIAL \"Código\"\n"
+      "  FROM ORVEX_VEN.SECAO_COMERCIAL S\n"
+      " WHERE EXISTS (SELECT 1 FROM ORVEX_VEN.SECAO_COMERCIAL_CLIENTE SCC\n"
+      "                WHERE SCC.ID_SECAO_COMERCIAL = S.ID_SECAO_COMERCIAL\n"
+      "                  AND SCC.CODIGO_CLIENTE = " + Inteiro(Num(cab, "CODIGO_CLIENTE")) + ")\n",
+      2, 1, 3);
+  if (v.IsNull()) return;
+  cab.FieldByName("ID_SECAO_COMERCIAL").SetValue(v);
+  DBEdit9Exit(sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit9Exit(TObject*) {
+  db::Query& cab = Cabecalho();
+  if (Nulo(cab, "ID_SECAO_COMERCIAL") || !RegistroAlterado(&cab)) return;
+  db::Query q("Data_Base");
+  Abre(q,
+       {"SELECT /*PRG#270*/ SC.DESCRICAO DESCRICAO_SECAO, T.NUMERO_TABELA, T.DESCRICAO DESCRICAO_TABELA",
+        "  FROM ORVEX_VEN.SECAO_COMERCIAL SC, ORVEX_VEN.SECAO_COMERCIAL_CLIENTE SCC, ORVEX_VEN.TABELA_PRECO T",
+        " WHERE SCC.ID_SECAO_COMERCIAL = SC.ID_SECAO_COMERCIAL", "   AND SCC.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+        "   AND SCC.ID_SECAO_COMERCIAL = :ID_SECAO_COMERCIAL",
+        "   AND T.SEQUENCIAL_TABELA_PRECO = SCC.SEQUENCIAL_TABELA_PRECO"},
+       {{"CODIGO_CLIENTE", Valor(cab, "CODIGO_CLIENTE")}, {"ID_SECAO_COMERCIAL", Valor(cab, "ID_SECAO_COMERCIAL")}});
+  if (q.IsEmpty()) return;
+  Poe(cab, "DESCRICAO_SECAO_COMERCIAL", Valor(q, "DESCRICAO_SECAO"));
+  Poe(cab, "NUMERO_TABELA", Valor(q, "NUMERO_TABELA"));
+  Poe(cab, "DESCRICAO_TABELA_PRECO", Valor(q, "DESCRICAO_TABELA"));
+  Secao_OK = TabelaPreco_OK = true;
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit14KeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_F3 && b_porto->Enabled()) b_porto->Click();
+}
+
+void TF_DigitacaoPedidoDetalhe::b_portoClick(TObject*) {
+  FocaSePuder(DBEdit14);
+  Variant v = Pesquisa(
+      "SELECT /*PRG#270*/ p.sequencial_porto \"Código\", p.descricao \"Descrição\", p.uf \"UF\"\n"
+      "  FROM orvex_ven.porto p\n"
+      " ORDER BY p.descricao\n",
+      1, 2, 1);
+  if (v.IsNull()) return;
+  Cabecalho().FieldByName("SEQUENCIAL_PORTO").SetValue(Variant(Numero(v.AsString())));
+  DBEdit14Exit(nullptr);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit14Exit(TObject*) {
+  db::Query& cab = Cabecalho();
+  if (Trim(DBEdit14->Text()).empty() && Nulo(cab, "SEQUENCIAL_PORTO")) return;
+  Variant descricao =
+      RetornaCampo("ORVEX_VEN.PORTO", "DESCRICAO", "SEQUENCIAL_PORTO", "", Variant(Txt(cab, "SEQUENCIAL_PORTO")));
+  Poe(cab, "DESCRICAO_PORTO", descricao.IsNull() ? Variant(std::string()) : descricao);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit15KeyDown(TObject*, uint16_t& key, TShiftState) {
+  if (key == VK_F3) SpeedButton4->Click();
+}
+
+// The lookup keeps the chosen customer's code, which the exit reads as such.
+void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(TObject* sender) {
+  db::Query& cab = Cabecalho();
+  FocaSePuder(DBEdit15);
+  std::string sql =
+      "SELECT /*PRG#270*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\", E.NOME \"Razão Social\",\n"
+      "       E.CPF_CNPJ \"CNPJ\", C.CODIGO_CLIENTE \"Código Cliente\"\n"
+      "  FROM ORVEX_VEN.ENTIDADE E, ORVEX_FIN.CLIENTE C, ORVEX_FIN.CLIENTE_REPRESENTANTE CR\n"
+      " WHERE C.ID_ENTIDADE = E.ID_ENTIDADE\n"
+      "   AND CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE\n";
+  if (!Nulo(cab, "CODIGO_REPRESENTANTE"))
+    sql += "   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL\n"
+           "   AND CR.CODIGO_REPRESENTANTE = " + Inteiro(Num(cab, "CODIGO_REPRESENTANTE")) + "\n";
+  sql += " ORDER BY E.FANTASIA\n";
+  Variant v = Pesquisa(sql, 5, 2, 3);
+  if (v.IsNull()) return;
+  cab.FieldByName("CODIGO_CLIENTE_REMESSA").SetValue(Variant(Numero(v.AsString())));
+  DBEdit15Exit(sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
+  db::Query& cab = Cabecalho();
+  if (Nulo(cab, "CODIGO_CLIENTE_REMESSA")) {
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
+    return;
+  }
+  db::Query q("Data_Base");
+  Abre(q,
+       {"SELECT /*PRG#270*/ C.CODIGO_CLIENTE, E.NOME",
+        "  FROM ORVEX_FIN.CLIENTE C, ORVEX_FIN.CLIENTE_REPRESENTANTE CR, ORVEX_VEN.ENTIDADE E",
+        " WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE", "   AND E.ID_ENTIDADE = C.ID_ENTIDADE",
+        "   AND CR.DATA_EXCLUSAO IS NULL", "   AND CR.USUARIO_EXCLUSAO IS NULL",
+        "   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE", "   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE"},
+       {{"CODIGO_REPRESENTANTE", Valor(cab, "CODIGO_REPRESENTANTE")},
+        {"CODIGO_CLIENTE", Valor(cab, "CODIGO_CLIENTE_REMESSA")}});
+  if (!q.IsEmpty()) {
+    Poe(cab, "RAZAO_CLIENTE_REMESSA", Valor(q, "NOME"));
+    Lista().ConsultaClienteNotaRemessaSituacaoSEFAZ();
+    return;
+  }
+  MessageDlg("Cliente não Encontrado", MsgDlgType::Error, mbOK);
+  Poe(cab, "RAZAO_CLIENTE_REMESSA", Variant::Null());
+  cab.FieldByName("CODIGO_CLIENTE_REMESSA").Clear();
+  tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
+}
+
+// Provisional until the header rules bring the consult.
+void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
 
 // ------------------------------------------------------------ payment terms
 

@@ -663,6 +663,100 @@ TEST_F(ClienteTest, TheConditionLookupOffersTheCustomersConditionsAndQuotesTheTa
   });
 }
 
+// ------------------------------------- delivery, section, port, remittance
+
+TEST_F(ClienteTest, TheMainAddressBoxEmptiesTheOtherPlaceButKeepsTheHeadersPlace) {
+  Exec("INSERT INTO ORVEX_FIN.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, CODIGO_CLIENTE, ENDERECO, NUMERO, BAIRRO, CIDADE, "
+       "CEP, UF) VALUES (41, 7, 'Rua A', '10', 'Centro', 'Cuiabá', '78000-100', 'MT')");
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"SEQUENCIAL_LOCAL_ENTREGA", "41"}});
+  Altera([&](TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_TRUE(d.check_outro->Checked());
+    EXPECT_FALSE(d.check_enderecoprincipal->Checked());
+    EXPECT_EQ(d.lb_bairro_local_entrega->Caption(), "Bairro: Centro");
+    EXPECT_EQ(d.DBLookupComboBox2->Text(), "Endereço: Rua A 10");
+    d.check_enderecoprincipal->SetChecked(true);
+    EXPECT_FALSE(d.check_outro->Checked());
+    EXPECT_FALSE(d.check_outro->Enabled());
+    EXPECT_FALSE(d.B_Local_Entrega->Enabled());
+    for (TLabel* l : {d.lb_bairro_local_entrega, d.lb_cidade_local_entrega, d.lb_cep_local_entrega,
+                      d.lb_uf_local_entrega})
+      EXPECT_EQ(l->Caption(), "");
+    EXPECT_EQ(d.DBLookupComboBox2->Text(), "");
+    EXPECT_EQ(Col("SEQUENCIAL_LOCAL_ENTREGA"), "41");
+    // The lookup picks the place again; the combo's exit fills the labels.
+    d.check_outro->SetChecked(true);
+    Escolhe("41");
+    d.B_Local_EntregaClick(d.B_Local_Entrega);
+    EXPECT_EQ(d.lb_cidade_local_entrega->Caption(), "Cidade: Cuiabá");
+    EXPECT_EQ(d.lb_uf_local_entrega->Caption(), "UF: MT");
+    // A customer without places: one row, its place columns empty.
+    Exec("DELETE FROM ORVEX_FIN.LOCAL_ENTREGA");
+    d.AbreLocalEntregaCliente();
+    EXPECT_EQ(d.Q_LocalEntrega.RecordCount(), 1);
+    EXPECT_TRUE(d.Q_LocalEntrega.FieldByName("SEQUENCIAL_LOCAL_ENTREGA").IsNull());
+    EXPECT_EQ(d.lb_bairro_local_entrega->Caption(), "");
+  });
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    dialogs.Expect("É necessário informar o Cliente!");
+    EXPECT_THROW(d.B_Local_EntregaClick(d.B_Local_Entrega), EAbort);
+  });
+}
+
+TEST_F(ClienteTest, ASectionOfTheCustomerGivesItsPriceTable) {
+  Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, TIPO_PRECO) "
+       "VALUES (2, 'T2', 'Tabela Açougues', 'UN')");
+  Exec("INSERT INTO ORVEX_VEN.SECAO_COMERCIAL (ID_SECAO_COMERCIAL, DESCRICAO) VALUES (1, 'Açougues')");
+  Exec("INSERT INTO ORVEX_VEN.SECAO_COMERCIAL (ID_SECAO_COMERCIAL, DESCRICAO) VALUES (2, 'Mercados')");
+  Exec("INSERT INTO ORVEX_VEN.SECAO_COMERCIAL_CLIENTE (ID_SECAO_COMERCIAL, CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) "
+       "VALUES (1, 7, 2)");
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    Partes(d, "500", "600");
+    EXPECT_TRUE(d.Panel_Secao->Visible());
+    EXPECT_FALSE(d.DBEdit5->Enabled());  // the table comes from the section
+    EXPECT_FALSE(d.Secao_OK);
+    EXPECT_TRUE(Cab().FieldByName("NUMERO_TABELA").IsNull());
+    Cab().FieldByName("ID_SECAO_COMERCIAL").SetValue(Variant(2));  // not the customer's: nothing changes
+    d.DBEdit9Exit(d.DBEdit9);
+    EXPECT_FALSE(d.Secao_OK);
+    Escolhe("Açougues");
+    d.b_secaoClick(d.btnSecao);
+    EXPECT_EQ(Col("ID_SECAO_COMERCIAL"), "1");
+    EXPECT_EQ(Col("NUMERO_TABELA"), "T2");
+    EXPECT_EQ(Col("DESCRICAO_TABELA_PRECO"), "Tabela Açougues");
+    EXPECT_TRUE(d.Secao_OK);
+    EXPECT_TRUE(d.TabelaPreco_OK);
+  });
+}
+
+TEST_F(ClienteTest, PortDescriptionAndTheRemittanceCustomerOfTheAgent) {
+  Exec("INSERT INTO ORVEX_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, UF) VALUES (1, 'Santos', 'SP')");
+  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, ATIVA) "
+       "VALUES (61, '610', 'Casa de Carnes Sul', 'Sul', 1)");
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (8, 61, 'Casa de Carnes Sul')");
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    Partes(d, "500", "600");
+    Cab().FieldByName("SEQUENCIAL_PORTO").SetValue(Variant(1));
+    d.DBEdit14Exit(d.DBEdit14);
+    EXPECT_EQ(Col("DESCRICAO_PORTO"), "Santos");
+    Cab().FieldByName("SEQUENCIAL_PORTO").SetValue(Variant(99));
+    d.DBEdit14Exit(d.DBEdit14);
+    EXPECT_EQ(Col("DESCRICAO_PORTO"), "");
+    // Customer 8 is not linked to agent 5.
+    Cab().FieldByName("CODIGO_CLIENTE_REMESSA").SetValue(Variant(8));
+    d.tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(true);
+    dialogs.Expect("Cliente não Encontrado");
+    d.DBEdit15Exit(d.DBEdit15);
+    EXPECT_TRUE(Cab().FieldByName("CODIGO_CLIENTE_REMESSA").IsNull());
+    EXPECT_TRUE(Cab().FieldByName("RAZAO_CLIENTE_REMESSA").IsNull());
+    EXPECT_FALSE(d.tabRemessaContaOrdemPanelSituacaoSEFAZ->Visible());
+    // The lookup keeps the customer's code of the entity chosen.
+    Escolhe("600");
+    d.SpeedButton4Click(d.SpeedButton4);
+    EXPECT_EQ(Col("CODIGO_CLIENTE_REMESSA"), "7");
+    EXPECT_EQ(Col("RAZAO_CLIENTE_REMESSA"), "Açougue Boi Gordo Ltda");
+  });
+}
+
 // ------------------------------------------------ freight and minimum value
 
 TEST_F(ClienteTest, FreightModalitiesFollowTheLayoutVersionAndTheCustomersOwn) {
