@@ -1303,6 +1303,11 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria() {
     if (Editando(obs) && !Nulo(obs, "OBSERVACAO_NOTA_REMESSA")) obs.FieldByName("OBSERVACAO_NOTA_REMESSA").Clear();
   } else {
     tabRemessaContaOrdem->SetTabVisible(true);
+    db::Query q("Data_Base");
+    Abre(q, {"SELECT /*PRG#270*/ 1 FROM ORVEX_FIN.HISTORICO_BLOQUEIO_CLIENTE",
+             " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE", "   AND TIPO_MOTIVO = 7"},
+         {{"CODIGO_CLIENTE", Valor(cab, "CODIGO_CLIENTE_REMESSA")}});
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(!q.IsEmpty());
   }
 }
 
@@ -1366,8 +1371,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(TObject*) {
   AjustaPaineisCabecalho();
   // 13.
   if (Num(lista.Q_Parametros, "BUSCA_ESPECIE_COBRANCA_VENDA") == 1 && RegistroAlterado(&cab)) {
+    // The header's customer code: the edit shows the entity code.
     double especie = buscaEspecieCobrancaPadrao(Num(cab, "SEQUENCIAL_CONDICAO_PAGAMENTO"), Numero(DBEdit3->Text()),
-                                                Numero(DBEdit4->Text()), Num(cab, "CODIGO_EMPRESA"));
+                                                Num(cab, "CODIGO_CLIENTE"), Num(cab, "CODIGO_EMPRESA"));
     cab.FieldByName("ID_ESPECIE_COBRANCA").SetValue(Variant(especie));
     Poe(cab, "DESCRICAO_ESPECIE_COBRANCA",
         RetornaCampo("ORVEX_FIN.ESPECIE_COBRANCA", "DESCRICAO", "ID_ESPECIE_COBRANCA", "", Variant(especie)));

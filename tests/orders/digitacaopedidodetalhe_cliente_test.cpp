@@ -160,6 +160,24 @@ TEST_F(ClienteTest, CustomerExitFillsThePartiesAndTheDefaultsOfANewOrder) {
   });
 }
 
+TEST_F(ClienteTest, AnExistingHeadersCategoryIsNeverReplacedByTheDefault) {
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (2, 'Padrão', 1)");
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
+       "\"DEFAULT\") VALUES (2, 5, 1)");
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  Altera([&](TF_DigitacaoPedidoDetalhe& d) {
+    Cab().FieldByName("PEDIDO_CLIENTE").SetAsString("OC-1");  // the header has changes
+    d.DBEdit4Exit(d.DBEdit4);
+    EXPECT_TRUE(d.Cliente_OK);
+    EXPECT_EQ(Col("SEQUENCIAL_CATEGORIA_PEDIDO"), "1");
+    EXPECT_TRUE(d.Categoria_OK);
+  });
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    Partes(d, "500", "600");
+    EXPECT_EQ(Col("SEQUENCIAL_CATEGORIA_PEDIDO"), "2");  // a new header takes the default
+  });
+}
+
 TEST_F(ClienteTest, PriceTableAndConditionDefaultsFollowHowManyTheCustomerHas) {
   Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, TIPO_PRECO) "
        "VALUES (2, 'T2', 'Tabela Atacado', 'UN')");
