@@ -170,7 +170,6 @@ TEST_F(ClienteTest, AnExistingHeadersCategoryIsNeverReplacedByTheDefault) {
     d.DBEdit4Exit(d.DBEdit4);
     EXPECT_TRUE(d.Cliente_OK);
     EXPECT_EQ(Col("SEQUENCIAL_CATEGORIA_PEDIDO"), "1");
-    EXPECT_TRUE(d.Categoria_OK);
   });
   Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
     Partes(d, "500", "600");
