@@ -111,6 +111,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   });
   RegisterPedidoRoutines(registry);
   RegisterCreditoRoutines(registry);
+  RegisterClienteRoutines(registry);
 }
 
 

@@ -41,6 +41,8 @@ void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
 // PKG_TABELA_PRECO.PPL_TABELA_PRECO, PKG_CONDICAO_DESCONTO); run by
 // RegisterReferenceRoutines.
 void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry);
+// The customer package routines of the order header (PKG_CLIENTE).
+void RegisterClienteRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

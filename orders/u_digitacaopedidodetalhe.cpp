@@ -50,7 +50,7 @@ namespace {
 
 constexpr TColor clMenu = -16777212;
 
-enum class Tipo { Panel, Label, Text, Edit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid };
+enum class Tipo { Panel, Label, Text, Edit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid, DBCheck, Lookup };
 // The form's controls, in creation order: kind, name, parent, caption (or
 // page text), bound field of the header ("H") or the observations ("O"),
 // bounds. Alignment: panels of the header stack on top.
@@ -125,21 +125,31 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "Tab_LocalEntrega", "PageControl1", "&Entrega", "", "", 0, 0, 0, 0},
     {Tipo::Pages, "pcEntrega", "Tab_LocalEntrega", "", "", "", 0, 0, 990, 230},
     {Tipo::Tab, "TbS_Local", "pcEntrega", "Local", "", "", 0, 0, 0, 0},
-    {Tipo::Radio, "rbEnderecoPrincipal", "TbS_Local", "Endereço Principal", "", "", 4, 4, 130, 17},
-    {Tipo::Radio, "rbOutroLocal", "TbS_Local", "Outro", "", "", 140, 4, 60, 17},
-    {Tipo::Label, "lbBairroLocal", "TbS_Local", "", "", "", 4, 28, 200, 13},
-    {Tipo::Label, "lbCidadeLocal", "TbS_Local", "", "", "", 4, 44, 200, 13},
-    {Tipo::Label, "lbCepLocal", "TbS_Local", "", "", "", 4, 60, 200, 13},
-    {Tipo::Label, "lbUfLocal", "TbS_Local", "", "", "", 4, 76, 200, 13},
+    {Tipo::Check, "check_enderecoprincipal", "TbS_Local", "Endereço Principal", "", "", 4, 4, 130, 17},
+    {Tipo::Check, "check_outro", "TbS_Local", "Outro", "", "", 140, 4, 60, 17},
+    {Tipo::Lookup, "DBLookupComboBox2", "TbS_Local", "", "H", "SEQUENCIAL_LOCAL_ENTREGA", 210, 2, 300, 21},
+    {Tipo::Speed, "B_Local_Entrega", "TbS_Local", "...", "", "", 512, 2, 22, 21},
+    {Tipo::Label, "lb_bairro_local_entrega", "TbS_Local", "", "", "", 4, 28, 200, 13},
+    {Tipo::Label, "lb_cidade_local_entrega", "TbS_Local", "", "", "", 4, 44, 200, 13},
+    {Tipo::Label, "lb_cep_local_entrega", "TbS_Local", "", "", "", 4, 60, 200, 13},
+    {Tipo::Label, "lb_uf_local_entrega", "TbS_Local", "", "", "", 4, 76, 200, 13},
     {Tipo::Edit, "DBEdit12", "TbS_Local", "", "H", "PEDIDO_CLIENTE", 90, 100, 120, 21},
     {Tipo::Tab, "TbS_HistoricoReentrega", "pcEntrega", "Histórico Reentrega", "", "", 0, 0, 0, 0},
     {Tipo::Grid, "grdHistoricoReentrega", "TbS_HistoricoReentrega", "", "", "", 0, 0, 980, 200},
     {Tipo::Tab, "TabFretes", "PageControl1", "&Fretes", "", "", 0, 0, 0, 0},
-    {Tipo::Check, "ckbCobrarFrete", "TabFretes", "Cobrar Frete do Cliente", "", "", 4, 4, 160, 17},
+    {Tipo::Lookup, "dblkModalidadeFrete", "TabFretes", "", "H", "CODIGO_MODALIDADE_FRETE", 4, 4, 300, 21},
+    {Tipo::DBCheck, "chkCobrarFrete", "TabFretes", "Cobrar Frete do Cliente", "H", "COBRAR_FRETE_VENDA", 310, 6, 160, 17},
     {Tipo::Label, "lbValorFrete", "TabFretes", "Valor do Frete ", "", "", 4, 28, 80, 13},
     {Tipo::Edit, "dbValorFrete", "TabFretes", "", "H", "VALOR_FRETE", 90, 26, 80, 21},
     {Tipo::Tab, "Tab_Exp", "PageControl1", "E&xportação", "", "", 0, 0, 0, 0},
+    {Tipo::Edit, "DBEdit14", "Tab_Exp", "", "H", "SEQUENCIAL_PORTO", 90, 4, 60, 21},
+    {Tipo::Speed, "b_porto", "Tab_Exp", "...", "", "", 152, 4, 22, 21},
+    {Tipo::Text, "txtDescricaoPorto", "Tab_Exp", "", "H", "DESCRICAO_PORTO", 180, 6, 300, 16},
     {Tipo::Tab, "tabRemessaContaOrdem", "PageControl1", "Remessa por Conta e Ordem", "", "", 0, 0, 0, 0},
+    {Tipo::Edit, "DBEdit15", "tabRemessaContaOrdem", "", "H", "CODIGO_CLIENTE_REMESSA", 90, 4, 60, 21},
+    {Tipo::Speed, "SpeedButton4", "tabRemessaContaOrdem", "...", "", "", 152, 4, 22, 21},
+    {Tipo::Text, "txtRazaoClienteRemessa", "tabRemessaContaOrdem", "", "H", "RAZAO_CLIENTE_REMESSA", 180, 6, 300, 16},
+    {Tipo::Panel, "tabRemessaContaOrdemPanelSituacaoSEFAZ", "tabRemessaContaOrdem", "", "", "", 0, 30, 600, 40},
     {Tipo::Tab, "tabDistribuicaoRede", "PageControl1", "Distribuição Rede", "", "", 0, 0, 0, 0},
     {Tipo::Check, "ckbDistribuicaoRede", "tabDistribuicaoRede", "Distribuição Rede", "", "", 4, 4, 130, 17},
     {Tipo::Check, "ckbDistribuirPedidoFilho", "tabDistribuicaoRede",
@@ -268,6 +278,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
         break;
       }
       case Tipo::Grid: ctl = Make<TDBGrid>(this, pai, c.nome); break;
+      case Tipo::DBCheck: {
+        auto* k = Make<TcxDBCheckBox>(this, pai, c.nome);
+        k->SetCaption(c.texto);
+        k->SetDataField(c.campo);
+        ctl = k;
+        break;
+      }
+      case Tipo::Lookup: {
+        auto* l = Make<TDBLookupComboBox>(this, pai, c.nome);
+        l->SetDataField(c.campo);
+        ctl = l;
+        break;
+      }
     }
     if (ctl) ctl->SetBounds(c.left, c.top, c.width, c.height);
   }
@@ -279,15 +302,19 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(Panel_EquipeVenda); ORVEX_LIGA(Panel_AgenteCliente); ORVEX_LIGA(Panel_Secao);
   ORVEX_LIGA(Panel_Categoria_Tabela_Condi_Esp); ORVEX_LIGA(Panel4); ORVEX_LIGA(pnlNotaDevolucao);
   ORVEX_LIGA(pnlDataEntrega); ORVEX_LIGA(pnlOrdem); ORVEX_LIGA(pnlNumeroReservado); ORVEX_LIGA(pnlMixQuantidade);
-  ORVEX_LIGA(lbNumeroPedido); ORVEX_LIGA(lbLimitePedido); ORVEX_LIGA(lbSituacaoSintegra); ORVEX_LIGA(lbBairroLocal);
-  ORVEX_LIGA(lbCidadeLocal); ORVEX_LIGA(lbCepLocal); ORVEX_LIGA(lbUfLocal); ORVEX_LIGA(lbValorFrete);
+  ORVEX_LIGA(lbNumeroPedido); ORVEX_LIGA(lbLimitePedido); ORVEX_LIGA(lbSituacaoSintegra);
+  ORVEX_LIGA(lb_bairro_local_entrega); ORVEX_LIGA(lb_cidade_local_entrega); ORVEX_LIGA(lb_cep_local_entrega);
+  ORVEX_LIGA(lb_uf_local_entrega); ORVEX_LIGA(lbValorFrete);
   ORVEX_LIGA(txtNumeroPedido); ORVEX_LIGA(txtSituacaoPedido);
   ORVEX_LIGA(DBEdit1); ORVEX_LIGA(DBEdit4); ORVEX_LIGA(dbEquipeVenda); ORVEX_LIGA(DBEdit3); ORVEX_LIGA(DBEdit5);
   ORVEX_LIGA(DBEdit6); ORVEX_LIGA(DBEdit9); ORVEX_LIGA(DBEdit11); ORVEX_LIGA(DBEdit12); ORVEX_LIGA(dbValorFrete);
   ORVEX_LIGA(AdrockDBDateTimeEdit1);
   ORVEX_LIGA(btnAgente); ORVEX_LIGA(btnCliente); ORVEX_LIGA(btnEquipeVenda); ORVEX_LIGA(btnCategoria);
   ORVEX_LIGA(btnTabelaPreco); ORVEX_LIGA(btnCondicaoPagamento); ORVEX_LIGA(btnSecao); ORVEX_LIGA(btnEspecieCobranca);
-  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(ckbCobrarFrete); ORVEX_LIGA(rbEnderecoPrincipal); ORVEX_LIGA(rbOutroLocal);
+  ORVEX_LIGA(CheckBox1); ORVEX_LIGA(chkCobrarFrete); ORVEX_LIGA(dblkModalidadeFrete);
+  ORVEX_LIGA(check_enderecoprincipal); ORVEX_LIGA(check_outro); ORVEX_LIGA(DBLookupComboBox2);
+  ORVEX_LIGA(B_Local_Entrega); ORVEX_LIGA(DBEdit14); ORVEX_LIGA(b_porto); ORVEX_LIGA(DBEdit15); ORVEX_LIGA(SpeedButton4);
+  ORVEX_LIGA(tabRemessaContaOrdemPanelSituacaoSEFAZ);
   ORVEX_LIGA(B_FecharPedido); ORVEX_LIGA(btnHabilitaPedido); ORVEX_LIGA(btnLiberarPrecoVenda);
   ORVEX_LIGA(btnListaCortesProdutos); ORVEX_LIGA(btnCortarProdutoPedido); ORVEX_LIGA(btnHistoricoCartao);
   ORVEX_LIGA(B_Adiciona); ORVEX_LIGA(B_Altera); ORVEX_LIGA(B_Exclui);
@@ -349,23 +376,35 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
                         });
   Linhas(Q_Cliente.SQL(),
          {"SELECT /*PRG#270*/ E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,",
-          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE) NOME_CLIENTE,",
-          "       NVL(C.EXIGE_INF_PEDIDO_COMPRA_XML, 0) EXIGE_INF_PEDIDO_COMPRA_XML, C.TEM_SECAO,",
-          "       C.IGNORAR_LIMITE_CREDITO_MATRIZ",
-          "  FROM ORVEX_FIN.CLIENTE C, ORVEX_VEN.ENTIDADE E",
-          " WHERE E.ID_ENTIDADE = C.ID_ENTIDADE",
-          "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE",
-          "   AND :CODIGO_EMPRESA IS NOT NULL"});
+          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,",
+          "       NVL(C.EXIGE_INF_PEDIDO_COMPRA_XML, 0) EXIGE_INF_PEDIDO_COMPRA_XML,",
+          "       (SELECT COUNT(*) FROM ORVEX_VEN.SECAO_COMERCIAL_CLIENTE SCC",
+          "         WHERE SCC.CODIGO_CLIENTE = C.CODIGO_CLIENTE) TEM_SECAO,",
+          "       NVL(C.IGNORAR_LIMITE_CREDITO_MATRIZ, 0) IGNORAR_LIMITE_CREDITO_MATRIZ",
+          "  FROM ORVEX_VEN.ENTIDADE E, ORVEX_FIN.CLIENTE C",
+          " WHERE C.ID_ENTIDADE(+) = E.ID_ENTIDADE",
+          "   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"});
   Linhas(Q_LocalEntrega.SQL(),
-         {"SELECT /*PRG#270*/ C.CODIGO_CLIENTE, C.ENDERECO, C.NUMERO, C.BAIRRO,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.BAIRRO) BAIRRO_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.CIDADE) CIDADE_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.CEP) CEP_LOCAL_ENTREGA,",
-          "       DECODE(:LOCAL_ENTREGA, 0, NULL, L.UF) UF_LOCAL_ENTREGA",
-          "  FROM ORVEX_FIN.CLIENTE C, ORVEX_FIN.LOCAL_ENTREGA L",
-          " WHERE L.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE",
-          "   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
-          "   AND NVL(:SEQUENCIAL_LOCAL_ENTREGA, 0) = 0"});
+         {"SELECT /*PRG#270*/ DECODE(CL.ENDERECO, NULL, NULL, 'Endereço: ' || CL.ENDERECO || ' ' || CL.NUMERO) ENDERECO_CLIENTE,",
+          "       DECODE(CL.BAIRRO, NULL, NULL, 'Bairro: ' || CL.BAIRRO) BAIRRO_CLIENTE,",
+          "       DECODE(CL.CIDADE, NULL, NULL, 'Cidade: ' || CL.CIDADE) CIDADE_CLIENTE,",
+          "       DECODE(CL.CEP, NULL, NULL, 'Cep: ' || CL.CEP) CEP_CLIENTE,",
+          "       DECODE(CL.UF, NULL, NULL, 'UF: ' || CL.UF) UF_CLIENTE,",
+          "       L.SEQUENCIAL_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.ENDERECO, NULL, NULL, 'Endereço: ' || L.ENDERECO || ' ' || L.NUMERO))",
+          "         ENDERECO_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.BAIRRO, NULL, NULL, 'Bairro: ' || L.BAIRRO)) BAIRRO_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.CIDADE, NULL, NULL, 'Cidade: ' || L.CIDADE)) CIDADE_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.CEP, NULL, NULL, 'Cep: ' || L.CEP)) CEP_LOCAL_ENTREGA,",
+          "       DECODE(:LOCAL_ENTREGA, 0, NULL, DECODE(L.UF, NULL, NULL, 'UF: ' || L.UF)) UF_LOCAL_ENTREGA,",
+          "       ORVEX_FIN.PKG_CLIENTE.RETORNA_LOCAL_ENTREGA(CL.CODIGO_CLIENTE, :SEQUENCIAL_LOCAL_ENTREGA)",
+          "         DESCRICAO_LOCAL_ENTREGA,",
+          "       'Razáo Social: ' || CL.RAZAO_SOCIAL RAZAO_SOCIAL, 'CPF/CNPJ: ' || CL.CGC CGC",
+          "  FROM ORVEX_FIN.CLIENTE CL, ORVEX_FIN.LOCAL_ENTREGA L",
+          " WHERE L.CODIGO_CLIENTE(+) = CL.CODIGO_CLIENTE",
+          "   AND CL.CODIGO_CLIENTE = :CODIGO_CLIENTE",
+          "   AND NVL(L.SEQUENCIAL_LOCAL_ENTREGA, 0) = DECODE(:SEQUENCIAL_LOCAL_ENTREGA, 0,",
+          "       NVL(L.SEQUENCIAL_LOCAL_ENTREGA, 0), :SEQUENCIAL_LOCAL_ENTREGA)"});
   DS_LocalEntrega.SetDataSet(&Q_LocalEntrega);
   Linhas(Q_HistoricoReentrega.SQL(),
          {"SELECT /*PRG#270*/ B.ID_BOLETIM_OCORRENCIA_DEV, B.DATA, M.DESCRICAO MOTIVO",
@@ -420,6 +459,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   CriaControlesCabecalho();
   FirstTabField = DBEdit1;
   CriaCreditoPrecos();
+  LigaCliente();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
@@ -587,18 +627,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
     tabRemessaContaOrdem->SetTabVisible(false);
   }
   // 22.
-  bool outroLocal = !Nulo(cab, "SEQUENCIAL_LOCAL_ENTREGA");
-  Q_LocalEntrega.Close();
-  Q_LocalEntrega.ParamByName("CODIGO_CLIENTE").SetValue(Valor(cab, "CODIGO_CLIENTE"));
-  Q_LocalEntrega.ParamByName("SEQUENCIAL_LOCAL_ENTREGA").SetValue(Variant(0));
-  Q_LocalEntrega.ParamByName("LOCAL_ENTREGA").SetValue(Variant(outroLocal ? 1 : 0));
-  Q_LocalEntrega.Open();
-  (outroLocal ? rbOutroLocal : rbEnderecoPrincipal)->SetChecked(true);
-  bool temLocal = !Q_LocalEntrega.IsEmpty();
-  lbBairroLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "BAIRRO_LOCAL_ENTREGA") : "");
-  lbCidadeLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CIDADE_LOCAL_ENTREGA") : "");
-  lbCepLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "CEP_LOCAL_ENTREGA") : "");
-  lbUfLocal->SetCaption(temLocal ? Txt(Q_LocalEntrega, "UF_LOCAL_ENTREGA") : "");
+  AbreLocalEntregaCliente();
   // 23.
   vExecutouAtualizacaoLimiteCredCliente = false;
   AtualizaCreditoCliente();
@@ -635,7 +664,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   btnHabilitaPedido->SetEnabled(Txt(cab, "SITUACAO_SINTEGRA") == "N");
   lbSituacaoSintegra->SetCaption(Txt(cab, "DESCRICAO_SITUACAO_SINTEGRA"));
   // 28.
-  ckbCobrarFrete->SetVisible(false);
+  chkCobrarFrete->SetVisible(false);
   lbValorFrete->SetVisible(false);
   dbValorFrete->SetVisible(false);
   if (Num(lista.Q_Parametros, "UTILIZA_FRETE_PEDIDO") == 1) {
@@ -644,7 +673,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
                      "  WHERE username = USER "});
     q.Open();
     bool ve = !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
-    ckbCobrarFrete->SetVisible(ve);
+    chkCobrarFrete->SetVisible(ve);
     lbValorFrete->SetVisible(ve);
     dbValorFrete->SetVisible(ve);
   }
@@ -684,7 +713,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
         cab.FieldByName("NOME_FANTASIA_REPRESENTANTE").SetValue(Valor(q, "FANTASIA"));
         cab.FieldByName("FORMA_PEDIDO").SetValue(Valor(q, "VENDA_PADRAO"));
         if (Nulo(cab, "CODIGO_EQUIPE_VENDA") && vFiltro_digitacao_pedido == "E" && cab.FindField("CODIGO_EQUIPE_VENDA")) {
-          cab.FieldByName("CODIGO_EQUIPE_VENDA").SetValue(Variant(RetornaEquipeVendaUsuario(Num(q, "CODIGO_REPRESENTANTE"))));
+          std::string equipe = RetornaEquipeVendaUsuario(Num(q, "CODIGO_REPRESENTANTE"));
+          cab.FieldByName("CODIGO_EQUIPE_VENDA").SetValue(equipe.empty() ? Variant::Null() : Variant(equipe));
           dbEquipeVendaExit(dbEquipeVenda);
         }
       }
@@ -824,15 +854,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   // 51.
   HabilitaObservacoesPedidoFilho();
   for (TSpeedButton* b : {btnObsPedido, btnObsCorpoNota, btnObsExpedicao, btnObsFaturamento}) b->SetEnabled(true);
-}
-
-void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria() {
-  db::Query& cab = Cabecalho();
-  Q_Categoria.Close();
-  Q_Categoria.ParamByName("SEQUENCIAL_CATEGORIA_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_CATEGORIA_PEDIDO"));
-  Q_Categoria.Open();
-  Tab_Exp->SetTabVisible(Txt(Q_Categoria, "SUB_OPERACAO") == "EXP" || vUf_Cliente == "EX");
-  tabRemessaContaOrdem->SetTabVisible(Num(Q_Categoria, "GERAR_NOTA_REMESSA") == 1);
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {

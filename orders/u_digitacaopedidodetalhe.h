@@ -10,6 +10,7 @@
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
 #include "platform/db/storedproc.h"
+#include "platform/ui/cxdbcheckbox.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/image.h"
@@ -37,8 +38,8 @@ public:
   ui::TPanel *Panel_Cabecalho, *Panel_Abaixo_DbEdits, *Panel7, *Panel_Agente_Cliente, *Panel_EquipeVenda,
       *Panel_AgenteCliente, *Panel_Secao, *Panel_Categoria_Tabela_Condi_Esp, *Panel4, *pnlNotaDevolucao,
       *pnlDataEntrega, *pnlOrdem, *pnlNumeroReservado, *pnlMixQuantidade;
-  ui::TLabel *lbNumeroPedido, *lbLimitePedido, *lbSituacaoSintegra, *lbBairroLocal, *lbCidadeLocal, *lbCepLocal,
-      *lbUfLocal, *lbValorFrete;
+  ui::TLabel *lbNumeroPedido, *lbLimitePedido, *lbSituacaoSintegra, *lb_bairro_local_entrega,
+      *lb_cidade_local_entrega, *lb_cep_local_entrega, *lb_uf_local_entrega, *lbValorFrete;
   ui::TDBText *txtNumeroPedido, *txtSituacaoPedido;
   ui::TDBEdit *DBEdit1, *DBEdit4, *dbEquipeVenda, *DBEdit3, *DBEdit5, *DBEdit6, *DBEdit9, *DBEdit11, *DBEdit12,
       *dbValorFrete;
@@ -46,8 +47,8 @@ public:
   ui::TDBEdit* AdrockDBDateTimeEdit1;
   ui::TSpeedButton *btnAgente, *btnCliente, *btnEquipeVenda, *btnCategoria, *btnTabelaPreco, *btnCondicaoPagamento,
       *btnSecao, *btnEspecieCobranca;
-  ui::TCheckBox *CheckBox1, *ckbCobrarFrete;
-  ui::TRadioButton *rbEnderecoPrincipal, *rbOutroLocal;
+  ui::TCheckBox* CheckBox1;
+  ui::TCheckBox *check_enderecoprincipal, *check_outro;
   // Tool bar and item buttons.
   ui::TSpeedButton *B_FecharPedido, *btnHabilitaPedido, *btnLiberarPrecoVenda, *btnListaCortesProdutos,
       *btnCortarProdutoPedido, *btnHistoricoCartao;
@@ -151,12 +152,12 @@ public:
   virtual void AtualizaCreditoCliente();
   virtual void AtualizaBotaoFechar();
   virtual void CalculaPrecoMinimoItens() {}
-  virtual void BuscaModalidadeFretePadrao() {}
-  virtual void dblkModalidadeFreteCloseUp(ui::TObject*) {}
-  virtual void dbEquipeVendaExit(ui::TObject*) {}
+  virtual void BuscaModalidadeFretePadrao();
+  virtual void dblkModalidadeFreteCloseUp(ui::TObject*);
+  virtual void dbEquipeVendaExit(ui::TObject*);
   virtual bool ativaConsultaSEFAZ(double categoriaPedido);
-  virtual bool PermiteAlterarPedidoCliente() { return false; }
-  virtual void ValidaValorMinimoPedido() {}
+  virtual bool PermiteAlterarPedidoCliente();
+  virtual void ValidaValorMinimoPedido();
   virtual void ValidaFecharAutomatico() {}
   virtual void GeraSuperLinkCartao() {}
   virtual void FechaPedido();
@@ -246,14 +247,10 @@ public:
   void CriaPrecosDescontos();
   // Registration state, reserved invoice number and return invoice.
   ui::TLabel* txtSituacaoConsultaSefaz = nullptr;
-  ui::TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
   ui::TLabel *lbNumeroReservado = nullptr, *lbSerieReservado = nullptr, *lbNotaDevolucao = nullptr;
   ui::TDBEdit *dbtnumres = nullptr, *dbEdtSerieRes = nullptr, *DBNotaDevolucao = nullptr;
   ui::TSpeedButton* b_nota_dev = nullptr;
   ui::TDBText* DBtDev = nullptr;
-  // Delivery place and export port (customer and terms) as the header save reads them.
-  ui::TDBLookupComboBox* DBLookupComboBox2 = nullptr;
-  ui::TDBEdit* DBEdit14 = nullptr;
   // The state's text in the SEFAZ box and whether the enabling button is on.
   void MostraSituacaoSefaz(const std::string& situacao);
   virtual void btnHabilitaPedidoClick(ui::TObject* sender);
@@ -263,6 +260,84 @@ public:
   virtual void DBNotaDevolucaoExit(ui::TObject* sender);
   // Makes the controls above and binds their handlers (from the constructor).
   void CriaControlesCabecalho();
+  // Customer, agent and terms.
+  ui::TcxDBCheckBox* chkCobrarFrete;
+  ui::TDBLookupComboBox* dblkModalidadeFrete;
+  // Delivery place, port and remittance customer.
+  ui::TDBLookupComboBox* DBLookupComboBox2;
+  ui::TDBEdit *DBEdit14, *DBEdit15;
+  ui::TSpeedButton *B_Local_Entrega, *b_porto, *SpeedButton4;
+  ui::TPanel* tabRemessaContaOrdemPanelSituacaoSEFAZ;
+  virtual void check_enderecoprincipalClick(ui::TObject* sender);
+  virtual void check_outroClick(ui::TObject* sender);
+  virtual void DBLookupComboBox2CloseUp(ui::TObject* sender);
+  virtual void DBLookupComboBox2Exit(ui::TObject* sender);
+  virtual void B_Local_EntregaClick(ui::TObject* sender);
+  virtual void b_secaoClick(ui::TObject* sender);
+  virtual void DBEdit9Exit(ui::TObject* sender);
+  virtual void DBEdit9KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void b_portoClick(ui::TObject* sender);
+  virtual void DBEdit14Exit(ui::TObject* sender);
+  virtual void DBEdit14KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void SpeedButton4Click(ui::TObject* sender);
+  virtual void DBEdit15Exit(ui::TObject* sender);
+  virtual void DBEdit15KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  db::Query Q_Entidade{"Data_Base"};
+  db::Query Q_ModalidadePadrao{"Data_Base"};
+  db::DataSource DS_ModalidadePadrao;
+  double vcodClienteNovo = 0;
+  int especie_pagamento_cliente_padrao = 0;
+  int qtd_item_expedido = 0;
+  virtual void DBEdit4Enter(ui::TObject* sender);
+  virtual void DBEdit4Exit(ui::TObject* sender);
+  virtual void DBEdit4KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void B_ClienteClick(ui::TObject* sender);
+  virtual void BuscaRepresentanteCliente();
+  virtual void Q_ClienteAfterOpen(db::Dataset& dataset);
+  virtual void b_representanteClick(ui::TObject* sender);
+  virtual void DBEdit1Exit(ui::TObject* sender);
+  virtual void DBEdit1KeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void b_EquipeVendaClick(ui::TObject* sender);
+  virtual void dbEquipeVendaKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void B_CategoriaClick(ui::TObject* sender);
+  virtual void B_TabelaPrecoClick(ui::TObject* sender);
+  virtual void B_CondicaoPagamentoClick(ui::TObject* sender);
+  virtual void B_EspeciePagamentoClick(ui::TObject* sender);
+  virtual void DBEdit3Exit(ui::TObject* sender);
+  virtual void DBEdit5Exit(ui::TObject* sender);
+  virtual void DBEdit6Exit(ui::TObject* sender);
+  virtual void DBEdit11Exit(ui::TObject* sender);
+  virtual void DBEdit12Exit(ui::TObject* sender);
+  // F3 on the category, table, condition and species edits.
+  virtual void DBEditTermoKeyDown(ui::TObject* sender, uint16_t& key, ui::TShiftState shift);
+  virtual void cxDBCheckBox1PropertiesChange(ui::TObject* sender);
+  double buscaEspecieCobrancaPadrao(double sequencialCondicaoPagamento, double codigoCategoria,
+                                    double codigoCliente, double codigoEmpresa);
+  double QuantidadeItensPedido(double seqPedido);
+  void HabilitaCondicaoPagamento();
+  // Q_LocalEntrega for the header's customer, the address box and labels.
+  void AbreLocalEntregaCliente();
+
+private:
+  // Connects the handlers and statements of the customer and terms.
+  void LigaCliente();
+  // With every completeness mark set on a new header, opens the first item.
+  void PassoItens();
+  // The customer's price table, condition and charge species defaults.
+  void PadraoTabelaPreco();
+  void PadraoCondicaoPagamento();
+  void PadraoEspecieCobranca();
+  bool ValidaCondicaoCliente(bool exigeParcelas);
+  bool ValidaCondicaoTabela();
+  void AplicaModosTabela(const std::string& tipoQtde, double variacao);
+  void RegioesRepresentante();
+  void FocaSePuder(ui::TWinControl* controle, ui::TWinControl* alternativa = nullptr);
+  // Q_LocalEntrega reopened for the customer and the place; the labels of
+  // the other address follow its row.
+  void ReabreLocalEntrega(const Variant& local, int localEntrega);
+  void MostraLocalEntrega();
+  void MostraLocalEntregaEscolhido();
+  void LimpaLocalEntrega();
 
 private:
   TF_DigitacaoPedido& Lista() const;
@@ -272,6 +347,8 @@ private:
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+// The exchange index of the order's price table (company country 5860).
+extern double vIndiceDolar;
 
 // The colour of a status text; `atual` when the status has none.
 ui::TColor CorSituacaoPedido(const std::string& situacao, ui::TColor atual);

@@ -42,7 +42,6 @@ void TF_DigitacaoPedidoDetalhe::CriaControlesCabecalho() {
   txtSituacaoConsultaSefaz->SetBounds(8, 18, 230, 16);
   btnHabilitaPedido->SetParent(gbConsultaSefaz);
   btnHabilitaPedido->SetBounds(244, 12, 120, 25);
-  tabRemessaContaOrdemPanelSituacaoSEFAZ = Make<TPanel>(this, tabRemessaContaOrdem, "tabRemessaContaOrdemPanelSituacaoSEFAZ");
   tabRemessaContaOrdemPanelSituacaoSEFAZ->SetCaption("NÃO HABILITADO - VENDA BLOQUEADA!");
   tabRemessaContaOrdemPanelSituacaoSEFAZ->SetAlign(alTop);
   tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
@@ -75,15 +74,10 @@ void TF_DigitacaoPedidoDetalhe::CriaControlesCabecalho() {
   DBtDev->SetDataField("DESC_ENTRADA_DEV");
   DBtDev->SetBounds(230, 6, 300, 13);
 
-  DBLookupComboBox2 = Make<TDBLookupComboBox>(this, TbS_Local, "DBLookupComboBox2");
-  DBLookupComboBox2->SetBounds(220, 100, 200, 21);
-  DBEdit14 = Make<TDBEdit>(this, Tab_Exp, "DBEdit14");
-  DBEdit14->SetDataField("SEQUENCIAL_PORTO");
-  DBEdit14->SetBounds(90, 4, 80, 21);
 
   if (F_DigitacaoPedido)
     for (TDataAwareControl* c : std::initializer_list<TDataAwareControl*>{dbtnumres, dbEdtSerieRes, DBNotaDevolucao,
-                                                                          DBtDev, DBEdit14})
+                                                                          DBtDev})
       c->SetDataSource(&F_DigitacaoPedido->DS_MainTable);
 
   btnHabilitaPedido->OnClick = [this](TObject* s) { btnHabilitaPedidoClick(s); };

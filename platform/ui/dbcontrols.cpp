@@ -410,6 +410,15 @@ void TDBLookupComboBox::FillList() {
 
 void TDBLookupComboBox::ShowField() {
   if (db::Field* f = link_.Field()) keyValue_ = f->Value();
+  ShowKey();
+}
+
+void TDBLookupComboBox::ShowKeyValue(const orvex::Variant& key) {
+  keyValue_ = key;
+  ShowKey();
+}
+
+void TDBLookupComboBox::ShowKey() {
   auto* c = static_cast<QComboBox*>(Widget());
   int index = -1;
   for (size_t i = 0; i < shown_.size(); ++i)

@@ -153,6 +153,9 @@ public:
   orvex::Variant KeyValue() const { return keyValue_; }
   // Selects the list record with the key; bound: writes the field.
   void SetKeyValue(const orvex::Variant& key);
+  // Shows the key without writing the field; the field's next change shows
+  // the field again.
+  void ShowKeyValue(const orvex::Variant& key);
   std::string Text() const override;
   // The list records as (key, text), read again from the list dataset.
   std::vector<std::pair<orvex::Variant, std::string>> ListItems() const;
@@ -162,6 +165,7 @@ public:
 private:
   class ListLink;
   void ShowField();
+  void ShowKey();
   void FillList();
   void UserPicked(int index);
   db::DataSource* listSource_ = nullptr;

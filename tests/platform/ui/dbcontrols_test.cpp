@@ -1,6 +1,7 @@
 // Data-aware controls and the grid over a dataset of the embedded database.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/memory_dataset.h"
 #include "platform/ui/application.h"
+#include "platform/ui/cxdbcheckbox.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
@@ -111,6 +113,32 @@ TEST_F(DbControlsTest, CheckBoxAndLookupComboWriteTheirFields) {
   EXPECT_EQ(list.RecNo(), 1);  // the list's cursor is where it was
   combo->SetDataSource(nullptr);
   combo->SetListSource(nullptr);
+}
+
+TEST_F(DbControlsTest, GridSuiteCheckBoxWritesOneOrZeroAtOnceAndTellsEveryChange) {
+  auto* cobrar = Make<TcxDBCheckBox>(form, form, "chkCobrarFrete");
+  int mudancas = 0;
+  cobrar->OnPropertiesChange = [&](TObject*) { ++mudancas; };
+  cobrar->SetDataSource(&ds);
+  cobrar->SetDataField("ATIVA");
+  q.Next();  // ATIVA 0
+  EXPECT_FALSE(cobrar->Checked());
+  q.Edit();
+  q.FieldByName("ATIVA").Clear();
+  EXPECT_EQ(cobrar->State(), TCheckBoxState::cbUnchecked);  // Null shows unticked, not grey
+  q.FieldByName("ATIVA").SetValue(Variant(1));
+  EXPECT_TRUE(cobrar->Checked());
+  EXPECT_EQ(mudancas, 0);  // showing the field is no change
+  q.Cancel();
+  static_cast<QAbstractButton*>(cobrar->Widget())->click();  // the user's click: edit, written at once
+  EXPECT_EQ(q.State(), db::dsEdit);
+  EXPECT_EQ(q.FieldByName("ATIVA").AsString(), "1");
+  EXPECT_EQ(mudancas, 1);
+  cobrar->SetChecked(false);  // by code, the same
+  EXPECT_EQ(q.FieldByName("ATIVA").AsString(), "0");
+  EXPECT_EQ(mudancas, 2);
+  q.Cancel();
+  cobrar->SetDataSource(nullptr);
 }
 
 TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
