@@ -164,7 +164,7 @@ public:
   virtual void AtualizaPainelPedidoFilho() {}
   virtual void HabilitaCondicaoPagamento(bool habilita);
   virtual std::string RetornaEquipeVendaUsuario(double) { return {}; }
-  virtual void Q_Item_PedidoAfterScroll(db::Dataset&) {}
+  virtual void Q_Item_PedidoAfterScroll(db::Dataset& dataset);
 
   // Credit tests and decimal routines the header save, the item save and the
   // cut recovery call (credit and prices).
@@ -197,6 +197,45 @@ public:
   virtual void Q_HistoricoReentregaBeforeOpen(db::Dataset& dataset);
   virtual void Q_ItemComissaoAfterOpen(db::Dataset& dataset);
 
+  // Order items: the item list, its events, buttons, drawing and hint.
+  ui::TPanel* pnlMensagemGrid = nullptr;
+  ui::TPanel* Panel2 = nullptr;
+  ui::TDBEdit* edtQuantidadePrevista = nullptr;
+  ui::TButton* btnCalcular = nullptr;
+  db::Query Q_IncluirItemRefaturamento{"Data_Base"};
+  db::UpdateSQL UpdQ_Item_Refaturado;
+  // The price lookup of the item dialog; credit and prices own its rules.
+  db::Query Q_PPL_TABELA_PRECO{"Data_Base"};
+  double old_sequencial_produto = 0;
+  double sequencial_linha = 0;
+  double vValorPendenteRefaturamento = 0;
+  int linhaHintItens = -1;
+  std::string hintItens;
+  void CriaItens();
+  virtual void AbrePrecoTabela(const Variant& tabela, const Variant& produto, const Variant& empresa,
+                               const Variant& cliente, const Variant& condicao, const Variant& data,
+                               const Variant& linha, const Variant& regiao, const Variant& representante,
+                               const Variant& especie, const Variant& secao, const Variant& peso,
+                               const Variant& quantidadePrevista, const Variant& item, const Variant& campanha);
+  virtual void Q_Item_PedidoBeforeOpen(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterOpen(db::Dataset& dataset);
+  virtual void Q_Item_PedidoBeforeInsert(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterInsert(db::Dataset& dataset);
+  virtual void Q_Item_PedidoBeforeDelete(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterDelete(db::Dataset& dataset);
+  virtual void Q_PesoAfterOpen(db::Dataset& dataset);
+  virtual void Q_IncluirItemRefaturamentoBeforePost(db::Dataset& dataset);
+  virtual void Q_IncluirItemRefaturamentoAfterPost(db::Dataset& dataset);
+  virtual void B_AdicionaClick(ui::TObject* sender);
+  virtual void B_AlteraClick(ui::TObject* sender);
+  virtual void B_ExcluiClick(ui::TObject* sender);
+  virtual void cxGridItensDBTVDblClick(ui::TObject* sender);
+  virtual void cxGridItensDBTVCustomDrawCell(ui::TcxGridDBBandedTableView* sender, ui::TCanvas& canvas,
+                                             const ui::TcxGridCellViewInfo& info, bool& done);
+  // The mouse over a cell of the item grid (row -1: outside the data cells).
+  virtual void cxGridItensDBTVMouseMove(int row, ui::TcxGridColumn* column);
+  virtual void cxGridItensDBTVMouseLeave(ui::TObject* sender);
+
 private:
   TF_DigitacaoPedido& Lista() const;
   db::Query& Cabecalho() const;
@@ -205,6 +244,9 @@ private:
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
+// The currency index of the order's price table (country 5860), kept by the
+// module rather than by one form.
+extern double vIndiceDolar;
 
 // The colour of a status text; `atual` when the status has none.
 ui::TColor CorSituacaoPedido(const std::string& situacao, ui::TColor atual);
