@@ -8,6 +8,7 @@
 #include "orders/campos_dataset.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidodetalhereserva.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -229,6 +230,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
       pnlItemPedidoQtdeAuxiliar->SetVisible(true);
     }
   };
+  CriaCriterios();
   FirstTabField = Codigo_Produto;
 }
 
@@ -322,12 +324,15 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
       RetornaCampo("ORVEX_RH.FUNCIONARIO", "NVL(VISUALIZA_CRITERIO_EXPEDICAO,0)", "USERNAME", "",
                    Variant(RetornaUsuario()))
           .AsInteger() == 1);
+  // 18.
+  AtualizaCriterioExpedicao();
+  AtualizaDadosReserva();
+  situacao_alteracao = criterio = 0;
   // 19.
   vVisualizaCriterioFat = RetornaCampo("ORVEX_VEN.PARAMETROS", "NVL(HABILITA_CRITERIO_FATURAMENTO,0)",
                                        "CODIGO_EMPRESA", "", Valor(cab, "CODIGO_EMPRESA"))
                               .AsInteger();
   TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
-  TabSheetExport->SetTabVisible(false);
   // 20.
   lb_descricao_preco->SetCaption("");
   vUnidadeMedida = insercao || Txt(item, "TIPO_UNIDADE_MEDIDA") == "U" ? "UN" : "KG";
@@ -339,10 +344,16 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   for (TControl* c : std::initializer_list<TControl*>{dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto})
     c->SetEnabled(!fechado && insercao);
   AdrockDBRadioGroup2->SetEnabled(!fechado && insercao && !lista.ProcessoSimplificadoExpedicaoManual);
+  // 25.
+  bool expedido = Num(item, "EXPEDIDO") > 0;
+  for (TControl* c : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui}) c->SetEnabled(!expedido);
   // 26.
   Gravou = false;
   pnlProdutoCliente->SetVisible(detalhe.vExigeInfPedidoCompraXML == 1);
   pnlItemPedidoQtdeAuxiliar->SetVisible(detalhe.vExigeInfQtdeAuxiliar == 1 && Txt(item, "MODO_EMBARQUE") == "B");
+  // 27.
+  AtualizaTipoCriterio();
+  ConfiguraExportacao();
   // 28.
   if (Num(item, "ID_CAMPANHA_FIFO") > 0) {
     edtI_CamanhaFIFO->SetEnabled(false);
@@ -765,6 +776,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
     if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
     return;
   }
+  validaQuantidadeExpIndireta();
   Codigo_Produto->SetEnabled(true);
   Valor_Total();
   if (Num(Item(), "ID_CAMPANHA_FIFO") == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
@@ -785,6 +797,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
     FocaEditAposMensagem();
     Abort();
   }
+  validaQuantidadeExpIndireta();
   Valor_Total();
   Gravou = true;
   try {

@@ -11,6 +11,8 @@
 
 namespace orvex {
 
+class TF_DigitacaoPedidoDetalheReserva;
+
 class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
 public:
   explicit TF_DigitacaoPedidoDetalheProduto(ui::TComponent* owner);
@@ -76,7 +78,47 @@ public:
   virtual void dbRgTipoUnidadeMedidaClick(ui::TObject* sender);
   virtual void dbRgTipoUnidadeMedidaExit(ui::TObject* sender);
 
+  // Shipping criteria and reservations.
+  ui::TRadioButton *rbDataProducao, *rbDataValidade;
+  ui::TButton *B_Adiciona, *B_Altera, *B_Exclui, *btnReservaPallet, *btnReservaCaixa, *btnExcluiReservaPallet,
+      *btnExcluiReservaCaixa;
+  ui::TLabel *lblTotalItem, *lblFaltam;
+  db::Query Q_CriterioExpedicao{"Data_Base"};
+  db::UpdateSQL UpdQ_CriterioExpedicao;
+  db::DataSource DS_CriterioExpedicao;
+  db::Query Q_Peso{"Data_Base"};
+  db::Query Q_Reserva{"Data_Base"};
+  db::Query Q_ReservaPallet{"Data_Base"};
+  db::Query Q_ReservaCaixa{"Data_Base"};
+  double quantidade_pedido = 0;
+  int situacao_alteracao = 0;
+  int peso_anterior = 0;
+  int criterio = 0;
+  // The criterion being edited shows dates (a date criterion) or a lot.
+  bool CriterioPorData() const;
+  double QuantidadeMaximaCriterios();
+  void AtualizaTipoCriterio();
+  void AtualizaColunasCriterio();
+  void AtualizaCriterioExpedicao();
+  void AtualizaDadosReserva();
+  virtual void B_AdicionaClick(ui::TObject* sender);
+  virtual void B_AlteraClick(ui::TObject* sender);
+  virtual void B_ExcluiClick(ui::TObject* sender);
+  virtual void Q_CriterioExpedicaoNewRecord(db::Dataset& dataset);
+  virtual void Q_CriterioExpedicaoBeforePost(db::Dataset& dataset);
+  virtual void btnReservaClick(ui::TObject* sender);
+  virtual void btnExcluiReservaClick(ui::TObject* sender);
+  TF_DigitacaoPedidoDetalheReserva *F_ReservaPallet = nullptr, *F_ReservaCaixa = nullptr;
+
+  // Export links and the linked quantity.
+  double PesoPorUnidade();
+  void validaQuantidadeExpIndireta();
+  void ConfiguraExportacao();
+  ui::TGroupBox* gbNotaReferenciada = nullptr;
+  db::Query Q_ItemPedidoExportacao{"data_base"};
+
 private:
+  void CriaCriterios();
   db::Query& Item() const;
   db::Query& Cabecalho() const;
 };

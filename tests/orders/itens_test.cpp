@@ -5,6 +5,7 @@
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
+#include "orders/u_digitacaopedidodetalhereserva.h"
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/orders/pedidos_fixture.h"
@@ -494,6 +495,255 @@ TEST_F(ItensTest, SavingWithoutAProductIsRefused) {
     dialogs.Expect("Informe os dados antes de gravar !");
     EXPECT_THROW(dlg->B_GravaClick(dlg->B_Grava), EAbort);
     EXPECT_FALSE(dlg->Gravou);
+    Fecha(d);
+  });
+}
+
+}  // namespace
+}  // namespace orvex::testing_pedidos
+
+namespace orvex::testing_pedidos {
+namespace {
+
+struct CriteriosTest : ItensTest {
+  void SetUp() override {
+    ItensTest::SetUp();
+    PedidoAberto();
+    Item(11, 1, 10, 10, 2.5, "U");
+    // Product 10 is made of 4 units.
+    Exec("INSERT INTO ORVEX_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (10, 3)");
+    Exec("INSERT INTO ORVEX_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (10, 1)");
+    Exec("UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1");
+  }
+  void Criterio(int id, double quantidade, const char* tipo) {
+    std::string dia = *tipo == 'L' ? "NULL" : Dia(hoje);
+    Exec("INSERT INTO ORVEX_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE, "
+         "CRITERIO, AUTOMATICO, DATA_INICIAL, DATA_FINAL) VALUES (" + std::to_string(id) + ", 11, " +
+         FloatToStrDot(quantidade) + ", '" + tipo + "', 0, " + dia + ", " + dia + ")");
+  }
+  // Runs the criterion dialog once: types `quantidade` and saves.
+  void EsperaCriterio(double quantidade, const char* recusa = nullptr) {
+    modals.Expect("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [=, this](TForm& f) {
+      auto& c = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao&>(f);
+      F_DigitacaoPedidoDetalheProduto->Q_CriterioExpedicao.FieldByName("QUANTIDADE").SetValue(Variant(quantidade));
+      if (recusa) dialogs.Expect(recusa);
+      UserClick(c.B_Grava);
+      if (!recusa) return mrOk;
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+      return mrCancel;
+    });
+  }
+};
+
+TEST_F(CriteriosTest, UnitCriteriaAddUpToTheItemCountedInComponentUnits) {
+  Criterio(901, 30, "P");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    d.Q_Item_Pedido.First();
+    auto* dlg = Dialogo(d, false);
+    EXPECT_DOUBLE_EQ(dlg->QuantidadeMaximaCriterios(), 40);  // 10 × 4
+    EXPECT_TRUE(d.Q_Item_Pedido.State() == db::dsEdit);
+    EsperaCriterio(11, "Quantidade do critério(41) deve ser menor ou igual a quantidade do Pedido(40)!!\r\r"
+                       "Obs: Aqui é considerado a quantidade da composição do produto.");
+    dlg->B_AdicionaClick(dlg->B_Adiciona);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.CRITERIO_EXPEDICAO"), 1);
+    // Changing the 30 to 35 counts 30 − 30 + 35.
+    dlg->Q_CriterioExpedicao.First();
+    EsperaCriterio(35);
+    dlg->B_AlteraClick(dlg->B_Altera);
+    EXPECT_EQ(Conta("SELECT QUANTIDADE FROM ORVEX_VEN.CRITERIO_EXPEDICAO"), 35);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.CRITERIO_EXPEDICAO WHERE CRITERIO = 'P'"), 1);
+    EXPECT_FALSE(dlg->rbDataProducao->Enabled());  // the first criterion fixes the kind
+    Fecha(d);
+  });
+}
+
+TEST_F(CriteriosTest, ACampaignItemRefusesManualCriteria) {
+  Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 3");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    dialogs.Expect("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", IDYES);
+    EXPECT_THROW(dlg->B_AdicionaClick(dlg->B_Adiciona), EAbort);
+    Fecha(d);
+  });
+}
+
+TEST_F(CriteriosTest, ALotCriterionChecksNeitherDateKindAndAsksForTheLot) {
+  Criterio(901, 5, "L");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    EXPECT_FALSE(dlg->rbDataProducao->Checked());
+    EXPECT_FALSE(dlg->rbDataValidade->Checked());
+    modals.Expect("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TForm& f) {
+      auto& c = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao&>(f);
+      EXPECT_FALSE(c.pnlDatas->Visible());
+      EXPECT_TRUE(c.pnlLote->Visible());
+      dialogs.Expect("Número do Lote dev ser Preenchido.");
+      UserClick(c.B_Grava);
+      dlg->Q_CriterioExpedicao.FieldByName("NUMERO_LOTE").SetAsString("L-77");
+      dlg->Q_CriterioExpedicao.FieldByName("QUANTIDADE").SetValue(Variant(2));
+      c.edtNumeroLote->DataLink().Reset();
+      UserClick(c.B_Grava);
+      return mrOk;
+    });
+    dlg->B_AdicionaClick(dlg->B_Adiciona);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.CRITERIO_EXPEDICAO WHERE CRITERIO = 'L' AND NUMERO_LOTE = 'L-77' "
+                    "AND DATA_INICIAL IS NULL"),
+              1);
+    Fecha(d);
+  });
+}
+
+struct ReservasTest : ItensTest {
+  void SetUp() override {
+    ItensTest::SetUp();
+    PedidoAberto();
+    Item(11, 1, 10, 10, 2.5, "U");
+    for (const char* sql : {
+             "UPDATE ORVEX_VEN.PRODUTO SET FORMA_MOVIMENTACAO = 'L' WHERE SEQUENCIAL_PRODUTO = 10",
+             "INSERT INTO ORVEX_MAT.CAMARA (ID_CAMARA, DESCRICAO, NAO_DISPONIVEL_VENDA) VALUES (1, 'Câmara 1', 0)",
+             "INSERT INTO ORVEX_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (1, 1)",
+             "INSERT INTO ORVEX_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, DESCRICAO, ID_CAMARA, "
+             "CODIGO_ALMOXARIFADO) VALUES (1, 'A-01', 1, 1)",
+         })
+      Exec(sql);
+    for (int p = 1; p <= 3; ++p) {
+      std::string n = std::to_string(p);
+      Exec("INSERT INTO ORVEX_PCP.PALLET (ID_PALLET, ID_ENDERECO_ALMOXARIFADO, SITUACAO) VALUES (" + n + ", 1, 'C')");
+      Exec("INSERT INTO ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, ID_PALLET, "
+           "DATA_PRODUCAO, QUANTIDADE, PRINCIPAL, EXPEDIDO, CANCELADO) VALUES (10" + n + ", 10, 'CX-" + n + "', " +
+           n + ", " + Dia(hoje - 4 + p) + ", 6, 1, 0, 0)");
+    }
+  }
+  // Runs the pallet selection once: ticks the rows `marcas` (0-based) and reserves.
+  void Reserva(TF_DigitacaoPedidoDetalheProduto* dlg, std::vector<int> marcas, int oferecidos) {
+    modals.Expect("F_DigitacaoPedidoDetalheReservaPallet", [=, this](TForm& f) {
+      auto& s = static_cast<TF_DigitacaoPedidoDetalheReserva&>(f);
+      EXPECT_EQ(s.Q_Selecao.RecordCount(), oferecidos);
+      int linha = 0;
+      for (s.Q_Selecao.First(); !s.Q_Selecao.Eof(); s.Q_Selecao.Next(), ++linha)
+        if (std::find(marcas.begin(), marcas.end(), linha) != marcas.end()) {
+          s.Q_Selecao.Edit();
+          s.Q_Selecao.FieldByName("SELECIONADO").SetValue(Variant(1));
+          s.Q_Selecao.Post();
+        }
+      dialogs.Expect("Deseja incluir os Pallet's selecionados na reserva?", mrYes);
+      UserClick(s.B_Grava);
+      return mrOk;
+    });
+    dlg->btnReservaClick(dlg->btnReservaPallet);
+  }
+  std::string Reservados() {
+    db::Query q("Data_Base");
+    q.SQL().Add("SELECT ID_PALLET, QUANTIDADE_RESERVADA FROM ORVEX_VEN.ITEM_RESERVA_PALLET ORDER BY ID_PALLET");
+    q.Open();
+    std::string s;
+    for (; !q.Eof(); q.Next()) s += q.Fields(0).AsString() + ":" + q.Fields(1).AsString() + " ";
+    return s;
+  }
+};
+
+TEST_F(ReservasTest, PalletsAreReservedUpToTheItemAndOnlyTickedOnesCount) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    EXPECT_EQ(dlg->lblTotalItem->Caption(), "10");
+    EXPECT_EQ(dlg->lblFaltam->Caption(), "10");
+    Reserva(dlg, {0}, 3);
+    EXPECT_EQ(Reservados(), "1:6 ");
+    EXPECT_EQ(dlg->lblFaltam->Caption(), "04");
+    // Deleted at once, the figures follow.
+    dialogs.Expect("Deseja excluir o Pallet da reserva?", mrYes);
+    dlg->btnExcluiReservaClick(dlg->btnExcluiReservaPallet);
+    EXPECT_EQ(Reservados(), "");
+    EXPECT_EQ(dlg->lblFaltam->Caption(), "10");
+    // The unticked first pallet uses up nothing: 6 and 4.
+    Reserva(dlg, {1, 2}, 3);
+    EXPECT_EQ(Reservados(), "2:6 3:4 ");
+    EXPECT_EQ(dlg->lblFaltam->Caption(), "0");
+    EXPECT_EQ(dlg->lblTotalItem->Caption(), "10");
+    // Reserved pallets are not offered again; with 10 reserved nothing more goes in.
+    Reserva(dlg, {0}, 1);
+    EXPECT_EQ(Reservados(), "2:6 3:4 ");
+    Fecha(d);
+  });
+}
+
+TEST_F(ReservasTest, BoxesAreReservedWhateverIsMissingAndASearchMayHoldAQuote) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    modals.Expect("F_DigitacaoPedidoDetalheReservaCaixa", [&](TForm& f) {
+      auto& s = static_cast<TF_DigitacaoPedidoDetalheReserva&>(f);
+      EXPECT_EQ(s.Q_Selecao.RecordCount(), 3);
+      s.edtPesquisa->SetText("X-'2");
+      s.Pesquisa();
+      EXPECT_EQ(s.Q_Selecao.RecordCount(), 0);
+      s.edtPesquisa->SetText("X-2");
+      s.Pesquisa();
+      EXPECT_EQ(s.Q_Selecao.RecordCount(), 1);
+      s.MarcaTodos(1);
+      dialogs.Expect("Deseja incluir as Caixas selecionados na reserva?", mrYes);
+      UserClick(s.B_Grava);
+      return mrOk;
+    });
+    dlg->btnReservaClick(dlg->btnReservaCaixa);
+    EXPECT_EQ(Conta("SELECT ID_LOTE_ENTRADA FROM ORVEX_VEN.ITEM_RESERVA_CAIXA"), 102);
+    EXPECT_EQ(dlg->lblFaltam->Caption(), "09");
+    // A box reserved is not offered again, nor are the other boxes of its pallet's
+    // reservation: the pallet 2's box is gone from the list.
+    modals.Expect("F_DigitacaoPedidoDetalheReservaCaixa", [&](TForm& f) {
+      auto& s = static_cast<TF_DigitacaoPedidoDetalheReserva&>(f);
+      s.edtPesquisa->SetText("");
+      s.Pesquisa();
+      EXPECT_EQ(s.Q_Selecao.RecordCount(), 2);
+      return mrCancel;
+    });
+    dlg->btnReservaClick(dlg->btnReservaCaixa);
+    Fecha(d);
+  });
+}
+
+struct ExportacaoTest : ItensTest {
+  void SetUp() override {
+    ItensTest::SetUp();
+    Exec("UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', VENDA_EXPORTACAO_INDIRETA = 1");
+    PedidoAberto();
+    Item(11, 1, 10, 500, 2.5, "P");
+  }
+  void Vinculo(int id, double quantidade) {
+    Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
+         "QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (" + std::to_string(id) + ", 11, " + FloatToStrDot(quantidade) +
+         ", 'RE')");
+  }
+};
+
+TEST_F(ExportacaoTest, LinkedQuantitiesMustMatchTheItemToTheThousandth) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    ASSERT_TRUE(dlg->TabSheetExport->TabVisible());
+    EXPECT_TRUE(dlg->gbNotaReferenciada->Visible());
+    EXPECT_EQ(d.Q_Item_Pedido.FieldByName("MODO_EMBARQUE").AsString(), "B");
+    EXPECT_FALSE(dlg->AdrockDBRadioGroup2->Enabled());
+    dialogs.Expect("Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a "
+                   "quantidade do item do Pedido! Quantidade exportada:0, Quantidade do pedido:500.  Por Favor "
+                   "verifique!");
+    EXPECT_THROW(dlg->validaQuantidadeExpIndireta(), EAbort);
+    Vinculo(1, 300.0004);
+    Vinculo(2, 200);
+    EXPECT_NO_THROW(dlg->validaQuantidadeExpIndireta());
+    Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO SET QUANTIDADE_EXPORTADA = 300.1 WHERE ID_ITEM_PEDIDO_EXPORTACAO = 1");
+    dialogs.Expect("Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a "
+                   "quantidade do item do Pedido! Quantidade exportada:500,1, Quantidade do pedido:500.  Por Favor "
+                   "verifique!");
+    EXPECT_THROW(dlg->validaQuantidadeExpIndireta(), EAbort);
+    Fecha(d);
+  });
+}
+
+TEST_F(ExportacaoTest, ACompanyThatDoesNotUseExportsNeverShowsTheTab) {
+  Exec("UPDATE ORVEX.CONFIG_ORVEX SET UTILIZA_EXPORTACAO = 1");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    EXPECT_FALSE(dlg->TabSheetExport->TabVisible());
+    EXPECT_NO_THROW(dlg->validaQuantidadeExpIndireta());
     Fecha(d);
   });
 }
