@@ -34,7 +34,6 @@ public:
 
   db::DataSource DS_Item;
   db::Query Q_Parametro_Funcionario{"Data_Base"};
-  db::Query Q_Comissao{"Data_Base"};
 
   // State.
   double sequencial_produto = 0;

@@ -167,6 +167,30 @@ TEST_F(ItensTest, CancelledItemsDrawRedAndItemsCutToZeroGreen) {
   });
 }
 
+TEST_F(ItensTest, TheUnitsColumnHintsOncePerRowAndHidesElsewhere) {
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1");
+  PedidoAberto();
+  Item(11, 1, 1, 10, 2.5);
+  Item(12, 1, 1, 5, 2.5);
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    TcxGridColumn* itens = d.viewItens->ColumnByName("cxGridItensDBTVNumeroItens");
+    TcxGridColumn* nome = d.viewItens->ColumnByName("cxGridItensDBTVNOME");
+    EXPECT_TRUE(itens->Visible);  // a table whose prices vary with the units sold
+    const std::string texto = "Base de calculo para variação de preços por unidade vendida";
+    d.cxGridItensDBTVMouseMove(0, itens);
+    EXPECT_EQ(d.grdItens->Hint(), texto);
+    EXPECT_EQ(d.linhaHintItens, 0);
+    d.cxGridItensDBTVMouseMove(1, itens);
+    EXPECT_EQ(d.linhaHintItens, 1);
+    d.cxGridItensDBTVMouseMove(1, nome);
+    EXPECT_EQ(d.grdItens->Hint(), "");
+    EXPECT_EQ(d.linhaHintItens, -1);
+    d.cxGridItensDBTVMouseMove(1, itens);
+    d.cxGridItensDBTVMouseLeave(d.grdItens);
+    EXPECT_EQ(d.grdItens->Hint(), "");
+  });
+}
+
 TEST_F(ItensTest, AlteringOrDeletingWithoutItemsOpensNoDialog) {
   PedidoAberto();
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
