@@ -50,7 +50,7 @@ namespace {
 
 constexpr TColor clMenu = -16777212;
 
-enum class Tipo { Panel, Label, Text, Edit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid, DBCheck, Lookup };
+enum class Tipo { Panel, Label, Text, Edit, DateEdit, Speed, Button, Check, Radio, Group, Memo, Pages, Tab, Grid, DBCheck, Lookup };
 // The form's controls, in creation order: kind, name, parent, caption (or
 // page text), bound field of the header ("H") or the observations ("O"),
 // bounds. Alignment: panels of the header stack on top.
@@ -99,7 +99,7 @@ constexpr Controle kControles[] = {
     {Tipo::Panel, "pnlNotaDevolucao", "Panel_Categoria_Tabela_Condi_Esp", "Nota Devolução", "", "", 0, 104, 620, 26},
     {Tipo::Panel, "pnlDataEntrega", "Panel_Categoria_Tabela_Condi_Esp", "", "", "", 0, 130, 620, 26},
     {Tipo::Check, "CheckBox1", "pnlDataEntrega", "Data Entrega", "", "", 4, 4, 90, 17},
-    {Tipo::Edit, "AdrockDBDateTimeEdit1", "pnlDataEntrega", "", "H", "DATA_ENTREGA", 90, 2, 90, 21},
+    {Tipo::DateEdit, "AdrockDBDateTimeEdit1", "pnlDataEntrega", "", "H", "DATA_ENTREGA", 90, 2, 90, 21},
     {Tipo::Panel, "pnlOrdem", "Panel_Abaixo_DbEdits", "Ordem Carregamento", "", "", 0, 270, 620, 26},
     {Tipo::Panel, "pnlNumeroReservado", "Panel_Abaixo_DbEdits", "Nota Reservada", "", "", 0, 296, 620, 26},
     {Tipo::Panel, "pnlMixQuantidade", "Panel_Abaixo_DbEdits", "", "", "", 0, 322, 620, 26},
@@ -183,25 +183,6 @@ constexpr Controle kControles[] = {
     {Tipo::Memo, "DBMemo3", "gbObsFaturamento", "", "O", "OBSERVACAO_NOTA", 28, 14, 168, 70},
 };
 
-// The item grid's columns.
-struct ColunaItem {
-  const char* caption;
-  const char* field;
-  const char* format;
-};
-constexpr ColunaItem kColunasItem[] = {
-    {"Produto", "CODIGO_PRODUTO", ""},
-    {"Descrição", "NOME", ""},
-    {"Código", "NUMERO_TABELA", ""},
-    {"Tabela de Preço", "DESCRICAO_TABELA", ""},
-    {"Quantidade", "QUANTIDADE", ",0.000"},
-    {"Unidade", "QUANTIDADE_EXPEDIDO", ",0.000"},
-    {"Nº Itens", "UNIDADES_VENDIDAS", ",0"},
-    {"Unitário", "VALOR_UNITARIO", ",0.00"},
-    {"Preço Mínimo", "PRECO_MINIMO", ",0.00"},
-    {"Total", "VALOR_TOTAL", ",0.00"},
-};
-
 void Linhas(StringList& sql, const std::vector<std::string>& lines) {
   sql.Clear();
   for (const auto& l : lines) sql.Add(l);
@@ -254,6 +235,12 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
       }
       case Tipo::Edit: {
         auto* e = Make<TDBEdit>(this, pai, c.nome);
+        e->SetDataField(c.campo);
+        ctl = e;
+        break;
+      }
+      case Tipo::DateEdit: {
+        auto* e = Make<TDBDateEdit>(this, pai, c.nome);
         e->SetDataField(c.campo);
         ctl = e;
         break;
@@ -348,32 +335,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   IncluirProdutoComposicao1 =
       NewMenuItem(this, PopupMenu2->Items(), "IncluirProdutoComposicao1", "Incluir Produto Composição");
 
-  // The items grid.
-  grdItens = Make<TcxGrid>(this, Tab_Produto, "grdItens");
-  grdItens->SetBounds(0, 32, 990, 200);
-  viewItens = new TcxGridDBBandedTableView(this);
-  viewItens->SetName("viewItens");
-  viewItens->SetDataSource(&DS_Item_Pedido);
-  viewItens->KeyFieldNames = "SEQUENCIAL_ITEM_PEDIDO";
-  for (const ColunaItem& c : kColunasItem)
-    viewItens->AddColumn(std::string("viewItens") + c.field, c.caption, c.field)->DisplayFormat = c.format;
-  lvlItens = new TcxGridLevel(this);
-  lvlItens->SetName("lvlItens");
-  lvlItens->SetGridView(viewItens);
-  grdItens->SetRootLevel(lvlItens);
-
-  // Datasets.
-  Q_Item_Pedido.Name = "Q_Item_Pedido";
-  Linhas(Q_Item_Pedido.SQL(), pedidos::SqlItensPedido());
-  Q_Item_Pedido.SetCachedUpdates(true);
-  UpdQ_Item_Pedido.ModifySQL().Add("/* itens: gravados pelas rotinas de itens */");
-  Q_Item_Pedido.SetUpdateObject(&UpdQ_Item_Pedido);
-  DS_Item_Pedido.SetDataSet(&Q_Item_Pedido);
-  Q_Item_Pedido.AfterScroll = [this](db::Dataset& d) { Q_Item_PedidoAfterScroll(d); };
-  Linhas(Q_Peso.SQL(), {"SELECT /*PRG#270*/ NVL(SUM(I.QUANTIDADE_PESO), 0) PESO",
-                        "  FROM ORVEX_VEN.ITEM_PEDIDO I",
-                        " WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-                        });
+  // The items grid and datasets.
+  CriaItens();
   Linhas(Q_Cliente.SQL(),
          {"SELECT /*PRG#270*/ E.ID_ENTIDADE, C.CGC_MATRIZ, C.TIPO_LIMITE_PEDIDO, C.CODIGO_CLIENTE, C.UF,",
           "       ORVEX_FIN.PKG_CLIENTE.RETORNA_NOME_CLIENTE(C.CODIGO_CLIENTE, :CODIGO_EMPRESA) NOME,",
@@ -792,8 +755,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
       RetornaCampo("ORVEX_RH.FUNCIONARIO", "NVL(PERMITE_LIBERAR_PRECO_VENDA,0)", "USERNAME", "", Variant(RetornaUsuario()))
           .AsInteger() == 1;
   // 39.
-  for (const char* f : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})
-    if (TcxGridColumn* col = viewItens->ColumnByFieldName(f)) col->Visible = Num(cab, "VARIACAO_UNIDADE_VENDIDA") > 0;
+  for (const char* n : {"cxGridItensDBTVNumeroItens", "cxGridItensDBTVPRECO_MINIMO"})
+    if (TcxGridColumn* col = viewItens->ColumnByName(n)) col->Visible = Num(cab, "VARIACAO_UNIDADE_VENDIDA") > 0;
   // 40., 41.
   btnLiberarPrecoVenda->SetEnabled(B_FecharPedido->Caption() == "&Fechar" && Nulo(cab, "SEQUENCIAL_PEDIDO_ORIGEM"));
   btnLiberarPrecoVenda->SetVisible(vPERMITE_LIBERAR_PRECO_VENDA);

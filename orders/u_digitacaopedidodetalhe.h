@@ -167,7 +167,7 @@ public:
   virtual void AtualizaPainelPedidoFilho() {}
   virtual void HabilitaCondicaoPagamento(bool habilita);
   virtual std::string RetornaEquipeVendaUsuario(double codigoRepresentante);
-  virtual void Q_Item_PedidoAfterScroll(db::Dataset&) {}
+  virtual void Q_Item_PedidoAfterScroll(db::Dataset& dataset);
 
   // Credit tests and decimal routines the header save, the item save and the
   // cut recovery call (credit and prices).
@@ -222,7 +222,6 @@ public:
   // The mix: the forecast quantity negotiated for the whole order.
   ui::TDBEdit* edtQuantidadePrevista;
   virtual void edtQuantidadePrevistaExit(ui::TObject* sender);
-  double vIndiceDolar = 0;
   bool necessitaAprovacao = false;
   // The credit panel's and discount page's controls and the credit and price
   // datasets (the constructor's last step).
@@ -338,6 +337,37 @@ private:
   void MostraLocalEntrega();
   void MostraLocalEntregaEscolhido();
   void LimpaLocalEntrega();
+public:
+  // Order items: the item list, its events, buttons, drawing and hint.
+  ui::TPanel* pnlMensagemGrid = nullptr;
+  ui::TPanel* Panel2 = nullptr;
+  ui::TButton* btnCalcular = nullptr;
+  db::Query Q_IncluirItemRefaturamento{"Data_Base"};
+  db::UpdateSQL UpdQ_Item_Refaturado;
+  double old_sequencial_produto = 0;
+  double sequencial_linha = 0;
+  double vValorPendenteRefaturamento = 0;
+  int linhaHintItens = -1;
+  std::string hintItens;
+  void CriaItens();
+  virtual void Q_Item_PedidoBeforeOpen(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterOpen(db::Dataset& dataset);
+  virtual void Q_Item_PedidoBeforeInsert(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterInsert(db::Dataset& dataset);
+  virtual void Q_Item_PedidoBeforeDelete(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterDelete(db::Dataset& dataset);
+  virtual void Q_PesoAfterOpen(db::Dataset& dataset);
+  virtual void Q_IncluirItemRefaturamentoBeforePost(db::Dataset& dataset);
+  virtual void Q_IncluirItemRefaturamentoAfterPost(db::Dataset& dataset);
+  virtual void B_AdicionaClick(ui::TObject* sender);
+  virtual void B_AlteraClick(ui::TObject* sender);
+  virtual void B_ExcluiClick(ui::TObject* sender);
+  virtual void cxGridItensDBTVDblClick(ui::TObject* sender);
+  virtual void cxGridItensDBTVCustomDrawCell(ui::TcxGridDBBandedTableView* sender, ui::TCanvas& canvas,
+                                             const ui::TcxGridCellViewInfo& info, bool& done);
+  // The mouse over a cell of the item grid (row -1: outside the data cells).
+  virtual void cxGridItensDBTVMouseMove(int row, ui::TcxGridColumn* column);
+  virtual void cxGridItensDBTVMouseLeave(ui::TObject* sender);
 
 private:
   TF_DigitacaoPedido& Lista() const;
@@ -347,7 +377,8 @@ private:
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
-// The exchange index of the order's price table (company country 5860).
+// The currency index of the order's price table (country 5860), kept by the
+// module rather than by one form.
 extern double vIndiceDolar;
 
 // The colour of a status text; `atual` when the status has none.

@@ -17,7 +17,6 @@ namespace orvex {
 
 using namespace ui;
 
-double vIndiceDolar = 0;
 
 namespace {
 

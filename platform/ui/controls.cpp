@@ -646,7 +646,7 @@ void TRadioGroup::Rebuild() {
     b->setChecked(static_cast<int>(i) == itemIndex_);
     int index = static_cast<int>(i);
     QObject::connect(b, &QAbstractButton::clicked, Context(), [this, index] {
-      Dispatched([this, index] { SetItemIndex(index); });
+      Dispatched([this, index] { UserSelect(index); });
     });
     b->show();
     buttons_.push_back(b);
@@ -664,6 +664,16 @@ void TRadioGroup::SetItemIndex(int index) {
     buttons_[i]->blockSignals(false);
   }
   if (changed) Click();
+}
+
+void TRadioGroup::SetItemIndexQuiet(int index) {
+  if (index < -1 || index >= static_cast<int>(items_.size())) index = -1;
+  itemIndex_ = index;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->blockSignals(true);
+    buttons_[i]->setChecked(static_cast<int>(i) == index);
+    buttons_[i]->blockSignals(false);
+  }
 }
 
 void TRadioGroup::SetColumns(int columns) {

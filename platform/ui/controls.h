@@ -346,6 +346,12 @@ public:
   int Columns() const { return columns_; }
   void SetColumns(int columns);
   void Realign() override;
+  // Shows an index without a click (a data-aware group showing its field).
+  void SetItemIndexQuiet(int index);
+
+protected:
+  // A click of the user on item `index`.
+  virtual void UserSelect(int index) { SetItemIndex(index); }
 
 private:
   void Rebuild();

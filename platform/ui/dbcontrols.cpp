@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
@@ -294,6 +295,92 @@ void TDBCheckBox::Toggled() {
 void TDBCheckBox::DoExit() {
   link_.UpdateRecord();
   TWinControl::DoExit();
+}
+
+// ------------------------------------------------------------ TDBRadioGroup
+
+TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TRadioGroup(owner) {
+  link_.OnDataChange = [this] { ShowField(); };
+  link_.OnUpdateData = [this] {
+    db::Field* f = link_.Field();
+    if (!f) return;
+    if (ItemIndex() < 0)
+      f->Clear();
+    else
+      SetFieldText(*f, ValueOf(ItemIndex()));
+  };
+}
+
+std::string TDBRadioGroup::ValueOf(int index) const {
+  if (index < 0) return {};
+  if (index < static_cast<int>(Values.size())) return Values[static_cast<size_t>(index)];
+  return index < static_cast<int>(Items().size()) ? Items()[static_cast<size_t>(index)] : std::string();
+}
+
+void TDBRadioGroup::ShowField() {
+  db::Field* f = link_.Field();
+  int index = -1;
+  if (f && !f->IsNull()) {
+    std::string v = f->AsString();
+    for (int i = 0; i < static_cast<int>(Items().size()); ++i)
+      if (ValueOf(i) == v) {
+        index = i;
+        break;
+      }
+  }
+  SetItemIndexQuiet(index);
+}
+
+void TDBRadioGroup::UserSelect(int index) {
+  if (!link_.Edit()) {
+    ShowField();
+    return;
+  }
+  SetItemIndexQuiet(index);
+  link_.Modified();
+  link_.UpdateRecord();
+  Click();
+}
+
+void TDBRadioGroup::DoExit() {
+  link_.UpdateRecord();
+  TWinControl::DoExit();
+}
+
+// -------------------------------------------------------------- TDBDateEdit
+
+namespace {
+// The text of a date edit with nothing typed: blanks, or the mask's slashes.
+bool DataVazia(const std::string& text) {
+  for (char c : text)
+    if (c != ' ' && c != '/' && c != '_') return false;
+  return true;
+}
+}  // namespace
+
+TDBDateEdit::TDBDateEdit(TComponent* owner) : TDBEdit(owner) {
+  link_.OnDataChange = [this] {
+    db::Field* f = link_.Field();
+    SetTextQuiet(f && !f->IsNull() ? FormatDateTime("dd/mm/yyyy", f->AsDateTime()) : std::string());
+    Modified = false;
+  };
+  link_.OnUpdateData = [this] {
+    db::Field* f = link_.Field();
+    if (!f) return;
+    if (DataVazia(Text())) {
+      f->Clear();
+      return;
+    }
+    f->SetAsDateTime(Date());
+  };
+}
+
+TDateTime TDBDateEdit::Date() const {
+  std::string t = Trim(Text());
+  if (DataVazia(t)) return 0;
+  TDateTime d = 0;
+  if (!TryStrToDate(t, d)) throw Exception("'" + t + "' não é uma data válida");
+  return d;
 }
 
 // -------------------------------------------------------------- TDBComboBox

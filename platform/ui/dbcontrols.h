@@ -123,6 +123,39 @@ private:
   void ShowField();
 };
 
+// A radio group on a field: item i stands for Values[i] (the item's caption
+// when Values is shorter). Showing the field selects the item quietly, no
+// item for Null or another value; a user's click needs an editable dataset,
+// selects the item, runs the click handler and writes the value at once.
+class TDBRadioGroup : public TRadioGroup, public TDataAwareControl {
+public:
+  explicit TDBRadioGroup(TComponent* owner);
+  std::string ClassName() const override { return "TDBRadioGroup"; }
+  std::vector<std::string> Values;
+  std::string ValueOf(int index) const;
+  void DoExit() override;
+
+protected:
+  void UserSelect(int index) override;
+
+private:
+  void ShowField();
+};
+
+// A masked date edit on a date field ("dd/mm/yyyy"): the field shows as
+// the day's text, blank for Null; the typed text is written when the edit
+// is left or the record posted; a blank (or the bare mask) clears the
+// field and a text that is no date is refused with its message, the field
+// keeping its value.
+class TDBDateEdit : public TDBEdit {
+public:
+  explicit TDBDateEdit(TComponent* owner);
+  std::string ClassName() const override { return "TDBDateEdit"; }
+  std::string EditMask = "!99/99/9999;1;_";
+  // The day in the edit (0 when blank); raises for a text that is no date.
+  TDateTime Date() const;
+};
+
 class TDBComboBox : public TCustomComboBox, public TDataAwareControl {
 public:
   explicit TDBComboBox(TComponent* owner);

@@ -13,6 +13,7 @@
 #include "erp/erp_database.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidodetalheproduto.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
 #include "platform/db/plsql/embedded_runner.h"
@@ -116,6 +117,32 @@ TEST_F(AmostraTest, ASampleOrderRendersInTheDetailForm) {
   });
   lista->B_AlteraClick(lista->B_Altera);
   EXPECT_EQ(cor, 0xFF901E);
+}
+
+// The detail form's item grid on a sample order with items, and the item
+// dialog on its first item.
+TEST_F(AmostraTest, ASampleOrdersItemsAndTheItemDialogRender) {
+  auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->Show();
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SITUACAO_PED", Variant("Pendente")));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    EXPECT_GT(d.viewItens->RecordCount(), 0);
+    Grava(f, "orders_detalhe_itens.png");
+    modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
+      auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
+      EXPECT_EQ(dlg.Codigo_Produto->Text(), d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").AsString());
+      QImage image = Grava(item, "orders_item_pedido.png");
+      EXPECT_EQ(image.width(), 620);
+      EXPECT_GT(PixelsNear(image, clNavy), 20);  // the product name in bold navy
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+      return mrCancel;
+    });
+    d.B_AlteraClick(d.B_Altera);
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
 }
 
 }  // namespace

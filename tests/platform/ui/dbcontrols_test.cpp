@@ -7,6 +7,8 @@
 #include <QTableView>
 
 #include "erp/erp_database.h"
+#include "platform/base/exception.h"
+#include "platform/base/format.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/memory_dataset.h"
@@ -184,6 +186,79 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
 }
 
 // A search window's results: no SQL behind the grid.
+TEST_F(DbControlsTest, RadioGroupShowsItsFieldWithoutAClickAndTheUsersClickWritesIt) {
+  auto* grupo = Make<TDBRadioGroup>(form, form, "DBRadioGroup1");
+  grupo->SetItems({"Ativa", "Inativa"});
+  grupo->Values = {"1", "0"};
+  int cliques = 0;
+  grupo->OnClick = [&](TObject*) {
+    ++cliques;
+    EXPECT_EQ(q.FieldByName("ATIVA").AsString(), "1");  // written before the handler runs
+  };
+  grupo->SetDataSource(&ds);
+  grupo->SetDataField("ATIVA");
+  EXPECT_EQ(grupo->ItemIndex(), 0);
+  q.Next();
+  EXPECT_EQ(grupo->ItemIndex(), 1);
+  EXPECT_EQ(cliques, 0);  // showing the field is no click
+  auto botoes = grupo->Widget()->findChildren<QAbstractButton*>();
+  ASSERT_EQ(botoes.size(), 2);
+  botoes[0]->click();
+  EXPECT_EQ(q.State(), db::dsEdit);
+  EXPECT_EQ(grupo->ItemIndex(), 0);
+  EXPECT_EQ(cliques, 1);
+  q.FieldByName("ATIVA").SetValue(Variant(7));  // a value of no item
+  EXPECT_EQ(grupo->ItemIndex(), -1);
+  q.Cancel();
+  // A dataset that cannot be edited keeps the field's item.
+  q.FieldByName("ATIVA").ReadOnly = true;
+  botoes[0]->click();
+  EXPECT_EQ(grupo->ItemIndex(), 1);
+  EXPECT_EQ(cliques, 1);
+}
+
+TEST_F(DbControlsTest, DateEditShowsTheDayAndWritesBlankAsNullAndRefusesANonDate) {
+  db::Query datas("Data_Base");
+  datas.SQL().Add("SELECT ID_ENTIDADE, TO_DATE('16/03/2026', 'DD/MM/YYYY') DATA FROM ORVEX_VEN.ENTIDADE");
+  datas.SetCachedUpdates(true);
+  db::UpdateSQL nada;
+  nada.ModifySQL().Add("/* em memória */");
+  datas.SetUpdateObject(&nada);
+  datas.Open();
+  db::DataSource fonte(&datas);
+  auto* data = Make<TDBDateEdit>(form, form, "DBDateEdit1");
+  data->SetDataSource(&fonte);
+  data->SetDataField("DATA");
+  EXPECT_EQ(data->Text(), "16/03/2026");
+  struct Caso {
+    const char* texto;
+    const char* erro;
+    const char* fica;  // the field afterwards, "" for null
+  } casos[] = {
+      {"01/04/2026", nullptr, "01/04/2026"},
+      {"31/02/2026", "'31/02/2026' não é uma data válida", "01/04/2026"},
+      {"  /  /    ", nullptr, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    if (datas.State() != db::dsEdit) datas.Edit();
+    data->SetText(c.texto);  // as typed
+    if (c.erro) {
+      try {
+        data->DataLink().UpdateRecord();
+        ADD_FAILURE() << "accepted";
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), c.erro);
+      }
+    } else {
+      data->DataLink().UpdateRecord();
+    }
+    db::Field& f = datas.FieldByName("DATA");
+    EXPECT_EQ(f.IsNull() ? std::string() : FormatDateTime("dd/mm/yyyy", f.AsDateTime()), c.fica);
+  }
+  data->SetDataSource(nullptr);
+}
+
 TEST(MemoryDatasetGrid, ShowsTheAppendedRecordsAndFollowsFilterAndPosition) {
   db::MemoryDataset ceps;
   ceps.AddFieldDef("CEP", db::FieldType::String, 9);

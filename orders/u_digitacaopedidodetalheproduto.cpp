@@ -1,0 +1,819 @@
+#include "orders/u_digitacaopedidodetalheproduto.h"
+
+#include <cmath>
+
+#include "core/u_orvex_db.h"
+#include "core/u_orvex_forms.h"
+#include "core/u_orvex_util.h"
+#include "orders/campos_dataset.h"
+#include "orders/u_digitacaopedido.h"
+#include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidodetalhereserva.h"
+#include "platform/base/exception.h"
+#include "platform/base/format.h"
+#include "platform/base/text.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace orvex {
+
+using namespace ui;
+using namespace campos;
+
+TF_DigitacaoPedidoDetalheProduto* F_DigitacaoPedidoDetalheProduto = nullptr;
+
+namespace {
+
+void Linhas(StringList& sql, std::initializer_list<const char*> lines) {
+  sql.Clear();
+  for (const char* l : lines) sql.Add(l);
+}
+
+enum class Tipo { Panel, Label, Text, Edit, Speed, Radio, Group, Memo, Pages, Tab };
+// The dialog's controls in creation order: kind, name, parent, caption,
+// bound item field, bounds, radio items and their values ("|"-separated).
+struct Controle {
+  Tipo tipo;
+  const char* nome;
+  const char* pai;
+  const char* texto;
+  const char* campo;
+  int left, top, width, height;
+  const char* itens;
+  const char* valores;
+};
+constexpr Controle kControles[] = {
+    {Tipo::Pages, "PageControl1", "", "", "", 0, 37, 620, 330, "", ""},
+    {Tipo::Tab, "TabSheet1", "PageControl1", "Geral", "", 0, 0, 0, 0, "", ""},
+    {Tipo::Panel, "pnlTabelaPreco", "TabSheet1", "Tabela de Preço", "", 0, 0, 610, 26, "", ""},
+    {Tipo::Label, "lbProduto", "TabSheet1", "Produto", "", 8, 34, 60, 13, "", ""},
+    {Tipo::Edit, "Codigo_Produto", "TabSheet1", "", "CODIGO_PRODUTO", 80, 30, 80, 21, "", ""},
+    {Tipo::Speed, "B_Produto", "TabSheet1", "...", "", 162, 30, 22, 21, "", ""},
+    {Tipo::Text, "txtNome", "TabSheet1", "", "NOME", 190, 34, 400, 16, "", ""},
+    {Tipo::Radio, "dbRgTipoUnidadeMedida", "TabSheet1", "Unidade", "TIPO_UNIDADE_MEDIDA", 8, 58, 180, 40,
+     "Unidade|Quilos", "U|P"},
+    {Tipo::Radio, "AdrockDBRadioGroup2", "TabSheet1", "Forma Expedição", "MODO_EMBARQUE", 196, 58, 180, 40,
+     "Leitor|Manual", "L|B"},
+    {Tipo::Label, "lblTipoVenda", "TabSheet1", "Tipo Venda", "", 384, 58, 60, 13, "", ""},
+    {Tipo::Radio, "rgTipoVenda", "TabSheet1", "", "PRODUTO_ENCOMENDA", 384, 72, 220, 30,
+     "Estoque|Por Encomenda", "0|1"},
+    {Tipo::Label, "lbQuantidade", "TabSheet1", "Quantidade", "", 8, 108, 60, 13, "", ""},
+    {Tipo::Edit, "DBEdit2", "TabSheet1", "", "QUANTIDADE", 80, 104, 100, 21, "", ""},
+    {Tipo::Text, "txtDescUnidade", "TabSheet1", "", "DESC_UNIDADE", 186, 108, 80, 16, "", ""},
+    {Tipo::Panel, "pnlRefaturamento", "TabSheet1", "Expedido", "", 270, 102, 160, 26, "", ""},
+    {Tipo::Edit, "edtQtdeExpedido", "pnlRefaturamento", "", "QUANTIDADE_EXPEDIDO", 70, 2, 80, 21, "", ""},
+    {Tipo::Panel, "pnlItemPedidoQtdeAuxiliar", "TabSheet1", "Qtde Auxiliar", "", 0, 130, 300, 26, "", ""},
+    {Tipo::Edit, "DBEdit10", "pnlItemPedidoQtdeAuxiliar", "", "QUANTIDADE_AUXILIAR", 80, 2, 100, 21, "", ""},
+    {Tipo::Panel, "PnlItemPedidoCampanhaFIFO", "TabSheet1", "Campanha", "", 300, 130, 300, 26, "", ""},
+    {Tipo::Edit, "edtI_CamanhaFIFO", "PnlItemPedidoCampanhaFIFO", "", "ID_CAMPANHA_FIFO", 70, 2, 60, 21, "", ""},
+    {Tipo::Speed, "B_Campanha", "PnlItemPedidoCampanhaFIFO", "...", "", 132, 2, 22, 21, "", ""},
+    {Tipo::Text, "txtDescricaoCampanha", "PnlItemPedidoCampanhaFIFO", "", "DESCRICAO_CAMPANHA", 160, 5, 130, 16,
+     "", ""},
+    {Tipo::Panel, "pnlProdutoCliente", "TabSheet1", "Item Pedido Cliente", "", 0, 156, 610, 26, "", ""},
+    {Tipo::Edit, "edtItemPedidoCliente", "pnlProdutoCliente", "", "CODIGO_ITEM_PEDIDO_CLIENTE", 110, 2, 100, 21,
+     "", ""},
+    {Tipo::Edit, "edtCodigoProdutoCliente", "pnlProdutoCliente", "", "CODIGO_PRODUTO_CLIENTE", 330, 2, 100, 21,
+     "", ""},
+    {Tipo::Label, "lbUnitario", "TabSheet1", "Unitário", "", 8, 190, 60, 13, "", ""},
+    {Tipo::Edit, "DBEdit3", "TabSheet1", "", "VALOR_UNITARIO", 80, 186, 100, 21, "", ""},
+    {Tipo::Label, "lb_descricao_preco", "TabSheet1", "", "", 186, 190, 400, 13, "", ""},
+    {Tipo::Edit, "DBEdit5", "TabSheet1", "", "DESCONTO", 80, 212, 60, 21, "", ""},
+    {Tipo::Edit, "DBEdit1", "TabSheet1", "", "COMISSAO", 80, 174, 60, 21, "", ""},
+    {Tipo::Label, "Label9", "TabSheet1", "Comissão", "", 8, 178, 60, 13, "", ""},
+    {Tipo::Label, "Label12", "TabSheet1", "%", "", 144, 178, 12, 13, "", ""},
+    {Tipo::Label, "lbDescMedia", "TabSheet1", "Peso Médio :", "", 8, 240, 90, 13, "", ""},
+    {Tipo::Label, "lbMedia", "TabSheet1", "0,000", "", 100, 240, 80, 13, "", ""},
+    {Tipo::Label, "lbTotal", "TabSheet1", "Total Item", "", 200, 240, 60, 13, "", ""},
+    {Tipo::Text, "txtValorTotal", "TabSheet1", "", "VALOR_TOTAL", 264, 240, 90, 16, "", ""},
+    {Tipo::Label, "lbTotalGeral", "TabSheet1", "Total Pedido", "", 360, 240, 70, 13, "", ""},
+    {Tipo::Text, "txtValorTotalGeral", "TabSheet1", "", "VALOR_TOTAL_GERAL_PEDIDO", 434, 240, 90, 16, "", ""},
+    {Tipo::Group, "gbEstoqueVirtual", "TabSheet1", "Estoque Comercial", "", 0, 262, 300, 40, "", ""},
+    {Tipo::Group, "gbEstoqueDisponibilidade", "TabSheet1", "Estoque Vendas (Cota)", "", 300, 262, 300, 40, "", ""},
+    {Tipo::Tab, "TabSheet2", "PageControl1", "Critério Expedição", "", 0, 0, 0, 0, "", ""},
+    {Tipo::Tab, "TabSheet3", "PageControl1", "Critério Faturamento", "", 0, 0, 0, 0, "", ""},
+    {Tipo::Tab, "tabObs", "PageControl1", "Observação", "", 0, 0, 0, 0, "", ""},
+    {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 0, 0, 600, 280, "", ""},
+    {Tipo::Tab, "TabSheetExport", "PageControl1", "Exportação", "", 0, 0, 0, 0, "", ""},
+};
+
+std::vector<std::string> Partes(const char* texto) {
+  std::vector<std::string> out;
+  std::string s(texto);
+  if (s.empty()) return out;
+  size_t i = 0;
+  for (;;) {
+    size_t j = s.find('|', i);
+    out.push_back(s.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) break;
+    i = j + 1;
+  }
+  return out;
+}
+
+// A label's text read as a number; `ok` false when it is none.
+double NumeroDoTexto(const std::string& texto, bool& ok) {
+  double v = 0;
+  std::string t;
+  for (char c : texto)
+    if (c != '.') t += c;  // thousands separators
+  ok = TryStrToFloat(Trim(t), v);
+  return ok ? v : 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* owner) : TF_DetailGrid5(owner) {
+  SetName("F_DigitacaoPedidoDetalheProduto");
+  SetCaption("Detalhe Itens");
+  SetClientSize(620, 370);
+  for (const Controle& c : kControles) {
+    TWinControl* pai = *c.pai ? Find<TWinControl>(c.pai) : this;
+    TControl* ctl = nullptr;
+    switch (c.tipo) {
+      case Tipo::Panel: ctl = Make<TPanel>(this, pai, c.nome); ctl->SetCaption(c.texto); break;
+      case Tipo::Label: ctl = Make<TLabel>(this, pai, c.nome); ctl->SetCaption(c.texto); break;
+      case Tipo::Text: {
+        auto* t = Make<TDBText>(this, pai, c.nome);
+        t->SetDataField(c.campo);
+        t->SetDataSource(&DS_Item);
+        ctl = t;
+        break;
+      }
+      case Tipo::Edit: {
+        auto* e = Make<TDBEdit>(this, pai, c.nome);
+        e->SetDataField(c.campo);
+        e->SetDataSource(&DS_Item);
+        ctl = e;
+        break;
+      }
+      case Tipo::Speed: ctl = Make<TSpeedButton>(this, pai, c.nome); ctl->SetCaption(c.texto); break;
+      case Tipo::Radio: {
+        auto* r = Make<TDBRadioGroup>(this, pai, c.nome);
+        r->SetCaption(c.texto);
+        r->SetColumns(2);
+        r->SetItems(Partes(c.itens));
+        r->Values = Partes(c.valores);
+        r->SetDataField(c.campo);
+        r->SetDataSource(&DS_Item);
+        ctl = r;
+        break;
+      }
+      case Tipo::Group: ctl = Make<TGroupBox>(this, pai, c.nome); ctl->SetCaption(c.texto); break;
+      case Tipo::Memo: {
+        auto* m = Make<TDBMemo>(this, pai, c.nome);
+        m->SetDataField(c.campo);
+        m->SetDataSource(&DS_Item);
+        ctl = m;
+        break;
+      }
+      case Tipo::Pages: ctl = Make<TPageControl>(this, pai, c.nome); break;
+      case Tipo::Tab: {
+        auto* t = new TTabSheet(this);
+        t->SetName(c.nome);
+        t->SetPageControl(static_cast<TPageControl*>(pai));
+        t->SetText(c.texto);
+        break;
+      }
+    }
+    if (ctl) ctl->SetBounds(c.left, c.top, c.width, c.height);
+  }
+  auto liga = [this](auto*& membro, const char* nome) {
+    membro = Find<std::remove_reference_t<decltype(*membro)>>(nome);
+  };
+#define ORVEX_LIGA(n) liga(n, #n)
+  ORVEX_LIGA(PageControl1); ORVEX_LIGA(TabSheet1); ORVEX_LIGA(TabSheet2); ORVEX_LIGA(TabSheet3); ORVEX_LIGA(tabObs);
+  ORVEX_LIGA(TabSheetExport); ORVEX_LIGA(pnlTabelaPreco); ORVEX_LIGA(pnlRefaturamento);
+  ORVEX_LIGA(pnlItemPedidoQtdeAuxiliar); ORVEX_LIGA(PnlItemPedidoCampanhaFIFO); ORVEX_LIGA(pnlProdutoCliente);
+  ORVEX_LIGA(Codigo_Produto); ORVEX_LIGA(DBEdit2); ORVEX_LIGA(edtQtdeExpedido); ORVEX_LIGA(DBEdit10);
+  ORVEX_LIGA(edtI_CamanhaFIFO); ORVEX_LIGA(edtItemPedidoCliente); ORVEX_LIGA(edtCodigoProdutoCliente);
+  ORVEX_LIGA(DBEdit3); ORVEX_LIGA(DBEdit5); ORVEX_LIGA(DBEdit1); ORVEX_LIGA(txtNome); ORVEX_LIGA(txtDescUnidade);
+  ORVEX_LIGA(txtValorTotal); ORVEX_LIGA(txtValorTotalGeral); ORVEX_LIGA(txtDescricaoCampanha);
+  ORVEX_LIGA(B_Produto); ORVEX_LIGA(B_Campanha); ORVEX_LIGA(dbRgTipoUnidadeMedida); ORVEX_LIGA(AdrockDBRadioGroup2);
+  ORVEX_LIGA(rgTipoVenda); ORVEX_LIGA(lblTipoVenda); ORVEX_LIGA(lb_descricao_preco); ORVEX_LIGA(Label9);
+  ORVEX_LIGA(Label12); ORVEX_LIGA(lbDescMedia); ORVEX_LIGA(lbMedia); ORVEX_LIGA(gbEstoqueVirtual);
+  ORVEX_LIGA(gbEstoqueDisponibilidade); ORVEX_LIGA(DBMemoObservacao);
+#undef ORVEX_LIGA
+  {
+    TFont f = txtNome->Font();
+    f.Bold = true;
+    f.Color = clNavy;
+    txtNome->SetFont(f);
+  }
+  for (TControl* c : std::initializer_list<TControl*>{DBEdit5, DBEdit1, Label9, Label12, pnlRefaturamento,
+                                                      PnlItemPedidoCampanhaFIFO})
+    c->SetVisible(false);
+  if (F_DigitacaoPedidoDetalhe) DS_Item.SetDataSet(&F_DigitacaoPedidoDetalhe->Q_Item_Pedido);
+
+  Linhas(Q_Parametro_Funcionario.SQL(),
+         {"SELECT /*PRG# 271*/ NVL(PERMITE_VISUALIZAR_COMISSAO, 0) PERMITE_VISUALIZAR_COMISSAO,",
+          "       MODO_ALTERACAO_COMISSAO, NVL(PERMITE_DESATIVAR_VALIDACAO, 0) PERMITE_DESATIVAR_VALIDACAO",
+          "  FROM ORVEX_RH.FUNCIONARIO", " WHERE UPPER(USERNAME) = USER"});
+
+  Codigo_Produto->OnEnter = [this](TObject* s) { Codigo_ProdutoEnter(s); };
+  Codigo_Produto->OnExit = [this](TObject* s) { Codigo_ProdutoExit(s); };
+  Codigo_Produto->OnKeyPress = [this](TObject* s, TChar& k) { Codigo_ProdutoKeyPress(s, k); };
+  for (TDBEdit* e : {DBEdit2, edtQtdeExpedido, DBEdit10}) {
+    e->OnEnter = [this](TObject* s) { QuantidadeEnter(s); };
+    e->OnExit = [this](TObject* s) { QuantidadeExit(s); };
+  }
+  DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+  dbRgTipoUnidadeMedida->OnClick = [this](TObject* s) { dbRgTipoUnidadeMedidaClick(s); };
+  dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
+  AdrockDBRadioGroup2->OnClick = [this](TObject*) {
+    if (AdrockDBRadioGroup2->ItemIndex() == 0) {
+      pnlItemPedidoQtdeAuxiliar->SetVisible(false);
+    } else if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+      AdrockDBRadioGroup2->SetEnabled(false);
+    } else if (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->vExigeInfQtdeAuxiliar == 1) {
+      pnlItemPedidoQtdeAuxiliar->SetVisible(true);
+    }
+  };
+  CriaCriterios();
+  FirstTabField = Codigo_Produto;
+}
+
+TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto() {
+  FinishDestruction();
+  if (F_DigitacaoPedidoDetalheProduto == this) F_DigitacaoPedidoDetalheProduto = nullptr;
+}
+
+db::Query& TF_DigitacaoPedidoDetalheProduto::Item() const {
+  if (!F_DigitacaoPedidoDetalhe) throw Exception("O detalhe do pedido não está aberto.");
+  return F_DigitacaoPedidoDetalhe->Q_Item_Pedido;
+}
+
+db::Query& TF_DigitacaoPedidoDetalheProduto::Cabecalho() const {
+  if (!F_DigitacaoPedido) throw Exception("A lista de pedidos não está aberta.");
+  return F_DigitacaoPedido->MainTable;
+}
+
+// --------------------------------------------------------------------- show
+
+void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
+  TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  TF_DigitacaoPedido& lista = *F_DigitacaoPedido;
+  db::Query& item = Item();
+  db::Query& cab = Cabecalho();
+  DS_Item.SetDataSet(&item);
+  bool insercao = item.State() == db::dsInsert;
+  bool edicao = item.State() == db::dsEdit;
+  // 1.-3.
+  TF_DetailGrid5::FormShow(sender);
+  lblTipoVenda->SetVisible(detalhe.vProducaoSobEncomenda);
+  rgTipoVenda->SetVisible(detalhe.vProducaoSobEncomenda);
+  vMultiTabelaAppPedido = RetornaConfiguracao("MULTI_TABELA_APP_PEDIDO").AsString() == "1";
+  pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
+  // 5.
+  vSequencialTabelaPreco = Num(cab, "SEQUENCIAL_TABELA_PRECO");
+  if (insercao && item.FindField("SEQUENCIAL_TABELA_PRECO"))
+    item.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(Valor(cab, "SEQUENCIAL_TABELA_PRECO"));
+  // 6.
+  {
+    db::Query q("Data_Base");
+    Linhas(q.SQL(), {"SELECT /*PRG# 271*/ P.ALMOXARIFADO_PADRAO FROM ORVEX_VEN.PARAMETROS P",
+                     " WHERE EXISTS (SELECT 1 FROM ORVEX_MAT.V_ALMOXARIFADO A",
+                     "                WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO",
+                     "                  AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA)"});
+    q.ParamByName("CODIGO_EMPRESA").SetValue(Valor(cab, "CODIGO_EMPRESA"));
+    try {
+      q.Open();
+      Codigo_Almoxarifado = q.IsEmpty() ? 0 : Num(q, "ALMOXARIFADO_PADRAO");
+    } catch (const db::EDatabaseError&) {
+      // Without the warehouse view of the header rules there is no default.
+      Codigo_Almoxarifado = 0;
+    }
+  }
+  // 7., 9.
+  Old_produto = Txt(item, "CODIGO_PRODUTO");
+  detalhe.old_sequencial_produto = sequencial_produto = Num(item, "SEQUENCIAL_PRODUTO");
+  // 10.
+  PageControl1->SetActivePage(TabSheet1);
+  AlteraPreco = PermiteAlterarPreco(vSequencialTabelaPreco);
+  if (Codigo_Produto->CanFocus()) SetActiveControl(Codigo_Produto);
+  // 11.
+  if (edicao) {
+    std::string t = Txt(item, "TIPO_UNIDADE_MEDIDA");
+    if (t == "UN") item.FieldByName("TIPO_UNIDADE_MEDIDA").SetAsString("U");
+    if (t == "KG") item.FieldByName("TIPO_UNIDADE_MEDIDA").SetAsString("P");
+  }
+  // 12.
+  CalculaMedia();
+  // 13.
+  bool fechado = Num(cab, "FECHADO") == 1 || !Nulo(cab, "SEQUENCIAL_PEDIDO_ORIGEM");
+  if (fechado) {
+    for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, B_Produto, dbRgTipoUnidadeMedida,
+                                                        AdrockDBRadioGroup2, DBEdit2, DBEdit3})
+      c->SetEnabled(false);
+    pnlRefaturamento->SetVisible(false);
+  } else {
+    for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, dbRgTipoUnidadeMedida, B_Produto, DBEdit2})
+      c->SetEnabled(true);
+    AdrockDBRadioGroup2->SetEnabled(!lista.ProcessoSimplificadoExpedicaoManual);
+    pnlRefaturamento->SetVisible(false);
+  }
+  // 14.
+  if (edicao) Quantidade = Num(item, "QUANTIDADE");
+  // 15.
+  for (TControl* c : std::initializer_list<TControl*>{DBEdit1, Label9, Label12}) c->SetVisible(false);
+  Q_Parametro_Funcionario.Close();
+  Q_Parametro_Funcionario.Open();
+  // 17.
+  TabSheet2->SetTabVisible(
+      RetornaCampo("ORVEX_RH.FUNCIONARIO", "NVL(VISUALIZA_CRITERIO_EXPEDICAO,0)", "USERNAME", "",
+                   Variant(RetornaUsuario()))
+          .AsInteger() == 1);
+  // 18.
+  AtualizaCriterioExpedicao();
+  AtualizaDadosReserva();
+  situacao_alteracao = criterio = 0;
+  // 19.
+  vVisualizaCriterioFat = RetornaCampo("ORVEX_VEN.PARAMETROS", "NVL(HABILITA_CRITERIO_FATURAMENTO,0)",
+                                       "CODIGO_EMPRESA", "", Valor(cab, "CODIGO_EMPRESA"))
+                              .AsInteger();
+  TabSheet3->SetTabVisible(vVisualizaCriterioFat == 1);
+  // 20.
+  lb_descricao_preco->SetCaption("");
+  vUnidadeMedida = insercao || Txt(item, "TIPO_UNIDADE_MEDIDA") == "U" ? "UN" : "KG";
+  // 21.
+  bool mostraEstoque = insercao || Txt(item, "MODO_EMBARQUE") == "L";
+  gbEstoqueDisponibilidade->SetVisible(mostraEstoque && detalhe.vValidarCotaEstoqueComercial);
+  gbEstoqueVirtual->SetVisible(mostraEstoque && !detalhe.vValidarCotaEstoqueComercial);
+  // 24.
+  for (TControl* c : std::initializer_list<TControl*>{dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto})
+    c->SetEnabled(!fechado && insercao);
+  AdrockDBRadioGroup2->SetEnabled(!fechado && insercao && !lista.ProcessoSimplificadoExpedicaoManual);
+  // 25.
+  bool expedido = Num(item, "EXPEDIDO") > 0;
+  for (TControl* c : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui}) c->SetEnabled(!expedido);
+  // 26.
+  Gravou = false;
+  pnlProdutoCliente->SetVisible(detalhe.vExigeInfPedidoCompraXML == 1);
+  pnlItemPedidoQtdeAuxiliar->SetVisible(detalhe.vExigeInfQtdeAuxiliar == 1 && Txt(item, "MODO_EMBARQUE") == "B");
+  // 27.
+  AtualizaTipoCriterio();
+  ConfiguraExportacao();
+  // 28.
+  if (Num(item, "ID_CAMPANHA_FIFO") > 0) {
+    edtI_CamanhaFIFO->SetEnabled(false);
+    B_Campanha->SetEnabled(false);
+    DBEdit3->SetEnabled(false);
+    if (Num(cab, "FECHADO") == 1) DBEdit2->SetEnabled(false);
+    PnlItemPedidoCampanhaFIFO->SetVisible(true);
+  }
+  // 29.
+  HabilitaFormaExpedicao();
+  // 30.
+  if (edicao && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela) {
+  db::Query q("Data_Base");
+  Linhas(q.SQL(), {"SELECT /*PRG# 271*/ NVL(T.PERMITIR_ALTERAR_PRECO, 1) PERMITIR_ALTERAR_PRECO",
+                   "  FROM ORVEX_VEN.TABELA_PRECO TP, ORVEX_VEN.TIPO_TABELA T",
+                   " WHERE T.ID_TIPO_TABELA(+) = TP.ID_TIPO_TABELA",
+                   "   AND TP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"});
+  q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(tabela));
+  try {
+    q.Open();
+  } catch (const db::EDatabaseError&) {
+    return true;  // no table types in this database: the price stays free
+  }
+  return q.IsEmpty() || Num(q, "PERMITIR_ALTERAR_PRECO") == 1;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao() {
+  if (F_DigitacaoPedido && F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+    AdrockDBRadioGroup2->SetEnabled(false);
+    return;
+  }
+  // The group keeps the state the product exit gave it (a material of type
+  // 'S' stays locked on "Manual").
+}
+
+// ----------------------------------------------------------------- product
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoEnter(TObject*) {
+  Old_produto = Txt(Item(), "CODIGO_PRODUTO");
+  DBEdit3->SetEnabled(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoKeyPress(TObject*, TChar& key) {
+  if (key == 13 && Trim(Codigo_Produto->Text()).empty()) {
+    key = 0;
+    KeyPreview = false;
+    B_Sair->Click();
+  }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
+  db::Query& item = Item();
+  db::Query& cab = Cabecalho();
+  TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  if (!Trim(Codigo_Produto->Text()).empty()) {
+    // 2.
+    New_produto = Txt(item, "CODIGO_PRODUTO");
+    // 3. The product must have a price in the item's table.
+    db::Query q("Data_Base");
+    q.SQL().Add("SELECT /*PRG# 271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.CODIGO_MATERIAL,");
+    q.SQL().Add("       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA");
+    q.SQL().Add("  FROM ORVEX_VEN.ITEM_PRECO IP, ORVEX_VEN.PRODUTO P");
+    q.SQL().Add(" WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
+    q.SQL().Add("   AND IP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO");
+    q.SQL().Add("   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+    bool porCondicao = Txt(cab, "TIPO_PRECO") == "CO";
+    if (porCondicao) q.SQL().Add("   AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO");
+    q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(vSequencialTabelaPreco));
+    q.ParamByName("CODIGO_PRODUTO").SetValue(Valor(item, "CODIGO_PRODUTO"));
+    if (porCondicao)
+      q.ParamByName("SEQUENCIAL_CONDICAO_PAGAMENTO").SetValue(Valor(cab, "SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    q.Open();
+    if (q.IsEmpty()) {
+      item.FieldByName("CODIGO_PRODUTO").Clear();
+      item.FieldByName("NOME").Clear();
+      if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+      MessageBox("Este produto não pertence à tabela de preço selecionada ! ", "Atenção", MB_OK);
+      Abort();
+    }
+    double produto = Num(q, "SEQUENCIAL_PRODUTO");
+    // 4. Defaults of a new item's product.
+    if (item.State() == db::dsInsert && New_produto != Old_produto && Nulo(cab, "NOTA_DEVOLUCAO")) {
+      db::Query d("Data_Base");
+      Linhas(d.SQL(), {"SELECT /*PRG# 271*/ P.TIPO_UNIDADE_EXPEDICAO, U.DESCRICAO DESC_UNIDADE_PRODUTO,",
+                       "       P.FORMA_EXPEDICAO_PADRAO,",
+                       "       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA,",
+                       "       M.TIPO_MATERIAL, NVL(P.PERMITE_PRODUCAO_ENCOMENDA, 0) PERMITE_PRODUCAO_ENCOMENDA",
+                       "  FROM ORVEX_VEN.PRODUTO P, ORVEX_MAT.UNIDADE_MEDIDA U, ORVEX_MAT.MATERIAL M",
+                       " WHERE U.CODIGO_UNIDADE_MEDIDA(+) = P.CODIGO_UNIDADE_MEDIDA",
+                       "   AND M.CODIGO_MATERIAL(+) = P.CODIGO_MATERIAL",
+                       "   AND P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"});
+      d.ParamByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
+      d.Open();
+      std::string modo;
+      if (Txt(d, "TIPO_MATERIAL") == "S") {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        modo = "B";
+      } else if (F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
+        AdrockDBRadioGroup2->SetEnabled(false);
+        modo = "B";
+      } else {
+        modo = Txt(d, "FORMA_EXPEDICAO_PADRAO") == "L" ? "L" : "B";
+      }
+      item.FieldByName("MODO_EMBARQUE").SetAsString(modo);
+      item.FieldByName("PRODUTO_ENCOMENDA")
+          .SetValue(Variant(detalhe.vProducaoSobEncomenda ? Num(d, "PERMITE_PRODUCAO_ENCOMENDA") : 0.0));
+      item.FieldByName("DESC_UNIDADE_PRODUTO").SetValue(Valor(d, "DESC_UNIDADE_PRODUTO"));
+      if (!Nulo(d, "TIPO_UNIDADE_EXPEDICAO"))
+        item.FieldByName("TIPO_UNIDADE_MEDIDA").SetValue(Valor(d, "TIPO_UNIDADE_EXPEDICAO"));
+      item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetValue(Valor(d, "CODIGO_UNIDADE_MEDIDA"));
+    }
+    // 5. The product's line must be released for the agent.
+    {
+      db::Query l("Data_Base");
+      Linhas(l.SQL(), {"SELECT /*PRG# 271*/ L.DESCONTO FROM ORVEX_VEN.LINHA_REPRESENTANTE L",
+                       " WHERE L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA",
+                       "   AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
+      l.ParamByName("SEQUENCIAL_LINHA").SetValue(Valor(q, "SEQUENCIAL_LINHA"));
+      l.ParamByName("CODIGO_REPRESENTANTE").SetValue(Valor(cab, "CODIGO_REPRESENTANTE"));
+      l.Open();
+      if (l.IsEmpty()) {
+        MessageBox("Este produto pertence a uma linha que não está liberada para o agente.\r"
+                   "Verifique as preferências do cadastro do agente.",
+                   "Atenção", MB_OK);
+        item.FieldByName("CODIGO_PRODUTO").Clear();
+        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+        return;
+      }
+      // 9.
+      bool desconto = Num(l, "DESCONTO") != 0;
+      DBEdit5->SetEnabled(desconto);
+      DBEdit5->SetColor(desconto ? clWindow : clSilver);
+    }
+    // 7.
+    item.FieldByName("NOME").SetValue(
+        RetornaCampo("ORVEX_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Valor(item, "CODIGO_PRODUTO")));
+    // 10., 11.
+    detalhe.sequencial_linha = Num(q, "SEQUENCIAL_LINHA");
+    sequencial_produto = produto;
+    if (item.FindField("SEQUENCIAL_PRODUTO")) item.FieldByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
+    // 12.
+    bool condicao = Num(cab, "CONDICAO_DESCONTO_ACRESCER") == 1;
+    bool preenche = false;
+    if (F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+      preenche = true;
+    } else if (item.State() == db::dsInsert) {
+      if (detalhe.vExigeInfQtdeAuxiliar == 1)
+        item.FieldByName("CODIGO_UNIDADE_MEDIDA").SetValue(Valor(q, "CODIGO_UNIDADE_MEDIDA"));
+      preenche = !(AlteraPreco && !condicao);
+    } else if (item.State() == db::dsEdit) {
+      if (Nulo(item, "VALOR_UNITARIO") && (!AlteraPreco || condicao))
+        preenche = true;
+      else
+        preenche = New_produto != Old_produto;
+    }
+    if (preenche) item.FieldByName("VALOR_UNITARIO").SetValue(Variant(RetornaPrecoItem(New_produto)));
+  }
+  // 16.
+  if (Nulo(item, "CODIGO_PRODUTO")) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+  // 17.
+  HabilitaFormaExpedicao();
+  Application().ProcessMessages();
+}
+
+// ---------------------------------------------------------------- figures
+
+void TF_DigitacaoPedidoDetalheProduto::QuantidadeEnter(TObject*) {
+  db::Query& item = Item();
+  vUnidadeMedida = Txt(item, "TIPO_UNIDADE_MEDIDA") == "U" ? "UN" : "KG";
+  if (Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  Old_quantidade = Num(item, "QUANTIDADE");
+}
+
+void TF_DigitacaoPedidoDetalheProduto::QuantidadeExit(TObject*) {
+  db::Query& item = Item();
+  if (ActiveControl()) VerificaExpedicao();
+  New_quantidade = Num(item, "QUANTIDADE");
+  if (!Editando(item) || Old_quantidade == New_quantidade) return;
+  bool condicao = Num(Cabecalho(), "CONDICAO_DESCONTO_ACRESCER") == 1;
+  auto preco = [&] { item.FieldByName("VALOR_UNITARIO").SetValue(Variant(RetornaPrecoItem(Codigo_Produto->Text()))); };
+  if (F_DigitacaoPedido->vQtdeNegociadaPorItem) {
+    preco();
+  } else if (item.State() == db::dsInsert) {
+    if (F_DigitacaoPedidoDetalhe->vExigeInfQtdeAuxiliar == 1 && !(AlteraPreco && !condicao)) preco();
+  } else if (!(AlteraPreco && !condicao) && Nulo(item, "VALOR_UNITARIO")) {
+    preco();
+  }
+  // Campaign prices follow the quantity.
+  if (Num(item, "ID_CAMPANHA_FIFO") != 0) preco();
+  Valor_Total();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao() {
+  db::Query& item = Item();
+  bool porPeso = Txt(item, "TIPO_UNIDADE_MEDIDA") != "U";
+  db::Query q("Data_Base");
+  q.SQL().Add(porPeso ? "SELECT /*PRG #271*/ SUM(NVL(QUANTIDADE_PESO, 0)) EXPEDIDO"
+                      : "SELECT /*PRG #271*/ SUM(NVL(QUANTIDADE_EXPEDIDO, 0)) EXPEDIDO");
+  q.SQL().Add("  FROM ORVEX_VEN.ITEM_PEDIDO");
+  q.SQL().Add(" WHERE SEQUENCIAL_ITEM_PEDIDO = :chave");
+  q.ParamByName("chave").SetDataType(db::FieldType::Float);
+  q.ParamByName("chave").SetValue(Valor(item, "SEQUENCIAL_ITEM_PEDIDO"));
+  q.Open();
+  double expedido = Num(q, "EXPEDIDO");
+  if (expedido > 0 && Num(item, "QUANTIDADE") < expedido)
+    throw Exception("Este Item está Expedido. Somente quantidades maiores do que a expedida (" +
+                    FormatFloat("###,###,##0.000", expedido) + ") serão aceitas.");
+}
+
+void TF_DigitacaoPedidoDetalheProduto::CalculaMedia() {
+  db::Query& item = Item();
+  xPeso = MediaPeso = 0;
+  MediaQuantidade = 0;
+  bool unidade = Txt(item, "TIPO_UNIDADE_MEDIDA") == "U";
+  bool kg = Txt(item, "CODIGO_UNIDADE_MEDIDA") == "KG";
+  double quantidade = Num(item, "QUANTIDADE");
+  // 1.
+  db::Query q("Data_Base");
+  Linhas(q.SQL(), {"SELECT /*PRG #271*/ SUM(NVL(QUANTIDADE_PESO, 0)) PESO, SUM(NVL(QUANTIDADE_EXPEDIDO, 0)) UNIDADES",
+                   "  FROM ORVEX_VEN.ITEM_PEDIDO", " WHERE SEQUENCIAL_ITEM_PEDIDO = :chave"});
+  q.ParamByName("chave").SetDataType(db::FieldType::Float);
+  q.ParamByName("chave").SetValue(Valor(item, "SEQUENCIAL_ITEM_PEDIDO"));
+  q.Open();
+  double peso = Num(q, "PESO"), unidades = Num(q, "UNIDADES");
+  xPeso = MediaPeso = peso;
+  if (Num(item, "EXPEDIDO_ITEM") == 1 && peso != 0 && unidades != 0) {
+    // 2. Figures from shipping.
+    if (!unidade) {
+      lbDescMedia->SetCaption("Unidade Média :");
+      MediaQuantidade = static_cast<int>(unidades);
+      lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
+    } else {
+      lbDescMedia->SetCaption("Peso Médio :");
+      if (!kg) {
+        lbMedia->SetCaption("0,000");
+      } else {
+        xPeso = peso / unidades;
+        lbMedia->SetCaption(FormatFloat(",0.000", xPeso));
+      }
+    }
+    return;
+  }
+  // 3. Figures from the product.
+  xPeso = MediaPeso = 0;
+  auto pesoLiquido = [&] {
+    return Num(item, "SEQUENCIAL_PRODUTO") == 0 && sequencial_produto == 0
+               ? 0.0
+               : RetornaCampo("ORVEX_VEN.PRODUTO", "PESO_LIQUIDO", "SEQUENCIAL_PRODUTO", "",
+                              Variant(sequencial_produto ? sequencial_produto : Num(item, "SEQUENCIAL_PRODUTO")))
+                     .AsFloat();
+  };
+  bool reservado = Num(F_DigitacaoPedido->Q_Parametros, "UTILIZA_ESTOQUE_RESERVADO") == 1;
+  double p = 0;
+  if (reservado) {
+    db::Query m("Data_Base");
+    Linhas(m.SQL(), {"SELECT /*PRG #271*/ ORVEX_VEN.PKG_ITEM_PEDIDO.PESO_MEDIO(:PRODUTO, :EMPRESA, SYSDATE,",
+                     "       :ALMOXARIFADO) PESO FROM DUAL"});
+    m.ParamByName("PRODUTO").SetValue(Variant(sequencial_produto));
+    m.ParamByName("EMPRESA").SetValue(Valor(Cabecalho(), "CODIGO_EMPRESA"));
+    m.ParamByName("ALMOXARIFADO").SetValue(Variant(Codigo_Almoxarifado));
+    m.Open();
+    p = m.IsEmpty() ? 0 : Num(m, "PESO");
+    if (p == 0) p = pesoLiquido();
+  } else {
+    p = pesoLiquido();
+  }
+  xPeso = p;
+  MediaPeso = p * quantidade;
+  if (!unidade) {
+    lbDescMedia->SetCaption("Unidade Média :");
+    if (xPeso <= 0 || quantidade <= 0) {
+      MediaQuantidade = 0;
+    } else {
+      MediaQuantidade = ArredondaValor(Currency::FromDouble(quantidade / xPeso));
+      if (MediaQuantidade == 0) MediaQuantidade = 1;
+    }
+    lbMedia->SetCaption(FormatFloat(",0", MediaQuantidade));
+  } else {
+    lbDescMedia->SetCaption("Peso Médio :");
+    lbMedia->SetCaption(kg ? FormatFloat(",0.000", xPeso) : "0,000");
+  }
+}
+
+double TF_DigitacaoPedidoDetalheProduto::RetornaPrecoItem(const std::string&) {
+  TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  TF_DigitacaoPedido& lista = *F_DigitacaoPedido;
+  db::Query& item = Item();
+  db::Query& cab = Cabecalho();
+  // 1., 2.
+  lb_descricao_preco->SetCaption("");
+  bool ok = false;
+  if (NumeroDoTexto(lbMedia->Caption(), ok) <= 0) CalculaMedia();
+  double media = NumeroDoTexto(lbMedia->Caption(), ok);
+  if (!ok || media <= 0) media = 1;
+  // 3.
+  Variant peso, prevista;
+  if (lista.vExibirQtdeNegociadaMixProduto) {
+    peso = Variant(0);
+    double total = Num(item, "TOTAL_QUANTIDADE_ITEM"), previsto = Num(cab, "QUANTIDADE_PREVISTA");
+    prevista = Variant(total > previsto ? total : previsto);
+  } else {
+    double q = Num(item, "QUANTIDADE");
+    peso = Variant(Txt(item, "TIPO_UNIDADE_MEDIDA") != "P" ? q * media : q);
+    prevista = Variant(0);
+  }
+  detalhe.AbrePrecoTabela(Variant(vSequencialTabelaPreco), Variant(sequencial_produto),
+                          Valor(lista.Q_Empresa, "CODIGO_EMPRESA"), Valor(cab, "CODIGO_CLIENTE"),
+                          Valor(cab, "SEQUENCIAL_CONDICAO_PAGAMENTO"), Valor(cab, "DATA_EMISSAO"),
+                          Variant(detalhe.sequencial_linha), Valor(cab, "SEQUENCIAL_REGIAO_VENDA"),
+                          Valor(cab, "CODIGO_REPRESENTANTE"), Valor(cab, "ID_ESPECIE_COBRANCA"),
+                          Valor(cab, "ID_SECAO_COMERCIAL"), peso, prevista, Valor(item, "SEQUENCIAL_ITEM_PEDIDO"),
+                          Valor(item, "ID_CAMPANHA_FIFO"));
+  db::Query& ppl = detalhe.Q_PPL_TABELA_PRECO;
+  // 4.
+  auto preco = [&ppl](const char* c) { return TF_DigitacaoPedidoDetalhe::ArredondaCasas(4, Num(ppl, c)); };
+  double minimo = preco("PRECO_MINIMO"), tabela = preco("PRECO_TABELA"), liberado = preco("PRECO_LIBERADO"),
+         promocao = preco("PRECO_PROMOCAO"), acordo = preco("PRECO_ACORDO");
+  v_preco_tabela = minimo > 0 ? minimo : tabela;
+  std::string valorTabela = FormatFloat("###,###,##0.0000", v_preco_tabela);
+  // 5., 6.
+  double resultado = 0;
+  if (liberado > 0) {
+    lb_descricao_preco->SetCaption("(*Preço Liberado*) - Valor Tabela: " + valorTabela);
+    resultado = liberado;
+  } else if (promocao > 0) {
+    lb_descricao_preco->SetCaption("(*Preço Promocional*) - Valor Tabela: " + valorTabela);
+    resultado = promocao;
+  }
+  if (resultado == 0) {
+    lb_descricao_preco->SetCaption("");
+    resultado = v_preco_tabela;
+  }
+  // 7. An agreement beats a promotion, not a released price.
+  if (acordo > 0 && liberado <= 0) {
+    lb_descricao_preco->SetCaption("(*Acordo Comercial sobre Preço Tabela*) - Valor Tabela: " + valorTabela);
+    resultado = acordo;
+  }
+  return resultado;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::Valor_Total() {
+  CalculaMedia();
+  db::Query& item = Item();
+  double q = Num(item, "QUANTIDADE"), p = Num(item, "VALOR_UNITARIO"), d = Num(item, "DESCONTO");
+  double bruto = q * p;
+  if (Txt(item, "TIPO_UNIDADE_MEDIDA") != "P" && Txt(item, "CODIGO_UNIDADE_MEDIDA") == "KG") bruto = q * p * xPeso;
+  double total = bruto - d / 100 * bruto;
+  if (!Editando(item)) item.Edit();
+  bool moeda = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
+               RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
+  // Halves to even, as the processor rounds.
+  item.FieldByName("VALOR_TOTAL").SetValue(Variant(moeda ? total : std::nearbyint(total * 100) / 100));
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
+  Valor_Total();
+  if (DBEdit5->Visible() || DBEdit1->Visible()) return;
+  db::Query& item = Item();
+  if (Num(item, "VALOR_UNITARIO") > 0 && Num(item, "QUANTIDADE") > 0 && !TabSheetExport->TabVisible()) {
+    if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(B_Produto->Enabled());
+    if (item.State() == db::dsEdit)
+      B_Grava->Click();
+    else
+      AvancaItem(true);
+  }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
+  db::Query& item = Item();
+  if (Editando(item)) item.FieldByName("QUANTIDADE").Clear();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(TObject*) {
+  db::Query& item = Item();
+  if (Editando(item)) {
+    item.FieldByName("DESC_UNIDADE").SetAsString(Txt(item, "TIPO_UNIDADE_MEDIDA") != "U" ? "QUILOS" : "UNIDADE");
+    CalculaMedia();
+  }
+  Variant nome = RetornaCampo("ORVEX_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Variant(Codigo_Produto->Text()));
+  if (Editando(item)) item.FieldByName("NOME").SetValue(nome.IsNull() ? Variant("") : nome);
+}
+
+// ----------------------------------------------------------------- rights
+
+bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(double novaComissao) {
+  if (!Q_Parametro_Funcionario.Active()) Q_Parametro_Funcionario.Open();
+  if (Num(Q_Parametro_Funcionario, "PERMITE_VISUALIZAR_COMISSAO") != 1) return true;
+  Variant modo = Valor(Q_Parametro_Funcionario, "MODO_ALTERACAO_COMISSAO");
+  if (modo.IsNull() || modo.AsString().empty()) return true;
+  if (modo.AsInteger() == 0 && novaComissao < OldComissao) {
+    MessageDlg("Usuário não possui permissão para reduzir o percentual de comissão!", MsgDlgType::Information, mbOK);
+    return false;
+  }
+  if (modo.AsInteger() == 1 && novaComissao > OldComissao) {
+    MessageDlg("Usuário não possui permissão para aumentar o percentual de comissão!", MsgDlgType::Information, mbOK);
+    return false;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ buttons
+
+void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
+  db::Query& item = Item();
+  if (item.State() == db::dsInsert && Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  if (item.State() == db::dsEdit && DBEdit2->CanFocus()) DBEdit2->SetFocus();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::AvancaItem(bool avanca) {
+  if (avanca && !Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() &&
+      Item().State() == db::dsInsert)
+    B_Novo->Click();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
+  if (Trim(Codigo_Produto->Text()).empty()) {
+    if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+    return;
+  }
+  validaQuantidadeExpIndireta();
+  Codigo_Produto->SetEnabled(true);
+  Valor_Total();
+  if (Num(Item(), "ID_CAMPANHA_FIFO") == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+  try {
+    TF_DetailGrid5::B_NovoClick(sender);
+    Gravou = true;
+  } catch (...) {
+    // The item rules have shown their messages; the row stays in the dialog.
+    Gravou = false;
+  }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
+  if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  if (Gravou) return;
+  if (Trim(Codigo_Produto->Text()).empty()) {
+    MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK);
+    FocaEditAposMensagem();
+    Abort();
+  }
+  validaQuantidadeExpIndireta();
+  Valor_Total();
+  Gravou = true;
+  try {
+    TF_DetailGrid5::B_GravaClick(sender);
+  } catch (...) {
+    Gravou = false;
+    throw;
+  }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::B_SairClick(TObject* sender) {
+  TF_DetailGrid5::B_SairClick(sender);
+  db::Query& item = Item();
+  if (Editando(item)) item.Cancel();
+  item.CancelUpdates();
+  Close();
+}
+
+}  // namespace orvex

@@ -1,0 +1,127 @@
+#pragma once
+// TF_DigitacaoPedidoDetalheProduto: one item of the order, edited on the
+// detail form's item list. The detail form creates it for each add, alter or
+// delete and frees it afterwards; it fills the item's product, quantities,
+// prices and total, and saves the row through the record edit base.
+#include <string>
+
+#include "forms/c_detailgrid5.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/dbcontrols.h"
+
+namespace orvex {
+
+class TF_DigitacaoPedidoDetalheReserva;
+
+class TF_DigitacaoPedidoDetalheProduto : public TF_DetailGrid5 {
+public:
+  explicit TF_DigitacaoPedidoDetalheProduto(ui::TComponent* owner);
+  ~TF_DigitacaoPedidoDetalheProduto() override;
+  std::string ClassName() const override { return "TF_DigitacaoPedidoDetalheProduto"; }
+
+  ui::TPageControl* PageControl1;
+  ui::TTabSheet *TabSheet1, *TabSheet2, *TabSheet3, *tabObs, *TabSheetExport;
+  ui::TPanel *pnlTabelaPreco, *pnlRefaturamento, *pnlItemPedidoQtdeAuxiliar, *PnlItemPedidoCampanhaFIFO,
+      *pnlProdutoCliente;
+  ui::TDBEdit *Codigo_Produto, *DBEdit2, *edtQtdeExpedido, *DBEdit10, *edtI_CamanhaFIFO, *edtItemPedidoCliente,
+      *edtCodigoProdutoCliente, *DBEdit3, *DBEdit5, *DBEdit1;
+  ui::TDBText *txtNome, *txtDescUnidade, *txtValorTotal, *txtValorTotalGeral, *txtDescricaoCampanha;
+  ui::TSpeedButton *B_Produto, *B_Campanha;
+  ui::TDBRadioGroup *dbRgTipoUnidadeMedida, *AdrockDBRadioGroup2, *rgTipoVenda;
+  ui::TLabel *lblTipoVenda, *lb_descricao_preco, *Label9, *Label12, *lbDescMedia, *lbMedia;
+  ui::TGroupBox *gbEstoqueVirtual, *gbEstoqueDisponibilidade;
+  ui::TDBMemo* DBMemoObservacao;
+
+  db::DataSource DS_Item;
+  db::Query Q_Parametro_Funcionario{"Data_Base"};
+
+  // State.
+  double sequencial_produto = 0;
+  double vSequencialTabelaPreco = 0;
+  bool vMultiTabelaAppPedido = false;
+  double Codigo_Almoxarifado = 0;
+  std::string Old_produto, New_produto;
+  double Old_quantidade = 0, New_quantidade = 0;
+  bool AlteraPreco = false;
+  bool Gravou = false;
+  double Quantidade = 0;
+  double xPeso = 0, MediaPeso = 0;
+  int MediaQuantidade = 0;
+  double v_preco_tabela = 0;
+  std::string vUnidadeMedida;
+  int vVisualizaCriterioFat = 0;
+  double OldComissao = 0;
+
+  // Offered to the detail form's item rules.
+  bool ValidaPermissaoUsuario(double novaComissao);
+  void FocaEditAposMensagem();
+  void VerificaExpedicao();
+  void CalculaMedia();
+  void Valor_Total();
+  double RetornaPrecoItem(const std::string& codigoProduto);
+  bool PermiteAlterarPreco(double tabela);
+  void HabilitaFormaExpedicao();
+  void AvancaItem(bool avanca);
+
+  // Handlers.
+  void FormShow(ui::TObject* sender) override;
+  void B_NovoClick(ui::TObject* sender) override;
+  void B_GravaClick(ui::TObject* sender) override;
+  void B_SairClick(ui::TObject* sender) override;
+  virtual void Codigo_ProdutoEnter(ui::TObject* sender);
+  virtual void Codigo_ProdutoExit(ui::TObject* sender);
+  virtual void Codigo_ProdutoKeyPress(ui::TObject* sender, ui::TChar& key);
+  virtual void QuantidadeEnter(ui::TObject* sender);
+  virtual void QuantidadeExit(ui::TObject* sender);
+  virtual void DBEdit3Exit(ui::TObject* sender);
+  virtual void dbRgTipoUnidadeMedidaClick(ui::TObject* sender);
+  virtual void dbRgTipoUnidadeMedidaExit(ui::TObject* sender);
+
+  // Shipping criteria and reservations.
+  ui::TRadioButton *rbDataProducao, *rbDataValidade;
+  ui::TButton *B_Adiciona, *B_Altera, *B_Exclui, *btnReservaPallet, *btnReservaCaixa, *btnExcluiReservaPallet,
+      *btnExcluiReservaCaixa;
+  ui::TLabel *lblTotalItem, *lblFaltam;
+  db::Query Q_CriterioExpedicao{"Data_Base"};
+  db::UpdateSQL UpdQ_CriterioExpedicao;
+  db::DataSource DS_CriterioExpedicao;
+  db::Query Q_Peso{"Data_Base"};
+  db::Query Q_Reserva{"Data_Base"};
+  db::Query Q_ReservaPallet{"Data_Base"};
+  db::Query Q_ReservaCaixa{"Data_Base"};
+  double quantidade_pedido = 0;
+  int situacao_alteracao = 0;
+  int peso_anterior = 0;
+  int criterio = 0;
+  // The criterion being edited shows dates (a date criterion) or a lot.
+  bool CriterioPorData() const;
+  double QuantidadeMaximaCriterios();
+  void AtualizaTipoCriterio();
+  void AtualizaColunasCriterio();
+  void AtualizaCriterioExpedicao();
+  void AtualizaDadosReserva();
+  virtual void B_AdicionaClick(ui::TObject* sender);
+  virtual void B_AlteraClick(ui::TObject* sender);
+  virtual void B_ExcluiClick(ui::TObject* sender);
+  virtual void Q_CriterioExpedicaoNewRecord(db::Dataset& dataset);
+  virtual void Q_CriterioExpedicaoBeforePost(db::Dataset& dataset);
+  virtual void btnReservaClick(ui::TObject* sender);
+  virtual void btnExcluiReservaClick(ui::TObject* sender);
+  TF_DigitacaoPedidoDetalheReserva *F_ReservaPallet = nullptr, *F_ReservaCaixa = nullptr;
+
+  // Export links and the linked quantity.
+  double PesoPorUnidade();
+  void validaQuantidadeExpIndireta();
+  void ConfiguraExportacao();
+  ui::TGroupBox* gbNotaReferenciada = nullptr;
+  db::Query Q_ItemPedidoExportacao{"data_base"};
+
+private:
+  void CriaCriterios();
+  db::Query& Item() const;
+  db::Query& Cabecalho() const;
+};
+
+extern TF_DigitacaoPedidoDetalheProduto* F_DigitacaoPedidoDetalheProduto;
+
+}  // namespace orvex
