@@ -38,6 +38,14 @@ public:
   double SomaPeso() override { return 0; }
   Variant CalculoFaturamento() override { return Variant::Null(); }
   void GravaUltimos(const std::string&, const std::string&, double, double) override {}
+  double ParametroEmpresa(const std::string&) override { return 0; }
+  int32_t DeslocamentoColuna() override { return deslocamento; }
+  void DefineDeslocamentoColuna(int32_t d) override { deslocamento = d; }
+  double QuantidadeTotal() override { return 0; }
+  double PesoTotal() override { return 0; }
+  void DefineTotais(double, double) override {}
+  std::string ConsignatarioAnterior() override { return ""; }
+  int32_t deslocamento = 0;
 };
 
 void BM_Teslar600_Motor(benchmark::State& state) {
