@@ -8,6 +8,7 @@
 
 #include "platform/base/exception.h"
 #include "printing/layout_compacto.h"
+#include "tests/printing/celulas.h"
 #include "tests/printing/fake_classico.h"
 
 namespace orvex::teste {
@@ -106,13 +107,5 @@ struct ExecucaoCompacta {
   ContextoMemoria ctx;
   ServicosCompactosMemoria s;
 };
-
-// The text printed at a cell, "<none>" when nothing was.
-inline std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
-}
 
 }  // namespace orvex::teste
