@@ -78,6 +78,14 @@ X(Ex_F_DigitacaoPedido, 4)  \
     orvex::TF_CertificadoInspecao)                                                                   \
   X(ex_impressao_guia_transito_ismenta_feldora, 12,                                                 \
     orvex::ImprimeGuiaTransitoIsmentaFeldora, orvex::TF_CertificadoInspecao)                        \
+  X(ex_ImpressaoGuiaTransitoIsmenta, 13,                                                            \
+    orvex::ImprimeGuiaTransitoIsmenta, orvex::TF_CertificadoInspecao)                               \
+  X(ex_impressao_guia_transito_cravino, 9,                                                          \
+    orvex::ImprimeGuiaTransitoCravino, orvex::TF_CertificadoInspecao)                               \
+  X(ex_impressao_certificado_sanitario_cravino, 27,                                                 \
+    orvex::ImprimeCertificadoSanitarioCravino, orvex::TF_CertificadoInspecao)                       \
+  X(ex_impressao_guia_transito_varzel, 11,                                                          \
+    orvex::ImprimeGuiaTransitoVarzel, orvex::TF_CertificadoInspecao)                                \
   X(ex_impressao_certificado_sanitario_avulso_valdrin, 42,                                           \
     orvex::ImprimeCertificadoSanitarioAvulsoValdrin, orvex::TF_CertificadoInspecaoAvulsa)            \
   X(ex_impressao_guia_transito_avulso_valdrin, 26, orvex::ImprimeGuiaTransitoAvulsoValdrin,           \

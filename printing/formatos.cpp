@@ -28,6 +28,16 @@ std::string FormataAno(TDateTime data, bool quatroDigitos) {
   return FormatDateTime(quatroDigitos ? "YYYY" : "YY", data);
 }
 
+std::vector<std::string> FatiasObservacao(const std::string& texto, int largura, int fatias) {
+  const auto n = static_cast<int64_t>(Length(Trim(texto)));
+  std::vector<std::string> v;
+  for (int k = 0; k < fatias; ++k) {
+    const int64_t inicio = static_cast<int64_t>(k) * largura;
+    if (n > inicio) v.push_back(Copy(texto, inicio + 1, largura));
+  }
+  return v;
+}
+
 std::string SubstituiQuebraLinha(const std::string& texto) {
   const size_t n = Length(Trim(texto));
   std::vector<char32_t> cps = Utf8Decode(texto);

@@ -25,6 +25,11 @@ std::string FormataAno(TDateTime data, bool quatroDigitos = true);
 // has once trimmed; the length never changes.
 std::string SubstituiQuebraLinha(const std::string& texto);
 
+// The slices of `largura` characters an observation prints in, at most
+// `fatias`: one whenever the trimmed text reaches into it, so a last single
+// character is not dropped. Slices are cut from the text as it stands.
+std::vector<std::string> FatiasObservacao(const std::string& texto, int largura, int fatias);
+
 // Kind of the printed document written onto the production lots.
 enum class TTipoDocumentoSanitario : char { Certificado = 'C', Guia = 'G' };
 // Item 0 of the document-kind radio group is the transit guide; any other

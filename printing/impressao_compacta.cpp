@@ -72,6 +72,20 @@ public:
     f_.SomaPeso = peso;
   }
 
+  double ParametroEmpresa(const std::string& campo) override {
+    const Variant v = Exige(f_.Q_Verifica_Imprime_Dados, "Q_Verifica_Imprime_Dados").FieldByName(campo).Value();
+    return v.IsNullOrEmpty() ? 0 : v.AsFloat();
+  }
+  int32_t DeslocamentoColuna() override { return f_.DeslocamentoColuna; }
+  void DefineDeslocamentoColuna(int32_t d) override { f_.DeslocamentoColuna = d; }
+  double QuantidadeTotal() override { return f_.QuantidadeTotal; }
+  double PesoTotal() override { return f_.PesoTotal; }
+  void DefineTotais(double quantidade, double peso) override {
+    f_.QuantidadeTotal = quantidade;
+    f_.PesoTotal = peso;
+  }
+  std::string ConsignatarioAnterior() override { return f_.ConsignatarioAnterior; }
+
 private:
   TF_CertificadoInspecao& f_;
 };
@@ -83,7 +97,29 @@ void Imprime(const TLayoutCompacto& layout, TF_CertificadoInspecao*& form) {
   ImprimeLayoutCompacto(layout, *contexto, servicos);
 }
 
+void ImprimeRodape(const TRodapeContexto& rodape, TF_CertificadoInspecao& f) {
+  std::unique_ptr<IContextoClassico> contexto = ContextoClassicoDoForm(f);
+  ServicosCompactosForm servicos(f);
+  ImprimeRodapeContexto(rodape, *contexto, servicos);
+}
+
 }  // namespace
+
+void TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoIsmenta() {
+  ImprimeRodape(RodapeGuiaTransitoIsmenta(), *this);
+}
+void TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoCravino() {
+  ImprimeRodape(RodapeGuiaTransitoCravino(), *this);
+}
+void TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoMarcaCravino() {
+  ImprimeRodape(RodapeGuiaTransitoMarcaCravino(), *this);
+}
+void TF_CertificadoInspecao::ImprimeRodapeCertificadoSanitarioCravino() {
+  ImprimeRodape(RodapeCertificadoSanitarioCravino(), *this);
+}
+void TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoVarzel() {
+  ImprimeRodape(RodapeGuiaTransitoVarzel(), *this);
+}
 
 void ImprimeCertificadoSanitarioTeslar(TF_CertificadoInspecao*& form) {
   Imprime(LayoutCertificadoSanitarioTeslar(), form);
@@ -111,6 +147,18 @@ void ImprimeGuiaTransitoKwzAlimentos(TF_CertificadoInspecao*& form) {
 }
 void ImprimeGuiaTransitoIsmentaFeldora(TF_CertificadoInspecao*& form) {
   Imprime(LayoutGuiaTransitoIsmentaFeldora(), form);
+}
+void ImprimeGuiaTransitoIsmenta(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoIsmenta(), form);
+}
+void ImprimeGuiaTransitoCravino(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoCravino(), form);
+}
+void ImprimeCertificadoSanitarioCravino(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutCertificadoSanitarioCravino(), form);
+}
+void ImprimeGuiaTransitoVarzel(TF_CertificadoInspecao*& form) {
+  Imprime(LayoutGuiaTransitoVarzel(), form);
 }
 
 }  // namespace orvex

@@ -14,5 +14,9 @@ void ImprimeGuiaTransitoVentaro(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoHalvorn(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoKwzAlimentos(TF_CertificadoInspecao*& form);
 void ImprimeGuiaTransitoIsmentaFeldora(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoIsmenta(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoCravino(TF_CertificadoInspecao*& form);
+void ImprimeCertificadoSanitarioCravino(TF_CertificadoInspecao*& form);
+void ImprimeGuiaTransitoVarzel(TF_CertificadoInspecao*& form);
 
 }  // namespace orvex

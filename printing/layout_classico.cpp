@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/rotinas.h"
+#include "core/u_orvex_util.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "printing/formatos.h"
@@ -51,29 +52,7 @@ public:
     AplicaPropriedades();
     rel_.First();
     Partes();
-    if (l_.memo.combina == TCombinaMemo::Nao) {
-      Imprime();
-      return;
-    }
-    // The memo serves as the observation's buffer during the call; it gets
-    // its text back also when the call fails, so a retried print does not
-    // append the order's observation twice.
-    const std::string guardado = ctx_.TextoMemo();
-    const std::string devolvido = l_.memo.devolve == TDevolveMemo::Aparado ? Trim(guardado) : guardado;
-    try {
-      const std::string obs = rel_.Texto("OBSERVACAO_CERTIFICADO");
-      if (!Trim(obs).empty()) {
-        const std::string base = l_.memo.combina == TCombinaMemo::AparadoEspacoObservacao
-                                     ? Trim(guardado)
-                                     : guardado;
-        ctx_.DefineTextoMemo(Trim(base + " " + obs));
-      }
-      Imprime();
-    } catch (...) {
-      ctx_.DefineTextoMemo(devolvido);
-      throw;
-    }
-    ctx_.DefineTextoMemo(devolvido);
+    ComMemoCombinado(l_.memo, ctx_, [this] { Imprime(); });
   }
 
 private:
@@ -275,12 +254,8 @@ private:
     if (o.linhasX > 0) PreencheMemo();
     switch (o.modo) {
       case TModoObservacao::Fatias: {
-        // A slice prints whenever the trimmed text reaches into it, so a last
-        // single character is not dropped.
-        const auto n = static_cast<int64_t>(Length(Trim(texto_)));
-        for (int k = 0; k < o.fatias; ++k) {
-          const int64_t inicio = static_cast<int64_t>(k) * o.largura;
-          if (n > inicio) LinhaObservacao(Copy(texto_, inicio + 1, o.largura));
+        for (const std::string& fatia : FatiasObservacao(texto_, o.largura, o.fatias)) {
+          LinhaObservacao(fatia);
         }
         break;
       }
@@ -464,6 +439,31 @@ private:
 };
 
 }  // namespace
+
+void ComMemoCombinado(const TRegraMemo& regra, IContextoClassico& contexto,
+                      const std::function<void()>& imprime) {
+  if (regra.combina == TCombinaMemo::Nao) {
+    imprime();
+    return;
+  }
+  const std::string guardado = contexto.TextoMemo();
+  std::string devolvido = guardado;
+  if (regra.devolve == TDevolveMemo::Aparado) devolvido = Trim(guardado);
+  if (regra.devolve == TDevolveMemo::SemQuebras) devolvido = RemoveQuebrasLinha(guardado);
+  try {
+    const std::string obs = contexto.Relatorio().Texto("OBSERVACAO_CERTIFICADO");
+    if (!Trim(obs).empty()) {
+      const std::string base =
+          regra.combina == TCombinaMemo::AparadoEspacoObservacao ? Trim(guardado) : guardado;
+      contexto.DefineTextoMemo(Trim(base + " " + obs));
+    }
+    imprime();
+  } catch (...) {
+    contexto.DefineTextoMemo(devolvido);
+    throw;
+  }
+  contexto.DefineTextoMemo(devolvido);
+}
 
 void ImprimeLayoutClassico(const TLayoutClassico& layout, IContextoClassico& contexto) {
   ExecucaoClassica(layout, contexto).Executa();

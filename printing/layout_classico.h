@@ -6,6 +6,7 @@
 // cells (line, column, font, value source, condition) and one choice from
 // each rule kind.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,9 +188,10 @@ struct TRegraObservacao {
 
 // Memo1 during the call: with the first row's OBSERVACAO_CERTIFICADO
 // appended (after the memo's text as it is, or trimmed), and given back at
-// the end and on a failure (exactly, or trimmed).
+// the end and on a failure (exactly, trimmed, or with its line breaks
+// made blanks by RemoveQuebrasLinha).
 enum class TCombinaMemo : uint8_t { Nao, TextoEspacoObservacao, AparadoEspacoObservacao };
-enum class TDevolveMemo : uint8_t { Exato, Aparado };
+enum class TDevolveMemo : uint8_t { Exato, Aparado, SemQuebras };
 
 struct TRegraMemo {
   TCombinaMemo combina = TCombinaMemo::Nao;
@@ -264,6 +266,12 @@ std::string SqlDataFaturamento(int64_t codigoEmpresa);
 // The document date when none is typed: the billing date of the first row's
 // company, today's when there is no company code, no row or a NULL date.
 TDateTime DataFaturamento(IContextoClassico& contexto);
+
+// Runs `imprime` with Memo1 joined, as the rule says, with the report's
+// current OBSERVACAO_CERTIFICADO; the memo gets its text back afterwards,
+// also when `imprime` fails, so a retried print does not append it twice.
+void ComMemoCombinado(const TRegraMemo& regra, IContextoClassico& contexto,
+                      const std::function<void()>& imprime);
 
 void ImprimeLayoutClassico(const TLayoutClassico& layout, IContextoClassico& contexto);
 

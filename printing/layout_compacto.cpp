@@ -58,11 +58,146 @@ int ValorComestivel(const std::vector<Variant>& flags) {
 
 namespace {
 
+// What the cells of an item area or a footer take their totals, parties and
+// date from.
+struct TValoresCompactos {
+  double quantidade = 0, peso = 0;
+  std::string consignatario, remetente, embarcador;
+  TDateTime data = 0;
+};
+
+// The one runner of compact cells: item areas, the nested footers and the
+// print context's footers.
+class ExecutorCelulas {
+public:
+  // `deslocado`: every column moves by the print context's
+  // DeslocamentoColuna.
+  ExecutorCelulas(IContextoClassico& ctx, IServicosCompactos& s, TValoresCompactos& v, bool deslocado)
+      : ctx_(ctx), s_(s), v_(v), rel_(ctx.Relatorio()), rd_(ctx.Componente(TComponenteImpressao::RDprint1)),
+        deslocado_(deslocado) {}
+
+  // Item cells go on `linhaAtual`; footer lines move by `desvioLinha`,
+  // every column by `desvioColuna`.
+  void Imprime(const std::vector<TCelulaCompacta>& celulas, int linhaAtual, int desvioLinha,
+               int desvioColuna) {
+    for (const TCelulaCompacta& c : celulas) {
+      if (!Vale(c.condicoes)) continue;
+      const int linha = c.linha == kLinhaAtual ? linhaAtual : c.linha + desvioLinha;
+      if (c.reabreSif) {
+        s_.ReabreSif();
+      } else if (c.passoSif > 0) {
+        ListaSif(c, linha, desvioColuna);
+      } else if (c.parteObsCertificado > 0) {
+        ObservacaoCertificado(c, linha, desvioColuna);
+      } else {
+        rd_.ImpF(linha, Coluna(c, desvioColuna), Texto(c.valor), c.fonte, clNone);
+      }
+    }
+  }
+
+  bool MetodoC() {
+    const Variant m = s_.CalculoFaturamento();
+    return !m.IsNullOrEmpty() && m.AsString() == "METODO_C";
+  }
+
+private:
+  int Coluna(const TCelulaCompacta& c, int desvio) {
+    return c.coluna + desvio + (deslocado_ ? s_.DeslocamentoColuna() : 0);
+  }
+
+  void ListaSif(const TCelulaCompacta& c, int linha, int desvio) {
+    const std::string antes = Texto(c.valor);
+    const std::vector<std::string> sifs = s_.SifsQSif();
+    if (sifs.empty()) return;
+    const int32_t salvo = s_.DeslocamentoColuna();
+    int passo = 0;
+    for (const std::string& sif : sifs) {
+      rd_.ImpF(linha, Coluna(c, desvio) + passo, antes + sif, c.fonte, clNone);
+      if (deslocado_) {
+        s_.DefineDeslocamentoColuna(s_.DeslocamentoColuna() + c.passoSif);
+      } else {
+        passo += c.passoSif;
+      }
+    }
+    if (deslocado_) s_.DefineDeslocamentoColuna(salvo);
+  }
+
+  void ObservacaoCertificado(const TCelulaCompacta& c, int linha, int desvio) {
+    constexpr int kParte = 82;
+    std::string texto = rel_.Texto("OBSERVACAO_CERTIFICADO");
+    for (int parte = 1; parte <= c.parteObsCertificado; ++parte) {
+      if (Trim(texto).empty()) return;
+      if (parte == c.parteObsCertificado) {
+        rd_.ImpF(linha, Coluna(c, desvio), SubstituiQuebraLinha(Trim(Copy(texto, 1, kParte))), c.fonte,
+                 clNone);
+      }
+      texto = Copy(texto, kParte + 1, static_cast<int64_t>(Length(texto)));
+    }
+  }
+
+  bool Vale(const std::vector<TCondicaoCompactaItem>& condicoes) {
+    for (const TCondicaoCompactaItem& c : condicoes) {
+      bool v = true;
+      switch (c.tipo) {
+        case TCondicaoCompacta::Sempre: v = true; break;
+        case TCondicaoCompacta::Desdobramento: v = ctx_.Desdobramento(); break;
+        case TCondicaoCompacta::HoraLacre: v = ctx_.HoraLacre() != 0; break;
+        case TCondicaoCompacta::Vias: v = ctx_.Vias() > 0; break;
+        case TCondicaoCompacta::Diversos: v = ctx_.Diversos(); break;
+        case TCondicaoCompacta::EditPreenchido: v = !ctx_.TextoEdit(c.arg).empty(); break;
+        case TCondicaoCompacta::CampoPreenchido: v = !rel_.Texto(c.arg).empty(); break;
+        case TCondicaoCompacta::MetodoC: v = MetodoC(); break;
+        case TCondicaoCompacta::ImprimeDados: v = s_.ParametroEmpresa("IMPRIME_DADOS_CERTIFICADO") == 1; break;
+      }
+      if (c.negada ? v : !v) return false;
+    }
+    return true;
+  }
+
+  std::string Parte(const TParteTexto& p) {
+    switch (p.origem) {
+      case TOrigemTexto::Fixo: return p.arg;
+      case TOrigemTexto::Campo: return rel_.Texto(p.arg);
+      case TOrigemTexto::NumeroCampo: return FormatFloat(p.formato, rel_.Numero(p.arg));
+      case TOrigemTexto::Edit: return ctx_.TextoEdit(p.arg);
+      case TOrigemTexto::Consignatario: return v_.consignatario;
+      case TOrigemTexto::Remetente: return v_.remetente;
+      case TOrigemTexto::Embarcador: return v_.embarcador;
+      case TOrigemTexto::PesoPagina: return FormatFloat(p.formato, v_.peso);
+      case TOrigemTexto::VolumePagina: return FormatFloat(p.formato, v_.quantidade);
+      case TOrigemTexto::Dia: return FormataDia(v_.data);
+      case TOrigemTexto::NomeMes: return FormataNomeMes(v_.data);
+      case TOrigemTexto::Ano2: return FormataAno(v_.data, false);
+      case TOrigemTexto::Ano4: return FormataAno(v_.data, true);
+      case TOrigemTexto::HoraLacre: return TimeToStr(ctx_.HoraLacre());
+      case TOrigemTexto::Vias: return FormataVias(ctx_.Vias());
+      case TOrigemTexto::CampoEmpresa: return ctx_.CampoEmpresa(p.arg);
+      case TOrigemTexto::NotaEncerrada: break;  // classic invoice breaks only
+    }
+    return "";
+  }
+
+  std::string Texto(const TValorCelula& valor) {
+    std::string texto;
+    for (const TParteTexto& p : valor.partes) texto += Parte(p);
+    if (valor.primeiros > 0) texto = Copy(texto, 1, valor.primeiros);
+    if (valor.largura > 0) texto = AlinhaDireita(texto, valor.largura);
+    return texto;
+  }
+
+  IContextoClassico& ctx_;
+  IServicosCompactos& s_;
+  TValoresCompactos& v_;
+  IRelatorioLinhas& rel_;
+  TRDprint& rd_;
+  bool deslocado_;
+};
+
 class ExecucaoCompacta {
 public:
   ExecucaoCompacta(const TLayoutCompacto& layout, IContextoClassico& ctx, IServicosCompactos& s)
       : l_(layout), ctx_(ctx), s_(s), rel_(ctx.Relatorio()),
-        rd_(ctx.Componente(TComponenteImpressao::RDprint1)) {}
+        rd_(ctx.Componente(TComponenteImpressao::RDprint1)), celulas_(ctx, s, v_, false) {}
 
   void Executa() {
     // 1. Edible check.
@@ -85,18 +220,32 @@ public:
         g_ = s_.CampoComestivel() ? &l_.principal : &l_.alternativa;
         break;
     }
+    if (l_.deslocamentoSobMetodo != 0 && celulas_.MetodoC()) S_ = l_.deslocamentoSobMetodo;
     L_ = g_->primeiraLinha;
     // 3. First-row and header values.
     rel_.First();
     Cabecalho();
+    ComMemoCombinado(l_.memo, ctx_, [this] { Imprime(); });
+  }
+
+private:
+  void Imprime() {
     // 4, 5. Document type and lot marking, before any line is printed.
     if (!rel_.Eof()) {
       s_.MarcaLotes(SqlMarcaLotesCompacto(l_.tagMarcacao), TipoDocumentoDoItem(s_.TipoDocumentoItem()),
                     s_.NumeroDocumento());
     }
     Itens();
-    if (l_.partes == TPartesObservacao::LinhasMemo) {
-      LinhasMemo();
+    if (!l_.marcaFinal.empty() && itens_ >= l_.itensMarcaFinal) {
+      rd_.ImpF(ultimaLinha_, g_->colunaContinua + S_, l_.marcaFinal, TFonte{TTipoFonte::comp17}, clNone);
+    }
+    if (l_.partes == TPartesObservacao::LinhasMemo || l_.partes == TPartesObservacao::FatiasMemo) {
+      Separador();
+      if (l_.partes == TPartesObservacao::LinhasMemo) {
+        LinhasMemo();
+      } else {
+        FatiasMemo();
+      }
       Rodape();
       return;
     }
@@ -109,7 +258,6 @@ public:
     Rodape();
   }
 
-private:
   int FimArea() const { return g_->primeiraLinha + g_->linhasItens; }
 
   std::string Troca(const char* edit, const char* campo) {
@@ -119,22 +267,21 @@ private:
   }
 
   void Cabecalho() {
-    consignatario_ = Troca("edit_consignatario", "CONSIGNATARIO");
-    if (l_.corteConsignatario > 0) consignatario_ = Copy(consignatario_, 1, l_.corteConsignatario);
-    remetente_ = Troca("edit_remetente", "REMETENTE");
-    embarcador_ = Troca("edit_embarcador", "EMBARCADOR");
+    v_.consignatario = Troca("edit_consignatario", "CONSIGNATARIO");
+    if (l_.aparaConsignatario) v_.consignatario = Trim(v_.consignatario);
+    if (l_.corteConsignatario > 0) v_.consignatario = Copy(v_.consignatario, 1, l_.corteConsignatario);
+    v_.remetente = Troca("edit_remetente", "REMETENTE");
+    v_.embarcador = Troca("edit_embarcador", "EMBARCADOR");
     destino_ = rel_.Texto("DESTINO");
-    data_ = l_.dataDigitada && ctx_.DataDigitada() > 0 ? ctx_.DataDigitada() : ctx_.Hoje();
+    v_.data = l_.dataDigitada && ctx_.DataDigitada() > 0 ? ctx_.DataDigitada() : ctx_.Hoje();
   }
 
   void Itens() {
     const int limite = l_.limiteItens > 0 ? l_.limiteItens : FimArea();
     const bool validade = l_.linhaValidade && s_.ImprimeValidade();
     while (!rel_.Eof()) {
-      if (L_ >= limite) {
-        Quebra(l_.continuaItens == TLinhaContinua::UltimaImpressa ? ultimaLinha_ : 0);
-      }
-      for (const TCelulaCompacta& c : g_->itens) Celula(c, 0);
+      if (L_ >= limite) Quebra(l_.continuaItens == TLinhaContinua::LinhaAtual ? 0 : ultimaLinha_);
+      celulas_.Imprime(g_->itens, L_, 0, S_);
       if (validade) {
         const std::string v = Trim(rel_.Texto("producao_validade_produto"));
         if (!v.empty()) {
@@ -142,14 +289,20 @@ private:
           rd_.ImpF(L_, g_->colunaObservacao, Preenche(v), TFonte{TTipoFonte::comp17}, clNone);
         }
       }
-      quantidade_ += rel_.Numero("QUANTIDADE");
-      peso_ += rel_.Numero("PESO");
+      v_.quantidade += rel_.Numero("QUANTIDADE");
+      v_.peso += rel_.Numero("PESO");
       rel_.Next();
       ultimaLinha_ = L_;
       ++L_;
-      s_.GravaUltimos(consignatario_, destino_, quantidade_, peso_);
+      ++itens_;
+      s_.GravaUltimos(v_.consignatario, destino_, v_.quantidade, v_.peso);
       ctx_.VerificaDiversos();
     }
+  }
+
+  // "CONTINUA..." at a break after the rows.
+  int LinhaContinuaAposItens() const {
+    return l_.continuaItens == TLinhaContinua::UltimoItem ? ultimaLinha_ : 0;
   }
 
   // Brings a text to the line width with '*'; a longer one stays whole.
@@ -168,16 +321,31 @@ private:
         texto = Trim(ctx_.TextoEdit("edObsGeral")) + " " + memo + " " + Trim(s_.TextoDBMemo());
         break;
       case TPartesObservacao::SoMemo:
-      case TPartesObservacao::LinhasMemo: texto = memo; break;
+      case TPartesObservacao::LinhasMemo:
+      case TPartesObservacao::FatiasMemo: texto = memo; break;
     }
     texto = RemoveQuebrasLinha(texto);
     if (!texto.empty()) texto = "OBS: " + texto;
     while (!texto.empty()) {
-      if (L_ >= FimArea()) Quebra(0);
+      if (L_ >= FimArea()) Quebra(LinhaContinuaAposItens());
       rd_.ImpF(L_, g_->colunaObservacao, Preenche(Copy(texto, 1, l_.largura)),
                TFonte{TTipoFonte::comp17}, clNone);
       texto = Copy(texto, l_.largura + 1, static_cast<int64_t>(Length(texto)));
       ++L_;
+    }
+  }
+
+  // The closing line of '*' below the last item, when the memo has lines
+  // or the form has room; never at the head of a form.
+  void Separador() {
+    const int limite = l_.limiteSeparador > 0 ? l_.limiteSeparador : FimArea();
+    if (ctx_.LinhasMemo() > 0 || L_ < limite) {
+      if (L_ >= FimArea()) Quebra(LinhaContinuaAposItens());
+      if (L_ != g_->primeiraLinha) {
+        rd_.ImpF(L_, l_.colunaSeparador + S_, ReplicaCaractere(U'*', l_.larguraSeparador),
+                 TFonte{TTipoFonte::normal}, clNone);
+        ++L_;
+      }
     }
   }
 
@@ -186,17 +354,21 @@ private:
   void LinhasMemo() {
     const int n = ctx_.LinhasMemo();
     const TFonte fonte{TTipoFonte::normal};
-    if (n > 0 || L_ < FimArea()) {
-      if (L_ >= FimArea()) Quebra(0);
-      if (L_ != g_->primeiraLinha) {
-        rd_.ImpF(L_, l_.colunaSeparador, ReplicaCaractere(U'*', l_.larguraSeparador), fonte, clNone);
-        ++L_;
-      }
-    }
     for (int i = 0; i < n; ++i) {
-      if (L_ >= FimArea()) Quebra(0);
+      if (L_ >= FimArea()) Quebra(LinhaContinuaAposItens());
       if (i == 0 || L_ == g_->primeiraLinha) rd_.ImpF(L_, g_->colunaObservacao, "OBS : ", fonte, clNone);
       rd_.ImpF(L_, g_->colunaObservacao, "      " + ctx_.LinhaMemo(i), fonte, clNone);
+      ++L_;
+    }
+  }
+
+  // Up to three 126-character slices of the memo's text, each trimmed with
+  // its line breaks made blanks.
+  void FatiasMemo() {
+    for (const std::string& fatia : FatiasObservacao(ctx_.TextoMemo(), 126, 3)) {
+      if (L_ >= FimArea()) Quebra(LinhaContinuaAposItens());
+      rd_.ImpF(L_, g_->colunaObservacao + S_, SubstituiQuebraLinha(Trim(fatia)), TFonte{TTipoFonte::comp17},
+               clNone);
       ++L_;
     }
   }
@@ -206,114 +378,33 @@ private:
   void Quebra(int linhaContinua) {
     Rodape();
     if (g_->colunaContinua > 0) {
-      rd_.ImpF(linhaContinua > 0 ? linhaContinua : L_, g_->colunaContinua, "CONTINUA...",
+      rd_.ImpF(linhaContinua > 0 ? linhaContinua : L_, g_->colunaContinua + S_, "CONTINUA...",
                TFonte{TTipoFonte::comp17}, clNone);
     }
     L_ = g_->primeiraLinha;
     rd_.Novapagina();
-    quantidade_ = 0;
-    peso_ = 0;
+    if (!l_.totaisDaCarga) {
+      v_.quantidade = 0;
+      v_.peso = 0;
+    }
   }
 
   void Rodape() {
+    if (l_.rodapeContexto) {
+      const bool curto = l_.rodapeCurto && s_.ParametroEmpresa("IMPRIME_DADOS_CERTIFICADO") == 1 &&
+                         s_.ParametroEmpresa("SOMA_FRETE_NOTA") == 0;
+      ImprimeRodapeContexto(curto ? *l_.rodapeCurto : *l_.rodapeContexto, ctx_, s_);
+      return;
+    }
     const bool move = l_.moveRodape == TMoveRodape::Sempre ||
                       (l_.moveRodape == TMoveRodape::ValorZero && comestivel_ == 0);
     if (move) ++L_;
-    if (l_.totaisDoContextoSobMetodo && MetodoC()) {
-      quantidade_ = s_.SomaQuantidade();
-      peso_ = s_.SomaPeso();
+    if (l_.totaisDoContextoSobMetodo && celulas_.MetodoC()) {
+      v_.quantidade = s_.SomaQuantidade();
+      v_.peso = s_.SomaPeso();
     }
-    const int desvio = l_.rodapeFixo ? 0 : L_ - g_->linhaRodape;
-    for (const TCelulaCompacta& c : g_->rodape) {
-      if (!Vale(c.condicoes)) continue;
-      if (c.reabreSif) {
-        s_.ReabreSif();
-      } else if (c.passoSif > 0) {
-        ListaSif(c, desvio);
-      } else if (c.parteObsCertificado > 0) {
-        ObservacaoCertificado(c, desvio);
-      } else {
-        Celula(c, desvio);
-      }
-    }
+    celulas_.Imprime(g_->rodape, L_, l_.rodapeFixo ? 0 : L_ - g_->linhaRodape, 0);
     L_ += l_.avancoAposRodape;
-  }
-
-  bool MetodoC() {
-    const Variant m = s_.CalculoFaturamento();
-    return !m.IsNullOrEmpty() && m.AsString() == "METODO_C";
-  }
-
-  void ListaSif(const TCelulaCompacta& c, int desvio) {
-    s_.ReabreSif();
-    std::string antes;
-    for (const TParteTexto& p : c.valor.partes) antes += Parte(p);
-    int coluna = c.coluna;
-    for (const std::string& sif : s_.SifsQSif()) {
-      rd_.ImpF(c.linha + desvio, coluna, antes + sif, c.fonte, clNone);
-      coluna += c.passoSif;
-    }
-  }
-
-  void ObservacaoCertificado(const TCelulaCompacta& c, int desvio) {
-    constexpr int kParte = 82;
-    std::string texto = rel_.Texto("OBSERVACAO_CERTIFICADO");
-    for (int parte = 1; parte <= c.parteObsCertificado; ++parte) {
-      if (Trim(texto).empty()) return;
-      if (parte == c.parteObsCertificado) {
-        rd_.ImpF(c.linha + desvio, c.coluna, SubstituiQuebraLinha(Trim(Copy(texto, 1, kParte))), c.fonte,
-                 clNone);
-      }
-      texto = Copy(texto, kParte + 1, static_cast<int64_t>(Length(texto)));
-    }
-  }
-
-  bool Vale(const std::vector<TCondicaoCompactaItem>& condicoes) {
-    for (const TCondicaoCompactaItem& c : condicoes) {
-      bool v = true;
-      switch (c.tipo) {
-        case TCondicaoCompacta::Sempre: v = true; break;
-        case TCondicaoCompacta::Desdobramento: v = ctx_.Desdobramento(); break;
-        case TCondicaoCompacta::HoraLacre: v = ctx_.HoraLacre() != 0; break;
-        case TCondicaoCompacta::Vias: v = ctx_.Vias() > 0; break;
-        case TCondicaoCompacta::Diversos: v = ctx_.Diversos(); break;
-        case TCondicaoCompacta::EditPreenchido: v = !ctx_.TextoEdit(c.arg).empty(); break;
-        case TCondicaoCompacta::CampoPreenchido: v = !rel_.Texto(c.arg).empty(); break;
-        case TCondicaoCompacta::MetodoC: v = MetodoC(); break;
-      }
-      if (c.negada ? v : !v) return false;
-    }
-    return true;
-  }
-
-  std::string Parte(const TParteTexto& p) {
-    switch (p.origem) {
-      case TOrigemTexto::Fixo: return p.arg;
-      case TOrigemTexto::Campo: return rel_.Texto(p.arg);
-      case TOrigemTexto::NumeroCampo: return FormatFloat(p.formato, rel_.Numero(p.arg));
-      case TOrigemTexto::Edit: return ctx_.TextoEdit(p.arg);
-      case TOrigemTexto::Consignatario: return consignatario_;
-      case TOrigemTexto::Remetente: return remetente_;
-      case TOrigemTexto::Embarcador: return embarcador_;
-      case TOrigemTexto::PesoPagina: return FormatFloat(p.formato, peso_);
-      case TOrigemTexto::VolumePagina: return FormatFloat(p.formato, quantidade_);
-      case TOrigemTexto::Dia: return FormataDia(data_);
-      case TOrigemTexto::NomeMes: return FormataNomeMes(data_);
-      case TOrigemTexto::Ano2: return FormataAno(data_, false);
-      case TOrigemTexto::Ano4: return FormataAno(data_, true);
-      case TOrigemTexto::HoraLacre: return TimeToStr(ctx_.HoraLacre());
-      case TOrigemTexto::Vias: return FormataVias(ctx_.Vias());
-      case TOrigemTexto::CampoEmpresa: return ctx_.CampoEmpresa(p.arg);
-    }
-    return "";
-  }
-
-  void Celula(const TCelulaCompacta& c, int desvio) {
-    std::string texto;
-    for (const TParteTexto& p : c.valor.partes) texto += Parte(p);
-    if (c.valor.primeiros > 0) texto = Copy(texto, 1, c.valor.primeiros);
-    if (c.valor.largura > 0) texto = AlinhaDireita(texto, c.valor.largura);
-    rd_.ImpF(c.linha == kLinhaAtual ? L_ : c.linha + desvio, c.coluna, texto, c.fonte, clNone);
   }
 
   const TLayoutCompacto& l_;
@@ -321,16 +412,39 @@ private:
   IServicosCompactos& s_;
   IRelatorioLinhas& rel_;
   TRDprint& rd_;
+  TValoresCompactos v_;
+  ExecutorCelulas celulas_;
   const TGeometriaCompacta* g_ = nullptr;
   int comestivel_ = 0;
+  int S_ = 0;  // the column shift under METODO_C
   int L_ = 0;
   int ultimaLinha_ = 0;
-  double quantidade_ = 0, peso_ = 0;
-  std::string consignatario_, remetente_, embarcador_, destino_;
-  TDateTime data_ = 0;
+  int itens_ = 0;
+  std::string destino_;
 };
 
 }  // namespace
+
+void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
+                           IServicosCompactos& servicos) {
+  TValoresCompactos v;
+  ExecutorCelulas celulas(contexto, servicos, v, true);
+  if (rodape.totaisDaFolhaSobMetodo && celulas.MetodoC()) {
+    servicos.DefineTotais(servicos.SomaQuantidade(), servicos.SomaPeso());
+  }
+  v.quantidade = servicos.QuantidadeTotal();
+  v.peso = servicos.PesoTotal();
+  v.consignatario = servicos.ConsignatarioAnterior();
+  const TDateTime digitada = contexto.DataDigitada();
+  if (!rodape.dataDigitadaOuEmissao) {
+    v.data = contexto.Hoje();
+  } else if (digitada > 0) {
+    v.data = digitada;
+  } else {
+    v.data = contexto.Relatorio().Data("DATA_EMISSAO");
+  }
+  celulas.Imprime(rodape.celulas, 0, 0, 0);
+}
 
 void ImprimeLayoutCompacto(const TLayoutCompacto& layout, IContextoClassico& contexto,
                            IServicosCompactos& servicos) {

@@ -25,6 +25,7 @@ enum class TCondicaoCompacta : uint8_t {
   EditPreenchido,  // the edit arg's text, untrimmed, is not empty
   CampoPreenchido, // field arg of the report's current row is not empty
   MetodoC,         // "calculo_faturamento" is "METODO_C", read at each test
+  ImprimeDados,    // IMPRIME_DADOS_CERTIFICADO of the company's parameters is 1
 };
 
 struct TCondicaoCompactaItem {
@@ -43,8 +44,9 @@ struct TCelulaCompacta {
   TValorCelula valor;
   std::vector<TCondicaoCompactaItem> condicoes{};
   bool reabreSif = false;  // not a cell: Q_SIF is closed and opened again here
-  // Q_SIF reopened and one cell per row: the value's text, then the SIF,
-  // from `coluna` on, each next one `passoSif` columns further right.
+  // One cell per row of the open Q_SIF: the value's text, then the SIF,
+  // from `coluna` on, each next one `passoSif` columns further right (in a
+  // shifted footer by moving DeslocamentoColuna, given back afterwards).
   int passoSif = 0;
   // 1 or 2: that 82-character slice of the current row's
   // OBSERVACAO_CERTIFICADO, trimmed, its line breaks replaced; printed
@@ -72,12 +74,28 @@ enum class TMoveRodape : uint8_t { Nunca, Sempre, ValorZero };
 // with a blank between them, or Memo1 alone.
 // LinhasMemo: in place of the observation and fill lines, a separator of
 // '*' and each shown line of Memo1 under an "OBS : " label.
-enum class TPartesObservacao : uint8_t { Juntas, ComEspaco, SoMemo, LinhasMemo };
+// FatiasMemo: the separator as LinhasMemo, then up to three 126-character
+// slices of Memo1's text.
+enum class TPartesObservacao : uint8_t { Juntas, ComEspaco, SoMemo, LinhasMemo, FatiasMemo };
 // Header consignee, sender and shipper: the first row's, or a typed edit
 // whose trimmed text is not empty (printed untrimmed).
 enum class TCabecalhoCompacto : uint8_t { PrimeiraLinha, EditsTrocam };
-// Where "CONTINUA..." goes at a break in the item rows.
-enum class TLinhaContinua : uint8_t { LinhaAtual, UltimaImpressa };
+// Where "CONTINUA..." goes: where the footer left the current line, on the
+// last printed item line at a break in the item rows, or there at every
+// break.
+enum class TLinhaContinua : uint8_t { LinhaAtual, UltimaImpressa, UltimoItem };
+
+// A footer of the print context, which a procedure calls with the print
+// context alone: columns shifted by DeslocamentoColuna, totals from
+// QuantidadeTotal and PesoTotal, consignee from ConsignatarioAnterior.
+struct TRodapeContexto {
+  std::vector<TCelulaCompacta> celulas;
+  // Under METODO_C QuantidadeTotal and PesoTotal first take SomaQuantidade
+  // and SomaPeso, and keep them.
+  bool totaisDaFolhaSobMetodo = false;
+  // The date: edit_data_emissao when above 0, else DATA_EMISSAO (or today).
+  bool dataDigitadaOuEmissao = false;
+};
 
 struct TLayoutCompacto {
   std::string tagComestivel;  // empty: no edible check
@@ -102,9 +120,28 @@ struct TLayoutCompacto {
   // Under METODO_C the footer first takes its page totals from the print
   // context's SomaQuantidade and SomaPeso.
   bool totaisDoContextoSobMetodo = false;
-  // The memo lines' separator (LinhasMemo).
+  // The memo lines' separator (LinhasMemo, FatiasMemo); it also prints on
+  // an empty memo while the current line is below `limiteSeparador` (0: while
+  // the form is not full).
   int colunaSeparador = 2;
   int larguraSeparador = 76;
+  int limiteSeparador = 0;
+  // Footers of the print context in place of the nested one; `rodapeCurto`
+  // prints instead when IMPRIME_DADOS_CERTIFICADO is 1 and SOMA_FRETE_NOTA
+  // is 0, tested at each footer.
+  const TRodapeContexto* rodapeContexto = nullptr;
+  const TRodapeContexto* rodapeCurto = nullptr;
+  // Under METODO_C, read once at the start, the item area, the marks, the
+  // separator and the observation lines move by this many columns.
+  int deslocamentoSobMetodo = 0;
+  // After the rows, on the last item line at the "CONTINUA..." column,
+  // once at least `itensMarcaFinal` rows were printed in the whole call.
+  std::string marcaFinal;
+  int itensMarcaFinal = 0;
+  bool aparaConsignatario = false;  // EditsTrocam: the typed consignee trimmed
+  bool totaisDaCarga = false;       // the page totals never restart
+  // Memo1 joined with the first row's OBSERVACAO_CERTIFICADO for the call.
+  TRegraMemo memo;
 };
 
 // What the compact layouts need of the print context besides what the
@@ -131,6 +168,15 @@ public:
   virtual double SomaPeso() = 0;
   virtual void GravaUltimos(const std::string& consignatario, const std::string& destino,
                             double quantidade, double peso) = 0;
+  // A field of Q_Verifica_Imprime_Dados' current row as a number (Null 0).
+  virtual double ParametroEmpresa(const std::string& campo) = 0;
+  // The print context's fields that its own footers read and write.
+  virtual int32_t DeslocamentoColuna() = 0;
+  virtual void DefineDeslocamentoColuna(int32_t deslocamento) = 0;
+  virtual double QuantidadeTotal() = 0;
+  virtual double PesoTotal() = 0;
+  virtual void DefineTotais(double quantidade, double peso) = 0;
+  virtual std::string ConsignatarioAnterior() = 0;
 };
 
 // The compact statements: the edible check over the orders staged under
@@ -142,6 +188,10 @@ std::vector<std::string> SqlMarcaLotesCompacto(const std::string& tag);
 // The edible value the check's rows give: the one they all give, 0 when
 // they differ (the statement has no order, so no row may decide alone).
 int ValorComestivel(const std::vector<Variant>& flags);
+
+// Runs a footer of the print context on it.
+void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
+                           IServicosCompactos& servicos);
 
 // Raises EAbort after the message when the check finds no invoiced product;
 // nothing is printed, marked or written then.

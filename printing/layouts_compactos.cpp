@@ -265,6 +265,7 @@ const TLayoutCompacto& LayoutGuiaTransitoIsmentaFeldora() {
     Marca(r, 27, 20);
     Consignatario(r, 27, 85);
     Origem(r, 28, 22, {metodo});
+    r.push_back(ReabreSif());
     r.push_back(Cel(28, 28, V({Fixo("S.I.F.")}), {outro}));
     r.push_back(ListaSif(28, 33, " ", {outro}));
     r.push_back(ListaSif(28, 47, ",", {metodo}));
@@ -447,6 +448,283 @@ const TLayoutCompacto& LayoutGuiaTransitoKwzAlimentos() {
     l.largura = 125;
     l.cabecalho = TCabecalhoCompacto::EditsTrocam;
     l.dataDigitada = true;
+    return l;
+  }();
+  return layout;
+}
+
+namespace {
+
+const TCondicaoCompactaItem kMetodo{K::MetodoC};
+const TCondicaoCompactaItem kOutro{K::MetodoC, "", true};
+const TCondicaoCompactaItem kDados{K::ImprimeDados};
+const TCondicaoCompactaItem kSemDados{K::ImprimeDados, "", true};
+
+TCelulaCompacta Volume(int l, int c, int largura, Conds condicoes = {}) {
+  return Cel(l, c, V({{O::VolumePagina, "", ",0.00"}}, 0, largura), std::move(condicoes));
+}
+void DataEm(Celulas& r, int l, int cDia, int cMes, int cAno, O ano, const Conds& condicoes) {
+  r.push_back(Cel(l, cDia, V({P(O::Dia)}), condicoes, nor));
+  r.push_back(Cel(l, cMes, V({P(O::NomeMes)}), condicoes, nor));
+  r.push_back(Cel(l, cAno, V({P(ano)}), condicoes, nor));
+}
+
+// The Ismenta and Cravino full footers: the same steps, partly at other
+// cells. Each row: line and column of the Ismenta footer, then Cravino's.
+TRodapeContexto RodapeGuiaIsmentaCravino(bool cravino) {
+  auto at = [cravino](int ismenta, int cravinoV) { return cravino ? cravinoV : ismenta; };
+  Celulas r;
+  Notas(r, 23, 25);
+  Serie(r, 23, at(55, 49));
+  PesoPagina(r, 23, 71);
+  r.push_back(Volume(23, 92, 9));
+  Temperatura(r, 23, 107);
+  Embarque(r, at(24, 26), 31);
+  Desdobra(r, at(24, 26), 95, "edtRemetente", Campo("REMETENTE"));
+  Marca(r, at(25, 27), 28);
+  Consignatario(r, at(25, 27), 98);
+  Origem(r, at(26, 28), 39, {kMetodo});
+  r.push_back(ReabreSif());
+  r.push_back(ListaSif(at(26, 28), 52, ",", {kMetodo}));
+  r.push_back(Cel(at(26, 28), at(45, 52), V({Fixo("S.I.F.")}), {kOutro}));
+  r.push_back(ListaSif(at(26, 28), at(50, 58), " ", {kOutro}));
+  Desdobra(r, at(26, 28), 97, "edtEmbarcador", Campo("EMBARCADOR"));
+  r.push_back(Cel(at(27, 29), 30, V({Campo("MEIO_TRANSPORTE")})));
+  Destino(r, at(27, 29), 92);
+  Lacre(r, at(28, 30), 96);
+  HoraLacre(r, at(28, 31), 40);
+  r.push_back(Cel(at(29, 31), 80, V({P(O::Vias)}), {kMetodo}));
+  r.push_back(Cel(at(29, 32), 75, V({P(O::Vias)}), {kOutro}));
+  r.push_back(ObservacaoCertificado(at(30, 32), 15, 1, {kMetodo}));
+  r.push_back(ObservacaoCertificado(at(31, 33), 15, 2, {kMetodo}));
+  r.push_back(Cel(at(32, 34), at(25, 45), V({Campo("CIDADE")}, 0, 24), {kMetodo}, nor));
+  DataEm(r, at(32, 34), at(77, 90), at(95, 100), at(126, 130), O::Ano4, {kMetodo});
+  r.push_back(Cel(33, 45, V({Campo("CIDADE")}, 0, 24), {kOutro}, nor));
+  r.push_back(Cel(33, 86, V({P(O::Dia)}), {kOutro}, nor));
+  r.push_back(Cel(33, 96, V({P(O::NomeMes)}), {kOutro}, nor));
+  r.push_back(Cel(34, 125, V({P(O::Ano4)}), {kOutro}, nor));
+  return {std::move(r), true, false};
+}
+
+// Either guide's footer when the company prints its own data and adds no
+// freight: the Cravino brand and origin as fixed texts.
+TRodapeContexto RodapeMarcaCravino() {
+  const TCondicaoCompactaItem temOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM"};
+  const TCondicaoCompactaItem semOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", true};
+  Celulas r;
+  Notas(r, 22, 25);
+  Serie(r, 22, 49);
+  PesoPagina(r, 22, 71);
+  r.push_back(Volume(22, 92, 9));
+  Temperatura(r, 22, 107);
+  r.push_back(Cel(25, 31, V({Campo("PONTO_EMBARQUE")})));
+  r.push_back(Cel(25, 95, V({Campo("REMETENTE")})));
+  r.push_back(Cel(26, 31, V({Fixo("CRAVINO")})));
+  Consignatario(r, 26, 95);
+  r.push_back(Cel(28, 31, V({Campo("ESTABELECIMENTO_ORIGEM")}), {temOrigem}));
+  r.push_back(Cel(28, 31, V({Fixo("CRAVINO - S.I.F "), Campo("SIF")}), {semOrigem}));
+  r.push_back(Cel(28, 95, V({Campo("EMBARCADOR")})));
+  r.push_back(Cel(29, 30, V({Campo("MEIO_TRANSPORTE")})));
+  Destino(r, 29, 95);
+  r.push_back(Cel(30, 40, V({Campo("HORA_LACRE")})));
+  HoraLacre(r, 31, 40);
+  r.push_back(Cel(31, 96, V({Campo("NUMERO_LACRE"), Fixo(" / S.I.F "), Campo("SIF")})));
+  Vias(r, 33, 71, true);
+  r.push_back(Cel(36, 48, V({Campo("CIDADE")}, 0, 24), {}, nor));
+  Data(r, 36, 92, 104, 134);
+  return {std::move(r), false, false};
+}
+
+// Cells from `desde` on print only where `condicao` holds as well.
+void ComCondicao(Celulas& r, size_t desde, const TCondicaoCompactaItem& condicao) {
+  for (size_t i = desde; i < r.size(); ++i) r[i].condicoes.push_back(condicao);
+}
+
+TRodapeContexto RodapeCravinoCertificado() {
+  const TFonte exp{TTipoFonte::expandido};
+  Celulas r;
+  // Totals and parties.
+  size_t n = r.size();
+  r.push_back(Cel(22, 80, V({Fixo("Totais")})));
+  PesoPagina(r, 22, 88);
+  r.push_back(Volume(22, 107, 12));
+  Notas(r, 23, 25);
+  Serie(r, 23, 75);
+  Temperatura(r, 23, 129);
+  r.push_back(Cel(24, 5, V({Edit("edObsGeral")}), {}, exp));
+  Embarque(r, 25, 28);
+  r.push_back(Cel(25, 92, V({Edit("edtRemetente")}), {desd}));
+  r.push_back(Cel(25, 92, V({Edit("edit_remetente")}), {semDesd, Digitado("edit_remetente")}));
+  r.push_back(Cel(25, 92, V({Campo("REMETENTE")}), {semDesd, Digitado("edit_remetente", true)}));
+  ComCondicao(r, n, kMetodo);
+  n = r.size();
+  Notas(r, 23, 30);
+  Serie(r, 23, 60);
+  PesoPagina(r, 23, 77);
+  r.push_back(Volume(23, 97, 10));
+  Temperatura(r, 23, 113);
+  r.push_back(Cel(25, 15, V({Edit("edObsGeral")}), {}, exp));
+  ComCondicao(r, n, kOutro);
+  r.push_back(Cel(26, 37, V({{O::CampoEmpresa, "CIDADE"}}), {kDados}));
+  r.push_back(Cel(26, 103, V({{O::CampoEmpresa, "NOME_EMPRESA"}}), {kDados, kOutro}));
+  n = r.size();
+  Desdobra(r, 26, 27, "edtMarca", Fixo("CRAVINO"));
+  Consignatario(r, 26, 96);
+  Desdobra(r, 27, 36, "edtEstabelecimentoOrigem", Campo("ESTABELECIMENTO_ORIGEM"));
+  Desdobra(r, 27, 93, "edtEmbarcador", Campo("EMBARCADOR"));
+  ComCondicao(r, n, kMetodo);
+  n = r.size();
+  Marca(r, 27, 33);
+  Consignatario(r, 27, 103);
+  ComCondicao(r, n, kOutro);
+  r.push_back(Cel(28, 47, V({Fixo("S.I.F. "), Campo("SIF")}), {kDados}));
+  r.push_back(Cel(28, 103, V({{O::CampoEmpresa, "NOME_EMPRESA"}}), {kDados, kOutro}));
+  // Inspection numbers.
+  r.push_back(ReabreSif());
+  r.push_back(Cel(27, 52, V({Fixo("S.I.F.")}), {kMetodo}));
+  r.push_back(ListaSif(27, 58, " ", {kMetodo}));
+  r.push_back(ListaSif(28, 52, " ", {kOutro}));
+  // Transport, destination, observation, seal and copies.
+  r.push_back(Cel(28, 27, V({Campo("MEIO_TRANSPORTE")}), {kMetodo}));
+  r.push_back(Cel(29, 39, V({Fixo("Rodoviário - "), Campo("MEIO_TRANSPORTE")}), {kOutro, kDados}));
+  r.push_back(Cel(29, 35, V({Campo("MEIO_TRANSPORTE")}), {kOutro, kSemDados}));
+  n = r.size();
+  Destino(r, 28, 88);
+  ComCondicao(r, n, kMetodo);
+  n = r.size();
+  Destino(r, 29, 96);
+  ComCondicao(r, n, kOutro);
+  n = r.size();
+  r.push_back(ObservacaoCertificado(29, 74, 1, {}));
+  r.push_back(ObservacaoCertificado(30, 74, 2, {}));
+  HoraLacre(r, 29, 39);
+  Lacre(r, 30, 20);
+  Vias(r, 31, 93, false);
+  ComCondicao(r, n, kMetodo);
+  n = r.size();
+  HoraLacre(r, 30, 47);
+  Lacre(r, 30, 100);
+  Vias(r, 31, 87, false);
+  ComCondicao(r, n, kOutro);
+  // Place and date.
+  DataEm(r, 34, 84, 96, 125, O::Ano4, {kDados, kMetodo});
+  DataEm(r, 34, 94, 106, 135, O::Ano4, {kDados, kOutro});
+  r.push_back(Cel(33, 71, V({{O::CampoEmpresa, "CIDADE"}}), {kSemDados, kMetodo}, nor));
+  DataEm(r, 33, 109, 121, 150, O::Ano4, {kSemDados, kMetodo});
+  r.push_back(Cel(34, 55, V({{O::CampoEmpresa, "CIDADE"}}), {kSemDados, kOutro}, nor));
+  DataEm(r, 34, 94, 106, 135, O::Ano4, {kSemDados, kOutro});
+  return {std::move(r), true, true};
+}
+
+TRodapeContexto RodapeVarzel() {
+  const TCondicaoCompactaItem temOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM"};
+  const TCondicaoCompactaItem semOrigem{K::CampoPreenchido, "ESTABELECIMENTO_ORIGEM", true};
+  Celulas r;
+  Notas(r, 27, 26);
+  Serie(r, 27, 53);
+  PesoPagina(r, 27, 80);
+  r.push_back(Volume(27, 101, 9));
+  Temperatura(r, 27, 116);
+  r.push_back(Cel(29, 40, V({Campo("PONTO_EMBARQUE")})));
+  r.push_back(Cel(29, 104, V({Campo("REMETENTE")})));
+  Marca(r, 30, 40);
+  Consignatario(r, 30, 104);
+  r.push_back(Cel(31, 40, V({Campo("ESTABELECIMENTO_ORIGEM")}), {temOrigem}));
+  r.push_back(Cel(31, 40, V({Fixo(" - S.I.F "), Campo("SIF")}), {semOrigem}));
+  r.push_back(Cel(31, 104, V({Campo("EMBARCADOR")})));
+  r.push_back(Cel(32, 39, V({Campo("MEIO_TRANSPORTE")})));
+  Destino(r, 32, 104);
+  r.push_back(Cel(33, 49, V({Campo("HORA_LACRE")})));
+  HoraLacre(r, 33, 49);
+  r.push_back(Cel(33, 105, V({Campo("NUMERO_LACRE"), Fixo(" / S.I.F "), Campo("SIF")})));
+  Vias(r, 34, 89, true);
+  r.push_back(Cel(40, 49, V({Campo("CIDADE")}, 0, 24), {}, nor));
+  Data(r, 40, 99, 113, 143);
+  return {std::move(r), false, false};
+}
+
+// The Ismenta and Cravino guides: a fixed geometry, the memo's lines under
+// "OBS : " and the print context's footers chosen by the company's
+// parameters.
+TLayoutCompacto GuiaIsmentaCravino(bool cravino) {
+  TLayoutCompacto l;
+  l.principal = cravino ? Geometria(13, 9, Itens(10, 71, 92, 108), {}, 0, 6, 0)
+                        : Geometria(11, 12, Itens(10, 68, 92, 108), {}, 0, 6, 0);
+  l.partes = TPartesObservacao::LinhasMemo;
+  l.colunaSeparador = 8;
+  l.larguraSeparador = 73;
+  if (cravino) l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+  l.rodapeContexto = cravino ? &RodapeGuiaTransitoCravino() : &RodapeGuiaTransitoIsmenta();
+  l.rodapeCurto = &RodapeGuiaTransitoMarcaCravino();
+  return l;
+}
+
+}  // namespace
+
+const TRodapeContexto& RodapeGuiaTransitoIsmenta() {
+  static const TRodapeContexto r = RodapeGuiaIsmentaCravino(false);
+  return r;
+}
+const TRodapeContexto& RodapeGuiaTransitoCravino() {
+  static const TRodapeContexto r = RodapeGuiaIsmentaCravino(true);
+  return r;
+}
+const TRodapeContexto& RodapeGuiaTransitoMarcaCravino() {
+  static const TRodapeContexto r = RodapeMarcaCravino();
+  return r;
+}
+const TRodapeContexto& RodapeCertificadoSanitarioCravino() {
+  static const TRodapeContexto r = RodapeCravinoCertificado();
+  return r;
+}
+const TRodapeContexto& RodapeGuiaTransitoVarzel() {
+  static const TRodapeContexto r = RodapeVarzel();
+  return r;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoIsmenta() {
+  static const TLayoutCompacto layout = GuiaIsmentaCravino(false);
+  return layout;
+}
+
+const TLayoutCompacto& LayoutGuiaTransitoCravino() {
+  static const TLayoutCompacto layout = GuiaIsmentaCravino(true);
+  return layout;
+}
+
+const TLayoutCompacto& LayoutCertificadoSanitarioCravino() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.principal = Geometria(12, 10, Itens(20, 98, 117, 137, 12), {}, 0, 15, 140);
+    l.tagMarcacao = "/*PRG# 6111*/";
+    l.continuaItens = TLinhaContinua::UltimoItem;
+    l.partes = TPartesObservacao::FatiasMemo;
+    l.colunaSeparador = 15;
+    l.larguraSeparador = 89;
+    l.rodapeContexto = &RodapeCertificadoSanitarioCravino();
+    l.deslocamentoSobMetodo = -10;
+    l.marcaFinal = "FINALIZADO   ";
+    l.itensMarcaFinal = 10;
+    return l;
+  }();
+  return layout;
+}
+
+// Items from line 15; a run past line 26 goes on on a new form with the
+// footer on each, where the form would otherwise print over its footer.
+const TLayoutCompacto& LayoutGuiaTransitoVarzel() {
+  static const TLayoutCompacto layout = [] {
+    TLayoutCompacto l;
+    l.principal = Geometria(15, 12, Itens(7, 80, 101, 117), {}, 0, 6, 0);
+    l.partes = TPartesObservacao::LinhasMemo;
+    l.colunaSeparador = 6;
+    l.larguraSeparador = 73;
+    l.limiteSeparador = 24;
+    l.cabecalho = TCabecalhoCompacto::EditsTrocam;
+    l.aparaConsignatario = true;
+    l.totaisDaCarga = true;
+    l.memo = {TCombinaMemo::AparadoEspacoObservacao, TDevolveMemo::SemQuebras};
+    l.rodapeContexto = &RodapeGuiaTransitoVarzel();
     return l;
   }();
   return layout;

@@ -13,5 +13,17 @@ const TLayoutCompacto& LayoutGuiaTransitoVentaro();
 const TLayoutCompacto& LayoutGuiaTransitoHalvorn();
 const TLayoutCompacto& LayoutGuiaTransitoKwzAlimentos();
 const TLayoutCompacto& LayoutGuiaTransitoIsmentaFeldora();
+const TLayoutCompacto& LayoutGuiaTransitoIsmenta();
+const TLayoutCompacto& LayoutGuiaTransitoCravino();
+const TLayoutCompacto& LayoutCertificadoSanitarioCravino();
+const TLayoutCompacto& LayoutGuiaTransitoVarzel();
+
+// The print context's footers, which the layouts above print and the
+// context's methods of the same names run.
+const TRodapeContexto& RodapeGuiaTransitoIsmenta();
+const TRodapeContexto& RodapeGuiaTransitoCravino();
+const TRodapeContexto& RodapeGuiaTransitoMarcaCravino();
+const TRodapeContexto& RodapeCertificadoSanitarioCravino();
+const TRodapeContexto& RodapeGuiaTransitoVarzel();
 
 }  // namespace orvex

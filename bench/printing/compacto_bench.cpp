@@ -1,5 +1,6 @@
-// A loading of 600 report rows through the Teslar certificate: our engine
-// with the rows in memory, beside the edible check and the marking block on
+// A loading of 600 report rows through the Teslar certificate, and through
+// the Cravino certificate with 20 inspection numbers: our engine with the
+// rows in memory, beside the edible check and the marking block on
 // the embedded ERP database (600 lots under the company's SIF), which the
 // procedure runs once per call. Each database run is rolled back.
 #include <benchmark/benchmark.h>
@@ -33,14 +34,23 @@ public:
   bool ImprimeValidade() override { return false; }
   std::string TextoDBMemo() override { return ""; }
   void ReabreSif() override {}
-  std::vector<std::string> SifsQSif() override { return {}; }
+  std::vector<std::string> SifsQSif() override { return sifs; }
   double SomaQuantidade() override { return 0; }
   double SomaPeso() override { return 0; }
   Variant CalculoFaturamento() override { return Variant::Null(); }
   void GravaUltimos(const std::string&, const std::string&, double, double) override {}
+  double ParametroEmpresa(const std::string&) override { return 0; }
+  int32_t DeslocamentoColuna() override { return deslocamento; }
+  void DefineDeslocamentoColuna(int32_t d) override { deslocamento = d; }
+  double QuantidadeTotal() override { return 0; }
+  double PesoTotal() override { return 0; }
+  void DefineTotais(double, double) override {}
+  std::string ConsignatarioAnterior() override { return ""; }
+  int32_t deslocamento = 0;
+  std::vector<std::string> sifs;
 };
 
-void BM_Teslar600_Motor(benchmark::State& state) {
+void RodaMotor(benchmark::State& state, const TLayoutCompacto& layout, int sifs) {
   std::vector<teste::Linha> linhas = teste::LinhasClassicas(kLinhas);
   for (teste::Linha& l : linhas) l["MARCA"] = Variant("MARCA");
   for (auto _ : state) {
@@ -48,12 +58,22 @@ void BM_Teslar600_Motor(benchmark::State& state) {
     ctx.memo = "PRODUTOS INSPECIONADOS E APROVADOS PARA O CONSUMO HUMANO.";
     ctx.rd1.Abrir();
     ServicosSemBanco s;
-    ImprimeLayoutCompacto(LayoutCertificadoSanitarioTeslar(), ctx, s);
+    for (int i = 0; i < sifs; ++i) s.sifs.push_back(std::to_string(4300 + i));
+    ImprimeLayoutCompacto(layout, ctx, s);
     benchmark::DoNotOptimize(ctx.rd1.Paginas().size());
   }
   state.SetItemsProcessed(state.iterations() * kLinhas);
 }
+
+void BM_Teslar600_Motor(benchmark::State& state) { RodaMotor(state, LayoutCertificadoSanitarioTeslar(), 0); }
 BENCHMARK(BM_Teslar600_Motor)->Unit(benchmark::kMillisecond);
+
+// Sixty forms, each footer a table of the print context listing 20
+// inspection numbers of Q_SIF.
+void BM_Cravino600_Motor(benchmark::State& state) {
+  RodaMotor(state, LayoutCertificadoSanitarioCravino(), 20);
+}
+BENCHMARK(BM_Cravino600_Motor)->Unit(benchmark::kMillisecond);
 
 // One staged order of 600 invoiced products, each with a lot of the
 // company's SIF.

@@ -75,6 +75,13 @@ public:
   // library's printing layer).
   void VerificaDiversos();
   std::string SubstituiQuebraLinha(const std::string& texto) const;
+  // Footers of the compact guides and of the Cravino certificate, printed
+  // on RDprint1 at columns moved by DeslocamentoColuna.
+  void ImprimeRodapeGuiaTransitoIsmenta();
+  void ImprimeRodapeGuiaTransitoCravino();
+  void ImprimeRodapeGuiaTransitoMarcaCravino();
+  void ImprimeRodapeCertificadoSanitarioCravino();
+  void ImprimeRodapeGuiaTransitoVarzel();
 };
 
 // The host's manual-entry form: every footer value typed into an edit, the

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/printing/celulas.h"
 #include "tests/printing/fake_relatorio.h"
 
 namespace orvex::teste {
@@ -86,17 +87,5 @@ struct Execucao {
     return DumpPaginas(rd.Paginas(), {.grade = false, .fora = fora});
   }
 };
-
-// Cell text at a line and column of a page (accepted or refused), or
-// "<none>".
-inline std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  for (const TCelula& c : p.recusadas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
-}
 
 }  // namespace orvex::teste

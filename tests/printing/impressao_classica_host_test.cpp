@@ -3,64 +3,24 @@
 // from the database, the memo given back.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <filesystem>
-
-#include "host/demo_print.h"
-#include "host/host_session.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/db/embedded/routines.h"
 #include "platform/ui/controls.h"
+#include "tests/printing/host_fixture.h"
 
 namespace orvex {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_printing_classic_host";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using teste::Em;
 
-std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
-}
-
-class ClassicoNoHost : public ::testing::Test {
+class ClassicoNoHost : public teste::ImpressaoNoHost {
 protected:
   void SetUp() override {
-    App();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("orvex_classico_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    database_ = host::OpenHostDatabase(folder_ / "erp.db", true);
-    library_ = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
-    const orvex_connection handle{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                                  static_cast<db::Connection*>(database_.get()),
-                                  database_->Options().path.c_str()};
-    library_->DBSync(handle);
+    ImpressaoNoHost::SetUp();
     host::StageLoading(*database_, {9001});
-    form_ = std::make_unique<host::CertificateForm>(database_);
     form_->Form().edit_data_emissao->SetDate(0);  // no issue date typed
   }
-  void TearDown() override {
-    form_.reset();
-    library_->LibExit();
-    library_.reset();
-    database_.reset();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::filesystem::path folder_;
-  std::shared_ptr<db::embedded::EmbeddedConnection> database_;
-  std::unique_ptr<host::LoadedLibrary> library_;
-  std::unique_ptr<host::CertificateForm> form_;
 };
 
 TEST_F(ClassicoNoHost, CorumelCertificatePrintsThroughItsExport) {

@@ -3,51 +3,23 @@
 // in the host's transaction, the exports by name.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <filesystem>
-
-#include "host/demo_print.h"
-#include "host/host_session.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbcontrols.h"
+#include "tests/printing/host_fixture.h"
 
 namespace orvex {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_printing_compact_host";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+using teste::Em;
 
-std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
-}
-
-class CompactoNoHost : public ::testing::Test {
+class CompactoNoHost : public teste::ImpressaoNoHost {
 protected:
   void SetUp() override {
-    App();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("orvex_compacto_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    database_ = host::OpenHostDatabase(folder_ / "erp.db", true);
-    library_ = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
-    const orvex_connection handle{sizeof(orvex_connection), ORVEX_CONNECTION_EMBEDDED,
-                                  static_cast<db::Connection*>(database_.get()),
-                                  database_->Options().path.c_str()};
-    library_->DBSync(handle);
-    form_ = std::make_unique<host::CertificateForm>(database_);
+    ImpressaoNoHost::SetUp();
     sif_ = std::make_unique<db::Query>("Data_Base");
-    sif_->SQL().Add("SELECT DISTINCT CODIGO_SIF SIF FROM ORVEX_PCP.LOTE_ENTRADA");
+    sif_->SQL().Add("SELECT DISTINCT CODIGO_SIF SIF FROM ORVEX_PCP.LOTE_ENTRADA ORDER BY 1");
     form_->Form().Q_SIF = sif_.get();
     dbMemo_ = std::make_unique<ui::TDBMemo>(nullptr);
     dbMemo_->SetText("MANTER REFRIGERADO");
@@ -57,10 +29,7 @@ protected:
     form_.reset();
     sif_.reset();
     dbMemo_.reset();
-    library_->LibExit();
-    library_.reset();
-    database_.reset();
-    std::filesystem::remove_all(folder_);
+    ImpressaoNoHost::TearDown();
   }
 
   // "ID:TIPO:NUMERO" of every lot, in id order.
@@ -79,10 +48,6 @@ protected:
     return v;
   }
 
-  std::filesystem::path folder_;
-  std::shared_ptr<db::embedded::EmbeddedConnection> database_;
-  std::unique_ptr<host::LoadedLibrary> library_;
-  std::unique_ptr<host::CertificateForm> form_;
   std::unique_ptr<db::Query> sif_;
   std::unique_ptr<ui::TDBMemo> dbMemo_;
 };
@@ -126,7 +91,9 @@ TEST_F(CompactoNoHost, EveryCompactExportResolvesAndPrints) {
        {"ex_impressao_certificado_sanitario_teslar", "ex_ImpressaoGuiaTransitoTeslar",
         "ex_impressao_certificado_sanitario_halvorn", "ex_impressao_certificado_sanitario_kwz_alimentos",
         "ex_impressao_guia_transito_halvorn", "ex_impressao_guia_transito_kwz_alimentos",
-        "ex_impressao_guia_transito_ismenta_feldora"}) {
+        "ex_impressao_guia_transito_ismenta_feldora", "ex_ImpressaoGuiaTransitoIsmenta",
+        "ex_impressao_guia_transito_cravino", "ex_impressao_certificado_sanitario_cravino",
+        "ex_impressao_guia_transito_varzel"}) {
     form_->Print(*library_, nome, 1);
     ASSERT_FALSE(form_->Pages().empty()) << nome;
     EXPECT_FALSE(form_->Pages().back().celulas.empty()) << nome;
@@ -136,6 +103,58 @@ TEST_F(CompactoNoHost, EveryCompactExportResolvesAndPrints) {
        {"ex_impressao_certificado_sanitario_ventaro", "ex_impressao_guia_transito_ventaro"}) {
     EXPECT_NE(library_->Function<orvex_print_export>(nome), nullptr) << nome;
   }
+}
+
+// The Cravino certificate marks the staged orders' lots once, under the
+// company's SIF and its own tag, in the host's transaction; its footer
+// lists Q_SIF reopened on the database and gives DeslocamentoColuna back.
+TEST_F(CompactoNoHost, CravinoCertificateMarksOnceAndListsTheDatabasesSifs) {
+  host::StageLoading(*database_, {9001, 9002});
+  form_->Form().DeslocamentoColuna = -3;
+  ASSERT_EQ(form_->Print(*library_, "ex_impressao_certificado_sanitario_cravino", 27), ORVEX_DONE);
+  EXPECT_EQ(Lotes(), (std::vector<std::string>{"301:C:27", "302:C:27", "303:C:27", "304:C:27",
+                                                "305:C:27", "306:C:27", "399:-:0"}));
+  ASSERT_EQ(form_->Pages().size(), 1u);
+  const TPagina& p = form_->Pages()[0];
+  // The demo's plant bills by METODO_C: items 10 columns left, the list on
+  // line 27 after its label.
+  EXPECT_EQ(Em(p, 12, 10), "CARNE BOVINA CONGELADA DIANTEIRO");
+  EXPECT_EQ(Em(p, 27, 49), "S.I.F.");
+  EXPECT_EQ(Em(p, 27, 55), " 1234");
+  EXPECT_EQ(Em(p, 27, 60), " 999");
+  EXPECT_EQ(form_->Form().DeslocamentoColuna, -3);
+}
+
+// A loading whose orders have no invoice: the certificate prints its form
+// and marks nothing.
+TEST_F(CompactoNoHost, CravinoCertificateOfAnEmptyReportMarksNothing) {
+  database_->ExecuteDirect("INSERT INTO ORVEX_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO, FECHADO) VALUES (9100, 1600, 1, 'A', 1)");
+  host::StageLoading(*database_, {9100});
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_certificado_sanitario_cravino", 28), ORVEX_DONE);
+  for (const std::string& l : Lotes()) EXPECT_NE(l.find(":-:0"), std::string::npos) << l;
+  ASSERT_EQ(form_->Pages().size(), 1u);
+  EXPECT_FALSE(form_->Pages()[0].celulas.empty());
+}
+
+// The Varzel guide gives the memo back as one paragraph, also when the
+// print fails after marking the lots, which the host's rollback undoes.
+TEST_F(CompactoNoHost, VarzelGivesTheMemoBackJoined) {
+  host::StageLoading(*database_, {9001});
+  database_->ExecuteDirect(
+      "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'MANTER REFRIGERADO' WHERE SEQUENCIAL_PEDIDO = 9001");
+  ui::TMemo& memo = *form_->Form().Memo1;
+  memo.SetText("PRIMEIRA\r\nSEGUNDA");
+  ASSERT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_varzel", 11), ORVEX_DONE);
+  EXPECT_EQ(memo.Text(), "PRIMEIRA SEGUNDA");
+  const TPagina& p = form_->Pages()[0];
+  EXPECT_EQ(Em(p, 15, 7), "CARNE BOVINA CONGELADA DIANTEIRO");
+  EXPECT_EQ(Em(p, 33, 49), "06:40");
+
+  memo.SetText("PRIMEIRA\r\nSEGUNDA");
+  form_->Form().AdrockDateTimeEdit3 = nullptr;  // the footer reads the seal time
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_varzel", 12), ORVEX_FAILED);
+  EXPECT_EQ(memo.Text(), "PRIMEIRA SEGUNDA");
+  for (const std::string& l : Lotes()) EXPECT_EQ(l.find(":12"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ protected:
           "       'FRIGORIFICO' REMETENTE, 'EMBARCADOR' EMBARCADOR, 'CIDADE A' PONTO_EMBARQUE,",
           "       'MARCA' MARCA, '' ESTABELECIMENTO_ORIGEM, '1234' SIF, 'ABC1234' PLACAS,",
           "       'L1' NUMERO_LACRE, N.DATA_EMISSAO, '' OBSERVACAO_CERTIFICADO,",
-          "       'ABC1234' PLACA_VEICULO, 1 CODIGO_EMPRESA",
+          "       'ABC1234' PLACA_VEICULO, 1 CODIGO_EMPRESA, 'RODOVIARIO' MEIO_TRANSPORTE,",
+          "       'CIDADE A' CIDADE, '06:40' HORA_LACRE",
           "  FROM ORVEX_MAT.NOTA_SAIDA N, ORVEX_VEN.ITEM_SAIDA_PRODUTO I, ORVEX_VEN.PRODUTO PR",
           " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
           "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
@@ -248,6 +249,45 @@ TEST_F(FormPravena, MetodoCComparesWithTheLastStoredValues) {
   EXPECT_FALSE(form_->Diversos);
   EXPECT_EQ(form_->ConsignatarioAnterior, "MERCADO X");
   EXPECT_EQ(Celula(39, 106), "MERCADO X");
+}
+
+// The print context's own footers on the host's form: the column offset
+// moved by the SIF list of Q_SIF reopened on the database and given back,
+// the totals taken from the form's running totals under METODO_C.
+TEST_F(FormPravena, FooterMethodsRunOnTheFormsFields) {
+  Exec("INSERT INTO ORVEX.CONFIG_ORVEX (CALCULO_FATURAMENTO) VALUES ('METODO_C')");
+  db::Query sif("Data_Base");
+  sif.SQL().Add("SELECT DISTINCT CODIGO_SIF SIF FROM ORVEX_PCP.LOTE_ENTRADA ORDER BY 1");
+  form_->Q_SIF = &sif;
+  rd1_.SetTamanhoQteColunas(160);
+  Abre();
+  form_->DeslocamentoColuna = 2;
+  form_->SomaPeso = 10.5;
+  form_->SomaQuantidade = 3;
+  form_->PesoTotal = 99;
+  form_->ImprimeRodapeGuiaTransitoIsmenta();
+  EXPECT_EQ(Celula(23, 27), "NF 1");
+  EXPECT_EQ(Celula(23, 73), "         10,500");
+  EXPECT_EQ(Celula(26, 54), ",1234");
+  EXPECT_EQ(Celula(26, 59), ",999");
+  EXPECT_EQ(form_->DeslocamentoColuna, 2);
+  EXPECT_DOUBLE_EQ(form_->PesoTotal, 10.5);
+  EXPECT_DOUBLE_EQ(form_->QuantidadeTotal, 3);
+  struct Caso {
+    void (TF_CertificadoInspecao::*rodape)();
+    int linha, coluna;
+    const char* texto;
+  } casos[] = {{&TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoCravino, 23, 51, "1"},
+               {&TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoMarcaCravino, 26, 33, "CRAVINO"},
+               {&TF_CertificadoInspecao::ImprimeRodapeCertificadoSanitarioCravino, 22, 82, "Totais"},
+               {&TF_CertificadoInspecao::ImprimeRodapeGuiaTransitoVarzel, 33, 51, "06:40"}};
+  for (const Caso& c : casos) {
+    rd1_.Novapagina();
+    (form_.get()->*c.rodape)();
+    EXPECT_EQ(Celula(c.linha, c.coluna), c.texto);
+    EXPECT_EQ(form_->DeslocamentoColuna, 2);
+  }
+  form_->Q_SIF = nullptr;
 }
 
 std::string Geometria(const TRDprint& rd) {

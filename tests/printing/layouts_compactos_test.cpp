@@ -9,13 +9,16 @@
 
 #include "platform/base/exception.h"
 #include "printing/layouts_compactos.h"
-#include "tests/printing/fake_classico.h"
+#include "tests/printing/fake_compacto.h"
 
 namespace orvex {
 namespace {
 
 using teste::ContextoMemoria;
+using teste::Em;
+using teste::ExecucaoCompacta;
 using teste::Linha;
+using teste::LinhasCompactas;
 
 std::string Golden(const std::string& nome) {
   const char* raiz = std::getenv("ORVEX_SOURCE_DIR");
@@ -26,82 +29,11 @@ std::string Golden(const std::string& nome) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct Marcacao {
-  std::vector<std::string> sql;
-  TTipoDocumentoSanitario tipo;
-  int32_t numero;
-};
-
-class ServicosMemoria : public IServicosCompactos {
-public:
-  std::vector<Variant> flags{Variant(1)};
-  std::vector<std::vector<std::string>> consultas;
-  std::vector<std::string> erros;
-  std::vector<Marcacao> marcacoes;
-  int tipoItem = 1;
-  bool comestivel = false;
-  bool validade = false;
-  std::string dbMemo;
-  int reaberturasSif = 0;
-  Variant metodo = Variant::Null();
-  int leiturasMetodo = 0;
-  std::string ultimoConsignatario, ultimoDestino;
-  double somaQuantidade = -1, somaPeso = -1;
-
-  std::vector<Variant> FlagsComestivel(const std::vector<std::string>& sql) override {
-    consultas.push_back(sql);
-    return flags;
-  }
-  void MostraErro(const std::string& m) override { erros.push_back(m); }
-  void MarcaLotes(const std::vector<std::string>& sql, TTipoDocumentoSanitario tipo,
-                  int32_t numero) override {
-    marcacoes.push_back({sql, tipo, numero});
-  }
-  int TipoDocumentoItem() override { return tipoItem; }
-  int32_t NumeroDocumento() override { return 4711; }
-  bool CampoComestivel() override { return comestivel; }
-  bool ImprimeValidade() override { return validade; }
-  std::string TextoDBMemo() override { return dbMemo; }
-  std::vector<std::string> sifs;
-  void ReabreSif() override { ++reaberturasSif; }
-  std::vector<std::string> SifsQSif() override { return sifs; }
-  double SomaQuantidade() override { return somaQuantidade; }
-  double SomaPeso() override { return somaPeso; }
-  Variant CalculoFaturamento() override {
-    ++leiturasMetodo;
-    return metodo;
-  }
-  void GravaUltimos(const std::string& c, const std::string& d, double q, double p) override {
-    ultimoConsignatario = c;
-    ultimoDestino = d;
-    somaQuantidade = q;
-    somaPeso = p;
-  }
-};
-
-// Rows with every field the compact layouts read; NOTAS names the row.
-std::vector<Linha> Linhas(int n) {
-  std::vector<Linha> v = teste::LinhasClassicas(n);
-  for (Linha& l : v) {
-    l["MARCA"] = Variant("MARCA M");
-    l["producao_validade_produto"] = Variant("");
-  }
-  return v;
-}
-
-struct Execucao {
-  explicit Execucao(int n) : ctx(Linhas(n)) { ctx.rd1.Abrir(); }
-  void Roda(const TLayoutCompacto& layout) { ImprimeLayoutCompacto(layout, ctx, s); }
-  std::string Dump() const { return DumpPaginas(ctx.rd1.Paginas(), {.grade = false, .fora = false}); }
-  ContextoMemoria ctx;
-  ServicosMemoria s;
-};
-
 struct CasoGolden {
   const char* golden;
   const TLayoutCompacto& (*layout)();
   int linhas;
-  std::string obsGeral, memo, dbMemo;
+  std::string obsGeral{}, memo{}, dbMemo{};
   int comestivel = 1;        // the edible check's one value
   bool campoComestivel = false;
   bool validade = false;     // CheckBox1 ...
@@ -111,13 +43,16 @@ struct CasoGolden {
   std::string embarcador{};     // edit_embarcador
   std::vector<std::string> sifs{};     // Q_SIF's rows
   std::string obsCertificado{};        // every row's OBSERVACAO_CERTIFICADO
+  std::map<std::string, double> parametros{};  // Q_Verifica_Imprime_Dados
+  int colunas = 136;                   // as the host sets RDprint1 up
+  TDateTime hoje = 0;                  // 0: the fixture's 20/12/2024
 };
 
 class GoldenCompacto : public ::testing::TestWithParam<CasoGolden> {};
 
 TEST_P(GoldenCompacto, PagesMatchThePositionTables) {
   const CasoGolden& c = GetParam();
-  Execucao e(c.linhas);
+  ExecucaoCompacta e(c.linhas);
   e.ctx.edits["edObsGeral"] = c.obsGeral;
   e.ctx.memo = c.memo;
   e.s.dbMemo = c.dbMemo;
@@ -128,10 +63,13 @@ TEST_P(GoldenCompacto, PagesMatchThePositionTables) {
   e.ctx.edits["edit_consignatario"] = c.consignatario;
   e.ctx.edits["edit_embarcador"] = c.embarcador;
   e.s.sifs = c.sifs;
-  std::vector<Linha> linhas = Linhas(c.linhas);
+  std::vector<Linha> linhas = LinhasCompactas(c.linhas);
   for (Linha& l : linhas) l["OBSERVACAO_CERTIFICADO"] = Variant(c.obsCertificado);
   for (const auto& [i, v] : c.producao) linhas[static_cast<size_t>(i)]["producao_validade_produto"] = Variant(v);
   e.ctx.rel = teste::RelatorioMemoria(linhas);
+  for (const auto& [campo, valor] : c.parametros) e.s.parametros[campo] = valor;
+  e.ctx.rd1.SetTamanhoQteColunas(c.colunas);
+  if (c.hoje != 0) e.ctx.hoje = c.hoje;
   e.Roda(c.layout());
   EXPECT_EQ(e.Dump(), Golden(c.golden));
   EXPECT_EQ(e.ctx.chamadasDiversos, c.linhas);
@@ -140,12 +78,13 @@ TEST_P(GoldenCompacto, PagesMatchThePositionTables) {
 
 const std::string kMemoDuasLinhas = "MANTER REFRIGERADO\r\nTRANSPORTE EM CAMARA FRIA";
 
-// 200 characters, ten of each letter from A, so each slice shows its bounds.
-std::string Obs200() {
+// Ten of each letter from A, so each slice shows its bounds.
+std::string Letras(int n) {
   std::string s;
-  for (int k = 0; k < 200; ++k) s += static_cast<char>('A' + (k / 10) % 26);
+  for (int k = 0; k < n; ++k) s += static_cast<char>('A' + (k / 10) % 26);
   return s;
 }
+std::string Obs200() { return Letras(200); }
 
 std::map<int, std::string> Producoes() {
   std::map<int, std::string> m;
@@ -189,12 +128,38 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGolden{"ismenta_1_obs200_m.txt", LayoutGuiaTransitoIsmentaFeldora, 1, "", "", "", 1, false,
                    false, {}, true, "", "", {}, Obs200()},
         CasoGolden{"ismenta_1_obs200.txt", LayoutGuiaTransitoIsmentaFeldora, 1, "", "", "", 1, false,
-                   false, {}, false, "", "", {}, Obs200()}));
+                   false, {}, false, "", "", {}, Obs200()},
+        CasoGolden{.golden = "ismenta_g_5.txt", .layout = LayoutGuiaTransitoIsmenta, .linhas = 5,
+                   .sifs = {"4318", "5046"}},
+        CasoGolden{.golden = "ismenta_g_12.txt", .layout = LayoutGuiaTransitoIsmenta, .linhas = 12},
+        CasoGolden{.golden = "ismenta_g_13.txt", .layout = LayoutGuiaTransitoIsmenta, .linhas = 13},
+        CasoGolden{.golden = "ismenta_g_12_memo_m.txt", .layout = LayoutGuiaTransitoIsmenta, .linhas = 12,
+                   .memo = kMemoDuasLinhas, .metodoC = true, .sifs = {"4318", "5046", "6001"}},
+        CasoGolden{.golden = "ismenta_g_3_curto.txt", .layout = LayoutGuiaTransitoIsmenta, .linhas = 3,
+                   .parametros = {{"IMPRIME_DADOS_CERTIFICADO", 1}, {"SOMA_FRETE_NOTA", 0}},
+                   .hoje = EncodeDate(2025, 6, 3)},
+        CasoGolden{.golden = "cravino_g_10.txt", .layout = LayoutGuiaTransitoCravino, .linhas = 10},
+        CasoGolden{.golden = "cravino_c_9.txt", .layout = LayoutCertificadoSanitarioCravino, .linhas = 9,
+                   .colunas = 160},
+        CasoGolden{.golden = "cravino_c_10.txt", .layout = LayoutCertificadoSanitarioCravino, .linhas = 10,
+                   .colunas = 160},
+        CasoGolden{.golden = "cravino_c_11.txt", .layout = LayoutCertificadoSanitarioCravino, .linhas = 11,
+                   .colunas = 160},
+        CasoGolden{.golden = "cravino_c_10_memo.txt", .layout = LayoutCertificadoSanitarioCravino,
+                   .linhas = 10, .memo = "MANTER CONGELADO -18", .colunas = 160},
+        CasoGolden{.golden = "cravino_c_3_m.txt", .layout = LayoutCertificadoSanitarioCravino, .linhas = 3,
+                   .memo = Letras(300), .metodoC = true, .sifs = {"4318", "5046"}, .colunas = 160},
+        CasoGolden{.golden = "varzel_3.txt", .layout = LayoutGuiaTransitoVarzel, .linhas = 3, .colunas = 160},
+        CasoGolden{.golden = "varzel_9.txt", .layout = LayoutGuiaTransitoVarzel, .linhas = 9, .colunas = 160},
+        CasoGolden{.golden = "varzel_3_memo_obs.txt", .layout = LayoutGuiaTransitoVarzel, .linhas = 3,
+                   .memo = "A", .obsCertificado = "B", .colunas = 160},
+        CasoGolden{.golden = "varzel_13.txt", .layout = LayoutGuiaTransitoVarzel, .linhas = 13,
+                   .colunas = 160}));
 
 // The memo-line observation: label and text share line 11 of the second
 // form, and the text grid shows both, as paper does.
 TEST(CompactoLinhasMemo, LabelAndLineShareTheLineOnTheGrid) {
-  Execucao e(12);
+  ExecucaoCompacta e(12);
   e.ctx.memo = kMemoDuasLinhas;
   e.Roda(LayoutGuiaTransitoIsmentaFeldora());
   ASSERT_EQ(e.ctx.rd1.Paginas().size(), 2u);
@@ -211,7 +176,7 @@ const TLayoutCompacto& (*const kComVerificacao[])() = {
 // or written, even with report rows.
 TEST(CompactoVerificacao, NoInvoicedProductAbortsBeforeAnything) {
   for (auto layout : kComVerificacao) {
-    Execucao e(3);
+    ExecucaoCompacta e(3);
     e.s.flags.clear();
     EXPECT_THROW(e.Roda(layout()), EAbort);
     EXPECT_EQ(e.s.erros, std::vector<std::string>{"Não há produtos para imprimir!"});
@@ -228,7 +193,7 @@ TEST(CompactoVerificacao, NoInvoicedProductAbortsBeforeAnything) {
 TEST(CompactoVerificacao, LayoutsWithoutTheCheckPrintAnyway) {
   for (auto layout : {LayoutCertificadoSanitarioVentaro, LayoutGuiaTransitoVentaro,
                       LayoutGuiaTransitoHalvorn, LayoutGuiaTransitoKwzAlimentos}) {
-    Execucao e(1);
+    ExecucaoCompacta e(1);
     e.s.flags.clear();
     e.Roda(layout());
     EXPECT_TRUE(e.s.consultas.empty());
@@ -253,7 +218,7 @@ TEST(CompactoVerificacao, EdibleValueIsTheOneEveryRowGives) {
 
 // A mixed loading takes the value-0 geometry: items from line 12.
 TEST(CompactoVerificacao, MixedLoadingTakesTheInedibleGeometry) {
-  Execucao e(1);
+  ExecucaoCompacta e(1);
   e.s.flags = {Variant(1), Variant(0)};
   e.Roda(LayoutCertificadoSanitarioTeslar());
   EXPECT_EQ(e.ctx.rd1.Paginas()[0].celulas.front().linha, 12);
@@ -263,7 +228,7 @@ TEST(CompactoVerificacao, MixedLoadingTakesTheInedibleGeometry) {
 }
 
 TEST(CompactoMarcacao, OnceWithTheRadioGroupsKindAndNoneForAnEmptyReport) {
-  Execucao e(25);
+  ExecucaoCompacta e(25);
   e.s.tipoItem = 0;  // the guide chosen while the certificate prints
   e.Roda(LayoutCertificadoSanitarioTeslar());
   ASSERT_EQ(e.s.marcacoes.size(), 1u);
@@ -271,12 +236,12 @@ TEST(CompactoMarcacao, OnceWithTheRadioGroupsKindAndNoneForAnEmptyReport) {
   EXPECT_EQ(e.s.marcacoes[0].numero, 4711);
   EXPECT_EQ(e.s.marcacoes[0].sql.at(1), "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA");
 
-  Execucao v(2);
+  ExecucaoCompacta v(2);
   v.Roda(LayoutCertificadoSanitarioVentaro());
   EXPECT_EQ(v.s.marcacoes.at(0).sql.at(1), "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA");
   EXPECT_EQ(v.s.marcacoes.at(0).tipo, TTipoDocumentoSanitario::Certificado);
 
-  Execucao vazio(0);
+  ExecucaoCompacta vazio(0);
   vazio.Roda(LayoutGuiaTransitoTeslar());
   EXPECT_TRUE(vazio.s.marcacoes.empty());
   EXPECT_EQ(vazio.ctx.chamadasDiversos, 0);
@@ -286,7 +251,7 @@ TEST(CompactoMarcacao, OnceWithTheRadioGroupsKindAndNoneForAnEmptyReport) {
 // After the call: the header consignee and first destination, the last
 // form's totals.
 TEST(CompactoCampos, RunningFieldsHoldTheLastFormsTotals) {
-  Execucao e(11);
+  ExecucaoCompacta e(11);
   e.ctx.edits["edit_consignatario"] = "CLIENTE DIGITADO";
   e.Roda(LayoutCertificadoSanitarioHalvorn());
   EXPECT_EQ(e.s.ultimoConsignatario, "CLIENTE DIGITADO");
@@ -294,7 +259,7 @@ TEST(CompactoCampos, RunningFieldsHoldTheLastFormsTotals) {
   EXPECT_DOUBLE_EQ(e.s.somaQuantidade, 2.0);
   EXPECT_DOUBLE_EQ(e.s.somaPeso, 1234.5);
 
-  Execucao t(3);
+  ExecucaoCompacta t(3);
   t.ctx.edits["edit_consignatario"] = "CLIENTE DIGITADO";
   t.Roda(LayoutCertificadoSanitarioTeslar());
   EXPECT_EQ(t.s.ultimoConsignatario, "MERCADO X");  // the model keeps the first row's
@@ -313,24 +278,18 @@ TEST(CompactoCampos, SifReopenedOncePerFormWhereTheFooterDoes) {
                {LayoutCertificadoSanitarioVentaro, 2, 0}, {LayoutGuiaTransitoVentaro, 2, 1},
                {LayoutGuiaTransitoKwzAlimentos, 13, 2}};
   for (const Caso& c : casos) {
-    Execucao e(c.linhas);
+    ExecucaoCompacta e(c.linhas);
     e.Roda(c.layout());
     EXPECT_EQ(e.s.reaberturasSif, c.reaberturas);
   }
 }
 
 
-std::string Em(const TPagina& p, int linha, int coluna) {
-  for (const TCelula& c : p.celulas) {
-    if (c.linha == linha && c.coluna == coluna) return c.texto;
-  }
-  return "<none>";
-}
 
 // The transfer split: its edits replace the query's values; the Kwz guide
 // moves the brand from column 34 to 30.
 TEST(CompactoCampos, TransferSplitEditsReplaceTheQuerysValues) {
-  Execucao e(1);
+  ExecucaoCompacta e(1);
   e.ctx.desdobramento = true;
   e.ctx.edits["edtMarca"] = "MARCA DIGITADA";
   e.ctx.edits["edtEstabelecimentoOrigem"] = "";
@@ -346,7 +305,7 @@ TEST(CompactoCampos, TransferSplitEditsReplaceTheQuerysValues) {
 // Footer overrides test the edit untrimmed: blanks print in place of NOTAS
 // and of the consignee; Diversos names the destination.
 TEST(CompactoCampos, FooterOverridesTestTheTextAsTyped) {
-  Execucao e(1);
+  ExecucaoCompacta e(1);
   e.ctx.edits["edit_notas"] = "   ";
   e.ctx.edits["edit_consignatario"] = "  ";
   e.ctx.diversos = true;
