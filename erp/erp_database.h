@@ -37,6 +37,10 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
 // PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
 void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
 
+// The order life-cycle procedures of the list actions (PKG_PEDIDO.CANCELAR,
+// PKG_PEDIDO.MOVER_PEDIDO_EMPRESA); run by RegisterReferenceRoutines.
+void RegisterAcoesRoutines(db::embedded::RoutineRegistry& registry);
+
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);
 // Rights of the connection's user: true forbids (1); no call leaves no value.
