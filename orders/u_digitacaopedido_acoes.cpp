@@ -1,7 +1,5 @@
 // List actions of the order list: cancel, move, print and stock launches and
 // the load-list checks.
-#include <memory>
-
 #include "core/u_orvex_db.h"
 #include "forms/login_confirmacao.h"
 #include "orders/u_digitacaopedido.h"
@@ -50,6 +48,25 @@ void ExecutaBloco(std::initializer_list<const char*> lines,
   for (const auto& [nome, valor] : values) q.ParamByName(nome).SetValue(valor);
   q.ExecSQL();
 }
+
+// A dialog of one action in its global: freed, and the global cleared,
+// when the action ends, also on failure.
+template <class T>
+class DialogoDaAcao {
+public:
+  DialogoDaAcao(T*& global, TComponent* owner) : global_(global), form_(NewForm<T>(owner)) { global_ = form_; }
+  ~DialogoDaAcao() {
+    if (global_ == form_) global_ = nullptr;
+    ui::Free(form_);
+  }
+  DialogoDaAcao(const DialogoDaAcao&) = delete;
+  DialogoDaAcao& operator=(const DialogoDaAcao&) = delete;
+  T* operator->() const { return form_; }
+
+private:
+  T*& global_;
+  T* form_;
+};
 
 }  // namespace
 
@@ -123,10 +140,8 @@ void TF_DigitacaoPedido::Cancela_Pedido(double pedido) {
                      std::to_string(roteirizador.idRoteirizador) + ", deseja realmente cancelar o pedido?",
                  MsgDlgType::Confirmation, mbYesNo) != mrYes)
     Abort();
-  // No owner: freed here, also when the dialog fails.
-  std::unique_ptr<TF_DigitacaoPedidoCancelamento, void (*)(TF_DigitacaoPedidoCancelamento*)> dialogo(
-      NewForm<TF_DigitacaoPedidoCancelamento>(nullptr), [](TF_DigitacaoPedidoCancelamento* f) { ui::Free(f); });
-  F_DigitacaoPedidoCancelamento = dialogo.get();
+  // No owner: freed here.
+  DialogoDaAcao<TF_DigitacaoPedidoCancelamento> dialogo(F_DigitacaoPedidoCancelamento, nullptr);
   dialogo->pedido = pedido;
   dialogo->ShowModal();
 }
@@ -175,16 +190,11 @@ void TF_DigitacaoPedido::B_MoverPedidoClick(TObject*) {
       Abort();
     }
   }
-  struct Libera {
-    TF_DigitacaoPedidoMover* f;
-    ~Libera() {
-      if (F_DigitacaoPedidoMover == f) F_DigitacaoPedidoMover = nullptr;
-      ui::Free(f);
-    }
-  } mover{NewForm<TF_DigitacaoPedidoMover>(this)};
-  F_DigitacaoPedidoMover = mover.f;
-  mover.f->vDesfazer = B_MoverPedido->Caption() != "&Mover";
-  mover.f->ShowModal();
+  {
+    DialogoDaAcao<TF_DigitacaoPedidoMover> mover(F_DigitacaoPedidoMover, this);
+    mover->vDesfazer = B_MoverPedido->Caption() != "&Mover";
+    mover->ShowModal();
+  }
   B_LocalizaClick(B_Localiza);
 }
 
@@ -346,27 +356,20 @@ bool TF_DigitacaoPedido::validaClienteInadimplenteRomaneio(double codigoEmpresa,
   if (MessageBox(pergunta, ".:Aviso:.", MB_ICONQUESTION | MB_YESNO) != IDYES) return false;
 
   // The consent of a user who holds the right, proved by the password dialog.
-  struct Login {
-    TF_Login_Confirmacao* form;
-    ~Login() {
-      if (F_Login_Confirmacao == form) F_Login_Confirmacao = nullptr;
-      ui::Free(form);
-    }
-  } login{NewForm<TF_Login_Confirmacao>(this)};
-  F_Login_Confirmacao = login.form;
+  DialogoDaAcao<TF_Login_Confirmacao> login(F_Login_Confirmacao, this);
   try {
-    login.form->ShowModal();
+    login->ShowModal();
   } catch (...) {
     Abort();
   }
-  if (!login.form->conectou) return false;
-  if (!login.form->permiteClienteDevRomaneio()) {
+  if (!login->conectou) return false;
+  if (!login->permiteClienteDevRomaneio()) {
     MessageBox("O usuário informado não possue permissão para incluir Cliente Inadimplente na Montagem de "
                "Romaneio!",
                ".:Aviso:.", MB_ICONERROR | MB_OK);
     return false;
   }
-  usuarioInclusaoRomaneio = login.form->Usuario->Text();
+  usuarioInclusaoRomaneio = login->Usuario->Text();
   dataInclusaoRomaneio = RetornaDataHoraServidor();
   return true;
 }

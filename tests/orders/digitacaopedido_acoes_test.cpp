@@ -4,6 +4,7 @@
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidocancelamento.h"
+#include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidomover.h"
 #include "orders/u_digitacaopedidoparametrorelatorio.h"
 #include "platform/base/exception.h"
@@ -26,6 +27,15 @@ struct AcoesTest : PedidosDb {
     lista->ComboCampo->SetItemIndex(cpNumeroPedido);
     lista->Word_Search->SetText("");
     lista->B_LocalizaClick(lista->B_Localiza);
+  }
+  // The next modal form is the action's dialog `nome`, in its global.
+  template <class Form>
+  void Modal(const char* nome, Form*& global, std::function<int(Form&)> passo) {
+    modals.Expect(nome, [&global, passo](TForm& f) {
+      auto& d = static_cast<Form&>(f);
+      EXPECT_EQ(global, &d);
+      return passo(d);
+    });
   }
 };
 
@@ -110,13 +120,12 @@ struct InadimplenteTest : AcoesTest {
   // The password dialog as a user leaves it: `usuario` typed and proved
   // (or not).
   void Login(const std::string& usuario, bool conectou) {
-    modals.Expect("F_Login_Confirmacao", [usuario, conectou](TForm& f) {
-      auto& login = static_cast<TF_Login_Confirmacao&>(f);
-      EXPECT_EQ(F_Login_Confirmacao, &login);
-      login.Usuario->SetText(usuario);
-      login.conectou = conectou;
-      return conectou ? mrOk : mrCancel;
-    });
+    Modal<TF_Login_Confirmacao>("F_Login_Confirmacao", F_Login_Confirmacao,
+                                [usuario, conectou](TF_Login_Confirmacao& login) {
+                                  login.Usuario->SetText(usuario);
+                                  login.conectou = conectou;
+                                  return conectou ? mrOk : mrCancel;
+                                });
   }
   bool Valida() { return lista->validaClienteInadimplenteRomaneio(1, 70); }
 };
@@ -218,11 +227,7 @@ struct CancelaTest : AcoesTest {
     ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(seq)));
   }
   void Dialogo(std::function<int(TF_DigitacaoPedidoCancelamento&)> passo) {
-    modals.Expect("F_DigitacaoPedidoCancelamento", [passo](TForm& f) {
-      auto& d = static_cast<TF_DigitacaoPedidoCancelamento&>(f);
-      EXPECT_EQ(F_DigitacaoPedidoCancelamento, &d);
-      return passo(d);
-    });
+    Modal<TF_DigitacaoPedidoCancelamento>("F_DigitacaoPedidoCancelamento", F_DigitacaoPedidoCancelamento, std::move(passo));
   }
 };
 
@@ -432,11 +437,7 @@ struct MoverTest : AcoesTest {
     Lista(20);
   }
   void Dialogo(std::function<int(TF_DigitacaoPedidoMover&)> passo) {
-    modals.Expect("F_DigitacaoPedidoMover", [passo](TForm& f) {
-      auto& d = static_cast<TF_DigitacaoPedidoMover&>(f);
-      EXPECT_EQ(F_DigitacaoPedidoMover, &d);
-      return passo(d);
-    });
+    Modal<TF_DigitacaoPedidoMover>("F_DigitacaoPedidoMover", F_DigitacaoPedidoMover, std::move(passo));
   }
 };
 
@@ -801,6 +802,36 @@ TEST_F(AcoesTest, TheStockConsultIsOwnedByTheListAndFreedAfterwards) {
   EXPECT_EQ(lista->FindComponent("F_DigitacaoPedidoConsultaSaldo"), nullptr);  // freed, also after the failure
   ASSERT_EQ(errors.size(), 1u);
   errors.clear();
+}
+
+}  // namespace
+}  // namespace orvex::testing_pedidos
+
+namespace orvex::testing_pedidos {
+namespace {
+
+TEST_F(AcoesTest, AViewOnlyListOpensTheDetailWithoutItsEditingCommands) {
+  Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (7, 1)");
+  AddPedido(1, 100);
+  Abre();
+  Pesquisa();
+  auto comandos = [](TF_DigitacaoPedidoDetalhe& d) {
+    std::vector<bool> r{d.B_Sair->Enabled()};
+    for (TMenuItem* m : {d.Novo1, d.Grava1, d.Adiciona1, d.Exclui1}) r.push_back(m->Enabled());
+    return r;
+  };
+  for (bool somenteVisualizacao : {false, true}) {
+    lista->visualizaPedido(somenteVisualizacao);
+    std::vector<bool> vistos;
+    modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+      vistos = comandos(static_cast<TF_DigitacaoPedidoDetalhe&>(f));
+      return mrCancel;
+    });
+    lista->B_AlteraClick(lista->B_Altera);
+    EXPECT_EQ(vistos, somenteVisualizacao ? (std::vector<bool>{true, false, false, false, false})
+                                          : (std::vector<bool>{true, true, true, true, true}));
+  }
+  lista->visualizaPedido(false);
 }
 
 }  // namespace
