@@ -112,6 +112,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterPedidoRoutines(registry);
   RegisterCreditoRoutines(registry);
   RegisterClienteRoutines(registry);
+  RegisterAcoesRoutines(registry);
 }
 
 

@@ -44,6 +44,10 @@ void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry);
 // The customer package routines of the order header (PKG_CLIENTE).
 void RegisterClienteRoutines(db::embedded::RoutineRegistry& registry);
 
+// The order life-cycle procedures of the list actions (PKG_PEDIDO.CANCELAR,
+// PKG_PEDIDO.MOVER_PEDIDO_EMPRESA); run by RegisterReferenceRoutines.
+void RegisterAcoesRoutines(db::embedded::RoutineRegistry& registry);
+
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);
 // Rights of the connection's user: true forbids (1); no call leaves no value.

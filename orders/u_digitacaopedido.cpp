@@ -474,6 +474,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   b_Expandir->OnClick = [this](TObject* s) { b_ExpandirClick(s); };
   b_Retrair->OnClick = [this](TObject* s) { b_RetrairClick(s); };
   Localiza1->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  LigaAcoes();
 }
 
 TF_DigitacaoPedido::~TF_DigitacaoPedido() {

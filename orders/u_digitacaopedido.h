@@ -178,8 +178,33 @@ public:
   virtual void geraRegistroNumeroReservado();
   // Builds the two queries above and binds the handlers to MainTable.
   void PreparaGravacaoPedido();
+  // List actions: cancel, move, print and stock launches, and the public
+  // methods nothing in the system calls.
+  struct TRetornoPedido {
+    int idRoteirizador = 0;
+    int idRoteirizadorPedido = 0;
+  };
+  db::Query Q_VerificaBoletimOcorrencia{"Data_Base"};
+  db::Query Q_Nota_Saida{"Data_Base"};
+  virtual void B_CancelaClick(ui::TObject* sender);
+  virtual void B_MoverPedidoClick(ui::TObject* sender);
+  void B_PrintClick(ui::TObject* sender) override;
+  virtual void B_Pesquisa_PrincipalClick(ui::TObject* sender);
+  virtual void Exclui1Click(ui::TObject* sender);
+  virtual void DBGrid1DblClick(ui::TObject* sender);
+  void visualizaPedido(bool ativa);
+  void Registra_Log_Orvex(std::string& log, const std::string& action, const std::string& form);
+  void excluiPedido(int codigoEmpresa, int sequencialPedido);
+  void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
+  void excluiIntegracao(int codigoEmpresa, int sequencialPedido);
 
 private:
+  // List actions.
+  void LigaAcoes();
+  void Cancela_Pedido(double pedido);
+  void verificaPedidoTemRoteirizador(int codigoEmpresa, int pedido, TRetornoPedido& result);
+  void AtualizaMantendoPosicao();
+
   void RefazPesquisa();
   // The delivery date within the company's limit after the emission date.
   void VerificaDataEntrega();
@@ -193,6 +218,14 @@ private:
 extern TF_DigitacaoPedido* F_DigitacaoPedido;
 // The exchange index of the current price table (0 on a new order).
 extern double vIndiceDolar;
+
+// Set by visualizaPedido: the detail form opens for viewing only.
+bool PedidoSomenteVisualizacao();
+
+// The stock consult the list's "Est&oque" opens: the consult's form,
+// created owned by the list; the list shows it modally and frees it.
+using FabricaConsultaSaldo = ui::TForm* (*)(ui::TComponent* owner);
+void RegistraConsultaSaldo(FabricaConsultaSaldo fabrica);
 
 // Ex_F_DigitacaoPedido: creates the list; modal, it first compares the
 // server's clock with the local one (more than 0.125 day apart: the warning

@@ -817,6 +817,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   // 51.
   HabilitaObservacoesPedidoFilho();
   for (TSpeedButton* b : {btnObsPedido, btnObsCorpoNota, btnObsExpedicao, btnObsFaturamento}) b->SetEnabled(true);
+  // Opened for viewing only (the list's visualizaPedido).
+  if (PedidoSomenteVisualizacao()) {
+    B_Sair->SetEnabled(true);
+    for (TMenuItem* m : {Novo1, Grava1, Adiciona1, Exclui1}) m->SetEnabled(false);
+  }
 }
 
 void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {

@@ -111,6 +111,19 @@ inline std::string AuditLogBlock() {
                     "  WHEN OTHERS THEN", "    NULL;", "END;"});
 }
 
+// The order cancellation and the move to another company, tag and padding
+// as the dialogs send them.
+inline std::string CancelOrderBlock() {
+  return JoinLines({" BEGIN /*PRG# 0263*/ ",
+                    "   orvex_ven.pkg_pedido.cancelar(:sequencial_pedido, :data, :sequencial_motivo ); ",
+                    "   COMMIT;  ", " END;       "});
+}
+inline std::string MoveOrderBlock() {
+  return JoinLines({" BEGIN ",
+                    "   ORVEX_VEN.PKG_PEDIDO.MOVER_PEDIDO_EMPRESA(:SEQUENCIAL_PEDIDO_ORIGEM, :CODIGO_EMPRESA_DESTINO); ",
+                    "   COMMIT;  ", " END;       "});
+}
+
 // Every block above, by name (the parser's tests, the fuzzer's seeds).
 inline std::vector<std::pair<const char*, std::string>> LibraryBlocks() {
   return {
@@ -127,6 +140,8 @@ inline std::vector<std::pair<const char*, std::string>> LibraryBlocks() {
       {"distribution row", DistributionRowBlock()},
       {"distribution merge", DistributionMergeBlock()},
       {"audit log", AuditLogBlock()},
+      {"cancel order", CancelOrderBlock()},
+      {"move order", MoveOrderBlock()},
   };
 }
 
