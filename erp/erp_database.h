@@ -36,6 +36,9 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
 // The order packages' functions of the order list (PKG_ITEM_PEDIDO,
 // PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
 void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
+// The load-list routines (ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO, the loading
+// moves of PKG_PEDIDO); run by RegisterReferenceRoutines.
+void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -473,6 +473,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   b_Expandir->OnClick = [this](TObject* s) { b_ExpandirClick(s); };
   b_Retrair->OnClick = [this](TObject* s) { b_RetrairClick(s); };
   Localiza1->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  B_Carregamento->OnClick = [this](TObject* s) { B_CarregamentoClick(s); };
 }
 
 TF_DigitacaoPedido::~TF_DigitacaoPedido() {

@@ -6,6 +6,7 @@
 // their status colours with their items below, keeps the buttons in step
 // with the focused order and holds the "Imprime" ticks.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "approvals/sefaz/u_sefaz.h"
@@ -165,6 +166,10 @@ public:
   std::array<ui::TcxCheckBox*, 8> StatusBoxes() const;
   std::array<ui::TcxCheckBox*, 4> ProductionBoxes() const;
 
+  // Load lists: "&Gerar Romaneio" stages the shown orders under key 2 and
+  // opens the load-list form the approvals register (below).
+  virtual void B_CarregamentoClick(ui::TObject* sender);
+
 private:
   void RefazPesquisa();
   // The delivery date within the company's limit after the emission date.
@@ -183,5 +188,15 @@ extern TF_DigitacaoPedido* F_DigitacaoPedido;
 // and no list) and frees the list afterwards; modeless, it shows the list
 // and returns, and the list frees itself when closed.
 void AbreDigitacaoPedido(bool modal);
+
+// The load-list forms live in the approvals, above order entry: they
+// register how "&Gerar Romaneio" makes one. The maker creates the form
+// (owned by the application, into its global instance), copies the list's
+// filter mode into it and, when `filtroPedidos` is not empty, puts it in
+// place of the candidates' marked-orders marker; `carregamento` asks for
+// the loading-order variant. It answers nullptr for a variant it lacks.
+using CriaFormRomaneio =
+    std::function<ui::TForm*(TF_DigitacaoPedido& lista, bool carregamento, const std::string& filtroPedidos)>;
+void RegistraFormRomaneio(CriaFormRomaneio cria);
 
 }  // namespace orvex

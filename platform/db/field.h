@@ -56,6 +56,8 @@ public:
   bool Modified() const;
 
   std::string DisplayLabel;
+  // A number's format in grids (FormatFloat's); empty: the plain value.
+  std::string DisplayFormat;
   bool Visible = true;
   bool ReadOnly = false;
   bool Required = false;
