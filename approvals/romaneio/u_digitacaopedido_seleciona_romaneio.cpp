@@ -56,6 +56,11 @@ void TF_DigitacaoPedidoSelecionaRomaneio::FormCreate(TObject* sender) {
   vFiltroDigitacaoPedido = "R";
 }
 
+void TF_DigitacaoPedidoSelecionaRomaneio::FormShow(TObject* sender) {
+  TF_Single_Form5::FormShow(sender);
+  escolheu_ = false;
+}
+
 void TF_DigitacaoPedidoSelecionaRomaneio::SpeedButton1Click(TObject*) {
   SetActiveControl(NumEdit1);
   if (!F_PesquisaGlobal5) return;

@@ -29,6 +29,7 @@ public:
   bool Escolheu() const { return escolheu_; }
 
   void FormCreate(ui::TObject* sender) override;
+  void FormShow(ui::TObject* sender) override;
   void B_SairClick(ui::TObject* sender) override;
   virtual void SpeedButton1Click(ui::TObject* sender);
   virtual void SpeedButton3Click(ui::TObject* sender);

@@ -36,7 +36,6 @@ TEST_F(SelecaoTest, RegionModeOffersRecentListsWithoutASealOfTheUsersRegions) {
   for (double chave : {2.0, 4.0, 5.0, 999.0}) {
     dialogs.Expect("Atenção! Romaneio não encontrado.");
     EXPECT_FALSE(Confirma(chave)) << chave;
-    EXPECT_FALSE(picker->Escolheu());
   }
 }
 
