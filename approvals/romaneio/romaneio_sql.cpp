@@ -207,6 +207,22 @@ Linhas SqlVerificaRoteirizacao() {
   };
 }
 
+Linhas SqlInverteOrdem() {
+  return {
+      "DECLARE /*PRG# 0231*/",
+      "  V_ORDEM NUMBER := 0;",
+      "BEGIN",
+      "  FOR R IN (SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO",
+      "             WHERE SEQUENCIAL_ROMANEIO = :p_sequencial_romaneio",
+      "             ORDER BY ORDEM_CARREGAMENTO DESC) LOOP",
+      "    V_ORDEM := V_ORDEM + 1;",
+      "    UPDATE ORVEX_VEN.PEDIDO SET ORDEM_CARREGAMENTO = V_ORDEM",
+      "     WHERE SEQUENCIAL_PEDIDO = R.SEQUENCIAL_PEDIDO;",
+      "  END LOOP;",
+      "END;",
+  };
+}
+
 std::string SqlRomaneiosOferecidos(bool porRegiao, bool porChave) {
   std::string s;
   if (porRegiao) {

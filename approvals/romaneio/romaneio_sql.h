@@ -21,6 +21,9 @@ std::vector<std::string> SqlPedidosRomaneio();
 std::vector<std::string> SqlOrdemCarregamento();
 std::vector<std::string> SqlMarchant();
 std::vector<std::string> SqlVerificaRoteirizacao();
+// The reverse renumbering of a list (:p_sequencial_romaneio): the last
+// loaded is delivered first.
+std::vector<std::string> SqlInverteOrdem();
 
 // The lists the picker offers (third column by mode); `porChave` restricts
 // them to :SEQUENCIAL_ROMANEIO.

@@ -198,6 +198,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
   Linhas(Q_OrdemCarregamento.SQL(), SqlOrdemCarregamento());
   Linhas(Q_Marchant.SQL(), SqlMarchant());
   Linhas(Q_VerificaRoteirizacao.SQL(), SqlVerificaRoteirizacao());
+  Linhas(Q_Inverte_Ordem.SQL(), SqlInverteOrdem());
 
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   OnResize = [this](TObject* s) { FormCanResize(s); };
@@ -446,10 +447,6 @@ void TF_AdicionaPedidoRomaneio::FormClose(TObject*, TCloseAction&) {
 
 void TF_AdicionaPedidoRomaneio::b_Sair22Click(TObject*) { Close(); }
 
-void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {
-  throw Exception("O envio do romaneio para a expedição ainda não está disponível nesta versão.");
-}
-
 // ------------------------------------------------------ adding and removing
 
 std::vector<TF_AdicionaPedidoRomaneio::Candidato> TF_AdicionaPedidoRomaneio::LeCandidatos(bool somenteSelecionados) {
@@ -475,12 +472,18 @@ std::vector<TF_AdicionaPedidoRomaneio::Candidato> TF_AdicionaPedidoRomaneio::LeC
     c.pedido = Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
     c.marchant = Q_Pedidos.FieldByName("COMPOSICAO").AsString() == "R" &&
                  Q_Pedidos.FieldByName("QTDE_MARCHANT").AsFloat() > 0;
-    for (const char* campo : {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA",
-                              "CODIGO_MODALIDADE_FRETE"})
-      c.linha.push_back(Q_Pedidos.FieldByName(campo).Value());
+    c.linha = LinhaCandidato();
     out.push_back(std::move(c));
   }
   return out;
+}
+
+std::vector<Variant> TF_AdicionaPedidoRomaneio::LinhaCandidato() {
+  std::vector<Variant> linha;
+  for (const char* campo : {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA",
+                            "CODIGO_MODALIDADE_FRETE"})
+    linha.push_back(Q_Pedidos.FieldByName(campo).Value());
+  return linha;
 }
 
 void TF_AdicionaPedidoRomaneio::ChecaLimite(size_t pedidos) const {
@@ -609,6 +612,70 @@ void TF_AdicionaPedidoRomaneio::AtualizaPeso() {
   Label5->SetCaption(FormatFloat("###,###,##0.000", q.Fields(0).AsFloat()) + " KG");
 }
 
+TF_AdicionaPedidoRomaneio::Separacao TF_AdicionaPedidoRomaneio::Separa(const std::vector<Candidato>& candidatos) {
+  Separacao s;
+  for (const Candidato& c : candidatos) {
+    if (c.marchant) {
+      s.marchant.push_back(c.pedido);
+      s.textoMarchant += Chave(c.pedido) + ", ";
+    } else {
+      s.outros.push_back(c.pedido);
+    }
+  }
+  return s;
+}
+
+const std::vector<double>& TF_AdicionaPedidoRomaneio::RegrasMarchant(const Separacao& s) {
+  if (!Q_Pedido_Romaneio.Active()) {
+    if (s.marchant.size() > 1 && s.outros.empty()) {
+      Erro(kUmMarchantPorRomaneio);
+      Abort();
+    }
+    // Alone, one Marchant order makes its own list.
+    const std::vector<double>& tomados = s.outros.empty() ? s.marchant : s.outros;
+    ChecaLimite(tomados.size());
+    if (!s.marchant.empty() && !s.outros.empty())
+      Informa(kMarchantNaoIncluidos + s.textoMarchant + "não serão incluidos no romaneio!");
+    return tomados;
+  }
+  if (Q_Pedido_Romaneio.FieldByName("MARCHANT").AsInteger() > 0) {
+    Informa(kRomaneioComMarchant);
+    Abort();
+  }
+  // Marchant orders never join an open list.
+  if (!s.marchant.empty()) {
+    Informa(kMarchantNaoIncluidos + s.textoMarchant + "não serão incluidos no romaneio!");
+    if (s.outros.empty()) Abort();
+  }
+  ChecaLimite(s.outros.size());
+  return s.outros;
+}
+
+void TF_AdicionaPedidoRomaneio::IniciaRomaneio(const std::vector<Variant>& origem) {
+  GeraNovoRomaneio(origem);
+  codigo_empresa = origem[1].AsInteger();
+  GroupBox2->SetCaption(kCaptionNumero + sequencial_romaneio);
+}
+
+int TF_AdicionaPedidoRomaneio::MaiorPosicao() {
+  Q_OrdemCarregamento.Close();
+  Q_OrdemCarregamento.ParamByName("sequencial_romaneio").SetValue(Variant(StrToFloat(sequencial_romaneio)));
+  Q_OrdemCarregamento.Open();
+  return Q_OrdemCarregamento.Fields(0).AsInteger();
+}
+
+void TF_AdicionaPedidoRomaneio::TomaPedido(double pedido) {
+  clausula_in += (clausula_in.empty() ? "" : ",") + Chave(pedido);
+  sequencialPedidosIncluir[static_cast<size_t>(count++)] = pedido;
+}
+
+void TF_AdicionaPedidoRomaneio::ConcluiInclusao() {
+  AtualizaPeso();
+  B_Sair->SetEnabled(false);
+  b_enviar->SetEnabled(true);
+  AbreRomaneio();
+}
+
 void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
   std::vector<Candidato> escolhidos =
       Q_Pedidos.Active() && !DBGrid1->SelectedRows().empty() ? LeCandidatos(true) : std::vector<Candidato>{};
@@ -617,57 +684,22 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
     Abort();
   }
   // The source row of a new list: the candidate under the cursor.
-  std::vector<Variant> origem;
-  for (const char* campo : {"SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "DATA_EMISSAO", "SEQUENCIAL_REGIAO_VENDA",
-                            "CODIGO_MODALIDADE_FRETE"})
-    origem.push_back(Q_Pedidos.FieldByName(campo).Value());
-  std::vector<double> outros, marchant;
-  std::string textoMarchant;
-  for (const Candidato& c : escolhidos) {
-    if (c.marchant) {
-      marchant.push_back(c.pedido);
-      textoMarchant += Chave(c.pedido) + ", ";
-    } else {
-      outros.push_back(c.pedido);
-    }
-  }
+  std::vector<Variant> origem = LinhaCandidato();
+  const Separacao separacao = Separa(escolhidos);
   const bool novo = !Q_Pedido_Romaneio.Active();
   if (novo) {
     ordem = 1;
     sequencial_romaneio.clear();
     codigo_empresa = 0;
-    if (marchant.size() > 1 && outros.empty()) {
-      Erro(kUmMarchantPorRomaneio);
-      Abort();
-    }
-    std::vector<double>& tomados = outros.empty() ? marchant : outros;
-    ChecaLimite(tomados.size());
-    if (!marchant.empty() && !outros.empty()) Informa(kMarchantNaoIncluidos + textoMarchant + "não serão incluidos no romaneio!");
-    GeraNovoRomaneio(origem);
-    codigo_empresa = origem[1].AsInteger();
-    GroupBox2->SetCaption(kCaptionNumero + sequencial_romaneio);
-  } else {
-    if (Q_Pedido_Romaneio.FieldByName("MARCHANT").AsInteger() > 0) {
-      Informa(kRomaneioComMarchant);
-      Abort();
-    }
-    if (!marchant.empty()) {
-      Informa(kMarchantNaoIncluidos + textoMarchant + "não serão incluidos no romaneio!");
-      if (outros.empty()) Abort();
-    }
-    ChecaLimite(outros.size());
   }
-  const std::vector<double>& tomados = !novo || !outros.empty() ? outros : marchant;
-  Q_OrdemCarregamento.Close();
-  Q_OrdemCarregamento.ParamByName("sequencial_romaneio").SetValue(Variant(StrToFloat(sequencial_romaneio)));
-  Q_OrdemCarregamento.Open();
-  ordem_carregamento = Q_OrdemCarregamento.Fields(0).AsInteger();
+  const std::vector<double>& tomados = RegrasMarchant(separacao);
+  if (novo) IniciaRomaneio(origem);
+  ordem_carregamento = MaiorPosicao();
   clausula_in.clear();
   count = 0;
   for (double pedido : tomados) {
     if (existe_romaneio) AtualizaOrdemCarregamento(pedido, ordem_carregamento + 1);
-    clausula_in += (clausula_in.empty() ? "" : ",") + Chave(pedido);
-    sequencialPedidosIncluir[static_cast<size_t>(count++)] = pedido;
+    TomaPedido(pedido);
     ++ordem_carregamento;
   }
   IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
@@ -678,10 +710,7 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
     AbreRomaneio();
     if (!novo) Q_Pedido_Romaneio.Last();
   }
-  AtualizaPeso();
-  B_Sair->SetEnabled(false);
-  b_enviar->SetEnabled(true);
-  AbreRomaneio();
+  ConcluiInclusao();
 }
 
 void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
@@ -691,35 +720,15 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
   Q_Pedidos.Open();
   std::vector<Candidato> todos = LeCandidatos(false);
   if (todos.empty()) return;
-  std::vector<double> outros, marchant;
-  std::string textoMarchant;
-  for (const Candidato& c : todos) {
-    if (c.marchant) {
-      marchant.push_back(c.pedido);
-      textoMarchant += Chave(c.pedido) + ", ";
-    } else {
-      outros.push_back(c.pedido);
-    }
-  }
-  if (!Q_Pedido_Romaneio.Active()) {
-    if (marchant.size() > 1 && outros.empty()) {
-      Erro(kUmMarchantPorRomaneio);
-      Abort();
-    }
-    const std::vector<double>& tomados = outros.empty() ? marchant : outros;
-    ChecaLimite(tomados.size());
-    if (!marchant.empty() && !outros.empty()) Informa(kMarchantNaoIncluidos + textoMarchant + "não serão incluidos no romaneio!");
-    GeraNovoRomaneio(todos.front().linha);
-    codigo_empresa = todos.front().linha[1].AsInteger();
-    GroupBox2->SetCaption(kCaptionNumero + sequencial_romaneio);
-    Q_OrdemCarregamento.Close();
-    Q_OrdemCarregamento.ParamByName("sequencial_romaneio").SetValue(Variant(StrToFloat(sequencial_romaneio)));
-    Q_OrdemCarregamento.Open();
-    ordem_carregamento = Q_OrdemCarregamento.Fields(0).AsInteger();
+  const Separacao separacao = Separa(todos);
+  const bool novo = !Q_Pedido_Romaneio.Active();
+  const std::vector<double>& tomados = RegrasMarchant(separacao);
+  if (novo) {
+    IniciaRomaneio(todos.front().linha);
+    ordem_carregamento = MaiorPosicao();
     count = 0;
     for (double pedido : tomados) {
-      clausula_in += (clausula_in.empty() ? "" : ",") + Chave(pedido);
-      sequencialPedidosIncluir[static_cast<size_t>(count++)] = pedido;
+      TomaPedido(pedido);
       AtualizaOrdemCarregamento(pedido, ordem_carregamento + count);
     }
     IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
@@ -730,20 +739,9 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       AbreRomaneio();
     }
   } else {
-    if (Q_Pedido_Romaneio.FieldByName("MARCHANT").AsInteger() > 0) {
-      Informa(kRomaneioComMarchant);
-      Abort();
-    }
-    if (!marchant.empty()) {
-      Informa(kMarchantNaoIncluidos + textoMarchant + "não serão incluidos no romaneio!");
-      if (outros.empty()) Abort();
-    }
-    ChecaLimite(outros.size());
-    Q_OrdemCarregamento.Close();
-    Q_OrdemCarregamento.ParamByName("sequencial_romaneio").SetValue(Variant(StrToFloat(sequencial_romaneio)));
-    Q_OrdemCarregamento.Open();
-    ordem_carregamento = Q_OrdemCarregamento.Fields(0).AsInteger();
-    for (double pedido : outros) {
+    // One at a time, each after the list's last position.
+    ordem_carregamento = MaiorPosicao();
+    for (double pedido : tomados) {
       AbreRomaneio();
       int posicao;
       if (existe_romaneio) {
@@ -753,18 +751,15 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
         posicao = (Q_Pedido_Romaneio.IsEmpty() ? 0 : Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger()) + 1;
       }
       AtualizaOrdemCarregamento(pedido, posicao);
-      clausula_in = Chave(pedido);
-      sequencialPedidosIncluir[0] = pedido;
-      count = 1;
-      IncluiPedidosRomaneio(1, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
+      clausula_in.clear();
+      count = 0;
+      TomaPedido(pedido);
+      IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
     }
     RecarregaCandidatos(false);
     AbreRomaneio();
   }
-  AtualizaPeso();
-  B_Sair->SetEnabled(false);
-  b_enviar->SetEnabled(true);
-  AbreRomaneio();
+  ConcluiInclusao();
 }
 
 void TF_AdicionaPedidoRomaneio::FechaRomaneio() {

@@ -64,6 +64,7 @@ public:
   db::Query Q_OrdemCarregamento{"Data_Base"};
   db::Query Q_Marchant{"Data_Base"};
   db::Query Q_VerificaRoteirizacao{"Data_Base"};
+  db::Query Q_Inverte_Ordem{"Data_Base"};
 
   double sequencial_pedido = 0;
   std::string clausula_in;
@@ -119,6 +120,9 @@ protected:
                              const std::string& romaneio, const std::string& chaves);
   void ValidaRomaneioIntegrado(const std::string& romaneio);
   void HabilitaBotoesRomaneio(const std::string& romaneio);
+  // Sending: the list marked sent with its observations (inside the send's
+  // transaction).
+  virtual void MarcaRomaneioExpedido(double romaneio, const std::string& observacoes);
 
 private:
   bool FIsRegiao = false;
@@ -135,6 +139,21 @@ private:
     std::vector<Variant> linha;  // SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, DATA_EMISSAO, region, freight
   };
   std::vector<Candidato> LeCandidatos(bool somenteSelecionados);
+  // The candidate under the cursor as LeCandidatos keeps it.
+  std::vector<Variant> LinhaCandidato();
+  // The add operations' two working lists and the Marchant keys' text.
+  struct Separacao {
+    std::vector<double> outros, marchant;
+    std::string textoMarchant;  // every key followed by ", "
+  };
+  static Separacao Separa(const std::vector<Candidato>& candidatos);
+  // The Marchant rules and the cap for a new or an open list: the orders to
+  // take, or a refusal.
+  const std::vector<double>& RegrasMarchant(const Separacao& separacao);
+  void IniciaRomaneio(const std::vector<Variant>& origem);
+  int MaiorPosicao();
+  void TomaPedido(double pedido);
+  void ConcluiInclusao();
   void RecarregaCandidatos(bool textoDoModo);
   void AbreRomaneio();
   void RenumeraRomaneio();

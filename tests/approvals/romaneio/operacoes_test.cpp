@@ -153,6 +153,40 @@ TEST_F(OperacoesTest, AnOrderInProductionIsSkippedAndKeepsItsPosition) {
   EXPECT_EQ(Stored(1002, "ORDEM_CARREGAMENTO"), "2");
 }
 
+// The overdue-customer check of the order list, answered here: customer 8
+// is declined; the others are stamped with who confirmed and when.
+class ListaInadimplente : public TF_DigitacaoPedido {
+public:
+  using TF_DigitacaoPedido::TF_DigitacaoPedido;
+  std::vector<std::pair<double, double>> perguntas;
+  bool validaClienteInadimplenteRomaneio(double empresa, double cliente) override {
+    perguntas.emplace_back(empresa, cliente);
+    if (cliente == 8) return false;
+    usuarioInclusaoRomaneio = "SUPERVISOR";
+    dataInclusaoRomaneio = EncodeDate(2026, 3, 16) + 0.5;
+    return true;
+  }
+};
+
+TEST_F(OperacoesTest, TheOverdueCheckDecidesEachOrderAndStampsWhoConfirmed) {
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL) VALUES (8, 61, 'Devedor')");
+  Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, NOME) VALUES (61, 'Devedor')");
+  Pedido(1001);
+  Pedido(1002, {{"CODIGO_CLIENTE", "8"}});
+  auto* l = NewForm<ListaInadimplente>(&Application());
+  F_DigitacaoPedido = lista = l;
+  l->Show();
+  l->B_LocalizaClick(l->B_Localiza);
+  Abre();
+  form->b_Adiciona_TodosClick(form->b_Adiciona_Todos);
+  EXPECT_EQ(l->perguntas, (std::vector<std::pair<double, double>>{{1, 7}, {1, 8}}));
+  EXPECT_EQ(Posicoes(Atual()), (std::vector<std::pair<int, int>>{{1001, 1}}));
+  EXPECT_EQ(Stored(1002, "SEQUENCIAL_ROMANEIO"), "");
+  EXPECT_EQ(Stored(1002, "ORDEM_CARREGAMENTO"), "2");  // given before the check
+  EXPECT_EQ(Stored(1001, "USUARIO_INCLUSAO_ROMANEIO"), "SUPERVISOR");
+  EXPECT_EQ(Stored(1001, "TO_CHAR(DATA_INCLUSAO_ROMANEIO, 'DD/MM/YYYY HH24:MI')"), "16/03/2026 12:00");
+}
+
 TEST_F(OperacoesTest, RemovingRenumbersAndAnInvoicedOrderStopsEverything) {
   for (int i = 1; i <= 4; ++i) Pedido(60 + i);
   Abre();
