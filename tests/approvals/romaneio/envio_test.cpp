@@ -113,6 +113,21 @@ TEST_F(EnvioTest, ClosingAndAnsweringYesSends) {
 }
 
 
+// Waits for the order list's real freight check (list actions): disabled
+// until it lands, then run with --gtest_also_run_disabled_tests.
+TEST_F(EnvioTest, DISABLED_MixedFreightIsRefusedBeforeAnyLookupNeedsAcoes) {
+  Exec("UPDATE ORVEX_VEN.PARAMETROS SET VALIDAR_TIPO_FRETE_ROMANEIO = 1, CONSULTAR_SEFAZ_ROMANEIO = 1");
+  lista->Q_Parametros.Close();
+  lista->Q_Parametros.Open();
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 1 WHERE SEQUENCIAL_PEDIDO = 11");
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET CODIGO_MODALIDADE_FRETE = 2 WHERE SEQUENCIAL_PEDIDO = 12");
+  // No shipping check is shown: no modal step is scripted.
+  dialogs.Expect("Atenção!\rNão podem ser misturados em um mesmo Romaneio pedidos com Modalidades de Frete "
+                 "diferentes. Verifique!");
+  EXPECT_THROW(form->b_EnviarClick(form->b_enviar), EAbort);
+  EXPECT_EQ(Lista("EXPEDIDO"), "0");
+}
+
 // The company consults the registry for load lists: customer 7 is looked up
 // in the registry cache, or, without a cached answer, at a server that
 // refuses every connection.
