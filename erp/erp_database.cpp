@@ -113,6 +113,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterCreditoRoutines(registry);
   RegisterClienteRoutines(registry);
   RegisterAcoesRoutines(registry);
+  RegisterRomaneioRoutines(registry);
 }
 
 

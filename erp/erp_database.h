@@ -47,6 +47,9 @@ void RegisterClienteRoutines(db::embedded::RoutineRegistry& registry);
 // The order life-cycle procedures of the list actions (PKG_PEDIDO.CANCELAR,
 // PKG_PEDIDO.MOVER_PEDIDO_EMPRESA); run by RegisterReferenceRoutines.
 void RegisterAcoesRoutines(db::embedded::RoutineRegistry& registry);
+// The load-list routines (ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO, the loading
+// moves of PKG_PEDIDO); run by RegisterReferenceRoutines.
+void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

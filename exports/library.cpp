@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
 #include "core/data_module.h"
@@ -54,6 +55,8 @@ void RunRegistrations() {
   RegistraFiltroGlobal2();
   // ... and its print button the grid listing.
   RegistraListagem();
+  // The order list's "&Gerar Romaneio" opens the load-list form.
+  RegistraRomaneio();
   g_registered = true;
 }
 

@@ -475,6 +475,7 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   b_Retrair->OnClick = [this](TObject* s) { b_RetrairClick(s); };
   Localiza1->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
   LigaAcoes();
+  B_Carregamento->OnClick = [this](TObject* s) { B_CarregamentoClick(s); };
 }
 
 TF_DigitacaoPedido::~TF_DigitacaoPedido() {

@@ -6,6 +6,7 @@
 // their status colours with their items below, keeps the buttons in step
 // with the focused order and holds the "Imprime" ticks.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "approvals/sefaz/u_sefaz.h"
@@ -197,6 +198,9 @@ public:
   void excluiPedido(int codigoEmpresa, int sequencialPedido);
   void excluiPedidoRoteirizador(int codigoEmpresa, int idRoteirizadorPedido);
   void excluiIntegracao(int codigoEmpresa, int sequencialPedido);
+  // Load lists: "&Gerar Romaneio" stages the shown orders under key 2 and
+  // opens the load-list form the approvals register (below).
+  virtual void B_CarregamentoClick(ui::TObject* sender);
 
 private:
   // List actions.
@@ -232,5 +236,15 @@ void RegistraConsultaSaldo(FabricaConsultaSaldo fabrica);
 // and no list) and frees the list afterwards; modeless, it shows the list
 // and returns, and the list frees itself when closed.
 void AbreDigitacaoPedido(bool modal);
+
+// The load-list forms live in the approvals, above order entry: they
+// register how "&Gerar Romaneio" makes one. The maker creates the form
+// (owned by the application, into its global instance), copies the list's
+// filter mode into it and, when `filtroPedidos` is not empty, puts it in
+// place of the candidates' marked-orders marker; `carregamento` asks for
+// the loading-order variant. It answers nullptr for a variant it lacks.
+using CriaFormRomaneio =
+    std::function<ui::TForm*(TF_DigitacaoPedido& lista, bool carregamento, const std::string& filtroPedidos)>;
+void RegistraFormRomaneio(CriaFormRomaneio cria);
 
 }  // namespace orvex

@@ -101,7 +101,10 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height_ = height;
   PlaceWidget();
   if (sized) {
-    if (auto* w = dynamic_cast<TWinControl*>(this)) w->Realign();
+    if (auto* w = dynamic_cast<TWinControl*>(this)) {
+      w->Realign();
+      if (w->OnResize) w->OnResize(w);
+    }
   }
   if (parent_ && align_ != TAlign::alNone) parent_->Realign();
 }
@@ -371,8 +374,9 @@ bool TWinControl::HandleQtEvent(QObject* watched, QEvent* event) {
     case QEvent::Resize:
       if (watched == Widget() && Widget()->isWindow()) {
         auto* re = static_cast<QResizeEvent*>(event);
+        // The resize handler may raise: through the dispatch, not Qt's frames.
         if (re->size().width() != Width() || re->size().height() != Height())
-          SetBounds(Left(), Top(), re->size().width(), re->size().height());
+          Dispatched([&] { SetBounds(Left(), Top(), re->size().width(), re->size().height()); });
       }
       return false;
     default:

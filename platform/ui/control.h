@@ -188,6 +188,9 @@ public:
   bool Focused() const;
 
   TNotifyEvent OnEnter, OnExit;
+  // After the size changed (by code or by the user) and the children were
+  // laid out again.
+  TNotifyEvent OnResize;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyDown, OnKeyUp;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/dbgrid.h"
 
+#include "platform/base/format.h"
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -310,6 +312,10 @@ std::string TDBGrid::CellText(int row, int col) const {
   if (!ds || !ds->Active() || col < 0 || col >= static_cast<int>(cols.size())) return {};
   db::Field* f = cols[static_cast<size_t>(col)]->Field();
   if (!f) return {};
+  if (!f->DisplayFormat.empty() && IsNumericFieldType(f->DataType())) {
+    orvex::Variant v = ds->RecNo() == row + 1 ? f->Value() : ds->ValueAt(row + 1, f->Index());
+    return v.IsNullOrEmpty() ? std::string() : FormatFloat(f->DisplayFormat, v.AsFloat());
+  }
   if (ds->RecNo() == row + 1) return FieldText(*f);
   return ValueText(ds->ValueAt(row + 1, f->Index()), f->DataType());
 }
