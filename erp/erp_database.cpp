@@ -110,6 +110,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
     return Value(m);
   });
   RegisterPedidoRoutines(registry);
+  RegisterImpressao3Routines(registry);
 }
 
 

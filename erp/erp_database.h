@@ -36,6 +36,9 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry =
 // The order packages' functions of the order list (PKG_ITEM_PEDIDO,
 // PKG_ITEM_PRECO); run by RegisterReferenceRoutines.
 void RegisterPedidoRoutines(db::embedded::RoutineRegistry& registry);
+// The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
+// queries call; run by RegisterReferenceRoutines.
+void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -270,7 +270,10 @@ private:
       if (it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap)
         ih = std::max(ih, h - it.top);
       QRectF rect(left_ + x, y_ + it.top, w, ih);
-      if (!it.transparent && it.kind() != Item::Kind::Shape && it.kind() != Item::Kind::Image) {
+      // An opaque box is filled first: texts, and rectangles (a row's shading).
+      const bool linha = it.kind() == Item::Kind::Shape &&
+                         static_cast<const Shape&>(it).shape == ShapeKind::HorizontalLine;
+      if (!it.transparent && !linha && it.kind() != Item::Kind::Image) {
         Element f;
         f.kind = Element::Kind::Fill;
         f.rect = rect;
