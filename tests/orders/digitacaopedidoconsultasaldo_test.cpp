@@ -52,12 +52,14 @@ struct ConsultaSaldoTest : PedidosDb {
     lista->Show();
     lista->Data->SetDate(hoje);
   }
+  // As the list's stock button opens it: an error while showing reaches
+  // the application's handler.
   void Filtro(const std::string& modo, int campo, const std::string& texto) {
     Exec("UPDATE ORVEX_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = '" + modo + "' WHERE CODIGO_EMPRESA = 1");
     lista->ComboCampo->SetItemIndex(campo);
     lista->Word_Search->SetText(texto);
     form = NewForm<TF_DigitacaoPedidoConsultaSaldo>(lista);
-    form->Show();
+    Application().Dispatch(form, [this] { form->Show(); });
   }
   std::vector<std::string> Grade() {
     std::vector<std::string> out;
@@ -134,6 +136,7 @@ TEST_F(ConsultaSaldoTest, SemFiltroOuOutroModo) {
   Filtro("R", 6, "1a");
   EXPECT_TRUE(Grade().empty());
   ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "'1a' não é um valor inteiro válido");
   errors.clear();
 }
 

@@ -177,6 +177,8 @@ struct RelatorioTest : ImpressaoTest {
 
 TEST_F(RelatorioTest, VendaNaImpressoraComAsOrdensDaSelecaoEMarcaAsImpressas) {
   form->B_Imprime->Click();
+  if (const char* copia = std::getenv("ORVEX_PEDIDOS_PDF"))
+    std::filesystem::copy_file(pdf, copia, std::filesystem::copy_options::overwrite_existing);
   const std::string t = TextoPdf();
   EXPECT_NE(t.find("Pedidos de Venda"), std::string::npos) << t;
   EXPECT_EQ(Conta(t, "Número Pedido:"), 2u) << t;
@@ -216,7 +218,8 @@ TEST_F(RelatorioTest, DoisPorPaginaComecaUmaPaginaAntesDeCadaTerceiroPedido) {
   };
   for (const Caso& c : std::vector<Caso>{{2, {{"11", "13"}, {"14", "15"}}},
                                          {1, {{"11"}, {"13"}, {"14"}, {"15"}}},
-                                         {0, {{"11", "13", "14", "15"}}}}) {
+                                         // continuous: as many as fit (three here)
+                                         {0, {{"11", "13", "14"}, {"15"}}}}) {
     form->RadioGroup2->SetItemIndex(c.formato);
     report::Document doc = Visualiza();
     ASSERT_EQ(doc.pages.size(), c.paginas.size()) << c.formato;

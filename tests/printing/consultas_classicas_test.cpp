@@ -130,20 +130,26 @@ TEST_F(ConsultasClassicas, CertificadoValdrinContaAsLinhasDeCadaNota) {
             }));
 }
 
+// By product of each order; order 2 also has invoice 1003, to the other
+// customer: its group's customer, destination and address are "DIVERSOS".
 TEST_F(ConsultasClassicas, GuiaCorumelPorProdutoComOIntervaloDeNotas) {
-  const std::vector<std::string> colunas = {"CODIGO_PRODUTO", "DESCRICAO", "NOTAS", "QUANTIDADE", "PESO",
-                                            "CONSIGNATARIO", "DESTINO", "ENDERECO_DESTINO", "SIF"};
+  conn->ExecuteDirect("UPDATE ORVEX_MAT.NOTA_SAIDA SET SITUACAO = 'I', CODIGO_CLIENTE = 7, "
+                      "DATA_EMISSAO = TO_DATE('16/03/2026', 'DD/MM/YYYY') WHERE NOTA_SAIDA = 1003");
+  const std::vector<std::string> colunas = {"CODIGO_PRODUTO", "SEQUENCIAL_PEDIDO", "DESCRICAO", "NOTAS", "QUANTIDADE",
+                                            "PESO", "CONSIGNATARIO", "DESTINO", "ENDERECO_DESTINO", "SIF"};
   EXPECT_EQ(Linhas({SqlGuiaTransitoCorumel()}, colunas, true),
             (std::vector<std::string>{
-                "CODIGO_PRODUTO=42; DESCRICAO=CARNE BOVINA; NOTAS=1001 a 1002; QUANTIDADE=15; PESO=300; "
-                "CONSIGNATARIO=DIVERSOS; DESTINO=DIVERSOS; ENDERECO_DESTINO=DIVERSOS; SIF=1234",
-                "CODIGO_PRODUTO=77; DESCRICAO=FIGADO; NOTAS=1001 a 1002; QUANTIDADE=4; PESO=30; "
-                "CONSIGNATARIO=Açougue A; DESTINO=Cuiabá - MT; ENDERECO_DESTINO=Rua A 10; SIF=1234",
-                "CODIGO_PRODUTO=77; DESCRICAO=RIM; NOTAS=1001 a 1002; QUANTIDADE=8; PESO=20; "
-                "CONSIGNATARIO=Açougue A; DESTINO=Cuiabá - MT; ENDERECO_DESTINO=Rua A 10; SIF=1234",
+                "CODIGO_PRODUTO=42; SEQUENCIAL_PEDIDO=1; DESCRICAO=CARNE BOVINA; NOTAS=1001 a 1003; QUANTIDADE=10; "
+                "PESO=200; CONSIGNATARIO=Açougue A; DESTINO=Cuiabá - MT; ENDERECO_DESTINO=Rua A 10; SIF=1234",
+                "CODIGO_PRODUTO=42; SEQUENCIAL_PEDIDO=2; DESCRICAO=CARNE BOVINA; NOTAS=1001 a 1003; QUANTIDADE=104; "
+                "PESO=1090; CONSIGNATARIO=DIVERSOS; DESTINO=DIVERSOS; ENDERECO_DESTINO=DIVERSOS; SIF=1234",
+                "CODIGO_PRODUTO=77; SEQUENCIAL_PEDIDO=1; DESCRICAO=FIGADO; NOTAS=1001 a 1003; QUANTIDADE=4; "
+                "PESO=30; CONSIGNATARIO=Açougue A; DESTINO=Cuiabá - MT; ENDERECO_DESTINO=Rua A 10; SIF=1234",
+                "CODIGO_PRODUTO=77; SEQUENCIAL_PEDIDO=1; DESCRICAO=RIM; NOTAS=1001 a 1003; QUANTIDADE=8; "
+                "PESO=20; CONSIGNATARIO=Açougue A; DESTINO=Cuiabá - MT; ENDERECO_DESTINO=Rua A 10; SIF=1234",
             }));
-  // One invoice: the number alone.
   conn->ExecuteDirect("DELETE FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0 AND NUMERO = 2");
+  // One invoice: the number alone.
   std::vector<std::string> uma = Linhas({SqlGuiaTransitoCorumel()}, {"NOTAS"});
   ASSERT_FALSE(uma.empty());
   EXPECT_EQ(uma[0], "NOTAS=1001");
