@@ -187,10 +187,10 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
     const double x = c.metade == 0 ? 0 : 360;
     const double y = 4 + c.linha * 16.0;
     const double tamanho = c.destaque ? 12 : 8;
-    Rotulo(cabecalho, "ppLabelCab" + std::to_string(i), c.legenda, x, y, 98, tamanho, c.destaque);
+    Rotulo(cabecalho, "ppLabelCab" + std::to_string(i), c.legenda, x, y, 108, tamanho, c.destaque);
     if (c.cnpj) {
       // The mask shows the digits; the label takes the row's text as it prints.
-      Label& valor = Rotulo(cabecalho, c.campo, "", x + 100, y, 250, tamanho, c.destaque);
+      Label& valor = Rotulo(cabecalho, c.campo, "", x + 110, y, 246, tamanho, c.destaque);
       const std::string campo = c.campo;
       valor.onPrint = [pedidos, campo](Item& item) {
         int i = pedidos->IndexOf(campo);
@@ -198,7 +198,7 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
       };
       continue;
     }
-    DataText& valor = Coloca<DataText>(cabecalho, c.campo, x + 100, y, 250, tamanho, c.destaque);
+    DataText& valor = Coloca<DataText>(cabecalho, c.campo, x + 110, y, 246, tamanho, c.destaque);
     valor.field = c.campo;
     if (std::string(c.campo) == "NUMERO_PEDIDO") {
       valor.name = distribuicao ? "ppDBText1" : "ppDBText20";
