@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "orders/relatorio_itens.h"
 #include "platform/base/format.h"
 
 namespace orvex::pedidos {
@@ -117,34 +118,6 @@ const std::vector<ColunaItem>& Colunas(LayoutPedidos layout) {
   return venda;
 }
 
-template <class T>
-T& Coloca(Band& band, const std::string& nome, double left, double top, double width, double size = 8,
-          bool bold = false) {
-  T& item = band.Add<T>(nome);
-  item.left = left;
-  item.top = top;
-  item.width = width;
-  item.height = size * 1.6;
-  item.font.size = size;
-  item.font.bold = bold;
-  return item;
-}
-
-Label& Rotulo(Band& band, const std::string& nome, const std::string& texto, double left, double top,
-              double width, double size = 8, bool bold = false) {
-  Label& l = Coloca<Label>(band, nome, left, top, width, size, bold);
-  l.caption = texto;
-  return l;
-}
-
-Shape& Regua(Band& band, const std::string& nome, double top, double width) {
-  Shape& s = band.Add<Shape>(nome);
-  s.top = top;
-  s.height = 2;
-  s.width = width;
-  return s;
-}
-
 }  // namespace
 
 std::string MascaraCnpj(const std::string& valor) {
@@ -166,13 +139,8 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
   const double largura = BandWidth();
 
   Band& topo = AddBand(BandKind::PageHeader, "ppHeaderBand1", 56);
-  imagem = &topo.Add<Image>("ppImage1");
-  imagem->width = 140;
-  imagem->height = 44;
-  imagem->stretch = false;
-  Label& titulo = Rotulo(topo, "ppLabelTitulo", "Pedidos de Venda", 0, 12, 200, 12, true);
-  titulo.bandAlign = BandAlign::Right;
-  titulo.alignment = Alignment::Right;
+  imagem = &Logotipo(topo, "ppImage1");
+  TituloDireita(topo, "Pedidos de Venda", 12, 12);
   Regua(topo, "ppLineTopo", 50, largura);
 
   const std::string sufixo = distribuicao ? "1" : "2";
@@ -198,8 +166,8 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
       };
       continue;
     }
-    DataText& valor = Coloca<DataText>(cabecalho, c.campo, x + 110, y, 246, tamanho, c.destaque);
-    valor.field = c.campo;
+    DataText& valor = CampoTexto(cabecalho, c.campo, x + 110, y, 246, tamanho);
+    valor.font.bold = c.destaque;
     if (std::string(c.campo) == "NUMERO_PEDIDO") {
       valor.name = distribuicao ? "ppDBText1" : "ppDBText20";
       numeroPedido = &valor;
@@ -231,9 +199,7 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
       contadorItem = &Rotulo(linha, "ppLabelItem", "", c.esquerda, 1, c.largura, tamanho);
       continue;
     }
-    DataText& d = Coloca<DataText>(linha, c.campo, c.esquerda, 1, c.largura, tamanho);
-    d.field = c.campo;
-    d.alignment = c.alinhamento;
+    DataText& d = CampoTexto(linha, c.campo, c.esquerda, 1, c.largura, tamanho, c.alinhamento);
     d.displayFormat = c.mascara;
     if (std::string(c.campo) == "VALOR_UNITARIO") valorUnitario = &d;
     if (c.soma) {
@@ -262,8 +228,8 @@ TRelatorioPedidos::TRelatorioPedidos(LayoutPedidos l, RowSource* pedidos, RowSou
 
   Band& rodapeGrupo = *grupo->footer;
   Rotulo(rodapeGrupo, "ppLabelObservacoes", "Observações", 0, 4, 100, 8, true);
-  DataText& obs = Coloca<DataText>(rodapeGrupo, "ppDBMemo1", 0, 20, largura, 8);
-  obs.field = "OBSERVACOES_CONCATENADAS";
+  DataText& obs = CampoTexto(rodapeGrupo, "OBSERVACOES_CONCATENADAS", 0, 20, largura, 8);
+  obs.name = "ppDBMemo1";
   obs.wordWrap = true;
   if (!distribuicao) {
     labelCadastro = &Rotulo(rodapeGrupo, modeloB ? "ppLabelCadastroB" : "ppLabelCadastro",

@@ -3,6 +3,7 @@
 #include "core/u_orvex_db.h"
 #include "forms/logotipo.h"
 #include "forms/preview.h"
+#include "orders/relatorio_itens.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -73,40 +74,6 @@ namespace {
 constexpr uint32_t kCinzaClaro = 0xDBDBDB;  // 14408667
 constexpr uint32_t kBranco = 0xFFFFFF;
 
-Label& Texto(Band& band, const std::string& nome, const std::string& texto, double left, double top,
-             double width, double size = 8, bool bold = false) {
-  Label& l = band.Add<Label>(nome);
-  l.caption = texto;
-  l.left = left;
-  l.top = top;
-  l.width = width;
-  l.font.size = size;
-  l.font.bold = bold;
-  l.height = size * 1.7;
-  return l;
-}
-
-DataText& Campo(Band& band, const std::string& campo, double left, double top, double width, double size,
-                Alignment alinhamento = Alignment::Left) {
-  DataText& d = band.Add<DataText>(campo);
-  d.field = campo;
-  d.left = left;
-  d.top = top;
-  d.width = width;
-  d.font.size = size;
-  d.height = size * 1.7;
-  d.alignment = alinhamento;
-  return d;
-}
-
-Shape& Regua(Band& band, const std::string& nome, double top, double width) {
-  Shape& s = band.Add<Shape>(nome);
-  s.top = top;
-  s.width = width;
-  s.height = 2;
-  return s;
-}
-
 }  // namespace
 
 TRelatorioSaldo::TRelatorioSaldo(RowSource* linhas, bool porRegiao) {
@@ -115,23 +82,18 @@ TRelatorioSaldo::TRelatorioSaldo(RowSource* linhas, bool porRegiao) {
   rows = linhas;
   const double largura = BandWidth();
   Band& topo = AddBand(BandKind::PageHeader, "ppHeaderBand1", 110);
-  imagem = &topo.Add<Image>(porRegiao ? "imageR" : "imageE");
-  imagem->width = 140;
-  imagem->height = 44;
-  imagem->stretch = false;
-  Label& titulo = Texto(topo, "ppLabelTitulo", "Saldo Estoque", 0, 6, 260, 20, true);
-  titulo.bandAlign = BandAlign::Right;
-  titulo.alignment = Alignment::Right;
-  Texto(topo, "ppLabelGrupo", porRegiao ? "Região de Venda:" : "Equipe de Venda:", 0, 56, 100, 8, true);
-  Campo(topo, porRegiao ? "REGIAO_VENDA" : "EQUIPE_VENDA", 102, 56, 400, 8);
-  Texto(topo, "ppLabelData", "Data:", 560, 56, 40, 8, true).alignment = Alignment::Right;
-  Campo(topo, "DATA", 602, 56, 116, 8, Alignment::Right);
-  Regua(topo, "ppLine1", 76, largura);
-  Texto(topo, "ppLabelProduto", "Produto", 0, 84, 380, 8, true);
-  Texto(topo, "ppLabelAlocado", "Alocado", 390, 84, 100, 8, true).alignment = Alignment::Right;
-  Texto(topo, "ppLabelVendido", "Vendido", 500, 84, 100, 8, true).alignment = Alignment::Right;
-  Texto(topo, "ppLabelSaldo", "Saldo para Venda", 608, 84, 110, 8, true).alignment = Alignment::Right;
-  Regua(topo, "ppLine2", 104, largura);
+  imagem = &pedidos::Logotipo(topo, porRegiao ? "imageR" : "imageE");
+  pedidos::TituloDireita(topo, "Saldo Estoque", 6, 20);
+  pedidos::Rotulo(topo, "ppLabelGrupo", porRegiao ? "Região de Venda:" : "Equipe de Venda:", 0, 56, 100, 8, true);
+  pedidos::CampoTexto(topo, porRegiao ? "REGIAO_VENDA" : "EQUIPE_VENDA", 102, 56, 400, 8);
+  pedidos::Rotulo(topo, "ppLabelData", "Data:", 560, 56, 40, 8, true).alignment = Alignment::Right;
+  pedidos::CampoTexto(topo, "DATA", 602, 56, 116, 8, Alignment::Right);
+  pedidos::Regua(topo, "ppLine1", 76, largura);
+  pedidos::Rotulo(topo, "ppLabelProduto", "Produto", 0, 84, 380, 8, true);
+  pedidos::Rotulo(topo, "ppLabelAlocado", "Alocado", 390, 84, 100, 8, true).alignment = Alignment::Right;
+  pedidos::Rotulo(topo, "ppLabelVendido", "Vendido", 500, 84, 100, 8, true).alignment = Alignment::Right;
+  pedidos::Rotulo(topo, "ppLabelSaldo", "Saldo para Venda", 608, 84, 110, 8, true).alignment = Alignment::Right;
+  pedidos::Regua(topo, "ppLine2", 104, largura);
 
   detalhe = &AddBand(BandKind::Detail, porRegiao ? "ppDetailBand1" : "ppDetailBand2", 14);
   fundo = &detalhe->Add<Shape>("ppShape1");
@@ -141,31 +103,23 @@ TRelatorioSaldo::TRelatorioSaldo(RowSource* linhas, bool porRegiao) {
   fundo->transparent = false;
   fundo->color = kBranco;
   fundo->font.color = kBranco;
-  Campo(*detalhe, "DESCRICAO_PRODUTO", 2, 1, 380, 7);
-  Campo(*detalhe, "ESTOQUE", 390, 1, 100, 7, Alignment::Right);
-  Campo(*detalhe, "VENDIDOS", 500, 1, 100, 7, Alignment::Right);
-  Campo(*detalhe, "DISPONIVEL", 608, 1, 108, 7, Alignment::Right);
+  pedidos::CampoTexto(*detalhe, "DESCRICAO_PRODUTO", 2, 1, 380, 7);
+  pedidos::CampoTexto(*detalhe, "ESTOQUE", 390, 1, 100, 7, Alignment::Right);
+  pedidos::CampoTexto(*detalhe, "VENDIDOS", 500, 1, 100, 7, Alignment::Right);
+  pedidos::CampoTexto(*detalhe, "DISPONIVEL", 608, 1, 108, 7, Alignment::Right);
 
   Band& rodape = AddBand(BandKind::PageFooter, "ppFooterBand1", 26);
-  Regua(rodape, "ppLine3", 2, largura);
-  Texto(rodape, "ppLabelRodape", "Orvex - Sistemas Corporativos - RB", 0, 8, 200);
-  Texto(rodape, "ppLabelUsuario", "Usuário:", 260, 8, 50);
-  usuario = &Texto(rodape, "USUARIO", "", 312, 8, 100);
-  Texto(rodape, "ppLabelEmissao", "Emissão:", 420, 8, 50);
-  SysData& data = rodape.Add<SysData>("ppSystemVariable1");
-  data.data = SysDataKind::DateTime;
-  data.left = 472;
-  data.top = 8;
-  data.width = 130;
-  data.font.size = 8;
-  Texto(rodape, "ppLabelPag", "Pag.:", 620, 8, 40).alignment = Alignment::Right;
-  SysData& pagina = rodape.Add<SysData>("ppSystemVariable2");
+  pedidos::Regua(rodape, "ppLine3", 2, largura);
+  pedidos::Rotulo(rodape, "ppLabelRodape", "Orvex - Sistemas Corporativos - RB", 0, 8, 200);
+  pedidos::Rotulo(rodape, "ppLabelUsuario", "Usuário:", 260, 8, 50);
+  usuario = &pedidos::Rotulo(rodape, "USUARIO", "", 312, 8, 100);
+  pedidos::Rotulo(rodape, "ppLabelEmissao", "Emissão:", 420, 8, 50);
+  pedidos::Coloca<SysData>(rodape, "ppSystemVariable1", 472, 8, 130).data = SysDataKind::DateTime;
+  pedidos::Rotulo(rodape, "ppLabelPag", "Pag.:", 620, 8, 40).alignment = Alignment::Right;
+  SysData& pagina = pedidos::Coloca<SysData>(rodape, "ppSystemVariable2", 0, 8, 50);
   pagina.data = SysDataKind::PageNumber;
   pagina.alignment = Alignment::Right;
   pagina.bandAlign = BandAlign::Right;
-  pagina.top = 8;
-  pagina.width = 50;
-  pagina.font.size = 8;
 }
 
 TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* owner) : TF_Single_Form5(owner) {

@@ -8,6 +8,7 @@
 #include "orders/u_digitacaopedidoconsultasaldo.h"
 #include "platform/report/document.h"
 #include "tests/orders/pedidos_fixture.h"
+#include "tests/orders/visualizacao.h"
 
 namespace orvex::testing_pedidos {
 namespace {
@@ -74,15 +75,7 @@ struct ConsultaSaldoTest : PedidosDb {
     return out;
   }
   report::Document Imprime() {
-    report::Document doc;
-    modals.Expect("F_Preview", [&](TForm& f) {
-      auto& p = static_cast<TF_Preview&>(f);
-      p.Viewer().Generate();
-      doc = p.Viewer().GetDocument();
-      return mrCancel;
-    });
-    form->SpeedButton1->Click();
-    return doc;
+    return CapturaVisualizacao(modals, [this] { form->SpeedButton1->Click(); });
   }
 };
 

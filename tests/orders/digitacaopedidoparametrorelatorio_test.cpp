@@ -8,6 +8,7 @@
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidoparametrorelatorio.h"
 #include "platform/report/document.h"
+#include "tests/orders/visualizacao.h"
 #include "tests/support/temp_folder.h"
 #include "platform/base/text.h"
 #include "platform/cellprint/rdprint.h"
@@ -161,17 +162,8 @@ struct RelatorioTest : ImpressaoTest {
     return out;
   }
   std::string TextoPdf() { return Shell("pdftotext -layout " + pdf + " -"); }
-  // Previews and hands back the generated pages.
   report::Document Visualiza() {
-    report::Document doc;
-    modals.Expect("F_Preview", [&](TForm& f) {
-      auto& p = static_cast<TF_Preview&>(f);
-      p.Viewer().Generate();
-      doc = p.Viewer().GetDocument();
-      return mrCancel;
-    });
-    form->B_Visualiza->Click();
-    return doc;
+    return CapturaVisualizacao(modals, [this] { form->B_Visualiza->Click(); });
   }
 };
 
