@@ -114,6 +114,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterClienteRoutines(registry);
   RegisterAcoesRoutines(registry);
   RegisterRomaneioRoutines(registry);
+  RegisterImpressao3Routines(registry);
 }
 
 

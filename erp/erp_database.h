@@ -50,6 +50,9 @@ void RegisterAcoesRoutines(db::embedded::RoutineRegistry& registry);
 // The load-list routines (ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO, the loading
 // moves of PKG_PEDIDO); run by RegisterReferenceRoutines.
 void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
+// The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
+// queries call; run by RegisterReferenceRoutines.
+void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

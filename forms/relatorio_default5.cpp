@@ -1,5 +1,7 @@
 #include "forms/relatorio_default5.h"
 
+#include "forms/logotipo.h"
+
 #include "core/u_orvex_db.h"
 
 namespace orvex {
@@ -88,18 +90,6 @@ void TF_Relatorio_Default5::QuickRepBeforePrint(report::Report&, bool&) { Carreg
 void TF_Relatorio_Default5::QRBand2BeforePrint(report::Band&, bool&) { CarregaLogotipo(); }
 
 // Once per report: the header prints on every page, the logo is read once.
-void TF_Relatorio_Default5::CarregaLogotipo() {
-  if (!QRImage1->enabled || QRImage1->tag != 0) return;
-  QRImage1->tag = 1;
-  try {
-    std::optional<std::string> bytes = Logo() ? Logo()() : RetornaLogotipoEmpresa();
-    if (!bytes) return;
-    QImage picture;
-    if (picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size())))
-      QRImage1->picture = picture;
-  } catch (...) {
-    // A missing or broken logo must not stop the listing: the area stays as it was.
-  }
-}
+void TF_Relatorio_Default5::CarregaLogotipo() { CarregaLogotipoEmpresa(*QRImage1, Logo()); }
 
 }  // namespace orvex

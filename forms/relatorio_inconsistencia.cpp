@@ -109,18 +109,19 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(RowSource* Q_Relatorio) {
   pagina.font.size = 8;
 }
 
-void ImprimeRelatorio(report::Report& relatorio) {
+bool ImprimeRelatorio(report::Report& relatorio) {
   Document doc = Generate(relatorio);
-  if (doc.pages.empty()) return;
+  if (doc.pages.empty()) return false;
   QPrinter printer(QPrinter::HighResolution);
   printer.setFromTo(1, int(doc.pages.size()));
-  if (!TF_Preview::RunPrintSetup(printer)) return;
+  if (!TF_Preview::RunPrintSetup(printer)) return false;
   int first = 0, last = 0;
   if (printer.printRange() == QPrinter::PageRange) {
     first = printer.fromPage();
     last = printer.toPage();
   }
   PrintDocument(doc, printer, first, last);
+  return true;
 }
 
 }  // namespace orvex

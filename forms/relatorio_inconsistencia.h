@@ -20,7 +20,8 @@ public:
 };
 
 // Prints a report on the printer after the print dialog (the report's device
-// set to the printer); the dialog can be replaced in tests.
-void ImprimeRelatorio(report::Report& report);
+// set to the printer); the dialog can be replaced in tests. False when
+// nothing was printed (no pages, or the dialog cancelled).
+bool ImprimeRelatorio(report::Report& report);
 
 }  // namespace orvex

@@ -209,8 +209,10 @@ void Add(std::vector<std::string>& out, const char* const* first, const char* co
   for (; first != last; ++first) out.emplace_back(*first);
 }
 
-// One branch: the sales-region orders (no team) or the sales-team ones.
-void Branch(std::vector<std::string>& out, bool equipe) {
+// One branch: the sales-region orders (no team) or the sales-team ones,
+// with a caller's columns after the list's own and lines after its conditions.
+void Branch(std::vector<std::string>& out, bool equipe, const std::vector<std::string>& colunas,
+            const std::vector<std::string>& final) {
   out.emplace_back("SELECT PEDIDO.SEQUENCIAL_PEDIDO,");
   std::string line = "       ";
   bool first = true;
@@ -228,6 +230,7 @@ void Branch(std::vector<std::string>& out, bool equipe) {
   }
   out.push_back(TrimRight(line));
   Add(out, std::begin(kColunasBranch), std::end(kColunasBranch));
+  for (const std::string& c : colunas) out.push_back(c);
   if (equipe) {
     out.emplace_back("       EQP.CODIGO_EQUIPE_VENDA, EQP.DESCRICAO DESCRICAO_EQUIPE_VENDA");
   } else {
@@ -255,9 +258,46 @@ void Branch(std::vector<std::string>& out, bool equipe) {
   out.emplace_back("   /*FILTRO_PEDIDO*/");
   out.emplace_back("   /*FILTRO_ROMANEIO*/");
   if (equipe) out.emplace_back("   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  for (const std::string& l : final) out.push_back(l);
 }
 
 }  // namespace
+
+std::vector<std::string> SqlRamosListaPedidos(const std::vector<std::string>& colunas,
+                                              const std::vector<std::string>& final) {
+  std::vector<std::string> out;
+  Branch(out, false, colunas, final);
+  out.emplace_back("                        UNION ALL");
+  Branch(out, true, colunas, final);
+  return out;
+}
+
+std::vector<std::string> SqlSituacaoPedido(const std::string& recuo) {
+  std::vector<std::string> out;
+  for (const char* l : {
+           "CASE WHEN M.FECHADO = 1 AND M.SITUACAO = 'E' AND M.QUANTIA_ITENS > 0",
+           "      AND (M.PEDIDO_MIX = 0 OR (M.PEDIDO_MIX = 1 AND M.FECHADO = 1))",
+           "      AND (M.VALOR_TOTAL >= M.PEDIDO_MINIMO OR M.CORTE_AUTOMATICO_PEDIDO = 1)",
+           "     THEN 'Pendente'",
+           "     WHEN M.SITUACAO NOT IN ('C', 'F', 'R')",
+           "      AND (M.FECHADO = 0 OR M.QUANTIA_ITENS = 0",
+           "           OR (M.ESPCOB_CLIENTE <> 1 AND M.VALOR_TOTAL < M.PEDIDO_MINIMO",
+           "               AND M.CORTE_AUTOMATICO_PEDIDO = 0)",
+           "           OR M.SITUACAO_SINTEGRA = 'N')",
+           "     THEN 'Incompleto'",
+           "     WHEN M.SITUACAO = 'A' AND M.QUANTIA_ITENS = M.COUNT_EXPEDIDO THEN 'Expedido'",
+           "     WHEN M.SITUACAO = 'A' AND (M.QUANTIDADE_EXPEDIDO <> 0 OR M.QUANTIDADE_PESO <> 0)",
+           "     THEN 'Em Expedição'",
+           "     WHEN M.SITUACAO = 'A' THEN 'Aprovado'",
+           "     WHEN M.SITUACAO = 'C' THEN 'Cancelado'",
+           "     WHEN M.SITUACAO = 'F' THEN 'Faturado'",
+           "     WHEN M.SITUACAO = 'R' THEN 'Reprovado'",
+           "END SITUACAO_PED,",
+       }) {
+    out.push_back(recuo + l);
+  }
+  return out;
+}
 
 std::vector<std::string> SqlListaPedidos() {
   std::vector<std::string> out;
@@ -272,24 +312,7 @@ std::vector<std::string> SqlListaPedidos() {
   out.emplace_back("               P.*");
   out.emplace_back("          FROM (SELECT M.*,");
   out.emplace_back("                       TO_CHAR(NVL(M.DATA_CRIACAO, M.DATA_EMISSAO), 'DD/MM/YYYY HH24:mi:ss') DATA_CRIACAO_TRATADA,");
-  out.emplace_back("                       CASE WHEN M.FECHADO = 1 AND M.SITUACAO = 'E' AND M.QUANTIA_ITENS > 0");
-  out.emplace_back("                             AND (M.PEDIDO_MIX = 0 OR (M.PEDIDO_MIX = 1 AND M.FECHADO = 1))");
-  out.emplace_back("                             AND (M.VALOR_TOTAL >= M.PEDIDO_MINIMO OR M.CORTE_AUTOMATICO_PEDIDO = 1)");
-  out.emplace_back("                            THEN 'Pendente'");
-  out.emplace_back("                            WHEN M.SITUACAO NOT IN ('C', 'F', 'R')");
-  out.emplace_back("                             AND (M.FECHADO = 0 OR M.QUANTIA_ITENS = 0");
-  out.emplace_back("                                  OR (M.ESPCOB_CLIENTE <> 1 AND M.VALOR_TOTAL < M.PEDIDO_MINIMO");
-  out.emplace_back("                                      AND M.CORTE_AUTOMATICO_PEDIDO = 0)");
-  out.emplace_back("                                  OR M.SITUACAO_SINTEGRA = 'N')");
-  out.emplace_back("                            THEN 'Incompleto'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'A' AND M.QUANTIA_ITENS = M.COUNT_EXPEDIDO THEN 'Expedido'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'A' AND (M.QUANTIDADE_EXPEDIDO <> 0 OR M.QUANTIDADE_PESO <> 0)");
-  out.emplace_back("                            THEN 'Em Expedição'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'A' THEN 'Aprovado'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'C' THEN 'Cancelado'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'F' THEN 'Faturado'");
-  out.emplace_back("                            WHEN M.SITUACAO = 'R' THEN 'Reprovado'");
-  out.emplace_back("                       END SITUACAO_PED,");
+  for (std::string& l : SqlSituacaoPedido("                       ")) out.push_back(std::move(l));
   for (const char* c : {"SITUACAO_SINTEGRA DESCRICAO_SITUACAO_SINTEGRA", "SITUACAO_SEFAZ_REMESSA DESCR_SITUACAO_SEFAZ_REMESSA"}) {
     std::string s(c);
     auto sp = s.find(' ');
@@ -312,9 +335,7 @@ std::vector<std::string> SqlListaPedidos() {
   out.emplace_back("                       DECODE(M.SITUACAO_PRODUCAO, 'PL', 'Planejamento', 'PR', 'Produzindo',");
   out.emplace_back("                              'FI', 'Finalizado', 'Estoque') DESCRICAO_SITUACAO_PRODUCAO");
   out.emplace_back("                  FROM (");
-  Branch(out, false);
-  out.emplace_back("                        UNION ALL");
-  Branch(out, true);
+  for (std::string& l : SqlRamosListaPedidos({}, {})) out.push_back(std::move(l));
   out.emplace_back("                       ) M) P");
   out.emplace_back("         WHERE ((:SOMENTE_AGUARDANDO_LIBERACAO = 1 AND P.QTDE_AGUARDANDO_LIBERACAO > 0)");
   out.emplace_back("                OR :SOMENTE_AGUARDANDO_LIBERACAO = 0)");

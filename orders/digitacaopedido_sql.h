@@ -12,6 +12,14 @@ namespace orvex::pedidos {
 
 // The list statement as designed, line by line, with its markers.
 std::vector<std::string> SqlListaPedidos();
+// The list's two branches (sales region, then sales team) joined by UNION
+// ALL, each with `colunas` after its own select list and `final` after its
+// conditions; the print form reads them with columns of its own.
+std::vector<std::string> SqlRamosListaPedidos(const std::vector<std::string>& colunas,
+                                              const std::vector<std::string>& final);
+// The status the list shows, SITUACAO_PED, over the branches as alias M
+// (each line after `recuo`, the last ending in a comma).
+std::vector<std::string> SqlSituacaoPedido(const std::string& recuo);
 // The header's write statements: every value the field of the same name,
 // the key of the row written its old value.
 std::vector<std::string> SqlModificaPedido();

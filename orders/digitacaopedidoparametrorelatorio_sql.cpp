@@ -1,92 +1,129 @@
 #include "orders/digitacaopedidoparametrorelatorio_sql.h"
 
+#include "orders/digitacaopedido_sql.h"
+
 namespace orvex::pedidos {
 
 namespace {
 
-void Ramo(std::vector<std::string>& out, bool equipe) {
-  for (const char* l : {
-           "SELECT PEDIDO.SEQUENCIAL_PEDIDO, PEDIDO.NUMERO_PEDIDO, PEDIDO.DATA_EMISSAO, PEDIDO.DATA_ENTREGA,",
-           "       PEDIDO.DATA_FATURAMENTO, PEDIDO.SEQUENCIAL_ROMANEIO, PEDIDO.ORDEM_CARREGAMENTO,",
-           "       PEDIDO.CODIGO_CLIENTE, PEDIDO.USUARIO_DIGITACAO, NVL(PEDIDO.IMPRESSO, 0) IMPRESSO,",
-           "       DECODE(PEDIDO.SITUACAO, 'A', 'Aprovado', 'C', 'Cancelado', 'F', 'Faturado', 'R', 'Reprovado',",
-           "              'Pendente') SITUACAO_PED,",
-           "       EMPRESA.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,",
-           "       ENT_REP.NOME RAZAO_SOCIAL_REPRESENTANTE, ENT_REP.FANTASIA NOME_FANTASIA_REPRESENTANTE,",
-           "       SUBSTR(DECODE(PARAMETROS.TIPO_NOME_CLIENTE, 'R', CLIENTE.RAZAO_SOCIAL, CLIENTE.NOME_FANTAZIA), 1, 60) NOME_CLIENTE,",
-           "       ENT_CLI.CPF_CNPJ CGC_CLIENTE,",
-           "       CLIENTE.ENDERECO || ' - ' || CLIENTE.NUMERO || ' - ' || CLIENTE.BAIRRO ENDERECO_CLIENTE,",
-           "       CLIENTE.ENDERECO || ', ' || CLIENTE.NUMERO CLIENTE_ENDERECO_NUMERO, CLIENTE.BAIRRO CLIENTE_BAIRRO,",
-           "       ENT_CLI.CIDADE CLIENTE_CIDADE, ENT_CLI.UF CLIENTE_UF, ENT_CLI.CEP CLIENTE_CEP, ENT_CLI.FONE FONE_CLIENTE,",
-           "       CATEGORIA_PEDIDO.DESCRICAO DESCRICAO_CATEGORIA, TABELA_PRECO.DESCRICAO DESCRICAO_TABELA_PRECO,",
-           "       CONDICAO_PAGAMENTO.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,",
-           "       ESPECIE_COBRANCA.DESCRICAO DESCRICAO_ESPECIE_COBRANCA, ESPECIE_COBRANCA.TIPO ESPECIE_COBRANCA,",
-           "       PARAMETROS.MODELO_IMPRESSAO_PEDIDO",
-           "  FROM ORVEX_VEN.PEDIDO PEDIDO, ORVEX_FIS.EMPRESA EMPRESA, ORVEX_FIN.REPRESENTANTE REPRESENTANTE,",
-           "       ORVEX_VEN.ENTIDADE ENT_REP, ORVEX_FIN.CLIENTE CLIENTE, ORVEX_VEN.ENTIDADE ENT_CLI,",
-           "       ORVEX_VEN.TABELA_PRECO TABELA_PRECO, ORVEX_VEN.CONDICAO_PAGAMENTO CONDICAO_PAGAMENTO,",
-           "       ORVEX_VEN.CATEGORIA_PEDIDO CATEGORIA_PEDIDO, ORVEX_FIN.ESPECIE_COBRANCA ESPECIE_COBRANCA,",
-           "       ORVEX_VEN.PARAMETROS PARAMETROS",
-       }) {
-    out.emplace_back(l);
-  }
-  if (equipe) {
-    out.back() += ", ORVEX_VEN.EQUIPE_VENDA EQP";
-    out.emplace_back(" WHERE EQP.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA");
-  } else {
-    out.emplace_back(" WHERE PEDIDO.ID_EQUIPE_VENDA IS NULL");
-  }
-  for (const char* l : {
-           "   AND EMPRESA.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA",
-           "   AND REPRESENTANTE.CODIGO_REPRESENTANTE = PEDIDO.CODIGO_REPRESENTANTE",
-           "   AND ENT_REP.ID_ENTIDADE = REPRESENTANTE.ID_ENTIDADE",
-           "   AND CLIENTE.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE",
-           "   AND ENT_CLI.ID_ENTIDADE = CLIENTE.ID_ENTIDADE",
-           "   AND TABELA_PRECO.SEQUENCIAL_TABELA_PRECO = PEDIDO.SEQUENCIAL_TABELA_PRECO",
-           "   AND CONDICAO_PAGAMENTO.SEQUENCIAL_CONDICAO_PAGAMENTO = PEDIDO.SEQUENCIAL_CONDICAO_PAGAMENTO",
-           "   AND CATEGORIA_PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO = PEDIDO.SEQUENCIAL_CATEGORIA_PEDIDO",
-           "   AND ESPECIE_COBRANCA.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA",
-           "   AND PARAMETROS.CODIGO_EMPRESA(+) = PEDIDO.CODIGO_EMPRESA",
-           "   /*FILTRO*/",
-       }) {
-    out.emplace_back(l);
-  }
+// What the layouts read beyond the list's own columns.
+const std::vector<std::string>& ColunasImpressao() {
+  static const std::vector<std::string> colunas = {
+      "       EMPRESA.CNPJ CNPJ_EMPRESA,",
+      "       CLIENTE.ENDERECO || ', ' || CLIENTE.NUMERO CLIENTE_ENDERECO_NUMERO,",
+      "       CLIENTE.BAIRRO CLIENTE_BAIRRO, ENT_CLI.FONE FONE_CLIENTE,",
+      "       ESPECIE_COBRANCA.TIPO ESPECIE_COBRANCA,",
+      // The notes that are not blank, each after two carriage returns; the
+      // first pair is cut off again.
+      "       SUBSTR(DECODE(TRIM(PEDIDO.OBSERVACAO_PEDIDO), NULL, NULL,",
+      "                     CHR(13) || CHR(13) || 'PEDIDO: ' || PEDIDO.OBSERVACAO_PEDIDO) ||",
+      "              DECODE(TRIM(PEDIDO.OBSERVACAO), NULL, NULL,",
+      "                     CHR(13) || CHR(13) || 'EXPEDIÇÃO: ' || PEDIDO.OBSERVACAO) ||",
+      "              DECODE(TRIM(PEDIDO.OBSERVACAO_NOTA), NULL, NULL,",
+      "                     CHR(13) || CHR(13) || 'FATURAMENTO: ' || PEDIDO.OBSERVACAO_NOTA), 3)",
+      "         OBSERVACOES_CONCATENADAS,",
+  };
+  return colunas;
 }
 
 }  // namespace
 
 std::vector<std::string> SqlPedidosRelatorio() {
-  std::vector<std::string> out{"SELECT PED.*, 0 SELECIONA FROM ("};
-  Ramo(out, false);
-  out.emplace_back(" UNION ALL");
-  Ramo(out, true);
+  std::vector<std::string> out{"SELECT PED.*, 0 SELECIONA FROM (",
+                               "SELECT /*PRG# 0263*/ M.*,"};
+  std::vector<std::string> situacao = SqlSituacaoPedido("       ");
+  situacao.back().pop_back();  // the status is the last column here
+  for (std::string& l : situacao) out.push_back(std::move(l));
+  out.emplace_back("  FROM (");
+  for (std::string& l : SqlRamosListaPedidos(ColunasImpressao(), {"   /*FILTRO*/"})) out.push_back(std::move(l));
+  out.emplace_back("       ) M");
   out.emplace_back(") PED ORDER BY PED.SEQUENCIAL_PEDIDO");
   return out;
 }
 
 std::vector<std::string> SqlItemPedidoRelatorio() {
   return {
-      "SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME,",
-      "       PR.CODIGO_PRODUTO || ' ' || PR.DESCRICAO COD_NOME_PRODUTO,",
-      "       NVL(I.QUANTIDADE, 0) QUANTIDADE,",
-      "       DECODE(I.TIPO_UNIDADE_MEDIDA, 'U', 'Und', 'Peso') TIPO_UNIDADE,",
-      "       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN DECODE(PR.TIPO_CLASSIFICACAO, 'CCO', 'PC', 'CX')",
-      "            ELSE PR.CODIGO_UNIDADE_PESO END TIPO_UNIDADE_MEDIDA_PRODUTO,",
-      "       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(PR.PESO_LIQUIDO, 0) * NVL(I.QUANTIDADE, 0)",
-      "            ELSE NVL(I.QUANTIDADE, 0) END PESO_LIQUIDO,",
-      "       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(PR.PESO_BRUTO, 0) * NVL(I.QUANTIDADE, 0)",
-      "            ELSE NVL(I.QUANTIDADE_PESO, 0) END PESO_BRUTO,",
-      "       I.VALOR_UNITARIO,",
-      "       (SELECT MAX(CASE WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 0) THEN 0",
-      "                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 1) THEN 1",
-      "                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 2) THEN 2",
-      "                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 3) THEN 3 ELSE 4 END)",
-      "          FROM ORVEX_VEN.ITEM_PEDIDO X WHERE X.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO) QTDE_DECIMAL",
-      "  FROM ORVEX_VEN.ITEM_PEDIDO I, ORVEX_VEN.PRODUTO PR, ORVEX_VEN.PEDIDO P",
-      " WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
-      "   AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO",
-      "   AND I.SEQUENCIAL_PEDIDO = :sequencial_pedido",
-      " ORDER BY I.SEQUENCIAL_ITEM_PEDIDO",
+      "SELECT /*PRG# 0263*/ V.*,",
+      "       ROUND((V.VALOR_TOTAL + V.VALOR_FRETE_ITEM) * V.ALIQ_IPI / 100, 2) VALOR_IPI,",
+      "       V.VALOR_TOTAL + ROUND((V.VALOR_TOTAL + V.VALOR_FRETE_ITEM) * V.ALIQ_IPI / 100, 2) +",
+      "       V.VALOR_FRETE_ITEM TOTAL_ITEM",
+      "  FROM (SELECT T.*,",
+      "               CASE WHEN T.TIPO_FRETE = 'C' AND SUM(T.VALOR_TOTAL) OVER () <> 0",
+      "                    THEN ROUND(T.VALOR_TOTAL / SUM(T.VALOR_TOTAL) OVER () * NVL(T.VALOR_FRETE, 0), 2)",
+      "                    ELSE 0 END VALOR_FRETE_ITEM",
+      "          FROM (SELECT I.SEQUENCIAL_ITEM_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME,",
+      "                       PR.CODIGO_PRODUTO || ' ' || PR.DESCRICAO COD_NOME_PRODUTO,",
+      "                       NVL(I.QUANTIDADE, 0) QUANTIDADE,",
+      "                       DECODE(I.TIPO_UNIDADE_MEDIDA, 'U', 'Und', 'Peso') TIPO_UNIDADE,",
+      "                       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN DECODE(PR.TIPO_CLASSIFICACAO, 'CCO', 'PC', 'CX')",
+      "                            ELSE PR.CODIGO_UNIDADE_PESO END TIPO_UNIDADE_MEDIDA_PRODUTO,",
+      "                       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(PR.PESO_LIQUIDO, 0) * NVL(I.QUANTIDADE, 0)",
+      "                            ELSE NVL(I.QUANTIDADE, 0) END PESO_LIQUIDO,",
+      "                       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(PR.PESO_BRUTO, 0) * NVL(I.QUANTIDADE, 0)",
+      "                            ELSE NVL(I.QUANTIDADE_PESO, 0) END PESO_BRUTO,",
+      "                       I.VALOR_UNITARIO,",
+      // Not yet shipped and sold by the kilo: the net weight at the price.
+      "                       CASE WHEN NVL(I.EXPEDIDO, 0) = 0 AND PR.CODIGO_UNIDADE_PESO = 'KG'",
+      "                            THEN ROUND(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U'",
+      "                                            THEN NVL(PR.PESO_LIQUIDO, 0) * NVL(I.QUANTIDADE, 0)",
+      "                                            ELSE NVL(I.QUANTIDADE, 0) END * I.VALOR_UNITARIO, 2)",
+      "                            ELSE ROUND(ORVEX_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(I.EXPEDIDO,",
+      "                                   I.TIPO_UNIDADE_MEDIDA, I.QUANTIDADE_PESO, I.VALOR_UNITARIO,",
+      "                                   I.QUANTIDADE_EXPEDIDO, I.QUANTIDADE, I.PESO_MEDIO_ESTOQUE,",
+      "                                   PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA, PR.PESO_LIQUIDO,",
+      "                                   CFG.CODIGO_PAIS_EMPRESA, TP.CODIGO_INDICE, CFG.MOEDA_ESTRANGEIRA1,",
+      "                                   CFG.MOEDA_ESTRANGEIRA2), 2) END VALOR_TOTAL,",
+      "                       (SELECT MAX(CASE WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 0) THEN 0",
+      "                                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 1) THEN 1",
+      "                                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 2) THEN 2",
+      "                                        WHEN X.VALOR_UNITARIO = ROUND(X.VALOR_UNITARIO, 3) THEN 3 ELSE 4 END)",
+      "                          FROM ORVEX_VEN.ITEM_PEDIDO X WHERE X.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO) QTDE_DECIMAL,",
+      // The ICMS row of the product's group for the order's category and the
+      // region of the customer's state; none is a registration problem.
+      "                       NVL((SELECT IG.ALIQUOTA_ICMS FROM ORVEX_VEN.ITEM_GRUPO_ICMS IG",
+      "                             WHERE IG.CODIGO_GRUPO_ICMS = PR.CODIGO_GRUPO_ICMS",
+      "                               AND IG.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO",
+      "                               AND IG.DESTINO = UF.CODIGO_REGIAO_UF), 0) ALIQ_ICMS,",
+      "                       CASE WHEN NVL(CFG.RECUPERA_IPI, 0) = 1 AND NVL(EMP.CONTRIBUINTE_IPI, 0) = 1",
+      "                            THEN NVL(CF.ALIQUOTA_IPI, 0) ELSE 0 END ALIQ_IPI,",
+      "                       CASE WHEN EXISTS (SELECT 1 FROM ORVEX_VEN.ITEM_GRUPO_ICMS IG",
+      "                                          WHERE IG.CODIGO_GRUPO_ICMS = PR.CODIGO_GRUPO_ICMS",
+      "                                            AND IG.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO",
+      "                                            AND IG.DESTINO = UF.CODIGO_REGIAO_UF)",
+      "                            THEN NULL ELSE '*' END PROBLEMA_CADASTRAL,",
+      "                       P.TIPO_FRETE, P.VALOR_FRETE",
+      "                  FROM ORVEX_VEN.ITEM_PEDIDO I, ORVEX_VEN.PRODUTO PR, ORVEX_VEN.PEDIDO P,",
+      "                       ORVEX_FIN.CLIENTE CLI, ORVEX_MAT.ESTADO UF, ORVEX_FIS.EMPRESA EMP,",
+      "                       ORVEX_FIS.CLASSIFICACAO_FISCAL CF, ORVEX_VEN.TABELA_PRECO TP,",
+      "                       ORVEX.CONFIG_ORVEX CFG",
+      "                 WHERE PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO",
+      "                   AND P.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO",
+      "                   AND CLI.CODIGO_CLIENTE(+) = P.CODIGO_CLIENTE",
+      "                   AND UF.UF(+) = CLI.UF",
+      "                   AND EMP.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA",
+      "                   AND CF.CODIGO_CLASSIFICACAO_FISCAL(+) = PR.CODIGO_CLASSIFICACAO_FISCAL",
+      "                   AND TP.SEQUENCIAL_TABELA_PRECO(+) = P.SEQUENCIAL_TABELA_PRECO",
+      "                   AND I.SEQUENCIAL_PEDIDO = :sequencial_pedido) T) V",
+      " ORDER BY V.SEQUENCIAL_ITEM_PEDIDO",
+  };
+}
+
+std::vector<std::string> SqlPedidoImpresso() {
+  return {
+      "BEGIN /*PRG# 0263*/",
+      "  UPDATE ORVEX_VEN.PEDIDO P",
+      "     SET P.IMPRESSO = 1",
+      "   WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+      "     AND TRUNC(P.DATA_EMISSAO) = TRUNC(:DATA_EMISSAO)",
+      "     AND (:REPRESENTANTE = 0 OR P.CODIGO_REPRESENTANTE = :REPRESENTANTE)",
+      "     AND (:SEQUENCIAL_ROMANEIO = 0 OR P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)",
+      "     AND (:SEQUENCIAL_PEDIDO = 0 OR P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)",
+      "     AND (:sequencial_regiao_venda = 0",
+      "          OR EXISTS (SELECT 1 FROM ORVEX_VEN.ROMANEIO R",
+      "                      WHERE R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO",
+      "                        AND R.SEQUENCIAL_REGIAO_VENDA = :sequencial_regiao_venda));",
+      "  COMMIT;",
+      "END;",
   };
 }
 

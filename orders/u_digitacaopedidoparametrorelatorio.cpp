@@ -1,5 +1,9 @@
 #include "orders/u_digitacaopedidoparametrorelatorio.h"
 
+#include "core/u_orvex_db.h"
+#include "forms/logotipo.h"
+#include "forms/preview.h"
+#include "forms/relatorio_inconsistencia.h"
 #include "orders/digitacaopedidoparametrorelatorio_sql.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/format.h"
@@ -52,6 +56,23 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
 
   for (const std::string& l : pedidos::SqlPedidosRelatorio()) Q_Pedidos.SQL().Add(l);
   for (const std::string& l : pedidos::SqlItemPedidoRelatorio()) Q_ItemPedido.SQL().Add(l);
+  for (const std::string& l : pedidos::SqlPedidoImpresso()) Q_Pedido_Impresso.SQL().Add(l);
+
+  using pedidos::LayoutPedidos;
+  using pedidos::TRelatorioPedidos;
+  Report1 = std::make_unique<TRelatorioPedidos>(LayoutPedidos::Venda, &ppPedidos, &ppItemPedido);
+  Report2 = std::make_unique<TRelatorioPedidos>(LayoutPedidos::Distribuicao, &ppPedidos, &ppItemPedido);
+  RepModeloB = std::make_unique<TRelatorioPedidos>(LayoutPedidos::ModeloB, &ppPedidos, &ppItemPedido);
+  Report1->beforePrint = [this](report::Report& r, bool& p) { Report1BeforePrint(r, p); };
+  Report2->beforePrint = [this](report::Report& r, bool& p) { Report2BeforePrint(r, p); };
+  RepModeloB->beforePrint = [this](report::Report& r, bool& p) { RepModeloBBeforePrint(r, p); };
+  Report2->grupo->header->afterPrint = [this](report::Band& b) { ppGroupHeaderBand1AfterPrint(b); };
+  Report2->numeroPedido->onPrint = [this](report::Item& i) { ppDBText1Print(i); };
+  for (TRelatorioPedidos* r : {Report1.get(), RepModeloB.get()}) {
+    r->grupo->header->afterPrint = [this](report::Band& b) { ppGroupHeaderBand2AfterPrint(b); };
+    r->numeroPedido->onPrint = [this](report::Item& i) { ppDBText20Print(i); };
+    r->aoImprimirItem = [this](report::Band& b) { ppDetailBand4BeforePrint(b); };
+  }
 
   pedidos::ConfiguraMatricial(RDprint1);
   RDprint1.SetTamanhoQteLinhas(33);
@@ -97,13 +118,49 @@ void TF_DigitacaoPedidoParametroRelatorio::CarregaItens() {
   Q_ItemPedido.Open();
 }
 
+bool TF_DigitacaoPedidoParametroRelatorio::ModeloB() const {
+  return F_DigitacaoPedido && F_DigitacaoPedido->MainTable.Active() &&
+         F_DigitacaoPedido->MainTable.FieldByName("MODELO_IMPRESSAO_PEDIDO").AsString() == "B";
+}
+
 void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(TObject* Sender) {
   TF_Print_Form5::B_ImprimeClick(Sender);
   if (Sender != B_Visualiza && Sender != B_Imprime) return;
+  const bool tela = Sender == B_Visualiza;
   Q_Pedidos.Close();
+  // The list's branches read the company, and offer every order of the
+  // selection, export orders too, with no price-release count.
+  const bool comEmpresa = F_DigitacaoPedido && F_DigitacaoPedido->Q_Empresa.Active();
+  Q_Pedidos.ParamByName("CODIGO_EMPRESA")
+      .SetValue(comEmpresa ? F_DigitacaoPedido->Q_Empresa.FieldByName("Codigo_Empresa").Value() : RetornaEmpresa());
+  Q_Pedidos.ParamByName("CONSULTA").SetAsInteger(1);
+  Q_Pedidos.ParamByName("SOMENTE_AGUARDANDO_LIBERACAO").SetAsInteger(0);
   Q_Pedidos.Open();
   CarregaItens();
-  if (RadioGroup1->ItemIndex() != kVendaMatricial) return;  // the page reports are not built yet
+  bool problema = false;
+  for (Q_ItemPedido.First(); !Q_ItemPedido.Eof(); Q_ItemPedido.Next())
+    problema = problema || Q_ItemPedido.FieldByName("PROBLEMA_CADASTRAL").AsString() == "*";
+  Report1->labelCadastro->enabled = problema;
+  RepModeloB->labelCadastro->enabled = problema;
+  Q_ItemPedido.First();
+
+  if (ModeloB()) {
+    Imprime(*RepModeloB, tela);
+    return;
+  }
+  if (RadioGroup1->ItemIndex() == kVenda) {
+    Imprime(*Report1, tela);
+    return;
+  }
+  if (RadioGroup1->ItemIndex() == kDistribuicao) {
+    if (CheckBox2->Checked()) {
+      Q_Pedidos.SetFilter(Q_Pedidos.Filter().empty() ? " IMPRESSO = 0 " : Q_Pedidos.Filter() + " AND IMPRESSO = 0 ");
+      Q_Pedidos.SetFiltered(true);
+    }
+    Imprime(*Report2, tela);
+    return;
+  }
+  if (RadioGroup1->ItemIndex() != kVendaMatricial) return;
 
   const bool umPorPagina = RadioGroup2->ItemIndex() == kUmPorPagina;
   RDprint1.SetTamanhoQteLinhas(umPorPagina ? 33 : 66);
@@ -128,6 +185,70 @@ void TF_DigitacaoPedidoParametroRelatorio::B_ImprimeClick(TObject* Sender) {
     throw;
   }
   RDprint1.FecharTrabalho();
+}
+
+// A report to the screen marks nothing; one that reached the printer marks
+// the orders it printed.
+void TF_DigitacaoPedidoParametroRelatorio::Imprime(pedidos::TRelatorioPedidos& r, bool tela) {
+  if (tela) {
+    PreviewReport(r);
+    return;
+  }
+  if (ImprimeRelatorio(r)) MarcaImpressos();
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::MarcaImpressos() {
+  for (Q_Pedidos.First(); !Q_Pedidos.Eof(); Q_Pedidos.Next()) {
+    Q_Pedido_Impresso.ParamByName("CODIGO_EMPRESA").SetValue(Q_Pedidos.FieldByName("CODIGO_EMPRESA").Value());
+    Q_Pedido_Impresso.ParamByName("DATA_EMISSAO").SetAsDateTime(Q_Pedidos.FieldByName("DATA_EMISSAO").AsDateTime());
+    Q_Pedido_Impresso.ParamByName("REPRESENTANTE").SetAsInteger(0);
+    Q_Pedido_Impresso.ParamByName("SEQUENCIAL_ROMANEIO").SetAsInteger(0);
+    Q_Pedido_Impresso.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Q_Pedidos.FieldByName("SEQUENCIAL_PEDIDO").Value());
+    Q_Pedido_Impresso.ParamByName("sequencial_regiao_venda").SetAsInteger(0);
+    Q_Pedido_Impresso.ExecSQL();
+  }
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::PaginaRelatorio(pedidos::TRelatorioPedidos& r) {
+  atual_ = &r;
+  r.grupo->newPage = false;
+  CarregaLogotipoEmpresa(*r.imagem);
+  vQtdePedidos = 1;
+  r.grupo->newPage = RadioGroup2->ItemIndex() == kUmPorPagina;
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::Report1BeforePrint(report::Report&, bool&) { PaginaRelatorio(*Report1); }
+void TF_DigitacaoPedidoParametroRelatorio::Report2BeforePrint(report::Report&, bool&) { PaginaRelatorio(*Report2); }
+void TF_DigitacaoPedidoParametroRelatorio::RepModeloBBeforePrint(report::Report&, bool&) {
+  PaginaRelatorio(*RepModeloB);
+}
+
+// A new page before every third order.
+void TF_DigitacaoPedidoParametroRelatorio::DoisPorPagina() {
+  ++vQtdePedidos;
+  if (!atual_ || RadioGroup2->ItemIndex() != kDoisPorPagina) return;
+  if (vQtdePedidos < 3) {
+    atual_->grupo->newPage = false;
+  } else {
+    atual_->grupo->newPage = true;
+    vQtdePedidos = 1;
+  }
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::ppGroupHeaderBand1AfterPrint(report::Band&) { DoisPorPagina(); }
+
+void TF_DigitacaoPedidoParametroRelatorio::ppGroupHeaderBand2AfterPrint(report::Band&) {
+  DoisPorPagina();
+  if (RepModeloB->usuario) RepModeloB->usuario->caption = Q_Pedidos.FieldByName("USUARIO_DIGITACAO").AsString();
+}
+
+void TF_DigitacaoPedidoParametroRelatorio::ppDBText1Print(report::Item&) { CarregaItens(); }
+void TF_DigitacaoPedidoParametroRelatorio::ppDBText20Print(report::Item&) { CarregaItens(); }
+
+void TF_DigitacaoPedidoParametroRelatorio::ppDetailBand4BeforePrint(report::Band&) {
+  const char* formato = Q_ItemPedido.FieldByName("QTDE_DECIMAL").AsInteger() > 2 ? "#,0.0000" : "#,0.00";
+  Report1->valorUnitario->displayFormat = formato;
+  RepModeloB->valorUnitario->displayFormat = formato;
 }
 
 void TF_DigitacaoPedidoParametroRelatorio::ImprimePedidoMatricial(int primeiraLinha) {

@@ -104,39 +104,46 @@ void DesenhaPagina(QPainter& painter, const TPagina& pagina, const QRectF& alvo)
   painter.restore();
 }
 
+namespace {
+
+QPageLayout LayoutPagina(const TPagina& p) {
+  QSizeF pol = TamanhoPaginaPolegadas(p);
+  QPageSize tamanho(pol, QPageSize::Inch, QString(), QPageSize::ExactMatch);
+  return QPageLayout(tamanho, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+bool ImprimePaginas(const std::vector<TPagina>& paginas, QPagedPaintDevice& dispositivo) {
+  if (!QGuiApplication::instance()) throw Exception("Impressão: aplicação gráfica não iniciada");
+  if (paginas.empty()) {
+    TPagina vazia;
+    vazia.linhas = 1;
+    vazia.colunas = 1;
+    dispositivo.setPageLayout(LayoutPagina(vazia));
+    QPainter painter(&dispositivo);
+    return painter.end();
+  }
+  dispositivo.setPageLayout(LayoutPagina(paginas.front()));
+  QPainter painter;
+  if (!painter.begin(&dispositivo)) return false;
+  for (size_t i = 0; i < paginas.size(); ++i) {
+    if (i > 0) {
+      dispositivo.setPageLayout(LayoutPagina(paginas[i]));
+      dispositivo.newPage();
+    }
+    QRectF alvo(0, 0, dispositivo.width(), dispositivo.height());
+    DesenhaPagina(painter, paginas[i], alvo);
+  }
+  return painter.end();
+}
+
 void GeraPdf(const std::vector<TPagina>& paginas, const std::filesystem::path& arquivo) {
   if (!QGuiApplication::instance()) throw Exception("GeraPdf: aplicação gráfica não iniciada");
   QPdfWriter pdf(QString::fromStdString(arquivo.string()));
   pdf.setResolution(600);
   pdf.setCreator("orvex");
-  auto layoutDe = [](const TPagina& p) {
-    QSizeF pol = TamanhoPaginaPolegadas(p);
-    QPageSize tamanho(pol, QPageSize::Inch, QString(), QPageSize::ExactMatch);
-    return QPageLayout(tamanho, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-  };
-  if (paginas.empty()) {
-    TPagina vazia;
-    vazia.linhas = 1;
-    vazia.colunas = 1;
-    pdf.setPageLayout(layoutDe(vazia));
-    QPainter painter(&pdf);
-    painter.end();
-    return;
-  }
-  pdf.setPageLayout(layoutDe(paginas.front()));
-  QPainter painter;
-  if (!painter.begin(&pdf)) {
-    throw Exception("Não foi possível gravar o arquivo " + arquivo.string());
-  }
-  for (size_t i = 0; i < paginas.size(); ++i) {
-    if (i > 0) {
-      pdf.setPageLayout(layoutDe(paginas[i]));
-      pdf.newPage();
-    }
-    QRectF alvo(0, 0, pdf.width(), pdf.height());
-    DesenhaPagina(painter, paginas[i], alvo);
-  }
-  if (!painter.end()) throw Exception("Não foi possível gravar o arquivo " + arquivo.string());
+  if (!ImprimePaginas(paginas, pdf)) throw Exception("Não foi possível gravar o arquivo " + arquivo.string());
 }
 
 }  // namespace orvex

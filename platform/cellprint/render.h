@@ -7,6 +7,7 @@
 
 #include "platform/cellprint/rdprint.h"
 
+class QPagedPaintDevice;
 class QPainter;
 class QRectF;
 class QSizeF;
@@ -20,6 +21,10 @@ QSizeF TamanhoPaginaPolegadas(const TPagina& pagina);
 // Draw one page scaled into the target rectangle (device units of the
 // painter); the paper is white, the letters black.
 void DesenhaPagina(QPainter& painter, const TPagina& pagina, const QRectF& alvo);
+
+// Draw the pages on a paged device (a PDF writer, a printer), one device
+// page per page sized to it; false when the device could not be painted.
+bool ImprimePaginas(const std::vector<TPagina>& paginas, QPagedPaintDevice& dispositivo);
 
 // Write the pages as a PDF, one PDF page per page. Raises Exception when the
 // file cannot be written.

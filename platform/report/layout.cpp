@@ -200,7 +200,22 @@ private:
     return h;
   }
 
+  // A memo breaks its lines at CR, LF or CR LF, as the platform's memos do.
   std::string Value(const DataText& d) {
+    std::string v = RawValue(d);
+    if (!d.wordWrap || v.find('\r') == std::string::npos) return v;
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (v[i] != '\r') {
+        out += v[i];
+      } else if (i + 1 >= v.size() || v[i + 1] != '\n') {
+        out += '\n';
+      }
+    }
+    return out;
+  }
+
+  std::string RawValue(const DataText& d) {
     if (useSnapshot_ && !d.rows) {
       auto it = snapshot_.find(UpperCase(d.field));
       if (it == snapshot_.end()) return {};
@@ -270,7 +285,10 @@ private:
       if (it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap)
         ih = std::max(ih, h - it.top);
       QRectF rect(left_ + x, y_ + it.top, w, ih);
-      if (!it.transparent && it.kind() != Item::Kind::Shape && it.kind() != Item::Kind::Image) {
+      // An opaque box is filled first: texts, and rectangles (a row's shading).
+      const bool linha = it.kind() == Item::Kind::Shape &&
+                         static_cast<const Shape&>(it).shape == ShapeKind::HorizontalLine;
+      if (!it.transparent && !linha && it.kind() != Item::Kind::Image) {
         Element f;
         f.kind = Element::Kind::Fill;
         f.rect = rect;

@@ -193,6 +193,34 @@ TEST(ReportLayout, MemoGrowsItsBand) {
   EXPECT_NEAR(e[1]->rect.height(), second, 0.01);
 }
 
+// Notes joined with carriage returns show one line each, as in a memo;
+// CR LF is one break. A plain text keeps its characters.
+TEST(ReportLayout, MemoBreaksLinesAtCarriageReturns) {
+  MemoryRows rows({{"M", "M", FieldKind::Memo}});
+  rows.AddRow({Variant("PEDIDO: a\r\rFATURAMENTO: b")});
+  rows.AddRow({Variant("um\r\ndois")});
+  rows.AddRow({Variant("fim")});
+  Report r;
+  r.rows = &rows;
+  Band& d = r.AddBand(BandKind::Detail, "D", 10);
+  auto& m = d.Add<DataText>("M");
+  m.field = "M";
+  m.width = 600;
+  m.wordWrap = true;
+  auto& plain = d.Add<DataText>("P");
+  plain.field = "M";
+  plain.left = 610;
+  Document doc = Generate(r);
+  auto e = doc.pages.at(0).Named("M");
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0]->text, "PEDIDO: a\n\nFATURAMENTO: b");
+  EXPECT_EQ(e[1]->text, "um\ndois");
+  EXPECT_EQ(doc.pages[0].Named("P")[1]->text, "um\r\ndois");
+  const double tres = e[1]->rect.top() - e[0]->rect.top();
+  const double duas = e[2]->rect.top() - e[1]->rect.top();
+  EXPECT_NEAR(tres / duas, 1.5, 0.1);  // three lines, then two
+}
+
 TEST(ReportLayout, SystemDataAndEmptyImage) {
   orvex::testing::ScopedClock clock(EncodeDate(2026, 12, 15) + EncodeTime(8, 5, 0, 0));
   Report r;
