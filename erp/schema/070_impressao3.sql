@@ -21,7 +21,7 @@ ALTER TABLE ORVEX_VEN.PRODUTO ADD CODIGO_CLASSIFICACAO_FISCAL VARCHAR2(10);
 ALTER TABLE ORVEX.CONFIG_ORVEX ADD RECUPERA_IPI NUMBER(1);
 ALTER TABLE ORVEX_FIS.EMPRESA ADD CONTRIBUINTE_IPI NUMBER(1);
 -- The printed mark's filter by the sales region of the order's load list.
-ALTER TABLE ORVEX_VEN.ROMANEIO ADD SEQUENCIAL_REGIAO_VENDA NUMBER(15);
+-- ORVEX_VEN.ROMANEIO.SEQUENCIAL_REGIAO_VENDA is created in another schema file.
 
 -- Sales availability: per company and date, per product, the quantities
 -- allocated to each sales region or sales team and what they sold.
