@@ -109,9 +109,6 @@ public:
   // Load-list checks the load-list forms call (list actions).
   virtual bool ValidaTipoFretePedidoRomaneio(double pSequencialRomaneio);
   virtual bool validaClienteInadimplenteRomaneio(double codigoEmpresa, double codigoCliente);
-  // The remittance customer's registration state at the tax authority,
-  // into the header (header rules; provisional body in the customer work).
-  virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ();
 
   // Handlers.
   void FormCreate(ui::TObject* sender) override;

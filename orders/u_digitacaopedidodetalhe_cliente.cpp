@@ -1171,9 +1171,6 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(TObject*) {
   tabRemessaContaOrdemPanelSituacaoSEFAZ->SetVisible(false);
 }
 
-// Provisional until the header rules bring the consult.
-void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
-
 // ------------------------------------------------------------ payment terms
 
 void TF_DigitacaoPedidoDetalhe::DBEditTermoKeyDown(TObject* sender, uint16_t& key, TShiftState) {

@@ -113,13 +113,13 @@ TEST_F(PrecosTest, PriceTablesSettingAndCurrencyIndex) {
       Exec(std::string("UPDATE ORVEX.CONFIG_ORVEX SET UTILIZA_TABELA_PRECO = ") + valor);
       EXPECT_EQ(d.ValidaTabelaPreco(), usa) << valor;
     }
-    EXPECT_EQ(d.vIndiceDolar, 0);  // not a 5860 company
+    EXPECT_EQ(vIndiceDolar, 0);  // not a 5860 company
     Exec("UPDATE ORVEX.CONFIG_ORVEX SET CODIGO_PAIS_EMPRESA = 5860");
     d.ValidaIndiceDolar();
-    EXPECT_EQ(d.vIndiceDolar, 33);
+    EXPECT_EQ(vIndiceDolar, 33);
     Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET CODIGO_EMPRESA = 2");
     d.ValidaIndiceDolar();
-    EXPECT_EQ(d.vIndiceDolar, 0);
+    EXPECT_EQ(vIndiceDolar, 0);
   });
 }
 
