@@ -17,19 +17,13 @@ struct ClienteTest : PedidosDb {
   TF_DigitacaoPedido* lista = nullptr;
   void SetUp() override {
     PedidosDb::SetUp();
+    // The shared fixture already links customer 7, agent 5, region 1, the
+    // postal code and condition 1; the customer's city is city 10 here.
     for (const char* sql : {
-             "INSERT INTO ORVEX_FIN.CLIENTE_REPRESENTANTE (CODIGO_CLIENTE, CODIGO_REPRESENTANTE) VALUES (7, 5)",
-             "INSERT INTO ORVEX_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (5, 1)",
              "INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ANA')",
-             "UPDATE ORVEX_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = 1, CEP = '78000-000' WHERE CODIGO_CLIENTE = 7",
-             "UPDATE ORVEX_VEN.ENTIDADE SET CEP = '78000-000' WHERE ID_ENTIDADE = 60",
-             "INSERT INTO ORVEX_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('78000-000', 10)",
+             "UPDATE ORVEX_FIN.CEP SET CODIGO_CIDADE = 10 WHERE CEP = '78000-000'",
              "INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
              "VALUES (10, 10, 'Cuiabá', 'MT', '5103403')",
-             "UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_PRECO = 'UN'",
-             "INSERT INTO ORVEX_VEN.PARCELA_CONDICAO (SEQUENCIAL_CONDICAO_PAGAMENTO, PARCELA, DIAS) VALUES (1, 1, 28)",
-             "INSERT INTO ORVEX_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO) "
-             "VALUES (1, 1)",
          })
       Exec(sql);
     Application().CreateForm(F_PesquisaGlobal5);

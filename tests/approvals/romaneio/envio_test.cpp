@@ -115,7 +115,7 @@ TEST_F(EnvioTest, ClosingAndAnsweringYesSends) {
 
 // Waits for the order list's real freight check (list actions): disabled
 // until it lands, then run with --gtest_also_run_disabled_tests.
-TEST_F(EnvioTest, DISABLED_MixedFreightIsRefusedBeforeAnyLookupNeedsAcoes) {
+TEST_F(EnvioTest, MixedFreightIsRefusedBeforeAnyLookupWithTheListsFreightCheck) {
   Exec("UPDATE ORVEX_VEN.PARAMETROS SET VALIDAR_TIPO_FRETE_ROMANEIO = 1, CONSULTAR_SEFAZ_ROMANEIO = 1");
   lista->Q_Parametros.Close();
   lista->Q_Parametros.Open();
