@@ -9,7 +9,7 @@
 #include "core/u_orvex_db.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
-#include "orders/valor_campo.h"
+#include "orders/campos_dataset.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
@@ -24,10 +24,10 @@ double vIndiceDolar = 0;
 
 namespace {
 
-using campo::Valor;
-using campo::Nulo;
-using campo::Num;
-using campo::Txt;
+using campos::Valor;
+using campos::Nulo;
+using campos::Num;
+using campos::Txt;
 
 // Sets a header column the list selects; a column it does not select is
 // left alone (the write statements store only what they name).

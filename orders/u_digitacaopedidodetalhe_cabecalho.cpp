@@ -7,7 +7,7 @@
 #include "forms/pesquisaglobal.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
-#include "orders/valor_campo.h"
+#include "orders/campos_dataset.h"
 #include "orders/u_motivosintegra.h"
 #include "platform/base/exception.h"
 #include "platform/base/text.h"
@@ -20,10 +20,10 @@ using namespace ui;
 
 namespace {
 
-using campo::Valor;
-using campo::Nulo;
-using campo::Num;
-using campo::Txt;
+using campos::Valor;
+using campos::Nulo;
+using campos::Num;
+using campos::Txt;
 
 
 // The qualifying return invoices: open ('F' invoiced and 'C' cancelled are

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "core/u_orvex_db.h"
-#include "orders/detalhe_campos.h"
+#include "orders/campos_dataset.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/datetime.h"
@@ -16,7 +16,7 @@
 namespace orvex {
 
 using namespace ui;
-using namespace detalhe;
+using namespace campos;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/u_orvex_db.h"
-#include "orders/detalhe_campos.h"
+#include "orders/campos_dataset.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/exception.h"
@@ -15,7 +15,7 @@
 namespace orvex {
 
 using namespace ui;
-using namespace detalhe;
+using namespace campos;
 
 namespace {
 
