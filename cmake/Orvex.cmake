@@ -18,6 +18,7 @@ find_package(Threads REQUIRED)
 # runtime, made at the end from every layer, can name them.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
 find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(SQLite3 REQUIRED)
 find_package(pugixml REQUIRED)

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/base/pad.h"
 
@@ -285,5 +286,34 @@ std::vector<std::string> WrapLines(std::string_view text, size_t width) {
   }
   return out;
 }
+
+char32_t SemAcento(char32_t cp) {
+  static const std::map<char32_t, char32_t> tabela = [] {
+    std::map<char32_t, char32_t> t;
+    auto add = [&](const char* from, char to) {
+      for (char32_t c : Utf8Decode(from)) t[c] = static_cast<char32_t>(to);
+    };
+    add("ÀÁÂÃÄÅ", 'A');
+    add("àáâãäåª", 'a');
+    add("Ç", 'C');
+    add("ç", 'c');
+    add("ÈÉÊË", 'E');
+    add("èéêë", 'e');
+    add("ÌÍÎÏ", 'I');
+    add("ìíîï", 'i');
+    add("Ñ", 'N');
+    add("ñ", 'n');
+    add("ÒÓÔÕÖ", 'O');
+    add("òóôõöº", 'o');
+    add("ÙÚÛÜ", 'U');
+    add("ùúûü", 'u');
+    add("Ý", 'Y');
+    add("ýÿ", 'y');
+    return t;
+  }();
+  auto it = tabela.find(cp);
+  return it == tabela.end() ? cp : it->second;
+}
+
 
 }  // namespace orvex

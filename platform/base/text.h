@@ -63,4 +63,8 @@ struct LinhaQuebrada {
 std::vector<LinhaQuebrada> WrapSpans(const std::vector<char32_t>& text, size_t width);
 std::vector<std::string> WrapLines(std::string_view text, size_t width);
 
+// A Latin-1 letter without its mark ('Ã' gives 'A', 'ç' 'c', 'º' 'o'); any
+// other code point unchanged.
+char32_t SemAcento(char32_t cp);
+
 }  // namespace orvex

@@ -44,35 +44,6 @@ std::string DescreveCelula(const TCelula& c) {
          Cita(c.texto);
 }
 
-// Latin-1 letters without their marks, for printers set to remove accents.
-char32_t SemAcento(char32_t cp) {
-  static const std::map<char32_t, char32_t> tabela = [] {
-    std::map<char32_t, char32_t> t;
-    auto add = [&](const char* from, char to) {
-      for (char32_t c : Utf8Decode(from)) t[c] = static_cast<char32_t>(to);
-    };
-    add("ÀÁÂÃÄÅ", 'A');
-    add("àáâãäåª", 'a');
-    add("Ç", 'C');
-    add("ç", 'c');
-    add("ÈÉÊË", 'E');
-    add("èéêë", 'e');
-    add("ÌÍÎÏ", 'I');
-    add("ìíîï", 'i');
-    add("Ñ", 'N');
-    add("ñ", 'n');
-    add("ÒÓÔÕÖ", 'O');
-    add("òóôõöº", 'o');
-    add("ÙÚÛÜ", 'U');
-    add("ùúûü", 'u');
-    add("Ý", 'Y');
-    add("ýÿ", 'y');
-    return t;
-  }();
-  auto it = tabela.find(cp);
-  return it == tabela.end() ? cp : it->second;
-}
-
 std::string TextoImpressora(const std::string& text, TAcentos acentos) {
   if (acentos == TAcentos::Transliterar) return Utf8ToCp1252(text);
   std::vector<char32_t> cps = Utf8Decode(text);

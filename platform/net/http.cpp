@@ -47,6 +47,9 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   if (line.rfind("HTTP/", 0) == 0) {
     response->headers.clear();  // a new answer (100 Continue, proxy) starts over
+    size_t code = line.find(' ');
+    size_t text = code == std::string::npos ? std::string::npos : line.find(' ', code + 1);
+    response->reason = text == std::string::npos ? std::string() : line.substr(text + 1);
     return n;
   }
   auto colon = line.find(':');
@@ -89,6 +92,34 @@ std::string WithoutSecrets(std::string text, std::string_view url) {
   return text;
 }
 
+bool IsPem(const std::string& data) { return data.find("-----BEGIN") != std::string::npos; }
+
+// curl copies the blobs (CURL_BLOB_COPY), so the request's strings may go.
+void SetClientCertificate(CURL* h, const ClientCertificate& cc) {
+  const bool p12 = cc.format == CertificateFormat::Pkcs12;
+  if (!cc.certData.empty()) {
+    curl_blob blob{const_cast<char*>(cc.certData.data()), cc.certData.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(h, CURLOPT_SSLCERT_BLOB, &blob);
+    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, p12 ? "P12" : IsPem(cc.certData) ? "PEM" : "DER");
+  } else {
+    curl_easy_setopt(h, CURLOPT_SSLCERT, cc.certFile.c_str());
+    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, p12 ? "P12" : "PEM");
+  }
+  if (p12) {
+    curl_easy_setopt(h, CURLOPT_KEYPASSWD, cc.keyPassword.c_str());
+    return;
+  }
+  if (!cc.keyData.empty()) {
+    curl_blob blob{const_cast<char*>(cc.keyData.data()), cc.keyData.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(h, CURLOPT_SSLKEY_BLOB, &blob);
+    curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, IsPem(cc.keyData) ? "PEM" : "DER");
+  } else {
+    curl_easy_setopt(h, CURLOPT_SSLKEY, cc.keyFile.c_str());
+    curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
+  }
+  if (!cc.keyPassword.empty()) curl_easy_setopt(h, CURLOPT_KEYPASSWD, cc.keyPassword.c_str());
+}
+
 HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   GlobalInit();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -113,17 +144,11 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, options.caFile.c_str());
-  if (options.clientCert && options.clientCert->format == CertificateFormat::Pkcs12) {
-    curl_easy_setopt(h, CURLOPT_SSLCERT, options.clientCert->certFile.c_str());
-    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "P12");
-    curl_easy_setopt(h, CURLOPT_KEYPASSWD, options.clientCert->keyPassword.c_str());
-  } else if (options.clientCert) {
-    curl_easy_setopt(h, CURLOPT_SSLCERT, options.clientCert->certFile.c_str());
-    curl_easy_setopt(h, CURLOPT_SSLCERTTYPE, "PEM");
-    curl_easy_setopt(h, CURLOPT_SSLKEY, options.clientCert->keyFile.c_str());
-    curl_easy_setopt(h, CURLOPT_SSLKEYTYPE, "PEM");
-    if (!options.clientCert->keyPassword.empty())
-      curl_easy_setopt(h, CURLOPT_KEYPASSWD, options.clientCert->keyPassword.c_str());
+  if (options.clientCert) SetClientCertificate(h, *options.clientCert);
+  if (!options.proxy.empty() && !options.proxyUser.empty()) {
+    curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, options.proxyUser.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, options.proxyPassword.c_str());
   }
   if (options.basic) {
     curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
@@ -178,6 +203,12 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   }
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.url = request.url;
+  if (options.decodeContent) {
+    if (std::optional<std::string> coding = response.HeaderValue("Content-Encoding")) {
+      if (std::optional<std::string> decoded = DecodeContent(*coding, response.body, options.maxResponseBytes))
+        response.body = std::move(*decoded);
+    }
+  }
   return response;
 }
 

@@ -34,6 +34,7 @@ struct HttpRequest {
 
 struct HttpResponse {
   long status = 0;
+  std::string reason;           // the status line's text ("Not Found"); empty when the server sent none
   std::vector<Header> headers;  // in the order received, of the last answer
   std::string body;
   std::string url;              // address that gave this answer
@@ -51,11 +52,16 @@ enum class CertificateFormat { Pem, Pkcs12 };
 
 // PEM: the certificate and its key in two files. PKCS#12: certFile is the
 // bundle (certificate and key) and keyPassword opens it; keyFile is unused.
+// The material may come from memory instead: certData in place of certFile
+// (the certificate, or the PKCS#12 bundle), keyData in place of keyFile.
+// Content holding a "-----BEGIN" line is read as PEM, any other as DER.
 struct ClientCertificate {
   std::string certFile;
   std::string keyFile;
   std::string keyPassword;
   CertificateFormat format = CertificateFormat::Pem;
+  std::string certData;
+  std::string keyData;
 };
 
 // Decides what to do with a 3xx answer. Returns the next request to send,
@@ -69,13 +75,26 @@ struct HttpOptions {
   std::chrono::seconds readTimeout{0};        // no byte for this long ends the exchange; 0: none
   std::string caFile;                         // empty: the system store
   std::string proxy;                          // empty: none (the environment's proxy variables are not used)
+  std::string proxyUser, proxyPassword;       // Basic credentials for the proxy; empty user: none
   std::optional<BasicAuth> basic;
   std::string bearerToken;                    // sent as "Authorization: Bearer ..."
   std::optional<ClientCertificate> clientCert;
   RedirectPolicy redirect;                    // empty: 3xx answers are returned
   int maxRedirects = 10;
   size_t maxResponseBytes = 64u << 20;        // an answer beyond this is refused
+  // Answers whose Content-Encoding is gzip, deflate or compress are decoded
+  // (the header stays as received); maxResponseBytes then caps the decoded
+  // body too. The caller asks for such answers with its own Accept-Encoding.
+  bool decodeContent = false;
 };
+
+// Undoes the Content-Encoding named (a list such as "gzip" or "deflate, gzip",
+// applied in that order): gzip and x-gzip, deflate (zlib or bare), compress
+// and x-compress (LZW), identity. Throws ENetError for a body that does not
+// decode or decodes beyond `limit` bytes; answers nothing for a coding it
+// does not know, leaving the body to the caller.
+std::optional<std::string> DecodeContent(std::string_view contentEncoding, std::string_view body,
+                                         size_t limit);
 
 // Percent-encodes a query value: everything but letters, digits and "-._~".
 std::string PercentEncode(std::string_view value);

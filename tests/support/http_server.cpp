@@ -27,8 +27,11 @@ std::string Lower(std::string s) {
 const char* Reason(int status) {
   switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
@@ -122,7 +125,8 @@ HttpServer::HttpServer(Handler handler, const TlsOptions& tls) : handler_(std::m
   if (!tls.clientCAFile.empty()) {
     if (SSL_CTX_load_verify_locations(ctx, tls.clientCAFile.c_str(), nullptr) != 1)
       throw std::runtime_error("test server: client CA");
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
+    SSL_CTX_set_verify(ctx, tls.clientCertOptional ? SSL_VERIFY_PEER : SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT,
+                       nullptr);
   }
   tls_ = ctx;
   Start();
@@ -206,7 +210,8 @@ void HttpServer::Serve(int fd) {
       while (!stop_ && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " + Reason(resp.status) + "\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(resp.status) + " " +
+                      (resp.reason.empty() ? std::string(Reason(resp.status)) : resp.reason) + "\r\n";
     for (const auto& [k, v] : resp.headers) out += k + ": " + v + "\r\n";
     out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n\r\n";
     out += resp.body;

@@ -25,13 +25,16 @@ struct ServerResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   int delayMs = 0;  // wait before answering (time-out tests)
+  std::string reason;  // status line text; empty: the usual one for the status
 };
 
 // HTTPS: the server's PEM certificate and key; with clientCAFile set, a
-// client certificate signed by that CA is required.
+// client certificate signed by that CA is required (or, with
+// clientCertOptional, checked when one is shown and recorded in clientCN).
 struct TlsOptions {
   std::string certFile, keyFile;
   std::string clientCAFile;
+  bool clientCertOptional = false;
 };
 
 class HttpServer {

@@ -1,0 +1,203 @@
+// Client TLS material from memory, proxy credentials, the status text and
+// decoded answers.
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/net/http.h"
+#include "tests/support/http_server.h"
+#include "tests/support/kit.h"
+#include "tests/support/test_ca.h"
+
+namespace orvex::net {
+namespace {
+
+using orvex::testing::HttpServer;
+using orvex::testing::ServerRequest;
+using orvex::testing::ServerResponse;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string PemToDer(const std::string& pem, bool key) {
+  BIO* in = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  unsigned char* der = nullptr;
+  int n = 0;
+  if (key) {
+    EVP_PKEY* k = PEM_read_bio_PrivateKey(in, nullptr, nullptr, nullptr);
+    n = i2d_PrivateKey(k, &der);
+    EVP_PKEY_free(k);
+  } else {
+    X509* c = PEM_read_bio_X509(in, nullptr, nullptr, nullptr);
+    n = i2d_X509(c, &der);
+    X509_free(c);
+  }
+  BIO_free(in);
+  std::string out(reinterpret_cast<char*>(der), static_cast<size_t>(n > 0 ? n : 0));
+  OPENSSL_free(der);
+  return out;
+}
+
+// windowBits 15 + 16 gzip, 15 zlib, -15 bare deflate.
+std::string Deflate(const std::string& data, int windowBits) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// The text the fixture linhas.Z holds, written by a compress(1) writer
+// outside the repository and checked with gzip -d; it is long enough for
+// the codes to grow from 9 to 12 bits.
+std::string FixtureLines() {
+  std::string text;
+  for (int i = 0; i < 400; ++i)
+    text += "Linha " + std::to_string(i) + " do pedido " + std::to_string((i * 7919) % 1000) + ", cliente " +
+            std::to_string((i * 104729) % 97) + "\n";
+  return text;
+}
+
+std::string CompressFixture() {
+  const char* src = std::getenv("ORVEX_SOURCE_DIR");
+  return ReadFile(std::string(src ? src : ".") + "/tests/platform/net/dados/linhas.Z");
+}
+
+TEST(HttpMaterialTest, ClientCertificateAndKeyFromMemoryInPemDerOrPkcs12) {
+  orvex::testing::TestCA ca;
+  auto server = ca.IssueServer();
+  auto client = ca.IssueClient("planta-mem");
+  HttpServer https([](const ServerRequest& r) { return ServerResponse{200, {}, r.clientCN}; },
+                   orvex::testing::TlsOptions{server.certFile, server.keyFile, ca.CertFile()});
+  const std::string certPem = ReadFile(client.certFile), keyPem = ReadFile(client.keyFile);
+  ASSERT_NE(certPem.find("-----BEGIN"), std::string::npos);
+
+  struct Caso {
+    const char* nome;
+    ClientCertificate material;
+  };
+  std::string p12 = ReadFile(ca.IssueClientPkcs12("planta-p12", "Cofre#12"));
+  const Caso casos[] = {
+      {"PEM", {"", "", "", CertificateFormat::Pem, certPem, keyPem}},
+      {"DER", {"", "", "", CertificateFormat::Pem, PemToDer(certPem, false), PemToDer(keyPem, true)}},
+      {"certificado DER, chave em arquivo", {"", client.keyFile, "", CertificateFormat::Pem, PemToDer(certPem, false), ""}},
+      {"PKCS#12", {"", "", "Cofre#12", CertificateFormat::Pkcs12, p12, ""}},
+  };
+  for (const auto& c : casos) {
+    HttpOptions o;
+    o.caFile = ca.CertFile();
+    o.clientCert = c.material;
+    EXPECT_EQ(Send({"GET", https.Url(), {}, ""}, o).body,
+              c.material.format == CertificateFormat::Pkcs12 ? "planta-p12" : "planta-mem")
+        << c.nome;
+  }
+  HttpOptions wrong;
+  wrong.caFile = ca.CertFile();
+  wrong.clientCert = ClientCertificate{"", "", "errada", CertificateFormat::Pkcs12, p12, ""};
+  EXPECT_THROW(Send({"GET", https.Url(), {}, ""}, wrong), ENetError);
+}
+
+TEST(HttpMaterialTest, ProxyCredentialsGoToTheProxyOnly) {
+  HttpServer proxy([](const ServerRequest& r) {
+    return ServerResponse{200, {}, r.Header("Proxy-Authorization") + "|" + r.Header("Authorization")};
+  });
+  HttpOptions via;
+  via.proxy = proxy.Url();
+  via.proxyUser = "vendas";
+  via.proxyPassword = "s3:cr";
+  EXPECT_EQ(Send({"GET", "http://pix.example/loc", {}, ""}, via).body, "Basic dmVuZGFzOnMzOmNy|");
+  via.proxyUser.clear();
+  EXPECT_EQ(Send({"GET", "http://pix.example/loc", {}, ""}, via).body, "|");
+}
+
+TEST(HttpMaterialTest, StatusTextOfTheAnswer) {
+  HttpServer server([](const ServerRequest& r) {
+    ServerResponse resp{r.target == "/x" ? 404 : 422, {}, ""};
+    if (r.target != "/x") resp.reason = "Unprocessable Entity";
+    return resp;
+  });
+  HttpResponse a = Send({"GET", server.Url("/x"), {}, ""});
+  EXPECT_EQ(a.status, 404);
+  EXPECT_EQ(a.reason, "Not Found");
+  EXPECT_EQ(Send({"GET", server.Url("/y"), {}, ""}).reason, "Unprocessable Entity");
+}
+
+TEST(HttpMaterialTest, ContentCodingsAreDecoded) {
+  const std::string json = R"({"tipoCob":"cob","location":"pix.example/qr/v2/1234"})";
+  const std::string lines = FixtureLines();
+  const std::string z = CompressFixture();
+  ASSERT_GT(z.size(), 100u);
+  struct Caso {
+    const char* coding;
+    std::string body, expected;
+  };
+  const Caso casos[] = {
+      {"gzip", Deflate(json, 15 + 16), json},
+      {"x-gzip", Deflate(lines, 15 + 16), lines},
+      {"deflate", Deflate(json, 15), json},
+      {"deflate", Deflate(json, -15), json},  // the bare stream some servers send
+      {"compress", z, lines},
+      {"x-compress", z, lines},
+      {"Deflate, GZIP", Deflate(Deflate(json, 15), 15 + 16), json},
+      {"identity", json, json},
+  };
+  for (const auto& c : casos) {
+    std::optional<std::string> out = DecodeContent(c.coding, c.body, 1 << 20);
+    ASSERT_TRUE(out) << c.coding;
+    EXPECT_EQ(*out, c.expected) << c.coding;
+  }
+  EXPECT_FALSE(DecodeContent("br", json, 1 << 20));
+}
+
+TEST(HttpMaterialTest, BadOrOversizedEncodedBodiesAreRefused) {
+  const std::string big(200000, 'x');
+  const std::string gz = Deflate(big, 15 + 16);
+  ASSERT_LT(gz.size(), 1000u);
+  EXPECT_THROW(DecodeContent("gzip", gz, 100000), ENetError);  // small on the wire, large decoded
+  EXPECT_EQ(DecodeContent("gzip", gz, 200000).value_or("").size(), 200000u);
+  EXPECT_THROW(DecodeContent("compress", CompressFixture(), 1000), ENetError);
+
+  std::string cut = gz.substr(0, gz.size() / 2);
+  std::string bad = "\x1f\x8b garbage";
+  std::string zbad = CompressFixture();
+  zbad[1] = 'x';
+  for (const auto& [coding, body] : {std::pair<std::string, std::string>{"gzip", cut}, {"gzip", bad},
+                                     {"deflate", "not deflate"}, {"compress", zbad}, {"compress", "\x1f\x9d"}})
+    EXPECT_THROW(DecodeContent(coding, body, 1 << 20), ENetError) << coding;
+}
+
+TEST(HttpMaterialTest, AnswersAreDecodedOnlyWhenAskedAndTheCapAppliesToTheDecodedBody) {
+  const std::string text(50000, 'a');
+  HttpServer server([&](const ServerRequest&) {
+    return ServerResponse{200, {{"Content-Encoding", "gzip"}}, Deflate(text, 15 + 16)};
+  });
+  HttpResponse raw = Send({"GET", server.Url(), {}, ""});
+  EXPECT_NE(raw.body, text);
+  EXPECT_EQ(raw.HeaderValue("Content-Encoding").value_or(""), "gzip");
+
+  HttpOptions decode;
+  decode.decodeContent = true;
+  HttpResponse decoded = Send({"GET", server.Url(), {{"Accept-Encoding", "gzip"}}, ""}, decode);
+  EXPECT_EQ(decoded.body, text);
+  EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "gzip");
+  decode.maxResponseBytes = 10000;
+  EXPECT_THROW(Send({"GET", server.Url(), {}, ""}, decode), ENetError);
+}
+
+}  // namespace
+}  // namespace orvex::net
