@@ -25,7 +25,7 @@ struct ServerResponse {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   int delayMs = 0;  // wait before answering (time-out tests)
-  std::string reason;  // status line text; empty: the usual one for the status
+  std::string reason{};  // status line text; empty: the usual one for the status
 };
 
 // HTTPS: the server's PEM certificate and key; with clientCAFile set, a

@@ -1,0 +1,414 @@
+// The location endpoint and the Itaú provider against stand-in PSPs on
+// 127.0.0.1 over TLS, with a CA made at test time.
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <regex>
+#include <set>
+
+#include "bankslips/pix/pixcd_psp_itau.h"
+#include "platform/base/datetime.h"
+#include "tests/support/http_server.h"
+#include "tests/support/kit.h"
+#include "tests/support/test_ca.h"
+
+namespace orvex::bankslips {
+namespace {
+
+using orvex::testing::HttpServer;
+using orvex::testing::ServerRequest;
+using orvex::testing::ServerResponse;
+using orvex::testing::TlsOptions;
+
+std::string Le(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Gzip(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+const char* kToken = "tok-SECRETO-0001";
+const char* kSegredo = "segredo-do-cliente-77";
+const char* kLocJson = R"({"id":123,"location":"pix.example/qr/v2/abc","tipoCob":"cob","criacao":"2026-12-16T10:00:00.000Z"})";
+
+// One stand-in per host: answers the token at either token path, the
+// location endpoint, and what a test adds through `extra`.
+class PixItauTest : public ::testing::Test {
+protected:
+  PixItauTest() {
+    server_ = ca_.IssueServer();
+    client_ = ca_.IssueClient("cliente-itau");
+    auto handler = [this](const ServerRequest& r) { return Responde(r); };
+    producao_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile()});
+    sts_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
+    sandbox_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
+    loc.Recebedor().SetNome("Frigorifico Serra");
+    loc.Recebedor().SetCidade("Curitiba");
+    loc.Recebedor().SetUF("PR");
+    loc.DadosAutomacao().NomeAplicacao = "Orvex Vendas";
+    loc.NivelLog = 4;
+    loc.QuandoGravarLog = [this](const std::string& l, bool&) { log.push_back(l); };
+    psp.SetName("PSPItau1");
+    psp.SetPkPixCD(&loc);
+    psp.ArquivoCA = ca_.CertFile();
+    psp.HostAPIProducao = producao_->Url("");
+    psp.HostSTSProducao = sts_->Url("");
+    psp.HostSandbox = sandbox_->Url("");
+    psp.SetClientID("cliente-123");
+    psp.SetClientSecret(kSegredo);
+    psp.SetArquivoCertificado(client_.certFile);
+    psp.SetArquivoChavePrivada(client_.keyFile);
+  }
+
+  ServerResponse Responde(const ServerRequest& r) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string path = r.target.substr(0, r.target.find('?'));
+    if (extra) {
+      std::optional<ServerResponse> e = extra(r);
+      if (e) return *e;
+    }
+    if (path == "/as/token.oauth2" || path == "/api/jwt")
+      return {200, {}, std::string(R"({"access_token":")") + kToken + R"(","expires_in":3600,"refresh_token":"ref-SECRETO"})"};
+    if (path.find("/loc") != std::string::npos) return {r.method == "POST" ? 201 : 200, {}, kLocJson};
+    return {404, {}, ""};
+  }
+
+  std::vector<ServerRequest> Todos() const {
+    std::vector<ServerRequest> out;
+    for (const auto* s : {producao_.get(), sts_.get(), sandbox_.get()})
+      for (const auto& r : s->Requests()) out.push_back(r);
+    return out;
+  }
+
+  orvex::testing::TestCA ca_;
+  orvex::testing::TestCA::Issued server_, client_;
+  std::mutex mutex_;
+  std::function<std::optional<ServerResponse>(const ServerRequest&)> extra;
+  std::unique_ptr<HttpServer> producao_, sts_, sandbox_;
+  std::vector<std::string> log;  // before the components, which log as they go
+  TPixCDLoc loc;
+  TPixCDPSPItau psp;
+};
+
+const std::regex kGuid(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\})");
+
+TEST_F(PixItauTest, SandboxTokenThenLocationWithTheBanksHeaders) {
+  psp.SandboxStatusCode = "201";
+  ASSERT_TRUE(psp.epLoc().CriarLocation("TX1")) << psp.epLoc().Problema.title;
+  EXPECT_EQ(psp.epLoc().LocCompleta.id, 123);
+  EXPECT_EQ(psp.epLoc().LocCompleta.location, "pix.example/qr/v2/abc");
+  EXPECT_FALSE(psp.epLoc().CopiaECola.empty());
+
+  auto rs = sandbox_->Requests();
+  ASSERT_EQ(rs.size(), 2u);
+  const ServerRequest& tok = rs[0];
+  EXPECT_EQ(tok.method, "POST");
+  EXPECT_EQ(tok.target, "/api/jwt");  // the status code goes to the API's endpoints
+  EXPECT_EQ(tok.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(tok.body, std::string("grant_type=client_credentials&client_id=cliente-123&client_secret=") + kSegredo);
+  EXPECT_EQ(tok.Header("Authorization"), "");
+  const ServerRequest& post = rs[1];
+  EXPECT_EQ(post.target, "/sandboxapi/pix_recebimentos_ext_v2/v2/loc?status_code=201");
+  EXPECT_EQ(post.body, R"({"tipoCob" : "cob"})");
+  EXPECT_EQ(post.Header("Content-Type"), "application/json");
+  EXPECT_EQ(post.Header("Authorization"), std::string("Bearer ") + kToken);
+  EXPECT_EQ(post.Header("x-sandbox-token"), kToken);
+  EXPECT_EQ(post.Header("Accept-Encoding"), "gzip, compress, deflate");
+  std::set<std::string> ids;
+  for (const auto& r : rs) {
+    EXPECT_TRUE(std::regex_match(r.Header("x-correlationID"), kGuid)) << r.Header("x-correlationID");
+    ids.insert(r.Header("x-correlationID"));
+    EXPECT_EQ(r.clientCN, "");  // the sandbox never gets the certificate
+  }
+  EXPECT_EQ(ids.size(), 2u);
+  EXPECT_TRUE(producao_->Requests().empty());
+  EXPECT_TRUE(sts_->Requests().empty());
+}
+
+TEST_F(PixItauTest, ProductionShowsTheClientCertificateAndNoSandboxToken) {
+  loc.Ambiente = ambProducao;
+  psp.xCorrelationID = "   ";
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("12 3")) << psp.epLoc().Problema.title;
+  ASSERT_EQ(sts_->Requests().size(), 1u);
+  EXPECT_EQ(sts_->Requests()[0].target, "/as/token.oauth2");
+  EXPECT_EQ(sts_->Requests()[0].clientCN, "cliente-itau");
+  ASSERT_EQ(producao_->Requests().size(), 1u);
+  const ServerRequest get = producao_->Requests()[0];
+  EXPECT_EQ(get.method, "GET");
+  EXPECT_EQ(get.target, "/pix_recebimentos/v2/loc/12%203");
+  EXPECT_EQ(get.clientCN, "cliente-itau");
+  EXPECT_EQ(get.Header("x-sandbox-token"), "");
+  EXPECT_TRUE(std::regex_match(get.Header("x-correlationID"), kGuid));
+
+  // The production API refuses a handshake without a certificate: with none
+  // set, the call fails at transport level and is reported, not raised.
+  psp.SetArquivoCertificado("");
+  psp.SetArquivoChavePrivada("");
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("124"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 0);
+  EXPECT_FALSE(psp.epLoc().Problema.title.empty());
+  EXPECT_EQ(producao_->Requests().size(), 1u);
+
+  psp.xCorrelationID = "meu-id";
+  loc.Ambiente = ambPreProducao;
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("125"));
+  EXPECT_EQ(sandbox_->Requests().back().Header("x-correlationID"), "meu-id");
+  EXPECT_EQ(sandbox_->Requests().back().Header("x-sandbox-token"), "");
+}
+
+TEST_F(PixItauTest, BaseUrlEndingInSlashesJoinsWithOne) {
+  psp.HostSandbox = sandbox_->Url("//");
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("7"));
+  EXPECT_EQ(sandbox_->Requests().back().target, "/sandboxapi/pix_recebimentos_ext_v2/v2/loc/7");
+}
+
+TEST_F(PixItauTest, RedirectsWithinTheOriginOnly) {
+  HttpServer outro([](const ServerRequest&) { return ServerResponse{200, {}, kLocJson}; });
+  int saltos = 0;
+  std::string destino;
+  extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc") == std::string::npos || r.target.find("/novo") != std::string::npos) return std::nullopt;
+    if (!destino.empty()) return ServerResponse{302, {{"Location", destino}}, ""};
+    ++saltos;
+    return ServerResponse{302, {{"Location", "/loc/r" + std::to_string(saltos)}}, ""};
+  };
+  // 12 redirects: the 11th is followed, the 12th comes back.
+  EXPECT_FALSE(psp.epLoc().CriarLocation());
+  EXPECT_EQ(psp.epLoc().Problema.status, 302);
+  auto rs = sandbox_->Requests();
+  ASSERT_EQ(rs.size(), 1u + 12u);  // token, the POST and 11 redirects
+  EXPECT_EQ(rs[1].method, "POST");
+  EXPECT_EQ(rs[2].method, "GET");  // 302 after a POST
+  EXPECT_EQ(rs[2].target, "/loc/r1");
+  EXPECT_EQ(rs[2].body, "");
+  EXPECT_EQ(rs[2].Header("Authorization"), std::string("Bearer ") + kToken);
+  EXPECT_EQ(rs.back().target, "/loc/r11");
+
+  // Another port, or http after https: not followed.
+  for (const std::string& fora : {outro.Url("/loc/1"), "http://127.0.0.1:" + std::to_string(sandbox_->Port()) + "/loc/2"}) {
+    destino = fora;
+    const size_t antes = sandbox_->Requests().size();
+    EXPECT_FALSE(psp.epLoc().ConsultarLocation("9")) << fora;
+    EXPECT_EQ(psp.epLoc().Problema.status, 302);
+    EXPECT_EQ(sandbox_->Requests().size(), antes + 1);
+  }
+  EXPECT_TRUE(outro.Requests().empty());
+}
+
+TEST_F(PixItauTest, UnauthorizedAndLapsedTokensAuthenticateAgain) {
+  orvex::testing::ScopedClock relogio(EncodeDate(2026, 12, 16) + EncodeTime(9, 0, 0, 0));
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
+  EXPECT_NEAR(psp.ValidadeToken(), relogio.Get() + 1.0 / 24, 1e-6);
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("2"));
+  EXPECT_EQ(sandbox_->Requests().size(), 3u);  // one token for both
+
+  relogio.Set(relogio.Get() + 1.0 / 24 + 1.0 / 86400);
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("3"));
+  auto rs = sandbox_->Requests();
+  ASSERT_EQ(rs.size(), 5u);
+  EXPECT_EQ(rs[3].target, "/api/jwt");
+
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/4") != std::string::npos) return ServerResponse{401, {}, ""};
+    return std::nullopt;
+  };
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("4"));
+  EXPECT_FALSE(psp.Autenticado());
+  const TPkPIXProblema& p = psp.epLoc().Problema;
+  EXPECT_EQ(p.status, 401);
+  EXPECT_EQ(p.title, "Unauthorized");
+  EXPECT_EQ(p.detail, "");
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("5"));
+  rs = sandbox_->Requests();
+  EXPECT_EQ(rs[rs.size() - 2].target, "/api/jwt");
+
+  // A token answer without a token, or another status, raises.
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target == "/api/jwt") return ServerResponse{200, {}, R"({"access_token":"  "})"};
+    return std::nullopt;
+  };
+  psp.SetClientSecret("outro");
+  EXPECT_EQ(orvex::testing::ErrorText([&] { psp.epLoc().ConsultarLocation("6"); }), "Erro de Autenticação");
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target == "/api/jwt") return ServerResponse{400, {}, ""};
+    return std::nullopt;
+  };
+  EXPECT_EQ(orvex::testing::ErrorText([&] { psp.epLoc().ConsultarLocation("6"); }),
+            "Erro HTTP: 400, Metodo: POST, URL: " + sandbox_->Url("/api/jwt"));
+}
+
+TEST_F(PixItauTest, ProblemsGzipAndSecretsOutOfTheLog) {
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/z") != std::string::npos)
+      return ServerResponse{200, {{"Content-Encoding", "gzip"}}, Gzip(kLocJson)};
+    if (r.target.find("/loc/p") != std::string::npos)
+      return ServerResponse{400, {}, R"({"type":"https://pix.bcb.gov.br/api/v2/error/LocNaoEncontrado","title":"Location não encontrada","status":404,"violacoes":[{"razao":"x","propriedade":"id"}]})"};
+    if (r.target.find("/loc/e") != std::string::npos) return ServerResponse{503, {}, ""};
+    return std::nullopt;
+  };
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("z"));
+  EXPECT_EQ(psp.epLoc().LocCompleta.id, 123);
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("p"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 404);
+  EXPECT_EQ(psp.epLoc().Problema.title, "Location não encontrada");
+  ASSERT_EQ(psp.epLoc().Problema.violacoes.size(), 1u);
+  EXPECT_NE(psp.epLoc().Problema.detail.find("LocNaoEncontrado"), std::string::npos);  // no detail: the answer
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("e"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 503);
+  EXPECT_EQ(psp.epLoc().Problema.title, "Status");
+  EXPECT_EQ(psp.epLoc().Problema.detail, "");
+
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  for (const std::string& segredo : {std::string(kToken), std::string(kSegredo), std::string("ref-SECRETO"), Le(client_.keyFile)})
+    EXPECT_EQ(tudo.find(segredo), std::string::npos) << segredo;
+  EXPECT_NE(tudo.find("Authorization:Bearer ********"), std::string::npos);
+  EXPECT_NE(tudo.find("client_secret=********"), std::string::npos);
+  EXPECT_NE(tudo.find("    Decompress Content"), std::string::npos);
+  EXPECT_NE(tudo.find("Atribuindo PSP: TPixCDPSPItau, Nome: PSPItau1"), std::string::npos);
+}
+
+// Each level adds its lines: level 1 none of the pipeline, 2 the endpoint
+// operations and result codes, 3 every step and bodies, 4 URLs, headers and
+// the TLS material.
+TEST_F(PixItauTest, LogLevels) {
+  struct Nivel {
+    int nivel;
+    std::vector<std::string> presentes, ausentes;
+  };
+  const Nivel niveis[] = {
+      {1, {}, {"ConsultarLocation( ", "AcessarEndPoint(", "PrepararHTTP", "Resp.Headers:"}},
+      {2, {"ConsultarLocation( 1 )", "AcessarEndPoint( GET, /loc )", "TransmitirHttp( GET, ", "  ResultCode: 200 - OK"},
+       {"PrepararHTTP", "Resp.Body:", "  TLS: "}},
+      {3, {"PrepararHTTP", "LimparHTTP", "Autenticar", "Resp.Body:", "  Req.Headers:"}, {"  TLS: ", "Resp.Headers:"}},
+      {4, {"  TLS: sem certificado de cliente", "Resp.Headers:", "ConfigurarTimeOut( 90000 )"}, {}},
+  };
+  for (const Nivel& n : niveis) {
+    log.clear();
+    loc.NivelLog = static_cast<uint8_t>(n.nivel);
+    TPixCDPSPItau novo;
+    novo.SetPkPixCD(&loc);
+    novo.ArquivoCA = ca_.CertFile();
+    novo.HostSandbox = sandbox_->Url("");
+    novo.SetClientID("cliente-123");
+    novo.SetClientSecret(kSegredo);
+    ASSERT_TRUE(novo.epLoc().ConsultarLocation("1"));
+    std::string tudo;
+    for (const auto& l : log) tudo += l + "\n";
+    for (const auto& s : n.presentes) EXPECT_NE(tudo.find(s), std::string::npos) << n.nivel << ": " << s;
+    for (const auto& s : n.ausentes) EXPECT_EQ(tudo.find(s), std::string::npos) << n.nivel << ": " << s;
+    EXPECT_EQ(tudo.find(kToken), std::string::npos);
+    EXPECT_EQ(tudo.find(kSegredo), std::string::npos);
+    novo.SetPkPixCD(nullptr);
+  }
+  psp.SetPkPixCD(&loc);
+}
+
+TEST_F(PixItauTest, ProviderDestroyedFirstLeavesTheClientWithout) {
+  auto outro = std::make_unique<TPixCDPSPItau>();
+  outro->SetName("Temp");
+  outro->SetPkPixCD(&loc);
+  EXPECT_EQ(loc.PSP(), outro.get());
+  EXPECT_EQ(psp.PkPixCD(), nullptr);
+  outro.reset();
+  EXPECT_EQ(loc.PSP(), nullptr);
+  EXPECT_EQ(log.back(), "Removendo PSP: TPixCDPSPItau, Nome: Temp");
+}
+
+TEST_F(PixItauTest, SecretsAreHeldScrambled) {
+  const std::string antes = psp.ClientSecretGuardado().Embaralhado();
+  EXPECT_NE(antes, kSegredo);
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
+  ASSERT_TRUE(psp.Autenticado());
+  psp.SetClientSecret(kSegredo);
+  EXPECT_EQ(psp.ClientSecretGuardado().Embaralhado(), antes);
+  EXPECT_TRUE(psp.Autenticado());
+  psp.SetClientSecret("novo");
+  EXPECT_FALSE(psp.Autenticado());
+  EXPECT_EQ(psp.ClientSecret(), "novo");
+}
+
+TEST_F(PixItauTest, CertificateSigningRequest) {
+  const std::string pem = psp.GerarCertificadoCSR();
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  X509_REQ* req = PEM_read_bio_X509_REQ(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  ASSERT_NE(req, nullptr);
+  EVP_PKEY* pub = X509_REQ_get_pubkey(req);
+  EXPECT_EQ(X509_REQ_verify(req, pub), 1);
+  EVP_PKEY_free(pub);
+  EXPECT_EQ(X509_REQ_get_signature_nid(req), NID_ecdsa_with_SHA512);
+  char sujeito[512];
+  X509_NAME_oneline(X509_REQ_get_subject_name(req), sujeito, sizeof sujeito);
+  EXPECT_STREQ(sujeito, "/CN=cliente-123/O=Frigorifico Serra/OU=Orvex Vendas/L=Curitiba/ST=PR/C=BR");
+  X509_REQ_free(req);
+
+  loc.DadosAutomacao().NomeAplicacao = "";
+  EXPECT_EQ(orvex::testing::ErrorText([&] { psp.SolicitarCertificado("tmp"); }),
+            "Propriedade PkPixCD.DadosAutomacao.NomeAplicacao não atribuida");
+  EXPECT_TRUE(Todos().empty());
+}
+
+TEST_F(PixItauTest, CertificateRequestGoesWithoutCertificateRenewalWithIt) {
+  loc.Ambiente = ambProducao;
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/seguranca/v1/certificado/") != std::string::npos)
+      return ServerResponse{200, {}, "-----BEGIN CERTIFICATE-----\nemitido\n-----END CERTIFICATE-----\n"};
+    return std::nullopt;
+  };
+  EXPECT_NE(psp.SolicitarCertificado(" tmp-123 ").find("emitido"), std::string::npos);
+  auto rs = sts_->Requests();
+  ASSERT_EQ(rs.size(), 1u);
+  EXPECT_EQ(rs[0].target, "/seguranca/v1/certificado/solicitacao");
+  EXPECT_EQ(rs[0].clientCN, "");
+  EXPECT_EQ(rs[0].Header("Authorization"), "Bearer tmp-123");
+  EXPECT_EQ(rs[0].Header("Content-Type"), "text/plain");
+  EXPECT_NE(rs[0].body.find("BEGIN CERTIFICATE REQUEST"), std::string::npos);
+
+  EXPECT_NE(psp.RenovarCertificado().find("emitido"), std::string::npos);
+  rs = sts_->Requests();
+  ASSERT_EQ(rs.size(), 3u);  // the token, then the renewal
+  EXPECT_EQ(rs[2].target, "/seguranca/v1/certificado/renovacao");
+  EXPECT_EQ(rs[2].clientCN, "cliente-itau");
+  EXPECT_EQ(rs[2].Header("Authorization"), std::string("Bearer ") + kToken);
+
+  extra = [](const ServerRequest&) -> std::optional<ServerResponse> { return ServerResponse{403, {}, ""}; };
+  EXPECT_EQ(orvex::testing::ErrorText([&] { psp.SolicitarCertificado("t"); }),
+            "Erro HTTP: 403, Metodo: POST, URL: " + sts_->Url("/seguranca/v1/certificado/solicitacao"));
+}
+
+TEST_F(PixItauTest, TlsMaterialFromMemoryPemBecomesDer) {
+  loc.Ambiente = ambProducao;
+  psp.SetCertificado(Le(client_.certFile));
+  psp.SetChavePrivada(Le(client_.keyFile));
+  EXPECT_EQ(psp.ArquivoCertificado(), "");
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << psp.epLoc().Problema.title;
+  EXPECT_EQ(producao_->Requests().back().clientCN, "cliente-itau");
+  const std::string der = ConverterPEMParaDER(Le(client_.certFile));
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
+  X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+  EXPECT_NE(x, nullptr);
+  X509_free(x);
+  EXPECT_EQ(ConverterPEMParaDER("sem marcas"), "sem marcas");
+}
+
+}  // namespace
+}  // namespace orvex::bankslips
