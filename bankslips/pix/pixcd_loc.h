@@ -147,7 +147,8 @@ public:
   bool ConsultarLocation(const std::string& idLocation);
 
 private:
-  bool LerLocation(const std::string& resposta);
+  // Sends, then reads the location from the answer of the expected code.
+  bool Acessar(const std::string& metodo, int esperado);
 };
 
 enum class TPkPSPScope {

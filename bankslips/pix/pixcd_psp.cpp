@@ -18,30 +18,6 @@ std::string Juntar(const std::vector<std::string>& linhas) {
   return out;
 }
 
-struct Origem {
-  std::string esquema, host, porta;
-  bool operator==(const Origem&) const = default;
-};
-
-std::optional<Origem> OrigemDe(const std::string& url) {
-  const size_t sep = url.find("://");
-  if (sep == std::string::npos) return std::nullopt;
-  Origem o;
-  o.esquema = LowerCase(url.substr(0, sep));
-  const size_t fim = url.find_first_of("/?#", sep + 3);
-  std::string autoridade = url.substr(sep + 3, fim == std::string::npos ? std::string::npos : fim - sep - 3);
-  if (const size_t at = autoridade.rfind('@'); at != std::string::npos) autoridade = autoridade.substr(at + 1);
-  const size_t dp = autoridade.rfind(':');
-  if (dp != std::string::npos && autoridade.find(']', dp) == std::string::npos) {
-    o.host = LowerCase(autoridade.substr(0, dp));
-    o.porta = autoridade.substr(dp + 1);
-  } else {
-    o.host = LowerCase(autoridade);
-  }
-  if (o.porta.empty()) o.porta = o.esquema == "https" ? "443" : o.esquema == "http" ? "80" : "";
-  return o;
-}
-
 // Where a "Location:" value points from `url`.
 std::string Destino(const std::string& url, const std::string& location) {
   const std::string lower = LowerCase(location);
@@ -302,8 +278,7 @@ bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AUR
     const std::string proximo = Destino(url, location);
     // Only within the origin: each hop carries the bearer token, the
     // sandbox token, the client certificate and, for the token, the secret.
-    const std::optional<Origem> de = OrigemDe(url), para = OrigemDe(proximo);
-    if (location.empty() || !de || !para || !(*de == *para)) {
+    if (location.empty() || !net::SameOrigin(url, proximo)) {
       RegistrarLog("  Redirect recusado: " + net::UrlForMessage(proximo), 3);
       break;
     }
@@ -521,14 +496,7 @@ bool TPkPixEndPointLoc::CriarLocation(const std::string& TxId) {
   Problema.Clear();
   LocCompleta.Clear();
   CopiaECola.clear();
-  int code = 0;
-  std::string resposta;
-  psp_->AcessarEndPoint("POST", endPoint_, code, resposta);
-  if (code != 201) {
-    psp_->TratarRetornoComErro(code, resposta, Problema);
-    return false;
-  }
-  if (!LerLocation(resposta)) return false;
+  if (!Acessar("POST", 201)) return false;
   TPixCDLoc* cliente = psp_->PkPixCD();
   if (CopiaECola.empty() && cliente && !LocCompleta.location.empty() && !cliente->Recebedor().Nome().empty() &&
       !cliente->Recebedor().Cidade().empty()) {
@@ -547,17 +515,17 @@ bool TPkPixEndPointLoc::ConsultarLocation(const std::string& idLocation) {
   Clear();
   psp_->PrepararHTTP();
   psp_->URLPathParams.push_back(idLocation);
+  return Acessar("GET", 200);
+}
+
+bool TPkPixEndPointLoc::Acessar(const std::string& metodo, int esperado) {
   int code = 0;
   std::string resposta;
-  psp_->AcessarEndPoint("GET", endPoint_, code, resposta);
-  if (code != 200) {
+  psp_->AcessarEndPoint(metodo, endPoint_, code, resposta);
+  if (code != esperado) {
     psp_->TratarRetornoComErro(code, resposta, Problema);
     return false;
   }
-  return LerLocation(resposta);
-}
-
-bool TPkPixEndPointLoc::LerLocation(const std::string& resposta) {
   for (const std::string& texto : {resposta, Cp1252ToUtf8(resposta)}) {
     try {
       LocCompleta.LoadFromJSON(texto);

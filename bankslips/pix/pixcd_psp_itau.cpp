@@ -156,18 +156,18 @@ std::string TPixCDPSPItau::EnviarCSR(const std::string& url, const std::string& 
   return resposta;
 }
 
+std::string TPixCDPSPItau::URLCertificado(const char* producao, const char* sandbox) {
+  if (Producao()) return SemBarraFinal(HostSTSProducao) + producao;
+  VerificarAutenticacao();
+  return SemBarraFinal(HostSandbox) + sandbox;
+}
+
+// The request's data are checked before any HTTP call, the sandbox's token
+// included.
 std::string TPixCDPSPItau::SolicitarCertificado(const std::string& TokenTemporario) {
   VerificarPkPixCD();
-  // The request's data are checked before any HTTP call, the sandbox's
-  // token included.
   const std::string csr = GerarCertificadoCSR();
-  std::string url;
-  if (Producao()) {
-    url = SemBarraFinal(HostSTSProducao) + kSolicitacaoProducao;
-  } else {
-    VerificarAutenticacao();
-    url = SemBarraFinal(HostSandbox) + kSolicitacaoSandbox;
-  }
+  const std::string url = URLCertificado(kSolicitacaoProducao, kSolicitacaoSandbox);
   LimparHTTP();
   std::string bearer = Trim(TokenTemporario);
   if (bearer.empty()) bearer = token_;
@@ -177,16 +177,8 @@ std::string TPixCDPSPItau::SolicitarCertificado(const std::string& TokenTemporar
 
 std::string TPixCDPSPItau::RenovarCertificado() {
   VerificarPkPixCD();
-  // The request's data are checked before any HTTP call, the sandbox's
-  // token included.
   const std::string csr = GerarCertificadoCSR();
-  std::string url;
-  if (Producao()) {
-    url = SemBarraFinal(HostSTSProducao) + kRenovacaoProducao;
-  } else {
-    VerificarAutenticacao();
-    url = SemBarraFinal(HostSandbox) + kRenovacaoSandbox;
-  }
+  const std::string url = URLCertificado(kRenovacaoProducao, kRenovacaoSandbox);
   LimparHTTP();
   PrepararHTTP();
   ConfigurarAutenticacao("POST", "/renovacao");

@@ -45,6 +45,7 @@ public:
 
 private:
   bool Producao() const { return AmbienteCliente() == ambProducao; }
+  std::string URLCertificado(const char* producao, const char* sandbox);
   std::string EnviarCSR(const std::string& url, const std::string& csr);
   TPkOpenSSLUtils openSSL_;
 };

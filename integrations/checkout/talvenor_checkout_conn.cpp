@@ -80,37 +80,12 @@ std::optional<Recurso> LeRecurso(const std::string& conexao, const std::string& 
                  q.FieldByName("STORED_PROCEDURE").AsString()};
 }
 
-struct Origem {
-  std::string esquema, host, porta;
-};
-
-std::optional<Origem> OrigemDe(const std::string& url) {
-  const size_t sep = url.find("://");
-  if (sep == std::string::npos) return std::nullopt;
-  Origem o;
-  o.esquema = LowerCase(url.substr(0, sep));
-  size_t fim = url.find_first_of("/?#", sep + 3);
-  std::string autoridade = url.substr(sep + 3, fim == std::string::npos ? std::string::npos : fim - sep - 3);
-  if (autoridade.find('@') != std::string::npos) autoridade = autoridade.substr(autoridade.rfind('@') + 1);
-  size_t doisPontos = autoridade.rfind(':');
-  if (doisPontos != std::string::npos && autoridade.find(']', doisPontos) == std::string::npos) {
-    o.host = LowerCase(autoridade.substr(0, doisPontos));
-    o.porta = autoridade.substr(doisPontos + 1);
-  } else {
-    o.host = LowerCase(autoridade);
-  }
-  if (o.porta.empty()) o.porta = o.esquema == "https" ? "443" : "80";
-  return o;
-}
-
 // Redirects are followed within the service's own origin only: the
 // authenticator's credentials go out with every hop.
 std::optional<net::HttpRequest> SegueRedirecionamento(const net::HttpRequest& enviado,
                                                       const net::HttpResponse& resposta) {
   std::optional<std::string> destino = resposta.HeaderValue("Location");
   if (!destino || destino->empty()) return std::nullopt;
-  std::optional<Origem> de = OrigemDe(enviado.url);
-  if (!de) return std::nullopt;
   std::string url;
   if (destino->find("://") != std::string::npos) {
     url = *destino;
@@ -123,9 +98,7 @@ std::optional<net::HttpRequest> SegueRedirecionamento(const net::HttpRequest& en
     std::string base = enviado.url.substr(0, corte);
     url = base.substr(0, base.rfind('/') + 1) + *destino;
   }
-  std::optional<Origem> para = OrigemDe(url);
-  if (!para || para->esquema != de->esquema || para->host != de->host || para->porta != de->porta)
-    return std::nullopt;
+  if (!net::SameOrigin(enviado.url, url)) return std::nullopt;
   net::HttpRequest proximo = enviado;
   proximo.url = url;
   if (resposta.status != 307 && resposta.status != 308 && enviado.method != "HEAD") {

@@ -236,6 +236,44 @@ std::optional<std::string> HttpResponse::HeaderValue(const std::string& name) co
   return std::nullopt;
 }
 
+namespace {
+
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> OriginOf(std::string_view url) {
+  const size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return std::nullopt;
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  Origin o;
+  o.scheme = lower(url.substr(0, sep));
+  const size_t end = url.find_first_of("/?#", sep + 3);
+  std::string_view authority = url.substr(sep + 3, end == std::string_view::npos ? std::string_view::npos : end - sep - 3);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
+  const size_t colon = authority.rfind(':');
+  if (colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+    o.host = lower(authority.substr(0, colon));
+    o.port = std::string(authority.substr(colon + 1));
+  } else {
+    o.host = lower(authority);
+  }
+  if (o.port.empty()) o.port = o.scheme == "https" ? "443" : "80";
+  return o;
+}
+
+}  // namespace
+
+bool SameOrigin(std::string_view a, std::string_view b) {
+  std::optional<Origin> x = OriginOf(a), y = OriginOf(b);
+  return x && y && *x == *y;
+}
+
 std::string UrlForMessage(std::string_view url) {
   size_t authorityStart = 0, authorityEnd = 0;
   UrlSecrets secrets = SecretsOf(url, authorityStart, authorityEnd);

@@ -60,8 +60,8 @@ struct ClientCertificate {
   std::string keyFile;
   std::string keyPassword;
   CertificateFormat format = CertificateFormat::Pem;
-  std::string certData;
-  std::string keyData;
+  std::string certData{};
+  std::string keyData{};
 };
 
 // Decides what to do with a 3xx answer. Returns the next request to send,
@@ -102,6 +102,11 @@ std::string PercentEncode(std::string_view value);
 // Sends one request (and the redirects the policy asks for). Throws ENetError
 // when no HTTP answer arrives; any status, 4xx and 5xx included, is returned.
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options = {});
+
+// Whether two absolute URLs share scheme, host and port (the scheme's
+// default port when none is written; letter case ignored in scheme and host).
+// A URL without "://" shares no origin.
+bool SameOrigin(std::string_view a, std::string_view b);
 
 // A URL as messages may show it: without its user information (user and
 // password) and without its query and fragment, which may carry keys.

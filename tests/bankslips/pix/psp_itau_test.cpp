@@ -2,7 +2,6 @@
 // 127.0.0.1 over TLS, with a CA made at test time.
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +13,8 @@
 
 #include "bankslips/pix/pixcd_psp_itau.h"
 #include "platform/base/datetime.h"
+#include "platform/base/text.h"
+#include "tests/platform/net/compacta.h"
 #include "tests/support/http_server.h"
 #include "tests/support/kit.h"
 #include "tests/support/test_ca.h"
@@ -26,24 +27,8 @@ using orvex::testing::ServerRequest;
 using orvex::testing::ServerResponse;
 using orvex::testing::TlsOptions;
 
-std::string Le(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Gzip(const std::string& data) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, data.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+std::string Le(const std::string& path) { return orvex::testing::LeArquivo(path); }
+std::string Gzip(const std::string& data) { return orvex::testing::Comprime(data, 15 + 16); }
 
 const char* kToken = "tok-SECRETO-0001";
 const char* kSegredo = "segredo-do-cliente-77";
@@ -408,6 +393,57 @@ TEST_F(PixItauTest, TlsMaterialFromMemoryPemBecomesDer) {
   EXPECT_NE(x, nullptr);
   X509_free(x);
   EXPECT_EQ(ConverterPEMParaDER("sem marcas"), "sem marcas");
+
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  EXPECT_NE(tudo.find("  TLS: Certificado em memória, ChavePrivada em memória"), std::string::npos);
+  for (const std::string& linha : SplitLines(Le(client_.keyFile))) {
+    if (linha.find("-----") == std::string::npos && linha.size() > 8) {
+      EXPECT_EQ(tudo.find(linha), std::string::npos) << linha;
+    }
+  }
+}
+
+TEST_F(PixItauTest, HandlersSupplyTheTokenAndChangeRequestsAndAnswers) {
+  orvex::testing::ScopedClock relogio(EncodeDate(2026, 12, 16) + EncodeTime(9, 0, 0, 0));
+  int depois = 0;
+  psp.OnAntesAutenticar = [&](std::string& token, TDateTime& validade) {
+    token = "manual-TOKEN-9";
+    validade = relogio.Get() + 1;
+  };
+  psp.OnDepoisAutenticar = [&](const std::string&, TDateTime) { ++depois; };
+  psp.QuandoTransmitirHttp = [](std::string&, std::string&, std::vector<std::string>& headers, std::string&) {
+    headers.push_back("X-Planta: 7");
+  };
+  psp.QuandoReceberRespostaHttp = [](const std::string&, const std::string&, const std::vector<net::Header>&,
+                                     int& code, std::string& resposta) {
+    if (resposta.find("\"id\":123") != std::string::npos) return;
+    code = 200;
+    resposta = kLocJson;
+  };
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/falha") != std::string::npos) return ServerResponse{500, {}, "x"};
+    return std::nullopt;
+  };
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("falha"));  // the handler made it a location
+  auto rs = sandbox_->Requests();
+  ASSERT_EQ(rs.size(), 2u);  // no token request
+  EXPECT_EQ(rs[0].Header("Authorization"), "Bearer manual-TOKEN-9");
+  EXPECT_EQ(rs[0].Header("X-Planta"), "7");
+  EXPECT_EQ(depois, 0);
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  EXPECT_NE(tudo.find("Autenticação Manual - Validade: 17/12/2026 09:00:00"), std::string::npos);
+  EXPECT_NE(tudo.find("  ResultCode modificado: 500 -> 200"), std::string::npos);
+  EXPECT_EQ(tudo.find("manual-TOKEN-9"), std::string::npos);
+
+  // A success answer that is no location is reported as a failure.
+  psp.QuandoReceberRespostaHttp = nullptr;
+  extra = [](const ServerRequest&) -> std::optional<ServerResponse> { return ServerResponse{200, {}, "<html>"}; };
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("2"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 200);
+  EXPECT_EQ(psp.epLoc().Problema.detail, "<html>");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "platform/net/http.h"
+#include "tests/platform/net/compacta.h"
 #include "tests/support/http_server.h"
 #include "tests/support/kit.h"
 #include "tests/support/test_ca.h"
@@ -22,11 +23,8 @@ namespace {
 using orvex::testing::HttpServer;
 using orvex::testing::ServerRequest;
 using orvex::testing::ServerResponse;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using orvex::testing::Comprime;
+using orvex::testing::LeArquivo;
 
 std::string PemToDer(const std::string& pem, bool key) {
   BIO* in = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
@@ -47,21 +45,6 @@ std::string PemToDer(const std::string& pem, bool key) {
   return out;
 }
 
-// windowBits 15 + 16 gzip, 15 zlib, -15 bare deflate.
-std::string Deflate(const std::string& data, int windowBits) {
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, data.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
 // The text the fixture linhas.Z holds, written by a compress(1) writer
 // outside the repository and checked with gzip -d; it is long enough for
 // the codes to grow from 9 to 12 bits.
@@ -75,7 +58,7 @@ std::string FixtureLines() {
 
 std::string CompressFixture() {
   const char* src = std::getenv("ORVEX_SOURCE_DIR");
-  return ReadFile(std::string(src ? src : ".") + "/tests/platform/net/dados/linhas.Z");
+  return LeArquivo(std::string(src ? src : ".") + "/tests/platform/net/dados/linhas.Z");
 }
 
 TEST(HttpMaterialTest, ClientCertificateAndKeyFromMemoryInPemDerOrPkcs12) {
@@ -84,14 +67,14 @@ TEST(HttpMaterialTest, ClientCertificateAndKeyFromMemoryInPemDerOrPkcs12) {
   auto client = ca.IssueClient("planta-mem");
   HttpServer https([](const ServerRequest& r) { return ServerResponse{200, {}, r.clientCN}; },
                    orvex::testing::TlsOptions{server.certFile, server.keyFile, ca.CertFile()});
-  const std::string certPem = ReadFile(client.certFile), keyPem = ReadFile(client.keyFile);
+  const std::string certPem = LeArquivo(client.certFile), keyPem = LeArquivo(client.keyFile);
   ASSERT_NE(certPem.find("-----BEGIN"), std::string::npos);
 
   struct Caso {
     const char* nome;
     ClientCertificate material;
   };
-  std::string p12 = ReadFile(ca.IssueClientPkcs12("planta-p12", "Cofre#12"));
+  std::string p12 = LeArquivo(ca.IssueClientPkcs12("planta-p12", "Cofre#12"));
   const Caso casos[] = {
       {"PEM", {"", "", "", CertificateFormat::Pem, certPem, keyPem}},
       {"DER", {"", "", "", CertificateFormat::Pem, PemToDer(certPem, false), PemToDer(keyPem, true)}},
@@ -147,13 +130,13 @@ TEST(HttpMaterialTest, ContentCodingsAreDecoded) {
     std::string body, expected;
   };
   const Caso casos[] = {
-      {"gzip", Deflate(json, 15 + 16), json},
-      {"x-gzip", Deflate(lines, 15 + 16), lines},
-      {"deflate", Deflate(json, 15), json},
-      {"deflate", Deflate(json, -15), json},  // the bare stream some servers send
+      {"gzip", Comprime(json, 15 + 16), json},
+      {"x-gzip", Comprime(lines, 15 + 16), lines},
+      {"deflate", Comprime(json, 15), json},
+      {"deflate", Comprime(json, -15), json},  // the bare stream some servers send
       {"compress", z, lines},
       {"x-compress", z, lines},
-      {"Deflate, GZIP", Deflate(Deflate(json, 15), 15 + 16), json},
+      {"Deflate, GZIP", Comprime(Comprime(json, 15), 15 + 16), json},
       {"identity", json, json},
   };
   for (const auto& c : casos) {
@@ -166,7 +149,7 @@ TEST(HttpMaterialTest, ContentCodingsAreDecoded) {
 
 TEST(HttpMaterialTest, BadOrOversizedEncodedBodiesAreRefused) {
   const std::string big(200000, 'x');
-  const std::string gz = Deflate(big, 15 + 16);
+  const std::string gz = Comprime(big, 15 + 16);
   ASSERT_LT(gz.size(), 1000u);
   EXPECT_THROW(DecodeContent("gzip", gz, 100000), ENetError);  // small on the wire, large decoded
   EXPECT_EQ(DecodeContent("gzip", gz, 200000).value_or("").size(), 200000u);
@@ -184,7 +167,7 @@ TEST(HttpMaterialTest, BadOrOversizedEncodedBodiesAreRefused) {
 TEST(HttpMaterialTest, AnswersAreDecodedOnlyWhenAskedAndTheCapAppliesToTheDecodedBody) {
   const std::string text(50000, 'a');
   HttpServer server([&](const ServerRequest&) {
-    return ServerResponse{200, {{"Content-Encoding", "gzip"}}, Deflate(text, 15 + 16)};
+    return ServerResponse{200, {{"Content-Encoding", "gzip"}}, Comprime(text, 15 + 16)};
   });
   HttpResponse raw = Send({"GET", server.Url(), {}, ""});
   EXPECT_NE(raw.body, text);
@@ -197,6 +180,32 @@ TEST(HttpMaterialTest, AnswersAreDecodedOnlyWhenAskedAndTheCapAppliesToTheDecode
   EXPECT_EQ(server.Requests().back().Header("Accept-Encoding"), "gzip");
   decode.maxResponseBytes = 10000;
   EXPECT_THROW(Send({"GET", server.Url(), {}, ""}, decode), ENetError);
+}
+
+}  // namespace
+}  // namespace orvex::net
+
+namespace orvex::net {
+namespace {
+
+TEST(HttpMaterialTest, SameOriginComparesSchemeHostAndPort) {
+  struct Caso {
+    const char *a, *b;
+    bool same;
+  };
+  const Caso casos[] = {
+      {"https://pix.example/loc/1", "https://PIX.example:443/loc/2?x=1", true},
+      {"http://pix.example/a", "http://pix.example:80", true},
+      {"https://pix.example/a", "http://pix.example/a", false},
+      {"https://pix.example:8443/a", "https://pix.example/a", false},
+      {"https://pix.example/a", "https://outro.example/a", false},
+      {"https://user:x@pix.example/a", "https://pix.example/b", true},
+      {"https://pix.example/a", "ftp://pix.example/a", false},
+      {"https://pix.example/a", "www.pix.example/a", false},
+      {"https://[::1]:8443/a", "https://[::1]:8443/b", true},
+      {"https://[::1]/a", "https://[::1]:8443/b", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(SameOrigin(c.a, c.b), c.same) << c.a << " ~ " << c.b;
 }
 
 }  // namespace
