@@ -241,34 +241,36 @@ std::string TPixCDPSP::ScopeToString(TPkPSPScope scope) {
 bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AURL, int& ResultCode,
                                std::string& RespostaHttp) {
   VerificarPkPixCD();
-  RegistrarLog("TransmitirHttp( " + Method + ", " + net::UrlForMessage(AURL) + " )", 2);
+  RegistrarLog("TransmitirHttp( " + Method + ", " + AURL + " )", 2);
   const std::vector<std::string> headers0 = http_.Headers;
   const std::string body0 = http_.Body, mime0 = http_.MimeType;
   std::string url = AURL, metodo = Method;
 
-  ConfigurarHTTP();
-  ConfigurarHeaders(metodo, url);
-  if (QuandoTransmitirHttp) {
-    const std::string url0 = url, metodo0 = metodo, body1 = http_.Body;
-    QuandoTransmitirHttp(url, metodo, http_.Headers, http_.Body);
-    if (url != url0) RegistrarLog("  URL modificada: " + url0 + " -> " + url, 3);
-    if (metodo != metodo0) RegistrarLog("  Method modificado: " + metodo0 + " -> " + metodo, 3);
-    if (http_.Body != body1) RegistrarLog("  Body Modificado", 3);
-  }
-  RegistrarLog("  Req.Headers:\n" + Juntar(http_.Headers), 3);
-  RegistrarLog("  Req.Body:" + http_.Body, 3);
-  RegistrarMaterialTLS();
-  const std::vector<std::string> enviados = http_.Headers;
-  bool ok = http_.HTTPMethod(metodo, url);
-  ResultCode = http_.ResultCode;
-  RegistrarLog("  ResultCode: " + std::to_string(ResultCode) + " - " + http_.ResultString, 2);
-  if (!http_.SocketError.empty()) RegistrarLog("  Erro Socket: " + http_.SocketError, 4);
-  auto logaRespHeaders = [&] {
+  // Every send, redirects too, configures its own headers and TLS material
+  // for its URL (a fresh correlation id; no certificate where none is due).
+  auto enviar = [&] {
+    ConfigurarHTTP();
+    ConfigurarHeaders(metodo, url);
+    if (QuandoTransmitirHttp) {
+      const std::string url0 = url, metodo0 = metodo, body1 = http_.Body;
+      QuandoTransmitirHttp(url, metodo, http_.Headers, http_.Body);
+      if (url != url0) RegistrarLog("  URL modificada: " + url0 + " -> " + url, 3);
+      if (metodo != metodo0) RegistrarLog("  Method modificado: " + metodo0 + " -> " + metodo, 3);
+      if (http_.Body != body1) RegistrarLog("  Body Modificado", 3);
+    }
+    RegistrarLog("  Req.Headers:\n" + Juntar(http_.Headers), 3);
+    RegistrarLog("  Req.Body:" + http_.Body, 3);
+    RegistrarMaterialTLS();
+    const bool ok = http_.HTTPMethod(metodo, url);
+    ResultCode = http_.ResultCode;
+    RegistrarLog("  ResultCode: " + std::to_string(ResultCode) + " - " + http_.ResultString, 2);
+    if (!http_.SocketError.empty()) RegistrarLog("  Erro Socket: " + http_.SocketError, 4);
     std::string h;
     for (const auto& r : http_.RespHeaders) h += "\n" + r.name + ": " + r.value;
     RegistrarLog("  Resp.Headers:" + h, 4);
+    return ok;
   };
-  logaRespHeaders();
+  bool ok = enviar();
 
   int redirecionamentos = 0;
   while (ok && redirecionamentos < 11 &&
@@ -285,7 +287,7 @@ bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AUR
     ++redirecionamentos;
     RegistrarLog("  Redirect: " + std::to_string(redirecionamentos), 3);
     url = proximo;
-    http_.Headers = enviados;
+    http_.Headers = headers0;
     http_.Body = body0;
     http_.MimeType = mime0;
     if (ResultCode == 303 || ((ResultCode == 301 || ResultCode == 302) && metodo == "POST")) {
@@ -293,10 +295,7 @@ bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AUR
       http_.Body.clear();  // a GET carries no body
       http_.MimeType.clear();
     }
-    ok = http_.HTTPMethod(metodo, url);
-    ResultCode = http_.ResultCode;
-    RegistrarLog("  ResultCode: " + std::to_string(ResultCode) + " - " + http_.ResultString, 2);
-    logaRespHeaders();
+    ok = enviar();
   }
 
   const std::string codificacao = LowerCase(http_.RespHeader("Content-Encoding").value_or(""));

@@ -186,6 +186,7 @@ TEST_F(PixItauTest, RedirectsWithinTheOriginOnly) {
   EXPECT_EQ(rs[2].body, "");
   EXPECT_EQ(rs[2].Header("Authorization"), std::string("Bearer ") + kToken);
   EXPECT_EQ(rs.back().target, "/loc/r11");
+  EXPECT_NE(rs[2].Header("x-correlationID"), rs[1].Header("x-correlationID"));  // each hop its own
 
   // Another port, or http after https: not followed.
   for (const std::string& fora : {outro.Url("/loc/1"), "http://127.0.0.1:" + std::to_string(sandbox_->Port()) + "/loc/2"}) {
