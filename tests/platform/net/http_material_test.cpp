@@ -56,9 +56,11 @@ std::string FixtureLines() {
   return text;
 }
 
-std::string CompressFixture() {
+// linhas_clear.Z holds the same text with a table reset (CLEAR) every 700
+// codes, by the same writer.
+std::string CompressFixture(const std::string& name = "linhas.Z") {
   const char* src = std::getenv("ORVEX_SOURCE_DIR");
-  return LeArquivo(std::string(src ? src : ".") + "/tests/platform/net/dados/linhas.Z");
+  return LeArquivo(std::string(src ? src : ".") + "/tests/platform/net/dados/" + name);
 }
 
 TEST(HttpMaterialTest, ClientCertificateAndKeyFromMemoryInPemDerOrPkcs12) {
@@ -136,6 +138,7 @@ TEST(HttpMaterialTest, ContentCodingsAreDecoded) {
       {"deflate", Comprime(json, -15), json},  // the bare stream some servers send
       {"compress", z, lines},
       {"x-compress", z, lines},
+      {"compress", CompressFixture("linhas_clear.Z"), lines},
       {"Deflate, GZIP", Comprime(Comprime(json, 15), 15 + 16), json},
       {"identity", json, json},
   };
