@@ -13,15 +13,15 @@ cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
 # The readers of outside input (bank return files, SOAP answers, Oracle text,
-# the block parser) under libFuzzer: a clang build of just those targets, a
-# minute each.
+# the block parser, compressed HTTP answers) under libFuzzer: a clang build of
+# just those targets, a minute each.
 FUZZ_BUILD="${ORVEX_FUZZ_BUILD:-build/fuzz}"
 if [ "${ORVEX_SKIP_FUZZ:-0}" != "1" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DORVEX_FUZZ=ON -DORVEX_TESTS=ON
   cmake --build "$FUZZ_BUILD" -j "$JOBS" --target fuzz_retorno_itau400 fuzz_retorno_caixa240 \
     fuzz_retorno_caixa400 transport_fuzz_reader fuzz_plsql_parser fuzz_plsql_seeds \
-    fuzz_oracle_lexer fuzz_oracle_translator
+    fuzz_oracle_lexer fuzz_oracle_translator fuzz_net_decode
   ctest --test-dir "$FUZZ_BUILD" -L fuzz --output-on-failure
   mkdir -p "$FUZZ_BUILD/corpus_soap"
   "$FUZZ_BUILD/tests/transport/transport_fuzz_reader" -max_total_time=60 -rss_limit_mb=2048 \
