@@ -405,6 +405,24 @@ TEST_F(PixItauTest, TlsMaterialFromMemoryPemBecomesDer) {
   }
 }
 
+// A PFX goes in every environment, the sandbox's too; its password opens it.
+TEST_F(PixItauTest, PfxContentGoesInEveryEnvironment) {
+  const std::string p12 = Le(ca_.IssueClientPkcs12("cliente-pfx", "Senha#PFX"));
+  psp.SetPFX(p12);
+  psp.SetSenhaPFX("Senha#PFX");
+  EXPECT_EQ(psp.SenhaPFX(), "Senha#PFX");
+  for (TPkPixCDAmbienteLoc amb : {ambTeste, ambProducao}) {
+    loc.Ambiente = amb;
+    ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << psp.epLoc().Problema.title;
+  }
+  EXPECT_EQ(sandbox_->Requests().back().clientCN, "cliente-pfx");
+  EXPECT_EQ(producao_->Requests().back().clientCN, "cliente-pfx");
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  EXPECT_NE(tudo.find("  TLS: PFX em memória"), std::string::npos);
+  EXPECT_EQ(tudo.find("Senha#PFX"), std::string::npos);
+}
+
 TEST_F(PixItauTest, HandlersSupplyTheTokenAndChangeRequestsAndAnswers) {
   orvex::testing::ScopedClock relogio(EncodeDate(2026, 12, 16) + EncodeTime(9, 0, 0, 0));
   int depois = 0;
