@@ -532,7 +532,11 @@ TEST_F(ClienteTest, ACustomerWithOwnTablesCannotTakeTheAgentsTableInTheExit) {
     EXPECT_EQ(Col("DESCRICAO_TABELA_PRECO"), "Tabela Atacado");
     EXPECT_EQ(Col("TIPO_QTDE_NEGOCIADA"), "P");
     EXPECT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
-    EXPECT_TRUE(d.viewItens->ColumnByFieldName("UNIDADES_VENDIDAS")->Visible);
+    for (const char* n : {"cxGridItensDBTVNumeroItens", "cxGridItensDBTVPRECO_MINIMO"}) {
+      TcxGridColumn* col = d.viewItens->ColumnByName(n);
+      ASSERT_NE(col, nullptr) << n;
+      EXPECT_TRUE(col->Visible) << n;
+    }
     Exec("INSERT INTO ORVEX_VEN.OCORRENCIA_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES "
          "(2, " + Dia(hoje - 1) + ", 'L')");
     Exec("INSERT INTO ORVEX_VEN.OCORRENCIA_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES "
