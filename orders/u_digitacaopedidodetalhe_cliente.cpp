@@ -397,8 +397,8 @@ void TF_DigitacaoPedidoDetalhe::AplicaModosTabela(const std::string& tipoQtde, d
   TF_DigitacaoPedido& lista = Lista();
   lista.vExibirQtdeNegociadaMixProduto = tipoQtde == "P" && variacao == 1;
   lista.vQtdeNegociadaPorItem = tipoQtde == "I" && variacao == 1;
-  for (const char* f : {"UNIDADES_VENDIDAS", "PRECO_MINIMO"})
-    if (TcxGridColumn* col = viewItens->ColumnByFieldName(f)) col->Visible = variacao > 0;
+  for (const char* n : {"cxGridItensDBTVNumeroItens", "cxGridItensDBTVPRECO_MINIMO"})
+    if (TcxGridColumn* col = viewItens->ColumnByName(n)) col->Visible = variacao > 0;
 }
 
 void TF_DigitacaoPedidoDetalhe::PadraoTabelaPreco() {

@@ -394,15 +394,37 @@ ScriptedModals& ScriptedModals::Expect(std::string formName, Step step) {
   return *this;
 }
 
+ScriptedModals& ScriptedModals::Answer(std::string formName, Step step) {
+  answers_.push_back(Entry{std::move(formName), std::move(step)});
+  return *this;
+}
+
+size_t ScriptedModals::Count(const std::string& formName) const {
+  return static_cast<size_t>(
+      std::count_if(shown_.begin(), shown_.end(), [&](const std::string& n) { return SameText(n, formName); }));
+}
+
 void ScriptedModals::Run(TForm& form) {
   shown_.push_back(form.Name());
+  bool scripted = !steps_.empty() && (steps_.front().formName.empty() || SameText(steps_.front().formName, form.Name()));
+  if (!scripted) {
+    for (const Entry& answer : answers_)
+      if (SameText(answer.formName, form.Name())) {
+        Step step = answer.step;  // the step may add answers
+        Finish(form, step ? step(form) : mrCancel);
+        return;
+      }
+  }
   if (steps_.empty()) throw Exception("Formulário modal inesperado: " + form.Name());
   Entry entry = std::move(steps_.front());
   steps_.pop_front();
   if (!entry.formName.empty() && !SameText(entry.formName, form.Name()))
     throw Exception("Formulário modal diferente do esperado: " + form.Name() + " (esperado " +
                     entry.formName + ")");
-  int result = entry.step ? entry.step(form) : mrCancel;
+  Finish(form, entry.step ? entry.step(form) : mrCancel);
+}
+
+void ScriptedModals::Finish(TForm& form, int result) {
   if (form.modalEnded_) return;
   if (result == mrNone)
     throw Exception("O formulário modal " + form.Name() + " ficou aberto ao fim do passo");

@@ -147,6 +147,12 @@ public:
   using Step = std::function<int(TForm& form)>;
   // `formName` checks which form is shown ("" accepts any).
   ScriptedModals& Expect(std::string formName, Step step);
+  // A standing answer for `formName` whenever it is shown while the next
+  // scripted step is for another form (or none is left): for a form that
+  // opens on its own along a path the test is not about.
+  ScriptedModals& Answer(std::string formName, Step step);
+  // How many times `formName` was shown.
+  size_t Count(const std::string& formName) const;
   void Run(TForm& form) override;
   size_t Pending() const { return steps_.size(); }
   const std::vector<std::string>& Shown() const { return shown_; }
@@ -157,7 +163,9 @@ private:
     Step step;
   };
   std::deque<Entry> steps_;
+  std::vector<Entry> answers_;
   std::vector<std::string> shown_;
+  void Finish(TForm& form, int result);
 };
 
 class ScopedModalRunner {

@@ -27,6 +27,12 @@ struct ClienteTest : PedidosDb {
          })
       Exec(sql);
     Application().CreateForm(F_PesquisaGlobal5);
+    // A new header with every mark set opens the first item on its own;
+    // these cases are about the header, so the item dialog is left at once.
+    modals.Answer("F_DigitacaoPedidoDetalheProduto", [](TForm&) {
+      F_DigitacaoPedidoDetalhe->Q_Item_Pedido.Cancel();
+      return mrCancel;
+    });
   }
   void TearDown() override {
     FreeAndNil(F_PesquisaGlobal5);
@@ -43,6 +49,11 @@ struct ClienteTest : PedidosDb {
   // user ANA is agent 500, whom the form puts in the header.
   void Novo(int empresa, std::function<void(TF_DigitacaoPedidoDetalhe&)> passo) {
     Abre();
+    // A new header takes the list's company (and its key from the sequence).
+    if (lista->ComboEmpresa->KeyValue().AsInteger() != empresa) {
+      lista->ComboEmpresa->SetKeyValue(Variant(empresa));
+      lista->ComboEmpresaCloseUp(lista->ComboEmpresa);
+    }
     lista->MainTable.OnNewRecord = [this, empresa](db::Dataset& d) {
       d.FieldByName("SEQUENCIAL_PEDIDO").SetValue(Variant(2));
       d.FieldByName("NUMERO_PEDIDO").SetValue(Variant(200));
@@ -111,8 +122,7 @@ struct ClienteTest : PedidosDb {
 
 // ------------------------------------------------------------ the customer
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_CustomerExitFillsThePartiesAndTheDefaultsOfANewOrder) {
+TEST_F(ClienteTest, CustomerExitFillsThePartiesAndTheDefaultsOfANewOrder) {
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
        "\"DEFAULT\") VALUES (1, 5, 0)");
   Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 1)");
@@ -155,12 +165,12 @@ TEST_F(ClienteTest, DISABLED_CustomerExitFillsThePartiesAndTheDefaultsOfANewOrde
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_AnExistingHeadersCategoryIsNeverReplacedByTheDefault) {
-  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (2, 'Padrão', 1)");
+TEST_F(ClienteTest, AnExistingHeadersCategoryIsNeverReplacedByTheDefault) {
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, PERMISSAO_EMPRESA) "
+       "VALUES (2, 'Padrão', 1, 0)");
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
        "\"DEFAULT\") VALUES (2, 5, 1)");
-  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  AddPedido(90, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});  // clear of the sequence's keys
   Altera([&](TF_DigitacaoPedidoDetalhe& d) {
     Cab().FieldByName("PEDIDO_CLIENTE").SetAsString("OC-1");  // the header has changes
     d.DBEdit4Exit(d.DBEdit4);
@@ -216,8 +226,7 @@ TEST_F(ClienteTest, ANewOrderStopsAtTheFirstHeaderItemStillMissing) {
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_TheAgentLinkIsCheckedByModeAndRegion) {
+TEST_F(ClienteTest, TheAgentLinkIsCheckedByModeAndRegion) {
   // Customer 8 (entity 610) is in region 2, which agent 5 does not serve.
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CEP, ATIVA) "
        "VALUES (61, '610', 'Casa de Carnes Sul', 'Sul', '78000-000', 1)");
@@ -287,8 +296,7 @@ TEST_F(ClienteTest, RegistrationGapsAndAnInactiveCustomerAreRefusedAfterTheDefau
   }
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_AForeignCustomerShowsTheExportTabAndADomesticOneHidesItAgain) {
+TEST_F(ClienteTest, AForeignCustomerShowsTheExportTabAndADomesticOneHidesItAgain) {
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, CEP, ATIVA) "
        "VALUES (62, '620', 'Importadora Lisboa', '78000-000', 1)");
   Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, UF, SEQUENCIAL_REGIAO_VENDA, "
@@ -305,8 +313,7 @@ TEST_F(ClienteTest, DISABLED_AForeignCustomerShowsTheExportTabAndADomesticOneHid
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_TheCustomersOwnCodesAndNotItsEntityCodeChooseSpeciesAndRegistration) {
+TEST_F(ClienteTest, TheCustomersOwnCodesAndNotItsEntityCodeChooseSpeciesAndRegistration) {
   // Customer 600 is another party whose code is customer 7's entity code;
   // its species and registration must not be taken for customer 7's.
   Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, UF) VALUES (600, 99, 'Outro', 'SP')");
@@ -318,7 +325,11 @@ TEST_F(ClienteTest, DISABLED_TheCustomersOwnCodesAndNotItsEntityCodeChooseSpecie
     Partes(d, "500", "600");  // no registration refusal: entity 60's CEP is read
     EXPECT_EQ(Col("ID_ESPECIE_COBRANCA"), "3");
     EXPECT_EQ(d.especie_pagamento_cliente, 1);
-    EXPECT_FALSE(d.DBEdit11->Enabled());
+    // The customer's single species locks the field (the header is saved
+    // for its first item before the allowed-species step, which then finds
+    // nothing changed).
+    EXPECT_TRUE(d.DBEdit11->ReadOnly());
+    EXPECT_FALSE(d.btnEspecieCobranca->Enabled());
     EXPECT_TRUE(d.pnlSituacaoPagamento->Visible());  // a card species
   });
 }
@@ -337,8 +348,7 @@ TEST_F(ClienteTest, SeveralSpeciesWithoutDefaultTakeTheAgentsOnlySpecies) {
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_CustomerLookupOffersTheAgentsCustomersAndTheExitLoadsTheChoice) {
+TEST_F(ClienteTest, CustomerLookupOffersTheAgentsCustomersAndTheExitLoadsTheChoice) {
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, ATIVA) "
        "VALUES (63, '630', 'Mercado Outro Agente', 'Outro', 1)");
   Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, SEQUENCIAL_REGIAO_VENDA) "
@@ -358,8 +368,7 @@ TEST_F(ClienteTest, DISABLED_CustomerLookupOffersTheAgentsCustomersAndTheExitLoa
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_AnEmptyAgentIsTakenFromTheCustomersOnlyAgentInTheRegion) {
+TEST_F(ClienteTest, AnEmptyAgentIsTakenFromTheCustomersOnlyAgentInTheRegion) {
   Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
     Cab().FieldByName("CODIGO_ENTIDADE_REPRESENTANTE").Clear();
     Cab().FieldByName("CODIGO_REPRESENTANTE").Clear();
@@ -452,8 +461,7 @@ TEST_F(ClienteTest, AgentExitCopiesTheAgentClearsAZeroOneAndRefusesAnInactiveOne
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_SalesTeamModeOffersTheUsersTeamsAgentsAndBindsTheTeamCode) {
+TEST_F(ClienteTest, SalesTeamModeOffersTheUsersTeamsAgentsAndBindsTheTeamCode) {
   // Team 7 (ANA's) has agent 5; team 8 (ANA's too) has agent 6.
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, ATIVA) "
        "VALUES (51, '510', 'Agente Dois', 'Dois', 1)");
@@ -492,7 +500,7 @@ TEST_F(ClienteTest, DISABLED_SalesTeamModeOffersTheUsersTeamsAgentsAndBindsTheTe
 }
 
 // Runs once the credit work gives the user's team of an agent.
-TEST_F(ClienteTest, DISABLED_AnAgentOfExactlyOneOfTheUsersTeamsFillsTheTeamNeedsCredito) {
+TEST_F(ClienteTest, AnAgentOfExactlyOneOfTheUsersTeamsFillsTheTeam) {
   Exec("INSERT INTO ORVEX_VEN.EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (3, 5)");
   Novo(2, [&](TF_DigitacaoPedidoDetalhe& d) {
     Cab().FieldByName("CODIGO_EQUIPE_VENDA").Clear();
@@ -506,8 +514,7 @@ TEST_F(ClienteTest, DISABLED_AnAgentOfExactlyOneOfTheUsersTeamsFillsTheTeamNeeds
 
 // ------------------------------------------------------------ payment terms
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_ACustomerWithOwnTablesCannotTakeTheAgentsTableInTheExit) {
+TEST_F(ClienteTest, ACustomerWithOwnTablesCannotTakeTheAgentsTableInTheExit) {
   Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, TIPO_PRECO, "
        "TIPO_QTDE_NEGOCIADA, VARIACAO_UNIDADE_VENDIDA) VALUES (2, 'T2', 'Tabela Atacado', 'UN', 'P', 1)");
   Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO_REPRESENTANTE (SEQUENCIAL_TABELA_PRECO, CODIGO_REPRESENTANTE) VALUES (2, 5)");
@@ -525,7 +532,11 @@ TEST_F(ClienteTest, DISABLED_ACustomerWithOwnTablesCannotTakeTheAgentsTableInThe
     EXPECT_EQ(Col("DESCRICAO_TABELA_PRECO"), "Tabela Atacado");
     EXPECT_EQ(Col("TIPO_QTDE_NEGOCIADA"), "P");
     EXPECT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
-    EXPECT_TRUE(d.viewItens->ColumnByFieldName("UNIDADES_VENDIDAS")->Visible);
+    for (const char* n : {"cxGridItensDBTVNumeroItens", "cxGridItensDBTVPRECO_MINIMO"}) {
+      TcxGridColumn* col = d.viewItens->ColumnByName(n);
+      ASSERT_NE(col, nullptr) << n;
+      EXPECT_TRUE(col->Visible) << n;
+    }
     Exec("INSERT INTO ORVEX_VEN.OCORRENCIA_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES "
          "(2, " + Dia(hoje - 1) + ", 'L')");
     Exec("INSERT INTO ORVEX_VEN.OCORRENCIA_TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, DATA, SITUACAO) VALUES "
@@ -535,8 +546,7 @@ TEST_F(ClienteTest, DISABLED_ACustomerWithOwnTablesCannotTakeTheAgentsTableInThe
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_ConditionExitChecksTheCustomerTheInstalmentsAndTheTable) {
+TEST_F(ClienteTest, ConditionExitChecksTheCustomerTheInstalmentsAndTheTable) {
   Exec("INSERT INTO ORVEX_VEN.CONDICAO_PAGAMENTO (SEQUENCIAL_CONDICAO_PAGAMENTO, CODIGO_CONDICAO_PAGAMENTO, "
        "DESCRICAO) VALUES (3, '42', 'Sem parcelas')");
   Exec("INSERT INTO ORVEX_FIN.CONDICAO_SITUACAO (SEQUENCIAL_SITUACAO_CLIENTE, SEQUENCIAL_CONDICAO_PAGAMENTO) "
@@ -580,8 +590,7 @@ TEST_F(ClienteTest, DISABLED_ConditionExitChecksTheCustomerTheInstalmentsAndTheT
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_SpeciesExitChecksTheAgentsListAndACardSpeciesShowsItsPanel) {
+TEST_F(ClienteTest, SpeciesExitChecksTheAgentsListAndACardSpeciesShowsItsPanel) {
   Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO, TIPO, VALIDA_MINIMO_PARCELAS, "
        "VALOR_MINIMO_PARCELA) VALUES (3, 'Cartão', 'CT', 1, 1234.5)");
   Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (4, 'Outra')");
@@ -601,8 +610,7 @@ TEST_F(ClienteTest, DISABLED_SpeciesExitChecksTheAgentsListAndACardSpeciesShowsI
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_CategoryLookupOrderAndExitChecks) {
+TEST_F(ClienteTest, CategoryLookupOrderAndExitChecks) {
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA) VALUES (2, 'Do agente', 1)");
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, "
        "FATURAMENTO_PRODUTO_FALTA) VALUES (3, 'Do cliente', 1, 1)");
@@ -612,10 +620,12 @@ TEST_F(ClienteTest, DISABLED_CategoryLookupOrderAndExitChecks) {
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) "
        "VALUES (4, 5)");
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_CLIENTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_CLIENTE) VALUES (3, 7)");
+  Exec("UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 0");
   Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
     Partes(d, "500", "600");
-    for (auto [filtro, esperado] : {std::pair{2, std::vector<std::string>{"2", "3"}},
-                                    std::pair{3, std::vector<std::string>{"3", "2"}}}) {
+    // Category 1 is the shared fixture's category of agent 5.
+    for (auto [filtro, esperado] : {std::pair{2, std::vector<std::string>{"1", "2", "3"}},
+                                    std::pair{3, std::vector<std::string>{"3", "1", "2"}}}) {
       SCOPED_TRACE(filtro);
       d.vFiltroCategoriaVenda = filtro;
       std::vector<std::string> oferta;
@@ -751,8 +761,7 @@ TEST_F(ClienteTest, ASectionOfTheCustomerGivesItsPriceTable) {
   });
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_PortDescriptionAndTheRemittanceCustomerOfTheAgent) {
+TEST_F(ClienteTest, PortDescriptionAndTheRemittanceCustomerOfTheAgent) {
   Exec("INSERT INTO ORVEX_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, UF) VALUES (1, 'Santos', 'SP')");
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, ATIVA) "
        "VALUES (61, '610', 'Casa de Carnes Sul', 'Sul', 1)");
@@ -783,8 +792,7 @@ TEST_F(ClienteTest, DISABLED_PortDescriptionAndTheRemittanceCustomerOfTheAgent) 
 
 // ------------------------------------------------ freight and minimum value
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(ClienteTest, DISABLED_FreightModalitiesFollowTheLayoutVersionAndTheCustomersOwn) {
+TEST_F(ClienteTest, FreightModalitiesFollowTheLayoutVersionAndTheCustomersOwn) {
   for (int m : {0, 1, 2, 3, 4, 9})
     Exec("INSERT INTO ORVEX_FIS.MODALIDADE_FRETE_NFE (CODIGO_MODALIDADE_FRETE, DESCRICAO) VALUES (" +
          std::to_string(m) + ", 'Modalidade " + std::to_string(m) + "')");
@@ -847,7 +855,7 @@ TEST_F(ClienteTest, TheMinimumValueIsNotTestedForOwnSpeciesNorWithAnExpeditedIte
 }
 
 // Runs once the item work gives the items' total (VALOR_TOTAL_GERAL_PEDIDO).
-TEST_F(ClienteTest, DISABLED_ATotalOneCentBelowTheAgentsMinimumIsRefusedOnSaveNeedsItens) {
+TEST_F(ClienteTest, ATotalOneCentBelowTheAgentsMinimumIsRefusedOnSave) {
   Exec("UPDATE ORVEX_FIN.ESPECIE_COBRANCA_REPRES SET PEDIDO_MINIMO = 1234.50, ID_ESPECIE_COBRANCA = 3");
   Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (3, 'Boleto 3')");
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"ID_ESPECIE_COBRANCA", "3"}});
@@ -858,6 +866,10 @@ TEST_F(ClienteTest, DISABLED_ATotalOneCentBelowTheAgentsMinimumIsRefusedOnSaveNe
     EXPECT_THROW(d.ValidaValorMinimoPedido(), EAbort);
     EXPECT_FALSE(d.permiteFechar);
     EXPECT_FALSE(d.GravandoPedido);
+    // Leaving asks again; Cancel leaves.
+    dialogs.Expect("O Valor do pedido está abaixo do valor mínimo ( 1.234,50 ) para a Espécie Pagamento ( 3 )!\r"
+                   "Deseja continuar digitando o pedido?",
+                   IDCANCEL);
   });
   Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET VALOR_UNITARIO = 1234.50");
   Altera([&](TF_DigitacaoPedidoDetalhe& d) {

@@ -180,6 +180,30 @@ TEST_F(Fixture, ModalStepLeavingTheFormOpenIsAnError) {
   EXPECT_THROW(f->ShowModal(), Exception);
 }
 
+// A standing answer takes the form only when the script's next step is for
+// another form or the script is used up; a scripted step for it still wins.
+TEST_F(Fixture, AStandingAnswerServesAFormTheScriptDoesNotNameNext) {
+  auto* f = NewForm<TestForm>(&Application());
+  int answered = 0;
+  modals.Answer("F_Test", [&](TForm&) {
+    ++answered;
+    return mrCancel;
+  });
+  EXPECT_EQ(f->ShowModal(), mrCancel);  // nothing scripted
+  modals.Expect("F_Outra", [](TForm&) { return mrOk; });
+  EXPECT_EQ(f->ShowModal(), mrCancel);  // scripted for another form
+  EXPECT_EQ(modals.Pending(), 1u);
+  modals = ScriptedModals();
+  modals.Answer("F_Test", [&](TForm&) {
+    ++answered;
+    return mrCancel;
+  });
+  modals.Expect("F_Test", [](TForm&) { return mrOk; });
+  EXPECT_EQ(f->ShowModal(), mrOk);
+  EXPECT_EQ(answered, 2);
+  EXPECT_EQ(modals.Count("F_Test"), 1u);
+}
+
 TEST_F(Fixture, FocusChangesRunExitAndEnterAndNoneTakesTheFocusAway) {
   auto* f = NewForm<TestForm>(&Application());
   f->Edit1->OnExit = [&](TObject*) { log.push_back("exit Edit1"); };
