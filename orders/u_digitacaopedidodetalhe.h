@@ -374,6 +374,16 @@ private:
   db::Query& Cabecalho() const;
   void AtivaCampo(ui::TWinControl* edit, ui::TControl* botao, bool habilita);
   bool PerguntaFecharPedido();
+
+public:
+  // Cuts of the current item, the cut list and the credit-limit request.
+  void CriaCortes();
+  virtual bool ValidaItemExpedicao(const std::string& descricao, const Variant& sequencialItemPedido);
+  virtual void btnCortarProdutoPedidoClick(ui::TObject* sender);
+  virtual void btnListaCortesProdutosClick(ui::TObject* sender);
+  virtual void B_SolicitaCreditoClick(ui::TObject* sender);
+  // The items, the weight and the credit figures read again after a cut.
+  void RecarregaAposCorte();
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
