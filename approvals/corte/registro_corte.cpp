@@ -2,8 +2,10 @@
 
 #include "approvals/corte/u_digitacaopedidocorteproduto.h"
 #include "approvals/corte/u_digitacaopedidolistacortesprodutos.h"
+#include "approvals/corte/u_solicita_alteracao_limite_credito.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidodetalhe_cortes.h"
+#include "platform/base/exception.h"
 #include "platform/ui/application.h"
 
 namespace orvex {
@@ -19,6 +21,14 @@ void RegistraCorte() {
   forms.ListaCortes = [](TF_DigitacaoPedidoDetalhe& detalhe) -> TForm* {
     F_DigitacaoPedidoListaCortesProdutos = NewForm<TF_DigitacaoPedidoListaCortesProdutos>(&detalhe);
     return F_DigitacaoPedidoListaCortesProdutos;
+  };
+  forms.SolicitacaoCredito = []() -> TForm* {
+    return Application().CreateForm(F_Solicita_Alteracao_Limite_Credito);
+  };
+  forms.DadosCliente = [](TForm&, double codigoCliente, const std::string& origem) {
+    if (!F_Solicita_Alteracao_Limite_Credito_Detalhe)
+      throw Exception("O detalhe da solicitação de crédito não está criado.");
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(codigoCliente, origem);
   };
   RegistraFormsCorte(std::move(forms));
 }
