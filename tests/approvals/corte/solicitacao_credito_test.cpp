@@ -50,6 +50,7 @@ TEST_F(CorteSolicitacao, WithoutACustomerNothingOpens) {
   dialogs.Expect("É Necessário Selecionar um Cliente Para Solicitar Crédito");
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     Cab().FieldByName("CODIGO_ENTIDADE_CLIENTE").Clear();
+    d.DBEdit4->SetEnabled(true);  // so that it can take the focus here
     EXPECT_THROW(d.B_SolicitaCreditoClick(d.B_SolicitaCredito), EAbort);
     EXPECT_EQ(d.ActiveControl(), d.DBEdit4);
     EXPECT_EQ(F_Solicita_Alteracao_Limite_Credito, nullptr);
