@@ -5,6 +5,7 @@
 // closed, invoiced, cancelled, child, transfer-generated) decides what can
 // still be changed, and the save runs the header's write statements, the
 // observations and the items in one transaction.
+#include <functional>
 #include <string>
 
 #include "forms/c_detailgrid5.h"
@@ -384,6 +385,9 @@ public:
   virtual void B_SolicitaCreditoClick(ui::TObject* sender);
   // The items, the weight and the credit figures read again after a cut.
   void RecarregaAposCorte();
+  // A cut form made by `cria`, shown modally and released; the items are
+  // read again afterwards, also after an error.
+  void MostraFormCorte(const std::function<ui::TForm*(TF_DigitacaoPedidoDetalhe&)>& cria);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

@@ -75,14 +75,11 @@ void TF_DigitacaoPedidoDetalhe::RecarregaAposCorte() {
   AtualizaCreditoCliente();
 }
 
-void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
-  if (!btnCortarProdutoPedido->Enabled()) return;
-  if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) return;
-  if (!ValidaItemExpedicao(Txt(Q_Item_Pedido, "NOME"), Valor(Q_Item_Pedido, "SEQUENCIAL_ITEM_PEDIDO"))) Abort();
-  if (!Forms().CorteProduto) Indisponivel();
+void TF_DigitacaoPedidoDetalhe::MostraFormCorte(const std::function<TForm*(TF_DigitacaoPedidoDetalhe&)>& cria) {
+  if (!cria) Indisponivel();
   try {
-    Liberacao dialogo{Forms().CorteProduto(*this)};
-    dialogo.form->ShowModal();
+    Liberacao form{cria(*this)};
+    form.form->ShowModal();
   } catch (...) {
     RecarregaAposCorte();
     throw;
@@ -90,17 +87,16 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
   RecarregaAposCorte();
 }
 
+void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(TObject*) {
+  if (!btnCortarProdutoPedido->Enabled()) return;
+  if (!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty()) return;
+  if (!ValidaItemExpedicao(Txt(Q_Item_Pedido, "NOME"), Valor(Q_Item_Pedido, "SEQUENCIAL_ITEM_PEDIDO"))) Abort();
+  MostraFormCorte(Forms().CorteProduto);
+}
+
 void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(TObject*) {
   if (!btnListaCortesProdutos->Enabled()) return;
-  if (!Forms().ListaCortes) Indisponivel();
-  try {
-    Liberacao lista{Forms().ListaCortes(*this)};
-    lista.form->ShowModal();
-  } catch (...) {
-    RecarregaAposCorte();
-    throw;
-  }
-  RecarregaAposCorte();
+  MostraFormCorte(Forms().ListaCortes);
 }
 
 void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(TObject*) {

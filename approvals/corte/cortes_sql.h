@@ -1,7 +1,9 @@
 #pragma once
 // The figures of a cut as the lists and the take back count them, on the
 // part not yet taken back (item I, in the cut item's unit).
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace orvex::cortes {
 
@@ -22,5 +24,23 @@ inline const std::string kUnidadeCorte = "DECODE(I.TIPO_UNIDADE_MEDIDA, 'P', 'KG
 inline const std::string kSaldoDisponivel =
     "TABLE(ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL(P.CODIGO_EMPRESA, 0, PR.CODIGO_MATERIAL, "
     "TRUNC(SYSDATE))) S";
+
+// An inner block that writes the cut bookkeeping in the replication mode,
+// which is switched off again, and the error raised again, on any failure.
+inline std::vector<std::string> EmModoReplicacao(const std::string& recuo, const std::vector<std::string>& comandos) {
+  std::vector<std::string> out{recuo + "BEGIN", recuo + "  ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE;"};
+  for (const std::string& c : comandos) out.push_back(recuo + "  " + c);
+  for (const char* l : {"  ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;", "EXCEPTION", "  WHEN OTHERS THEN",
+                        "    ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;", "    RAISE;", "END;"})
+    out.push_back(recuo + l);
+  return out;
+}
+
+// The parts' lines one after the other.
+inline std::vector<std::string> Concatena(std::initializer_list<std::vector<std::string>> partes) {
+  std::vector<std::string> out;
+  for (const auto& p : partes) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
 
 }  // namespace orvex::cortes

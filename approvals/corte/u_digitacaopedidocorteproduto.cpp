@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "approvals/corte/cortes_sql.h"
 #include "orders/campos_dataset.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "platform/base/exception.h"
@@ -76,29 +77,19 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* owner
   mmJustificativa->MaxLength = 100;
 
   Q_CortaProduto.Name = "Q_CortaProduto";
-  Linhas(Q_CortaProduto.SQL(), {
-      "BEGIN /*PRG #8960*/",
-      "  UPDATE ORVEX_VEN.ITEM_PEDIDO",
-      "     SET QUANTIDADE = :QUANTIDADE",
-      "   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;",
-      "  BEGIN",
-      "    ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE;",
-      "    UPDATE ORVEX_VEN.ITEM_PEDIDO",
-      "       SET DATA_CORTE = SYSDATE,",
-      "           USUARIO_CORTE = USER,",
-      "           QUANTIDADE_CORTE = :QUANTIDADE_CORTE,",
-      "           JUSTIFICATIVA_CORTE = :JUSTIFICATIVA_CORTE,",
-      "           EXPEDIDO = :EXPEDIDO",
-      "     WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;",
-      "    ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
-      "  EXCEPTION",
-      "    WHEN OTHERS THEN",
-      "      ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
-      "      RAISE;",
-      "  END;",
-      "  COMMIT;",
-      "END;",
-  });
+  Linhas(Q_CortaProduto.SQL(),
+         cortes::Concatena({{"BEGIN /*PRG #8960*/",
+                                  "  UPDATE ORVEX_VEN.ITEM_PEDIDO",
+                                  "     SET QUANTIDADE = :QUANTIDADE",
+                                  "   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;"},
+             cortes::EmModoReplicacao("  ", {"UPDATE ORVEX_VEN.ITEM_PEDIDO",
+                                             "   SET DATA_CORTE = SYSDATE,",
+                                             "       USUARIO_CORTE = USER,",
+                                             "       QUANTIDADE_CORTE = :QUANTIDADE_CORTE,",
+                                             "       JUSTIFICATIVA_CORTE = :JUSTIFICATIVA_CORTE,",
+                                             "       EXPEDIDO = :EXPEDIDO",
+                                             " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;"}),
+             {"  COMMIT;", "END;"}}));
   for (const char* p : {"QUANTIDADE", "SEQUENCIAL_ITEM_PEDIDO", "QUANTIDADE_CORTE", "EXPEDIDO"})
     Q_CortaProduto.ParamByName(p).SetDataType(db::FieldType::Float);
   Q_CortaProduto.ParamByName("JUSTIFICATIVA_CORTE").SetDataType(db::FieldType::String);

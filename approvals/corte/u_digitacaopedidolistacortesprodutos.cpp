@@ -139,7 +139,7 @@ std::vector<std::string> SqlDescartados() {
 // first by key) or to a new one, and exactly that is recorded as taken back,
 // in the cut item's unit.
 std::vector<std::string> SqlRecupera() {
-  return {
+  return Concatena({{
       "DECLARE /*PRG #8959*/",
       "  V_ITEM NUMBER;",
       "  V_CAIXAS NUMBER;",
@@ -194,22 +194,15 @@ std::vector<std::string> SqlRecupera() {
       "                                 0, 1, 0)",
       "         WHERE SEQUENCIAL_ITEM_PEDIDO = V_ITEM;",
       "      END IF;",
-      "      BEGIN",
-      "        ORVEX.PKG_RPL.ENABLE_REPLICATION_MODE;",
-      "        UPDATE ORVEX_VEN.ITEM_PEDIDO",
-      "           SET QUANTIDADE_RESGATADA = NVL(QUANTIDADE_RESGATADA, 0) + V_RESGATE",
-      "         WHERE SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO;",
-      "        ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
-      "      EXCEPTION",
-      "        WHEN OTHERS THEN",
-      "          ORVEX.PKG_RPL.DISABLE_REPLICATION_MODE;",
-      "          RAISE;",
-      "      END;",
+  }, EmModoReplicacao("      ", {"UPDATE ORVEX_VEN.ITEM_PEDIDO",
+                                 "   SET QUANTIDADE_RESGATADA = NVL(QUANTIDADE_RESGATADA, 0) + V_RESGATE",
+                                 " WHERE SEQUENCIAL_ITEM_PEDIDO = C.SEQUENCIAL_ITEM_PEDIDO;"}),
+  {
       "    END IF;",
       "  END LOOP;",
       "  COMMIT;",
       "END;",
-  };
+  }});
 }
 
 // Suspends the grid's display for one action, also when it fails.

@@ -456,6 +456,13 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
 }
 
 TF_Solicita_Alteracao_Limite_Credito::~TF_Solicita_Alteracao_Limite_Credito() {
+  // The detail outlives the list (the application owns it): it lets go of
+  // the list's query before the query is gone.
+  if (TF_Solicita_Alteracao_Limite_Credito_Detalhe* d = F_Solicita_Alteracao_Limite_Credito_Detalhe;
+      d && d->MainTable == &MainTable) {
+    d->DS_Solicitacao.SetDataSet(nullptr);
+    d->MainTable = nullptr;
+  }
   FinishDestruction();
   if (F_Solicita_Alteracao_Limite_Credito == this) F_Solicita_Alteracao_Limite_Credito = nullptr;
 }

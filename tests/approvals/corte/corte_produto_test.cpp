@@ -52,33 +52,40 @@ TEST_F(CorteProduto, ChecksAndTheBookkeepingOfEachCut) {
       {"second cut keeps the taken back", "U", 6, 4, 4, "1", "falta", nullptr, 5, 5, 0},
   };
   int seq = 10;
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    ++seq;
-    Item(seq, 1, 1, c.tipo, c.quantidade, 10, c.cortado, c.resgatado);
-    if (c.mensagem) dialogs.Expect(c.mensagem);
-    Corta(seq, [&](TF_DigitacaoPedidoCorteProduto& f) {
-      EXPECT_EQ(f.edtQuantidadeCorte->Decimals(), std::string(c.tipo) == "P" ? 3 : 0);
-      EXPECT_EQ(f.edtQuantidadeCorte->Value(), 0);
-      f.edtQuantidadeCorte->SetText(c.digitado);
-      f.mmJustificativa->SetText(c.justificativa);
-      f.B_CortarProdutoClick(f.B_CortarProduto);
-      // A refusal keeps the dialog open; a cut closes it.
-      EXPECT_EQ(f.ModalResult() != mrNone, c.mensagem == nullptr);
-      return mrCancel;
-    });
-    EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE"), c.quantidadeFinal);
-    EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE_CORTE"), c.corteFinal);
-    EXPECT_EQ(ItemNum(seq, "EXPEDIDO"), c.expedido);
-    EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE_RESGATADA"), c.resgatado);
-    if (!c.mensagem) {
-      EXPECT_EQ(ItemCol(seq, "JUSTIFICATIVA_CORTE").AsString(), c.justificativa);
-      EXPECT_EQ(ItemCol(seq, "USUARIO_CORTE").AsString(), "ANA");
-      EXPECT_DOUBLE_EQ(ItemCol(seq, "DATA_CORTE").AsDateTime(), servidor);
-    } else {
-      EXPECT_TRUE(ItemCol(seq, "DATA_CORTE").IsNull());
+  for (const Caso& c : casos) Item(++seq, 1, 1, c.tipo, c.quantidade, 10, c.cortado, c.resgatado);
+  // One opening of the order; the item list is read again after each cut.
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    seq = 10;
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      ++seq;
+      ASSERT_TRUE(d.Q_Item_Pedido.Locate("SEQUENCIAL_ITEM_PEDIDO", Variant(seq)));
+      if (c.mensagem) dialogs.Expect(c.mensagem);
+      modals.Expect("F_DigitacaoPedidoCorteProduto", [&](TForm& form) {
+        auto& f = static_cast<TF_DigitacaoPedidoCorteProduto&>(form);
+        EXPECT_EQ(f.edtQuantidadeCorte->Decimals(), std::string(c.tipo) == "P" ? 3 : 0);
+        EXPECT_EQ(f.edtQuantidadeCorte->Value(), 0);
+        f.edtQuantidadeCorte->SetText(c.digitado);
+        f.mmJustificativa->SetText(c.justificativa);
+        f.B_CortarProdutoClick(f.B_CortarProduto);
+        // A refusal keeps the dialog open; a cut closes it.
+        EXPECT_EQ(f.ModalResult() != mrNone, c.mensagem == nullptr);
+        return mrCancel;
+      });
+      d.btnCortarProdutoPedidoClick(d.btnCortarProdutoPedido);
+      EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE"), c.quantidadeFinal);
+      EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE_CORTE"), c.corteFinal);
+      EXPECT_EQ(ItemNum(seq, "EXPEDIDO"), c.expedido);
+      EXPECT_DOUBLE_EQ(ItemNum(seq, "QUANTIDADE_RESGATADA"), c.resgatado);
+      if (!c.mensagem) {
+        EXPECT_EQ(ItemCol(seq, "JUSTIFICATIVA_CORTE").AsString(), c.justificativa);
+        EXPECT_EQ(ItemCol(seq, "USUARIO_CORTE").AsString(), "ANA");
+        EXPECT_DOUBLE_EQ(ItemCol(seq, "DATA_CORTE").AsDateTime(), servidor);
+      } else {
+        EXPECT_TRUE(ItemCol(seq, "DATA_CORTE").IsNull());
+      }
     }
-  }
+  });
 }
 
 TEST_F(CorteProduto, ShowsTheItemAndReloadsTheItemListAfterTheCut) {

@@ -120,6 +120,13 @@ TEST_F(CorteSolicitacao, ANaturalPersonOfANetworkWithoutValueOrReason) {
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_FIN.LIMITE_SOLICITACAO WHERE VALOR_SOLICITADO IS NULL AND MOTIVO IS "
                   "NULL AND ORIGEM = 'PD'"),
             1);
+  // A second request: a new list, the same detail.
+  Solicita([&](Detalhe& f) {
+    EXPECT_EQ(f.MainTable, &F_Solicita_Alteracao_Limite_Credito->MainTable);
+    f.B_GravaClick(f.B_Grava);
+    return mrOk;
+  });
+  EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_FIN.LIMITE_SOLICITACAO"), 2);
   // The customer's document is shown, never stored here.
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_FIN.CLIENTE WHERE CGC = '12345678901'"), 1);
 }
