@@ -4,6 +4,7 @@
 // PL/SQL packages.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/embedded/embedded.h"
 
@@ -53,6 +54,17 @@ void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 // The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
 // queries call; run by RegisterReferenceRoutines.
 void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
+// The cut forms' packages: ORVEX.PKG_RPL (ENABLE_REPLICATION_MODE and
+// DISABLE_REPLICATION_MODE, recorded) and
+// ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL (from
+// ORVEX_MAT.SALDO_DISPONIVEL_PRODUCAO); run by RegisterReferenceRoutines.
+void RegisterCorteRoutines(db::embedded::RoutineRegistry& registry);
+// The replication switches the reference package received, in order, by
+// routine name; a stand-in of a test may record its own through
+// RecordRplCall.
+std::vector<std::string> RplCalls();
+void ClearRplCalls();
+void RecordRplCall(const std::string& name);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "approvals/corte/registro_corte.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
@@ -57,6 +58,7 @@ void RunRegistrations() {
   RegistraListagem();
   // The order list's "&Gerar Romaneio" opens the load-list form.
   RegistraRomaneio();
+  RegistraCorte();
   g_registered = true;
 }
 

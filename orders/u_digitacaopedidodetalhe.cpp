@@ -423,6 +423,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   FirstTabField = DBEdit1;
   CriaCreditoPrecos();
   LigaCliente();
+  CriaCortes();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {

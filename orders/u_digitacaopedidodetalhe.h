@@ -5,6 +5,7 @@
 // closed, invoiced, cancelled, child, transfer-generated) decides what can
 // still be changed, and the save runs the header's write statements, the
 // observations and the items in one transaction.
+#include <functional>
 #include <string>
 
 #include "forms/c_detailgrid5.h"
@@ -374,6 +375,19 @@ private:
   db::Query& Cabecalho() const;
   void AtivaCampo(ui::TWinControl* edit, ui::TControl* botao, bool habilita);
   bool PerguntaFecharPedido();
+
+public:
+  // Cuts of the current item, the cut list and the credit-limit request.
+  void CriaCortes();
+  virtual bool ValidaItemExpedicao(const std::string& descricao, const Variant& sequencialItemPedido);
+  virtual void btnCortarProdutoPedidoClick(ui::TObject* sender);
+  virtual void btnListaCortesProdutosClick(ui::TObject* sender);
+  virtual void B_SolicitaCreditoClick(ui::TObject* sender);
+  // The items, the weight and the credit figures read again after a cut.
+  void RecarregaAposCorte();
+  // A cut form made by `cria`, shown modally and released; the items are
+  // read again afterwards, also after an error.
+  void MostraFormCorte(const std::function<ui::TForm*(TF_DigitacaoPedidoDetalhe&)>& cria);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

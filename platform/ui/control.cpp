@@ -355,6 +355,23 @@ bool TWinControl::HandleQtEvent(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (g_innerKeyDelivery || delivering_ || !IsKeyTarget(watched)) return false;
       return ProcessKey(watched, event);
+    case QEvent::KeyRelease: {
+      // Key-up goes to the form first when it previews keys, then to the
+      // control; the widget keeps the release for itself.
+      if (g_innerKeyDelivery || delivering_ || !IsKeyTarget(watched)) return false;
+      auto* ke = static_cast<QKeyEvent*>(event);
+      if (ke->isAutoRepeat()) return false;
+      uint16_t vk = VirtualKeyFromQt(ke->key());
+      if (!vk) return false;
+      TShiftState shift = ShiftFromQt(ke->modifiers());
+      TForm* form = ParentForm();
+      Dispatched([&] {
+        uint16_t key = vk;
+        if (form && form != this && form->KeyPreview && form->OnKeyUp) form->OnKeyUp(form, key, shift);
+        if (key != 0 && OnKeyUp) OnKeyUp(this, key, shift);
+      });
+      return false;
+    }
     case QEvent::ShortcutOverride:
       // Keys are ours: Qt's own shortcuts (undo, select all) stay local to the
       // widget, menu shortcuts go through IsShortCut.

@@ -8,6 +8,7 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/editmask.h"
 #include "platform/ui/qt_util.h"
 
 namespace orvex::ui {
@@ -123,13 +124,20 @@ void TFieldDataLink::UpdateData() { UpdateRecord(); }
 TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner) {
   link_.OnDataChange = [this] { ShowField(); };
   link_.OnUpdateData = [this] {
-    if (db::Field* f = link_.Field()) SetFieldText(*f, Text());
+    if (db::Field* f = link_.Field()) SetFieldText(*f, editMask_.empty() ? Text() : TextForField(editMask_, Text()));
   };
+}
+
+void TDBEdit::SetEditMask(const std::string& mask) {
+  editMask_ = mask;
+  if (!link_.IsModified()) ShowField();
 }
 
 void TDBEdit::ShowField() {
   db::Field* f = link_.Field();
-  SetTextQuiet(f ? FieldText(*f) : std::string());
+  std::string texto = f ? FieldText(*f) : std::string();
+  if (!editMask_.empty()) texto = FormatWithMask(editMask_, texto);
+  SetTextQuiet(texto);
   Modified = false;
   if (f && f->Size() > 0 && f->DataType() == db::FieldType::String) SetMaxLength(f->Size());
 }

@@ -79,6 +79,10 @@ public:
   explicit TDBEdit(TComponent* owner);
   std::string ClassName() const override { return "TDBEdit"; }
   void SetReadOnly(bool readOnly) override;
+  // "mask;save;blank" (editmask.h): the field shows through the mask and
+  // receives the text as the mask saves it; empty: the text as typed.
+  const std::string& EditMask() const { return editMask_; }
+  void SetEditMask(const std::string& mask);
 
   void KeyPress(TChar& key) override;
   void Change() override;
@@ -87,6 +91,7 @@ public:
 
 private:
   void ShowField();
+  std::string editMask_;
 };
 
 class TDBMemo : public TCustomMemo, public TDataAwareControl {
