@@ -53,6 +53,10 @@ void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 // The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
 // queries call; run by RegisterReferenceRoutines.
 void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
+// The price release's company permission and minimum table price
+// (ORVEX.PERMISSAO_EMPRESA, PKG_TABELA_PRECO.PRECO_MINIMO); run by
+// RegisterReferenceRoutines.
+void RegisterLiberacaoRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "approvals/liberacao/u_liberacaopreco.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
@@ -57,6 +58,8 @@ void RunRegistrations() {
   RegistraListagem();
   // The order list's "&Gerar Romaneio" opens the load-list form.
   RegistraRomaneio();
+  // The order detail's "Liberar Preço de Venda" drives the release list.
+  RegistraLiberacaoPrecoPedido();
   g_registered = true;
 }
 
