@@ -14,6 +14,16 @@ namespace orvex::liberacao {
 using namespace campos;
 
 const char* const kSemPermissao = "Usuário não tem permissão para liberação de preço.";
+const char* const kClienteInativo =
+    "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+const char* const kAgenteInativo =
+    "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+const char* const kCondicaoTabela =
+    "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !";
+const char* const kSqlProdutosNaoPadrao =
+    "SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" FROM ORVEX_VEN.PRODUTO P "
+    "WHERE NOT EXISTS (SELECT 1 FROM ORVEX_VEN.LIBERACAO_PRECO_PRODUTO PP "
+    "WHERE PP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)";
 
 std::optional<PrecoTabela> ConsultaPrecoTabela(const Variant& tabela, const Variant& produto,
                                                const Variant& condicao, double quantidade) {

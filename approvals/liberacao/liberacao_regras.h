@@ -59,6 +59,14 @@ std::vector<Faixa> AgrupaFaixas(const std::vector<Faixa>& faixas);
 std::vector<std::string> SqlPermissaoUsuario();
 bool PermiteForaFaixa(db::Query& Q_PermissaoUsuario);
 
+// The messages the list, its record edit form and the sheet share.
+extern const char* const kClienteInativo;
+extern const char* const kAgenteInativo;
+extern const char* const kCondicaoTabela;
+// The search of the products that are not standard products ("Código",
+// "Descrição").
+extern const char* const kSqlProdutosNaoPadrao;
+
 // The refusals of the band tests.
 extern const char* const kSemPermissao;  // "Usuário não tem permissão para liberação de preço."
 std::string MensagemForaFaixa(const Faixa& ultima, const Desconto& d, double liberado);

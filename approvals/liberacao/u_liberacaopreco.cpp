@@ -19,10 +19,6 @@ TF_LiberacaoPreco* F_LiberacaoPreco = nullptr;
 
 namespace {
 
-const char* const kClienteInativo =
-    "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-const char* const kAgenteInativo =
-    "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
 
 // The list's joins: the release with its table, customer, agent, their
 // entities, product and (outer) condition, of :CODIGO_EMPRESA; `extra`
@@ -323,8 +319,8 @@ void TF_LiberacaoPreco::MainTableBeforePost(db::Dataset&) {
   db::Query& d = MainTable;
   TF_LiberacaoPrecoDetalhe* detalhe = F_LiberacaoPrecoDetalhe;
   // 1., 2. Customer and agent still active.
-  for (auto [campo, mensagem] : {std::pair{"CODIGO_ENTIDADE_CLIENTE", kClienteInativo},
-                                 std::pair{"CODIGO_ENTIDADE_REPRESENTANTE", kAgenteInativo}}) {
+  for (auto [campo, mensagem] : {std::pair{"CODIGO_ENTIDADE_CLIENTE", liberacao::kClienteInativo},
+                                 std::pair{"CODIGO_ENTIDADE_REPRESENTANTE", liberacao::kAgenteInativo}}) {
     const std::string codigo = Trim(Txt(d, campo));
     if (codigo.empty() || codigo == "0") continue;
     Variant id = RetornaCampo("ORVEX_VEN.ENTIDADE", "ID_ENTIDADE", "CODIGO_ENTIDADE", "", Variant(codigo));
@@ -372,7 +368,7 @@ void TF_LiberacaoPreco::MainTableBeforePost(db::Dataset&) {
     d.FieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").Clear();
   } else if (!liberacao::CondicaoDaTabela(Valor(d, "CODIGO_CLIENTE"), Valor(d, "SEQUENCIAL_TABELA_PRECO"),
                                           Valor(d, "SEQUENCIAL_CONDICAO_PAGAMENTO"))) {
-    Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", false);
+    Recusa(liberacao::kCondicaoTabela, false);
   }
   // 10.
   if (variacao && Num(d, "PESO_MINIMO_LIBERACAO") <= 0)

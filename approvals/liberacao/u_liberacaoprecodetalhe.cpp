@@ -25,11 +25,6 @@ namespace {
 
 constexpr TColor clMenu = -16777212;
 
-const char* const kClienteInativo =
-    "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-const char* const kAgenteInativo =
-    "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
-const char* const kCondicaoTabela = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !";
 
 enum class Tipo { Panel, Label, Edit, Date, Text, Speed, Check, CxCheck, Group, Plain };
 // The form's controls, in creation order: kind, name, parent, caption or
@@ -359,7 +354,7 @@ void TF_LiberacaoPrecoDetalhe::ResolveEntidade(bool cliente) {
     d.FieldByName(campoChave).SetValue(chave);
     d.FieldByName(campoNome).SetValue(Valor(Q_Entidade, "FANTASIA"));
     if (EntidadeAtiva(id) == 0) {
-      MessageDlg(cliente ? kClienteInativo : kAgenteInativo, MsgDlgType::Error, mbOK);
+      MessageDlg(cliente ? liberacao::kClienteInativo : liberacao::kAgenteInativo, MsgDlgType::Error, mbOK);
       Abort();
     }
   }
@@ -421,7 +416,7 @@ void TF_LiberacaoPrecoDetalhe::DBEdit6Exit(TObject*) {
     }
     if (!liberacao::CondicaoDaTabela(Valor(d, "CODIGO_CLIENTE"), Valor(d, "SEQUENCIAL_TABELA_PRECO"),
                                      Valor(d, "SEQUENCIAL_CONDICAO_PAGAMENTO"))) {
-      MessageDlg(kCondicaoTabela, MsgDlgType::Warning, mbOK);
+      MessageDlg(liberacao::kCondicaoTabela, MsgDlgType::Warning, mbOK);
       limpa();
       Abort();
     }

@@ -22,7 +22,6 @@ TF_LiberacaoPrecoProduto* F_LiberacaoPrecoProduto = nullptr;
 
 namespace {
 
-const char* const kCondicaoTabela = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !";
 const char* const kTextoVendaLiberada =
     "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na "
     "tabela de preço";
@@ -356,8 +355,7 @@ void TF_LiberacaoPrecoProduto::NumEdit2Exit(TObject*) {
     v_codigo_cliente = Num(RetornaCampo("ORVEX_FIN.CLIENTE", "CODIGO_CLIENTE", "ID_ENTIDADE", "", Variant(id)));
   Label5->SetCaption(existe ? Txt(Q_Entidade, "FANTASIA") : std::string());
   if (existe && EntidadeAtiva(id) == 0) {
-    MessageDlg("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-               MsgDlgType::Error, mbOK);
+    MessageDlg(liberacao::kClienteInativo, MsgDlgType::Error, mbOK);
     v_codigo_cliente = 0;
     Abort();
   }
@@ -405,8 +403,7 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(TObject*) {
     v_codigo_representante =
         Num(RetornaCampo("ORVEX_FIN.REPRESENTANTE", "CODIGO_REPRESENTANTE", "ID_ENTIDADE", "", Variant(id)));
     if (EntidadeAtiva(id) == 0) {
-      MessageDlg("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-                 MsgDlgType::Error, mbOK);
+      MessageDlg(liberacao::kAgenteInativo, MsgDlgType::Error, mbOK);
       v_codigo_representante = 0;
       Abort();
     }
@@ -483,7 +480,7 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(TObject*) {
   }
   v_sequencial_condicao_pagamento = Num(chave);
   if (!liberacao::CondicaoDaTabela(Variant(v_codigo_cliente), Variant(v_sequencial_tabela_preco), chave)) {
-    MessageDlg(kCondicaoTabela, MsgDlgType::Warning, mbOK);
+    MessageDlg(liberacao::kCondicaoTabela, MsgDlgType::Warning, mbOK);
     v_sequencial_condicao_pagamento = 0;
     FocaSePuder(NumEdit4);
     Label9->SetCaption("");
@@ -623,11 +620,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(db::Dataset&) {
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*) {
-  const Variant v = F_PesquisaGlobal5->Open(
-      "SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" FROM ORVEX_VEN.PRODUTO P "
-      "WHERE NOT EXISTS (SELECT 1 FROM ORVEX_VEN.LIBERACAO_PRECO_PRODUTO PP "
-      "WHERE PP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)",
-      1, 2, 1, pgWordSearch, "");
+  const Variant v = F_PesquisaGlobal5->Open(liberacao::kSqlProdutosNaoPadrao, 1, 2, 1, pgWordSearch, "");
   if (v.IsNull()) return;
   if (!Editando(Q_Produtos)) Q_Produtos.Edit();
   Q_Produtos.FieldByName("CODIGO_PRODUTO").SetValue(v);
@@ -716,7 +709,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(db::Dataset&) {
   if (v_sequencial_condicao_pagamento != 0 &&
       !liberacao::CondicaoDaTabela(Variant(v_codigo_cliente), Variant(v_sequencial_tabela_preco),
                                    Variant(v_sequencial_condicao_pagamento))) {
-    MessageDlg(kCondicaoTabela, MsgDlgType::Warning, mbOK);
+    MessageDlg(liberacao::kCondicaoTabela, MsgDlgType::Warning, mbOK);
     Abort();
   }
   // 4. The sheet's own test: the bands grouped by type, the last group deciding.

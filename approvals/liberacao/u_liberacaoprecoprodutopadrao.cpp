@@ -1,5 +1,6 @@
 #include "approvals/liberacao/u_liberacaoprecoprodutopadrao.h"
 
+#include "approvals/liberacao/liberacao_regras.h"
 #include "forms/pesquisaglobal.h"
 #include "orders/campos_dataset.h"
 #include "platform/ui/dialogs.h"
@@ -54,11 +55,7 @@ void TF_LiberacaoPrecoProdutoPadrao::FormShow(TObject* sender) {
 }
 
 void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(TObject*) {
-  const Variant codigo = F_PesquisaGlobal5->Open(
-      "SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\" FROM ORVEX_VEN.PRODUTO P "
-      "WHERE NOT EXISTS (SELECT 1 FROM ORVEX_VEN.LIBERACAO_PRECO_PRODUTO PP "
-      "WHERE PP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)",
-      1, 2, 1, pgWordSearch, "");
+  const Variant codigo = F_PesquisaGlobal5->Open(liberacao::kSqlProdutosNaoPadrao, 1, 2, 1, pgWordSearch, "");
   if (codigo.IsNull()) return;
   db::Query q("Data_Base");
   Linhas(q.SQL(), {"INSERT /*PRG #6575*/ INTO ORVEX_VEN.LIBERACAO_PRECO_PRODUTO",
