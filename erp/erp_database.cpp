@@ -116,6 +116,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterRomaneioRoutines(registry);
   RegisterImpressao3Routines(registry);
   RegisterCorteRoutines(registry);
+  RegisterLiberacaoRoutines(registry);
 }
 
 

@@ -65,6 +65,10 @@ void RegisterCorteRoutines(db::embedded::RoutineRegistry& registry);
 std::vector<std::string> RplCalls();
 void ClearRplCalls();
 void RecordRplCall(const std::string& name);
+// The price release's company permission and minimum table price
+// (ORVEX.PERMISSAO_EMPRESA, PKG_TABELA_PRECO.PRECO_MINIMO); run by
+// RegisterReferenceRoutines.
+void RegisterLiberacaoRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

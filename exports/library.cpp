@@ -8,6 +8,7 @@
 #include <string>
 
 #include "approvals/corte/registro_corte.h"
+#include "approvals/liberacao/u_liberacaopreco.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
@@ -59,6 +60,8 @@ void RunRegistrations() {
   // The order list's "&Gerar Romaneio" opens the load-list form.
   RegistraRomaneio();
   RegistraCorte();
+  // The order detail's "Liberar Preço de Venda" drives the release list.
+  RegistraLiberacaoPrecoPedido();
   g_registered = true;
 }
 

@@ -14,16 +14,6 @@ namespace orvex {
 using namespace ui;
 
 TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe = nullptr;
-TF_LiberacaoPreco* F_LiberacaoPreco = nullptr;
-
-TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent* owner) : TForm(owner) {
-  SetName("F_LiberacaoPreco");
-  SetCaption("Liberação de Preço");
-}
-TF_LiberacaoPreco::~TF_LiberacaoPreco() {
-  FinishDestruction();
-  if (F_LiberacaoPreco == this) F_LiberacaoPreco = nullptr;
-}
 
 TColor CorSituacaoPedido(const std::string& situacao, TColor atual) {
   struct Cor {
@@ -424,6 +414,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   CriaCreditoPrecos();
   LigaCliente();
   CriaCortes();
+  CriaLiberacaoPreco();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
@@ -456,11 +447,14 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(TObject* sender) {
   FirstTabField = DBEdit1;
   promocional_ate = especial_ate = financeiro_ate = 0;
   // The price release drives this hidden list; it lives as long as the form.
-  F_LiberacaoPreco = new TF_LiberacaoPreco(this);
+  liberacaoPreco = CriaListaLiberacaoPreco(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(TObject*) {
-  if (F_LiberacaoPreco && F_LiberacaoPreco->Owner() == this) FreeAndNil(F_LiberacaoPreco);
+  if (!liberacaoPreco) return;
+  TForm* lista = &liberacaoPreco->Formulario();
+  liberacaoPreco = nullptr;
+  delete lista;
 }
 
 void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {

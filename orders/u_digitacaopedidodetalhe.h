@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms/c_detailgrid5.h"
+#include "orders/liberacao_preco_pedido.h"
 #include "platform/db/datasource.h"
 #include "platform/db/storedproc.h"
 #include "platform/ui/cxdbcheckbox.h"
@@ -19,15 +20,6 @@
 namespace orvex {
 
 class TF_DigitacaoPedido;
-
-// The hidden price-release list the detail form keeps for the price release.
-class TF_LiberacaoPreco : public ui::TForm {
-public:
-  explicit TF_LiberacaoPreco(ui::TComponent* owner);
-  ~TF_LiberacaoPreco() override;
-  std::string ClassName() const override { return "TF_LiberacaoPreco"; }
-};
-extern TF_LiberacaoPreco* F_LiberacaoPreco;
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
 public:
@@ -388,6 +380,12 @@ public:
   // A cut form made by `cria`, shown modally and released; the items are
   // read again afterwards, also after an error.
   void MostraFormCorte(const std::function<ui::TForm*(TF_DigitacaoPedidoDetalhe&)>& cria);
+  // Price release from the order: the hidden release list (none when the
+  // approvals did not register theirs) and the existing release's lookup.
+  LiberacaoPrecoPedido* liberacaoPreco = nullptr;
+  db::Query Q_LiberacaoPreco{"Data_Base"};
+  void CriaLiberacaoPreco();
+  virtual void btnLiberarPrecoVendaClick(ui::TObject* sender);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

@@ -44,7 +44,9 @@ void UpdateSQL::ApplyValues(UpdateKind kind, Dataset& dataset, const std::vector
     Param& p = q.Params().Items(i);
     std::string name = p.Name();
     bool old = StartsText("OLD_", name);
-    Field* f = dataset.FindField(old ? name.substr(4) : name);
+    std::string campo = old ? name.substr(4) : name;
+    if (auto a = ParamFields.find(UpperCase(campo)); a != ParamFields.end()) campo = a->second;
+    Field* f = dataset.FindField(campo);
     if (!f && old) {
       old = false;
       f = dataset.FindField(name);

@@ -1,5 +1,6 @@
 #pragma once
 // The update object of a cached-update dataset (TUpdateSQL).
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ public:
   void Apply(UpdateKind kind);
 
   std::string Name;
+  // Parameters that take a field of another name (upper-case parameter name
+  // to field name), for fields no bind name can spell, such as "Preço
+  // Anterior"; OLD_ followed by such a parameter takes that field's old value.
+  std::map<std::string, std::string> ParamFields;
 
 private:
   friend class Dataset;

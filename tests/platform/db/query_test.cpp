@@ -169,6 +169,25 @@ TEST_F(CachedTest, EditKeepsOldValueAndWritesOnlyOnApply) {
   EXPECT_FALSE(q.UpdatesPending());
 }
 
+// A field no bind name can spell is reached through the update object's
+// parameter map, its old value too.
+TEST_F(CachedTest, MappedParametersTakeTheFieldOfAnotherName) {
+  Query r("Data_Base");
+  r.SQL().Add("SELECT ID, NOME \"Nome do Corte\" FROM ORVEX_VEN.ITEM ORDER BY ID");
+  UpdateSQL nomes;
+  nomes.ModifySQL().Add("UPDATE ORVEX_VEN.ITEM SET NOME = :NOME_CORTE WHERE ID = :OLD_ID AND NOME = :OLD_NOME_CORTE");
+  nomes.ParamFields = {{"NOME_CORTE", "Nome do Corte"}};
+  r.SetCachedUpdates(true);
+  r.SetUpdateObject(&nomes);
+  r.Open();
+  r.Edit();
+  r.FieldByName("Nome do Corte").SetAsString("Alcatra extra");
+  r.Post();
+  r.ApplyUpdates();
+  r.CommitUpdates();
+  EXPECT_EQ(Names(), "Alcatra extra;Picanha;Cupim;");
+}
+
 TEST_F(CachedTest, RollbackAfterApplyLeavesTheUpdatesToRetryOrCancel) {
   q.Append();
   EXPECT_EQ(q.State(), dsInsert);
