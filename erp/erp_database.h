@@ -53,6 +53,10 @@ void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 // The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
 // queries call; run by RegisterReferenceRoutines.
 void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
+// The closing and distribution procedures of the order detail form
+// (PKG_PEDIDO.VALIDAR_PEDIDO, the distribution generators and their undo);
+// run by RegisterReferenceRoutines.
+void RegisterFechaRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);
