@@ -389,6 +389,7 @@ public:
   virtual void btnSituacaoPagamentoClick(ui::TObject* sender);
   // A link this close created: a close refused or failing deletes it first.
   bool linkCriadoNoFechamento = false;
+  bool fechandoAutomatico = false;
   // The distribution page and its dialogs.
   ui::TPanel* pnlDistribuirPedidoFilho = nullptr;
   void CriaDistribuicao();

@@ -301,6 +301,8 @@ void TF_DigitacaoPedidoDetalhe::ReabrePedido() {
 // ---------------------------------------------------------- automatic close
 
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
+  // The close it starts may close the form, which asks again: one at a time.
+  if (fechandoAutomatico) return;
   db::Query& cab = Cabecalho();
   db::Query q("Data_Base");
   Linhas(q.SQL(), {"SELECT /*PRG#270*/ FECHADO, SEQUENCIAL_ROMANEIO FROM ORVEX_VEN.PEDIDO",
@@ -308,6 +310,11 @@ void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico() {
   q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
   q.Open();
   if (B_FecharPedido->Caption() != "&Fechar" || Num(q, "SEQUENCIAL_ROMANEIO") <= 0) return;
+  fechandoAutomatico = true;
+  struct Fim {
+    bool& f;
+    ~Fim() { f = false; }
+  } fim{fechandoAutomatico};
   if (!Editando(cab)) cab.Edit();
   B_FecharPedido->Click();
 }
