@@ -395,6 +395,7 @@ public:
   void CriaDistribuicao();
   virtual void ckbDistribuicaoRedeClick(ui::TObject* sender);
   virtual void ckbDistribuirPedidoFilhoClick(ui::TObject* sender);
+  void MarcaDistribuicao(const std::string& campo, bool marcado, const std::string& titulo);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

@@ -31,19 +31,7 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(TObject*) {
                MsgDlgType::Warning, mbOK);
     Abort();
   }
-  db::Query& cab = Cabecalho();
-  bool marcado = ckbDistribuicaoRede->Checked();
-  if (Editando(cab)) cab.FieldByName("DISTRIBUICAO_REDE").SetValue(Variant(marcado ? 1 : 0));
-  if (marcado) {
-    tabDistribuicaoRede->SetText("Distribuição Rede");
-    tabDistribuicaoRede->SetTabVisible(true);
-    Q_ItemDistribuicaoRede.Close();
-    Q_ItemDistribuicaoRede.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
-    Q_ItemDistribuicaoRede.Open();
-  } else {
-    Q_ItemDistribuicaoRede.Close();
-    tabDistribuicaoRede->SetTabVisible(false);
-  }
+  MarcaDistribuicao("DISTRIBUICAO_REDE", ckbDistribuicaoRede->Checked(), "Distribuição Rede");
   AtualizaPainelPedidoFilho();
 }
 
@@ -55,17 +43,21 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuirPedidoFilhoClick(TObject*) {
                MsgDlgType::Warning, mbOK);
     Abort();
   }
+  MarcaDistribuicao("DISTRIBUIR_PEDIDO_FILHO", ckbDistribuirPedidoFilho->Checked(), "Distribuição Pedido");
+}
+
+// The header's mode column follows its box; checked shows the page under
+// `titulo` with the order's rows, unchecked hides it.
+void TF_DigitacaoPedidoDetalhe::MarcaDistribuicao(const std::string& campo, bool marcado, const std::string& titulo) {
   db::Query& cab = Cabecalho();
-  bool marcado = ckbDistribuirPedidoFilho->Checked();
-  if (Editando(cab)) cab.FieldByName("DISTRIBUIR_PEDIDO_FILHO").SetValue(Variant(marcado ? 1 : 0));
+  if (Editando(cab)) cab.FieldByName(campo).SetValue(Variant(marcado ? 1 : 0));
+  Q_ItemDistribuicaoRede.Close();
   if (marcado) {
-    tabDistribuicaoRede->SetText("Distribuição Pedido");
+    tabDistribuicaoRede->SetText(titulo);
     tabDistribuicaoRede->SetTabVisible(true);
-    Q_ItemDistribuicaoRede.Close();
     Q_ItemDistribuicaoRede.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
     Q_ItemDistribuicaoRede.Open();
   } else {
-    Q_ItemDistribuicaoRede.Close();
     tabDistribuicaoRede->SetTabVisible(false);
   }
 }
@@ -87,6 +79,8 @@ bool TF_DigitacaoPedidoDetalhe::PedidoFilhoDistribuicao() {
   return Num(q, "DISTRIBUICAO_REDE") == 1;
 }
 
+// The distribution grid (slots, quantity columns) is not built yet: the
+// page keeps the rows of its dataset as they are.
 void TF_DigitacaoPedidoDetalhe::MontaGradeDistribuicao() {}
 
 }  // namespace orvex
