@@ -117,6 +117,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterImpressao3Routines(registry);
   RegisterCorteRoutines(registry);
   RegisterLiberacaoRoutines(registry);
+  RegisterFechaRoutines(registry);
 }
 
 

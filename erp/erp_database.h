@@ -69,6 +69,10 @@ void RecordRplCall(const std::string& name);
 // (ORVEX.PERMISSAO_EMPRESA, PKG_TABELA_PRECO.PRECO_MINIMO); run by
 // RegisterReferenceRoutines.
 void RegisterLiberacaoRoutines(db::embedded::RoutineRegistry& registry);
+// The closing and distribution procedures of the order detail form
+// (PKG_PEDIDO.VALIDAR_PEDIDO, the distribution generators and their undo);
+// run by RegisterReferenceRoutines.
+void RegisterFechaRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -2,6 +2,7 @@
 // the load-list checks.
 #include "core/u_orvex_db.h"
 #include "forms/login_confirmacao.h"
+#include "orders/dialogo_da_acao.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidocancelamento.h"
 #include "orders/u_digitacaopedidomover.h"
@@ -48,25 +49,6 @@ void ExecutaBloco(std::initializer_list<const char*> lines,
   for (const auto& [nome, valor] : values) q.ParamByName(nome).SetValue(valor);
   q.ExecSQL();
 }
-
-// A dialog of one action in its global: freed, and the global cleared,
-// when the action ends, also on failure.
-template <class T>
-class DialogoDaAcao {
-public:
-  DialogoDaAcao(T*& global, TComponent* owner) : global_(global), form_(NewForm<T>(owner)) { global_ = form_; }
-  ~DialogoDaAcao() {
-    if (global_ == form_) global_ = nullptr;
-    ui::Free(form_);
-  }
-  DialogoDaAcao(const DialogoDaAcao&) = delete;
-  DialogoDaAcao& operator=(const DialogoDaAcao&) = delete;
-  T* operator->() const { return form_; }
-
-private:
-  T*& global_;
-  T* form_;
-};
 
 }  // namespace
 

@@ -415,6 +415,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   LigaCliente();
   CriaCortes();
   CriaLiberacaoPreco();
+  CriaFechamento();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
@@ -818,12 +819,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
     for (TMenuItem* m : {Novo1, Grava1, Adiciona1, Exclui1}) m->SetEnabled(false);
   }
 }
-
-void TF_DigitacaoPedidoDetalhe::AtualizaBotaoFechar() {
-  B_FecharPedido->SetCaption(Num(Cabecalho(), "FECHADO") == 1 ? "&Reabrir" : "&Fechar");
-}
-
-void TF_DigitacaoPedidoDetalhe::FechaPedido() {}
 
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
   db::Query& cab = Cabecalho();

@@ -151,13 +151,13 @@ public:
   virtual bool ativaConsultaSEFAZ(double categoriaPedido);
   virtual bool PermiteAlterarPedidoCliente();
   virtual void ValidaValorMinimoPedido();
-  virtual void ValidaFecharAutomatico() {}
-  virtual void GeraSuperLinkCartao() {}
+  virtual void ValidaFecharAutomatico();
+  virtual void GeraSuperLinkCartao();
   virtual void FechaPedido();
   virtual bool PossuiPedidosFilhos();
-  virtual bool PedidoFilhoDistribuicao() { return false; }
-  virtual void MontaGradeDistribuicao() {}
-  virtual void AtualizaPainelPedidoFilho() {}
+  virtual bool PedidoFilhoDistribuicao();
+  virtual void MontaGradeDistribuicao();
+  virtual void AtualizaPainelPedidoFilho();
   virtual void HabilitaCondicaoPagamento(bool habilita);
   virtual std::string RetornaEquipeVendaUsuario(double codigoRepresentante);
   virtual void Q_Item_PedidoAfterScroll(db::Dataset& dataset);
@@ -386,6 +386,26 @@ public:
   db::Query Q_LiberacaoPreco{"Data_Base"};
   void CriaLiberacaoPreco();
   virtual void btnLiberarPrecoVendaClick(ui::TObject* sender);
+  // Closing, reopening, distribution and the card link.
+  db::Query Q_EspecieCobranca{"Data_Base"};
+  ui::TLabel* lbSituacaoPagamento = nullptr;
+  ui::TDBText* txtSituacaoPagamento = nullptr;
+  ui::TSpeedButton* btnSituacaoPagamento = nullptr;
+  // Binds the close button, the card panel and the distribution page.
+  void CriaFechamento();
+  virtual void B_FecharPedidoClick(ui::TObject* sender);
+  virtual void ReabrePedido();
+  virtual bool ExcluiSuperLinkCartao();
+  virtual void btnSituacaoPagamentoClick(ui::TObject* sender);
+  // A link this close created: a close refused or failing deletes it first.
+  bool linkCriadoNoFechamento = false;
+  bool fechandoAutomatico = false;
+  // The distribution page and its dialogs.
+  ui::TPanel* pnlDistribuirPedidoFilho = nullptr;
+  void CriaDistribuicao();
+  virtual void ckbDistribuicaoRedeClick(ui::TObject* sender);
+  virtual void ckbDistribuirPedidoFilhoClick(ui::TObject* sender);
+  void MarcaDistribuicao(const std::string& campo, bool marcado, const std::string& titulo);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;
