@@ -423,6 +423,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   FirstTabField = DBEdit1;
   CriaCreditoPrecos();
   LigaCliente();
+  CriaGravacaoItens();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {
