@@ -480,6 +480,7 @@ TEST_F(ItensTest, AddingAnItemThroughTheDialogStoresItsOriginalQuantity) {
       dlg.Codigo_Produto->SetText("1010");
       dlg.Codigo_ProdutoExit(dlg.Codigo_Produto);
       Poe(d, "QUANTIDADE", Variant(8));
+      Poe(d, "VALOR_UNITARIO", Variant(12.5));  // typed: the table lets the user set it
       UserClick(dlg.B_Grava);
       EXPECT_TRUE(dlg.Gravou);
       UserClick(dlg.B_Grava);  // a second save does nothing
