@@ -95,6 +95,19 @@ void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry) {
                           Value(0), produto, Value(), Value(0), Value(0)});
         return r;
       });
+  // The table price of a product: its price row of the table. Arguments:
+  // table, product, line, payment condition, customer, region.
+  registry.Register("ORVEX_VEN.PKG_TABELA_PRECO.VALOR_UNITARIO_TABELA", [](RoutineCall& c) {
+    if (c.args.size() < 2 || c.args[0].IsNullOrEmpty() || c.args[1].IsNullOrEmpty()) return Value();
+    auto st = c.connection.Prepare(
+        "SELECT MAX(PRECO) FROM ORVEX_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T AND SEQUENCIAL_PRODUTO = :P");
+    db::BindList binds{db::Bind{"T", c.args[0]}, db::Bind{"P", c.args[1]}};
+    st->Execute(binds);
+    std::vector<Value> row;
+    Value v = st->Fetch(row) && !row.empty() ? row[0] : Value();
+    st->Close();
+    return v;
+  });
   // Discounts of the agreements: none in the reference. Arguments: company,
   // agent, customer, species, condition.
   for (const char* f : {"DESCONTO_PROMOCIONAL", "DESCONTO_PROMOCIONAL_ATE", "DESCONTO_ESPECIAL",

@@ -416,6 +416,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   CriaCortes();
   CriaLiberacaoPreco();
   CriaFechamento();
+  CriaGravacaoItens();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe() {

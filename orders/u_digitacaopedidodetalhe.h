@@ -144,7 +144,7 @@ public:
   virtual void ExibeCreditoRede();
   virtual void AtualizaCreditoCliente();
   virtual void AtualizaBotaoFechar();
-  virtual void CalculaPrecoMinimoItens() {}
+  virtual void CalculaPrecoMinimoItens();
   virtual void BuscaModalidadeFretePadrao();
   virtual void dblkModalidadeFreteCloseUp(ui::TObject*);
   virtual void dbEquipeVendaExit(ui::TObject*);
@@ -406,6 +406,17 @@ public:
   virtual void ckbDistribuicaoRedeClick(ui::TObject* sender);
   virtual void ckbDistribuirPedidoFilhoClick(ui::TObject* sender);
   void MarcaDistribuicao(const std::string& campo, bool marcado, const std::string& titulo);
+  // Item save: the checks before an item is posted, the updates after it, and "&Calcular".
+  db::Query Q_VerificaExpedicao{"Data_Base"};
+  db::Query Q_CALCULA_FATOR{"Data_Base"};
+  db::Query Q_TipoComissao{"Data_Base"};
+  db::Query Q_Valor{"Data_Base"};
+  // What the item being saved adds to the header's total (0 once settled).
+  double vValorPendenteItem = 0;
+  void CriaGravacaoItens();
+  virtual void Q_Item_PedidoBeforePost(db::Dataset& dataset);
+  virtual void Q_Item_PedidoAfterPost(db::Dataset& dataset);
+  virtual void btnCalcularClick(ui::TObject* sender);
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

@@ -1,6 +1,7 @@
 // Prices and discounts of the order detail form: the price-table lookup
 // texts, the currency index, the price lookup, the maximum price, the
 // discount page and the user's sales team.
+#include <algorithm>
 #include <cmath>
 
 #include "core/u_orvex_db.h"
@@ -357,6 +358,107 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(TObject*) {
       CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && prevista > 0)
     B_Adiciona->Click();
   CalculaPrecoMinimoItens();
+}
+
+// The minimum price of every item, shown in its row of the grid; nothing is
+// stored.
+void TF_DigitacaoPedidoDetalhe::CalculaPrecoMinimoItens() {
+  if (!F_DigitacaoPedido || !Q_Item_Pedido.Active()) return;
+  db::Query& cab = Cabecalho();
+  if (Num(cab, "FECHADO") > 0) return;
+  if (Num(cab, "VARIACAO_UNIDADE_VENDIDA") > 0) pnlMensagemGrid->SetVisible(false);
+  TcxGridColumn* coluna = viewItens->ColumnByName("cxGridItensDBTVPRECO_MINIMO");
+  const bool mix = F_DigitacaoPedido->vExibirQtdeNegociadaMixProduto;
+  for (int row = 0; row < viewItens->RecordCount(); ++row) {
+    auto valor = [&](const char* campo) { return viewItens->Value(row, campo); };
+    Variant quantidade = mix ? Variant(std::max(Num(cab, "QUANTIDADE_PREVISTA"), Num(valor("TOTAL_QUANTIDADE_ITEM"))))
+                             : valor("QUANTIDADE_ITEM_FATOR");
+    Variant tabela = Nulo(valor("SEQUENCIAL_TABELA_PRECO")) ? Valor(cab, "SEQUENCIAL_TABELA_PRECO")
+                                                            : valor("SEQUENCIAL_TABELA_PRECO");
+    AbrePrecoTabela(tabela, valor("SEQUENCIAL_PRODUTO"), Valor(cab, "CODIGO_EMPRESA"), Valor(cab, "CODIGO_CLIENTE"),
+                    Valor(cab, "SEQUENCIAL_CONDICAO_PAGAMENTO"), Valor(cab, "DATA_EMISSAO"), valor("SEQUENCIAL_LINHA"),
+                    Valor(cab, "SEQUENCIAL_REGIAO_VENDA"), Valor(cab, "CODIGO_REPRESENTANTE"),
+                    Valor(cab, "ID_ESPECIE_COBRANCA"), Valor(cab, "ID_SECAO_COMERCIAL"), Variant(0), quantidade,
+                    valor("SEQUENCIAL_ITEM_PEDIDO"), valor("ID_CAMPANHA_FIFO"));
+    viewItens->SetDisplayText(row, coluna, FormatFloat("###,##0.0000", Num(Q_PPL_TABELA_PRECO, "PRECO_MINIMO")));
+  }
+}
+
+// "&Calcular": every item repriced at its minimum for the quantity the whole
+// order reaches, on the header's table and the item's own product line.
+void TF_DigitacaoPedidoDetalhe::btnCalcularClick(TObject*) {
+  if (!btnCalcular->Enabled()) return;
+  db::Query& cab = Cabecalho();
+  auto gravaCabecalho = [&](bool modifica) {
+    if (!Editando(cab)) return;
+    modifica_item = modifica;
+    if (alterarPedido())
+      Grava();
+    else
+      cab.Cancel();
+    if (cab.State() != db::dsEdit) cab.Edit();
+  };
+  // 1. The negotiated quantity not reached: the forecast becomes the items' total.
+  if (Num(cab, "RESTANTE_MIX_PRODUTO") > 0) {
+    if (MessageDlg("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade prevista "
+                   "e prosseguir?\r\n(Obs: O Valor Unitário Mínimo será calculado com base na nova quantidade "
+                   "prevista).",
+                   MsgDlgType::Confirmation, mbYesNo) != mrYes)
+      return;
+    if (Editando(cab)) {
+      gravaCabecalho(true);
+      cab.FieldByName("QUANTIDADE_PREVISTA").SetAsFloat(std::nearbyint(Num(Q_Item_Pedido, "TOTAL_QUANTIDADE_ITEM")));
+      cab.FieldByName("RESTANTE_MIX_PRODUTO").SetAsFloat(0);
+    }
+  }
+  // 2.
+  gravaCabecalho(false);
+  // 3.
+  if (grdItens->CanFocus()) grdItens->SetFocus();
+  Q_Item_Pedido.CancelUpdates();
+  Q_Item_Pedido.DisableControls();
+  try {
+    TF_DigitacaoPedido& lista = *F_DigitacaoPedido;
+    // The items as listed: the pending changes are cancelled between them.
+    struct ItemPreco {
+      Variant produto, linha, quantidade, chave, campanha;
+    };
+    std::vector<ItemPreco> itens;
+    for (Q_Item_Pedido.First(); !Q_Item_Pedido.Eof(); Q_Item_Pedido.Next())
+      itens.push_back({Valor(Q_Item_Pedido, "SEQUENCIAL_PRODUTO"), Valor(Q_Item_Pedido, "SEQUENCIAL_LINHA"),
+                       Valor(Q_Item_Pedido, "TOTAL_QUANTIDADE_ITEM"), Valor(Q_Item_Pedido, "SEQUENCIAL_ITEM_PEDIDO"),
+                       Valor(Q_Item_Pedido, "ID_CAMPANHA_FIFO")});
+    for (const ItemPreco& item : itens) {
+      AbrePrecoTabela(Valor(cab, "SEQUENCIAL_TABELA_PRECO"), item.produto, Valor(lista.Q_Empresa, "CODIGO_EMPRESA"),
+                      Valor(cab, "CODIGO_CLIENTE"), Valor(cab, "SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                      Valor(cab, "DATA_EMISSAO"), item.linha, Valor(cab, "SEQUENCIAL_REGIAO_VENDA"),
+                      Valor(cab, "CODIGO_REPRESENTANTE"), Valor(cab, "ID_ESPECIE_COBRANCA"),
+                      Valor(cab, "ID_SECAO_COMERCIAL"), Variant(0), item.quantidade, item.chave, item.campanha);
+      if (Num(Q_PPL_TABELA_PRECO, "PRECO_MINIMO") > 0) {
+        db::Query q("Data_Base");
+        Linhas(q.SQL(), {"UPDATE /*PRG#270*/ ORVEX_VEN.ITEM_PEDIDO",
+                         "   SET VALOR_UNITARIO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO,",
+                         "       VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA, VALOR_UNITARIO_MINIMO = :PRECO_MINIMO",
+                         " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"});
+        for (const char* p : {"PRECO_MINIMO", "PESO_MINIMO_NEGOCIADO", "PRECO_MINIMO_TABELA"}) {
+          q.ParamByName(p).SetDataType(db::FieldType::Float);
+          q.ParamByName(p).SetValue(Valor(Q_PPL_TABELA_PRECO, p));
+        }
+        q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetDataType(db::FieldType::Float);
+        q.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetValue(item.chave);
+        q.ExecSQL();
+      }
+      Q_Item_Pedido.CancelUpdates();
+    }
+  } catch (...) {
+    Q_Item_Pedido.EnableControls();
+    throw;
+  }
+  // 4.
+  Q_Item_Pedido.EnableControls();
+  Q_Item_Pedido.Close();
+  Q_Item_Pedido.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(cab, "SEQUENCIAL_PEDIDO"));
+  Q_Item_Pedido.Open();
 }
 
 // ------------------------------------------------------------- sales team

@@ -146,6 +146,7 @@ void TcxGridDBBandedTableView::SetDataSource(db::DataSource* source) {
   if (source == source_) return;
   if (source_) source_->RemoveLink(link_.get());
   source_ = source;
+  displayTexts_.clear();
   if (source_) source_->AddLink(link_.get());
   Changed();
 }
@@ -257,6 +258,10 @@ Variant TcxGridDBBandedTableView::Value(int row, const std::string& fieldName) c
 
 std::string TcxGridDBBandedTableView::DisplayText(int row, TcxGridColumn* column) const {
   if (!column) return {};
+  if (!displayTexts_.empty()) {
+    auto it = displayTexts_.find({RecNoOfRow(row), column});
+    if (it != displayTexts_.end()) return it->second;
+  }
   db::Dataset* ds = DataSet();
   db::Field* f = ds && ds->Active() ? ds->FindField(column->FieldName) : nullptr;
   Variant v = Value(row, column->FieldName);
@@ -359,11 +364,19 @@ void TcxGridDBBandedTableView::SetEditValue(int row, TcxGridColumn* column, cons
   if (column->ImmediatePost && ds->State() != db::DataSetState::Browse) ds->Post();
 }
 
+void TcxGridDBBandedTableView::SetDisplayText(int row, TcxGridColumn* column, const std::string& text) {
+  int recNo = RecNoOfRow(row);
+  if (!column || recNo == 0) return;
+  displayTexts_[{recNo, column}] = text;
+  Changed();
+}
+
 void TcxGridDBBandedTableView::DataChanged() {
   rowsValid_ = false;
   db::Dataset* ds = DataSet();
   bool active = ds && ds->Active();
   if (!active) {
+    displayTexts_.clear();
     wasActive_ = false;
     lastRecNo_ = 0;
   } else {

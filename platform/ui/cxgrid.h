@@ -8,6 +8,7 @@
 // filter: the rows a view shows are its dataset's visible records that pass
 // the filter.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,10 @@ public:
   Variant Value(int row, const std::string& fieldName) const;
   // The cell's text: a check box's value, numbers and dates by the format.
   std::string DisplayText(int row, TcxGridColumn* column) const;
+  // A text the view shows for one cell in place of the record's value (the
+  // data controller's own copy of the row): the dataset is not touched, and
+  // the texts are dropped when the dataset closes.
+  void SetDisplayText(int row, TcxGridColumn* column, const std::string& text);
   // Runs the draw handler for the cell and returns what it set.
   TCanvas CellStyle(int row, TcxGridColumn* column);
 
@@ -204,6 +209,8 @@ private:
   const std::vector<int>& ShownRows() const;
   mutable std::vector<int> rows_;
   mutable bool rowsValid_ = false;
+  // Texts set per cell: record number and column.
+  std::map<std::pair<int, const TcxGridColumn*>, std::string> displayTexts_;
 
   db::DataSource* source_ = nullptr;
   std::unique_ptr<Link> link_;

@@ -28,8 +28,7 @@ struct PrecosTest : DetalheDb {
   }
 };
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(PrecosTest, DISABLED_PriceTableLookupTextsRunAndListTheCustomersOrTheAgentsTables) {
+TEST_F(PrecosTest, PriceTableLookupTextsRunAndListTheCustomersOrTheAgentsTables) {
   Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET CANCELADO = 0, CODIGO_EMPRESA = 1");
   Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO, "
        "CODIGO_EMPRESA, VARIACAO_UNIDADE_VENDIDA) VALUES (2, 'T2', 'Tabela Norte', 0, 2, 1)");
@@ -37,7 +36,10 @@ TEST_F(PrecosTest, DISABLED_PriceTableLookupTextsRunAndListTheCustomersOrTheAgen
        "CODIGO_EMPRESA) VALUES (3, 'T3', 'Tabela Cancelada', 1, 1)");
   Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO (SEQUENCIAL_TABELA_PRECO, NUMERO_TABELA, DESCRICAO, CANCELADO, "
        "CODIGO_EMPRESA) VALUES (4, 'T4', 'Tabela do Cliente', 0, 1)");
-  for (int t : {1, 2, 3}) Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO_REPRESENTANTE VALUES (5, " + std::to_string(t) + ")");
+  // The shared fixture links table 1 to agent 5 already.
+  for (int t : {2, 3})
+    Exec("INSERT INTO ORVEX_VEN.TABELA_PRECO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_TABELA_PRECO) VALUES (5, " +
+         std::to_string(t) + ")");
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     // The agent's tables, cancelled ones left out.
@@ -67,7 +69,7 @@ TEST_F(PrecosTest, DISABLED_PriceTableLookupTextsRunAndListTheCustomersOrTheAgen
     EXPECT_EQ(l.substr(l.size() - 46), " AND T.Cancelado <> 1 AND T.Codigo_Empresa = 1");
     EXPECT_EQ(Linhas(l), (std::vector<std::string>{"Tabela Mato Grosso"}));
     // A customer with tables of its own sees only those, whatever the agent.
-    Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO VALUES (7, 4)");
+    Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 4)");
     l = d.alimentaSqlTabelaPreco("L");
     EXPECT_EQ(l, d.alimentaSqlTabelaPreco("P"));
     EXPECT_NE(l.find("CT.CODIGO_CLIENTE = 7"), std::string::npos);

@@ -55,17 +55,19 @@ struct ItensTest : PedidosDb {
          {"PRECO_TABELA", db::FieldType::Float, 0},
          {"PRECO_LIBERADO", db::FieldType::Float, 0},
          {"PRECO_PROMOCAO", db::FieldType::Float, 0},
-         {"PRECO_ACORDO", db::FieldType::Float, 0}},
+         {"PRECO_ACORDO", db::FieldType::Float, 0},
+         {"VENDA_LIBERADA", db::FieldType::Float, 0}},
         [this](db::embedded::RoutineCall& c) {
           argsPreco = c.args;
           db::embedded::RowSet r;
           r.rows.push_back({Value(precos[0]), Value(precos[1]), Value(precos[2]), Value(precos[3]),
-                            Value(precos[4])});
+                            Value(precos[4]), Value(1)});
           return r;
         });
   }
   void TearDown() override {
-    db::embedded::RoutineRegistry::Global().Unregister("ORVEX_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO");
+    // The reference lookup again: the lists that open later price their rows.
+    erp::RegisterCreditoRoutines(db::embedded::RoutineRegistry::Global());
     PedidosDb::TearDown();
   }
   void Item(int seq, int pedido, int produto, double quantidade, double preco, const std::string& tipo = "P",
@@ -478,6 +480,7 @@ TEST_F(ItensTest, AddingAnItemThroughTheDialogStoresItsOriginalQuantity) {
       dlg.Codigo_Produto->SetText("1010");
       dlg.Codigo_ProdutoExit(dlg.Codigo_Produto);
       Poe(d, "QUANTIDADE", Variant(8));
+      Poe(d, "VALOR_UNITARIO", Variant(12.5));  // typed: the table lets the user set it
       UserClick(dlg.B_Grava);
       EXPECT_TRUE(dlg.Gravou);
       UserClick(dlg.B_Grava);  // a second save does nothing

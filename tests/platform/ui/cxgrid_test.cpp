@@ -232,5 +232,22 @@ TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {
   EXPECT_EQ(grid->Tree()->model()->rowCount({}), 3);
 }
 
+TEST_F(CxGridTest, ACellTextSetOnTheViewLeavesTheRecordAloneUntilTheDatasetCloses) {
+  TcxGridColumn* valor = view->ColumnByName("colValor");
+  view->Filter.AddItem("SITUACAO", TcxFilterOperator::foEqual, Variant("A"));
+  view->Filter.SetActive(true);  // rows 0 and 1: orders 1001 and 1003
+  view->SetDisplayText(1, valor, "9,9999");
+  EXPECT_EQ(Column("colValor"), (std::vector<std::string>{"1.234,50", "9,9999"}));
+  EXPECT_DOUBLE_EQ(view->Value(1, "VALOR").AsFloat(), 0.125);
+  EXPECT_FALSE(pedidos.UpdatesPending());
+  // The text stays with its record when the filter shows other rows.
+  view->Filter.SetActive(false);
+  EXPECT_EQ(Column("colValor"), (std::vector<std::string>{"1.234,50", "(20,00)", "9,9999"}));
+  EXPECT_EQ(view->DisplayText(2, view->ColumnByName("colNumero")), "1003");  // other columns as they are
+  pedidos.Close();
+  pedidos.Open();
+  EXPECT_EQ(Column("colValor"), (std::vector<std::string>{"1.234,50", "(20,00)", "0,13"}));
+}
+
 }  // namespace
 }  // namespace orvex::ui
