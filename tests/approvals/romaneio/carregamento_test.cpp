@@ -135,6 +135,9 @@ TEST_F(CarregamentoTest, OrdersAddedTogetherShareOnePositionAndTheLabelShowsTheG
   twin->b_RemoveClick(twin->b_Remove);
   EXPECT_EQ(Posicoes(r), (Posicao{{11, 1}, {12, 2}, {14, 3}}));
   EXPECT_EQ(twin->Label5->Caption(), "30,000 KG");
+  // ">>" to the open list: one at a time, each after the last order.
+  twin->b_Adiciona_TodosClick(twin->b_Adiciona_Todos);
+  EXPECT_EQ(Posicoes(r), (Posicao{{11, 1}, {12, 2}, {14, 3}, {13, 4}, {15, 5}}));
 }
 
 TEST_F(CarregamentoTest, AnOrderOfAnotherCostObjectStopsTheWholeAddition) {
@@ -237,7 +240,7 @@ TEST_F(CarregamentoTest, TheWindowStaysOpenWhileTheListHoldsOrders) {
 
 TEST_F(CarregamentoTest, AListReopenedThroughRomaneioKeepsItsNumbering) {
   Romaneio(50);
-  Pedido(21, {{"SEQUENCIAL_ROMANEIO", "50"}, {"ORDEM_CARREGAMENTO", "1"}});
+  Pedido(21, {{"SEQUENCIAL_ROMANEIO", "50"}, {"ORDEM_CARREGAMENTO", "1"}, {"NUMERO_PEDIDO", "99"}});
   Pedido(22, {{"SEQUENCIAL_ROMANEIO", "50"}, {"ORDEM_CARREGAMENTO", "2"}});
   Pedido(31);
   Pedido(32);
@@ -253,6 +256,9 @@ TEST_F(CarregamentoTest, AListReopenedThroughRomaneioKeepsItsNumbering) {
   // Together, both at the last of the positions they were given.
   Adiciona({32, 33});
   EXPECT_EQ(Posicoes(50), (Posicao{{21, 1}, {22, 2}, {31, 3}, {32, 5}, {33, 5}}));
+  // The list sorts by a title click too.
+  twin->DBGrid2->OnTitleClick(twin->DBGrid2->Columns(1));
+  EXPECT_EQ(Chaves(twin->Q_Pedido_Romaneio), (std::vector<int>{22, 31, 32, 33, 21}));
 }
 
 // The shipping check runs on every send (the company does not ask for it
@@ -289,6 +295,9 @@ TEST_F(CarregamentoEnvioTest, SendsAfterTheCheckInLoadingOrder) {
   Situacao("1");
   modals.Expect("F_ExpedicaoNovoConsultaClienteSefaz", [](TForm&) { return mrCancel; });
   twin->Edit1->SetText("Doca 2");
+  // No delivery-order parameter is read: the order list's company may have none.
+  Exec("DELETE FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 2");
+  lista->ComboEmpresa->SetKeyValue(Variant(2));
   twin->b_EnviarClick(twin->b_Enviar);
   EXPECT_EQ(Posicoes(r), (Posicao{{11, 1}, {12, 2}, {13, 3}}));
   EXPECT_EQ(Lista("EXPEDIDO"), "1");
