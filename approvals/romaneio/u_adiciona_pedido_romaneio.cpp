@@ -771,12 +771,30 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
   ConcluiInclusao();
 }
 
-void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
+int TF_AdicionaPedidoRomaneio::PosicaoAposUltimo() {
+  Q_Pedido_Romaneio.Last();
+  return (Q_Pedido_Romaneio.IsEmpty() ? 0 : Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger()) + 1;
+}
+
+void TF_AdicionaPedidoRomaneio::RecarregaENumera() {
+  RecarregaCandidatos(false);
+  AbreRomaneio();
+  if (!existe_romaneio) {
+    RenumeraRomaneio();
+    AbreRomaneio();
+  }
+}
+
+std::vector<TF_AdicionaPedidoRomaneio::Candidato> TF_AdicionaPedidoRomaneio::TodosCandidatos() {
   clausula_in.clear();
   Q_Pedidos.Close();
   AtribuiParametrosPedidos();
   Q_Pedidos.Open();
-  std::vector<Candidato> todos = LeCandidatos(false);
+  return LeCandidatos(false);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
+  std::vector<Candidato> todos = TodosCandidatos();
   if (todos.empty()) return;
   const Separacao separacao = Separa(todos);
   const bool novo = !Q_Pedido_Romaneio.Active();
@@ -790,12 +808,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       AtualizaOrdemCarregamento(pedido, ordem_carregamento + count);
     }
     IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
-    RecarregaCandidatos(false);
-    AbreRomaneio();
-    if (!existe_romaneio) {
-      RenumeraRomaneio();
-      AbreRomaneio();
-    }
+    RecarregaENumera();
   } else {
     // One at a time, each after the list's last position.
     ordem_carregamento = MaiorPosicao();
@@ -805,8 +818,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       if (existe_romaneio) {
         posicao = ++ordem_carregamento;
       } else {
-        Q_Pedido_Romaneio.Last();
-        posicao = (Q_Pedido_Romaneio.IsEmpty() ? 0 : Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger()) + 1;
+        posicao = PosicaoAposUltimo();
       }
       AtualizaOrdemCarregamento(pedido, posicao);
       clausula_in.clear();

@@ -188,6 +188,13 @@ protected:
   void TomaPedido(double pedido);
   void ConcluiInclusao();
   void RecarregaCandidatos(bool textoDoModo);
+  // After a new list's inclusion: the candidates and the list reloaded, the
+  // list numbered in its order unless it was picked.
+  void RecarregaENumera();
+  // ">>": the candidates reloaded with their current text, all of them.
+  std::vector<Candidato> TodosCandidatos();
+  // One above the position of the list's last order (the cursor goes there).
+  int PosicaoAposUltimo();
   void AbreRomaneio();
   void RenumeraRomaneio();
   void AtualizaPeso();

@@ -153,13 +153,12 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_AdicionaClick(TObject*) {
     IniciaRomaneio(origem);
   }
   IncluiJuntos(pedidos);
-  RecarregaCandidatos(false);
-  AbreRomaneio();
-  if (!existe_romaneio) {
-    if (novo) {
-      RenumeraRomaneio();
-      AbreRomaneio();
-    } else {
+  if (novo) {
+    RecarregaENumera();
+  } else {
+    RecarregaCandidatos(false);
+    AbreRomaneio();
+    if (!existe_romaneio) {
       // Every order of this addition, included or not, at the list's count.
       const int quantidade = Q_Pedido_Romaneio.RecordCount();
       for (double pedido : pedidos) AtualizaOrdemCarregamento(pedido, quantidade);
@@ -175,11 +174,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
     Erro(kUmMarchantPorRomaneio);
     Abort();
   }
-  clausula_in.clear();
-  Q_Pedidos.Close();
-  AtribuiParametrosPedidos();
-  Q_Pedidos.Open();
-  std::vector<Candidato> todos = LeCandidatos(false);
+  std::vector<Candidato> todos = TodosCandidatos();
   if (todos.empty()) return;
   DBGrid1->ClearSelectedRows();
   for (Q_Pedidos.First(); !Q_Pedidos.Eof(); Q_Pedidos.Next()) DBGrid1->SelectRow(Q_Pedidos.GetBookmark(), true);
@@ -190,12 +185,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
     ChecaLimite(pedidos.size());
     IniciaRomaneio(todos.front().linha);
     IncluiJuntos(pedidos);
-    RecarregaCandidatos(false);
-    AbreRomaneio();
-    if (!existe_romaneio) {
-      RenumeraRomaneio();
-      AbreRomaneio();
-    }
+    RecarregaENumera();
   } else {
     // One at a time, each after the list's last position.
     ordem_carregamento = MaiorPosicao();
@@ -207,8 +197,7 @@ void TF_AdicionaPedidoRomaneioCarregamento::b_Adiciona_TodosClick(TObject*) {
         if (romaneio.empty()) romaneio = Chave(Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat());
         posicao = ordem_carregamento + 1;
       } else {
-        Q_Pedido_Romaneio.Last();
-        posicao = Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger() + 1;
+        posicao = PosicaoAposUltimo();
         romaneio = Chave(Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_ROMANEIO").AsFloat());
       }
       clausula_in.clear();
