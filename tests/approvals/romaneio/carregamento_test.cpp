@@ -35,15 +35,6 @@ struct CarregamentoTest : RomaneioDb {
     if (cursor) twin->Q_Pedidos.Locate("SEQUENCIAL_PEDIDO", Variant(cursor));
     twin->b_AdicionaClick(twin->b_Adiciona);
   }
-  template <class F>
-  bool Aborta(F&& f) {
-    try {
-      f();
-    } catch (const EAbort&) {
-      return true;
-    }
-    return false;
-  }
   bool Existe(int romaneio) {
     return Conta("SELECT COUNT(*) FROM ORVEX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + std::to_string(romaneio)) ==
            1;
