@@ -1085,7 +1085,10 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(db::Dataset&) {
 
 // The values' "###,###0.00" waits on a display format of the data layer's
 // fields, which it does not have yet.
-void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset&) {}
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset& dataset) {
+  for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
+    if (db::Field* f = dataset.FindField(campo)) f->DisplayFormat = "###,###0.00";
+}
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
   pnlVencimentos->SetHeight(B_SolicitaCredito->Visible() ? 35 : 35 - B_SolicitaCredito->Height());

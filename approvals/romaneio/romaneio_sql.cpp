@@ -11,13 +11,17 @@ void Junta(Linhas& out, const Linhas& in) { out.insert(out.end(), in.begin(), in
 // An item's value, rounded to cents: a unit item weighed in KG by its gross
 // weight, another unit item by what was shipped when that is known (for the
 // candidates, by the quantity ordered until then; in a list, by nothing),
-// the rest by quantity.
-std::string ValorTotal(bool listaRomaneio) {
+// the rest by quantity. The loading-order twin values candidates as lists
+// and knows KG only as the product's own unit.
+std::string ValorTotal(bool listaRomaneio, Variante variante) {
+  const bool carregamento = variante == Variante::Carregamento;
   const std::string unidade =
-      listaRomaneio ? "I.QUANTIDADE_EXPEDIDO * I.VALOR_UNITARIO"
-                    : "DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, I.QUANTIDADE_EXPEDIDO) * I.VALOR_UNITARIO";
+      listaRomaneio || carregamento
+          ? "I.QUANTIDADE_EXPEDIDO * I.VALOR_UNITARIO"
+          : "DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, I.QUANTIDADE_EXPEDIDO) * I.VALOR_UNITARIO";
+  const std::string kg = carregamento ? "PR.CODIGO_UNIDADE_MEDIDA" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA)";
   return "       (SELECT SUM(ROUND(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN "
-         "CASE WHEN NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA) = 'KG' "
+         "CASE WHEN " + kg + " = 'KG' "
          "THEN I.QUANTIDADE * PR.PESO_BRUTO * I.VALOR_UNITARIO ELSE " + unidade +
          " END ELSE I.QUANTIDADE * I.VALOR_UNITARIO END, 2))"
          " FROM ORVEX_VEN.ITEM_PEDIDO I, ORVEX_VEN.PRODUTO PR"
@@ -26,36 +30,44 @@ std::string ValorTotal(bool listaRomaneio) {
 }
 
 // The columns the candidates and the list both show beside the order's own.
-Linhas ColunasComuns(bool listaRomaneio) {
-  return {
+Linhas ColunasComuns(bool listaRomaneio, Variante variante) {
+  Linhas s = {
       "       ENT.CPF_CNPJ CGC_CLIENTE, ENT.NOME RAZAO_SOCIAL_CLIENTE, ENT.FANTASIA,",
       "       SC.SEQUENCIAL_SITUACAO_CLIENTE, SC.DESCRICAO DESCRICAO_SITUACAO_CLIENTE,",
       "       TP.NUMERO_TABELA, TP.DESCRICAO DESCRICAO_TABELA_PRECO,",
       "       CP.CODIGO_CONDICAO_PAGAMENTO, CP.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,",
       "       ENT_REP.NOME RAZAO_SOCIAL_REPRESENTANTE, EC.DESCRICAO DESCRICAO_ESPECIE_COBRANCA,",
       "       CAT.DESCRICAO DESCRICAO_CATEGORIA, ENT.CEP, CID.DESCRICAO CIDADE, CID.UF, CLI.BAIRRO,",
-      ValorTotal(listaRomaneio),
+      ValorTotal(listaRomaneio, variante),
       "       TC.COMPOSICAO,",
       "       DECODE(PEDIDO.TIPO_FRETE, 'C', 'CIF', 'F', 'FOB', '') FRETE,",
       "       CASE WHEN LE.SEQUENCIAL_LOCAL_ENTREGA IS NULL",
       "            THEN CLI.ENDERECO || ' - ' || CLI.NUMERO || ' ,' || CID.DESCRICAO",
       "            ELSE LE.ENDERECO || ' - ' || LE.NUMERO || ' ,' || LE.CIDADE END LOCAL_ENTREGA,",
-      "       DECODE(TC.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', 'Margem') "
-      "DESCRICAO_COMPOSICAO,",
-      "       ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO(PEDIDO.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO",
   };
+  if (variante == Variante::Romaneio)
+    s.push_back("       DECODE(TC.COMPOSICAO, 'S', 'Padrão', 'O', 'Sobre Preço', 'R', 'Repasse', 'M', 'Margem') "
+                "DESCRICAO_COMPOSICAO,");
+  s.push_back("       ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO(PEDIDO.SEQUENCIAL_PEDIDO) PESO_TOTAL_PEDIDO");
+  return s;
 }
 
 }  // namespace
 
-Linhas SqlCandidatos(Grupo grupo, Datas datas) {
+const char* Tag(Variante variante) {
+  return variante == Variante::Carregamento ? "/*PRG# 6544*/" : "/*PRG# 0231*/";
+}
+
+Linhas SqlCandidatos(Grupo grupo, Datas datas, Variante variante) {
   const bool regiao = grupo == Grupo::Regiao;
   const bool entrega = datas == Datas::Entrega;
+  const bool carregamento = variante == Variante::Carregamento;
   const std::string campoGrupo = regiao ? "SEQUENCIAL_REGIAO_VENDA" : "ID_EQUIPE_VENDA";
-  // The team template without the delivery range does not compare delivery dates.
-  const bool comparaEntrega = regiao || entrega;
-  Linhas s = {"SELECT /*PRG# 0231*/ * FROM (", "SELECT X.* FROM (", "SELECT PEDIDO.*,"};
-  Junta(s, ColunasComuns(false));
+  // The team template without the delivery range does not compare delivery
+  // dates; the loading-order twin never does.
+  const bool comparaEntrega = (regiao || entrega) && !carregamento;
+  Linhas s = {std::string("SELECT ") + Tag(variante) + " * FROM (", "SELECT X.* FROM (", "SELECT PEDIDO.*,"};
+  Junta(s, ColunasComuns(false, variante));
   s.back() += ",";
   Junta(s, {
       "       NVL(ECR.PEDIDO_MINIMO, 0) PEDIDO_MINIMO,",
@@ -87,7 +99,7 @@ Linhas SqlCandidatos(Grupo grupo, Datas datas) {
       "   AND EC.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA",
       "   AND CLI.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE",
       "   AND ENT.ID_ENTIDADE = CLI.ID_ENTIDADE",
-      regiao ? "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE(+) = CLI.SEQUENCIAL_SITUACAO_CLIENTE"
+      regiao && !carregamento ? "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE(+) = CLI.SEQUENCIAL_SITUACAO_CLIENTE"
              : "   AND SC.SEQUENCIAL_SITUACAO_CLIENTE = CLI.SEQUENCIAL_SITUACAO_CLIENTE",
       "   AND ECR.CODIGO_REPRESENTANTE(+) = PEDIDO.CODIGO_REPRESENTANTE",
       "   AND ECR.ID_ESPECIE_COBRANCA(+) = PEDIDO.ID_ESPECIE_COBRANCA",
@@ -97,10 +109,15 @@ Linhas SqlCandidatos(Grupo grupo, Datas datas) {
       "   AND LE.SEQUENCIAL_LOCAL_ENTREGA(+) = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA",
       "   AND EXISTS (SELECT 1 FROM ORVEX_VEN.ITEM_PEDIDO IT WHERE IT.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO)",
       "   AND PEDIDO.SEQUENCIAL_ROMANEIO IS NULL",
-      "   AND PEDIDO.SITUACAO NOT IN ('C', 'R', 'E')",
-      "   AND PEDIDO.FECHADO = 1",
-      "   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA",
   });
+  // The twin takes open orders too, and those returned or in shipping.
+  if (carregamento) {
+    s.push_back("   AND PEDIDO.SITUACAO <> 'C'");
+  } else {
+    s.push_back("   AND PEDIDO.SITUACAO NOT IN ('C', 'R', 'E')");
+    s.push_back("   AND PEDIDO.FECHADO = 1");
+  }
+  s.push_back("   AND PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA");
   // A filter of 0 takes every region or team, but never an order without one.
   if (regiao) {
     s.push_back("   AND PEDIDO.SEQUENCIAL_REGIAO_VENDA = DECODE(:SEQUENCIAL_REGIAO_VENDA, 0, "
@@ -110,16 +127,15 @@ Linhas SqlCandidatos(Grupo grupo, Datas datas) {
     s.push_back("   AND EQP.CODIGO_EQUIPE_VENDA = DECODE(:CODIGO_EQUIPE_VENDA, '0', EQP.CODIGO_EQUIPE_VENDA, "
                 ":CODIGO_EQUIPE_VENDA)");
   }
-  if (entrega) {
+  if (entrega || carregamento)
     s.push_back("   AND TRUNC(PEDIDO.DATA_EMISSAO) BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
+  if (entrega)
     s.push_back("   AND TRUNC(PEDIDO.DATA_ENTREGA) BETWEEN TRUNC(:DATA_INICIAL_FILTRO) AND TRUNC(:DATA_FINAL_FILTRO)");
-  } else {
+  else if (!carregamento)
     s.push_back("   AND (:FILTRAR_DATA = 0 OR TRUNC(PEDIDO.DATA_EMISSAO) BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL))");
-  }
-  Junta(s, {
-      "   AND PEDIDO.USUARIO_DIGITACAO = DECODE(:VISUALIZA_PEDIDOS_USUARIO, 1, USER, PEDIDO.USUARIO_DIGITACAO)",
-      "   AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')",
-  });
+  if (!carregamento)
+    s.push_back("   AND PEDIDO.USUARIO_DIGITACAO = DECODE(:VISUALIZA_PEDIDOS_USUARIO, 1, USER, PEDIDO.USUARIO_DIGITACAO)");
+  s.push_back("   AND NVL(PEDIDO.SITUACAO_SINTEGRA, 'X') NOT IN ('N', 'B')");
   if (!entrega) s.push_back("   /*FILTRO_PEDIDOS*/");
   Junta(s, {
       ") X",
@@ -131,23 +147,30 @@ Linhas SqlCandidatos(Grupo grupo, Datas datas) {
   return s;
 }
 
-Linhas SqlPedidosRomaneio() {
+Linhas SqlPedidosRomaneio(Variante variante) {
+  const bool carregamento = variante == Variante::Carregamento;
+  // The twin counts production lots per order, not over the whole list.
   Linhas s = {
-      "SELECT /*PRG# 0231*/ Y.*, ROWNUM POSICAO,",
+      std::string("SELECT ") + Tag(variante) + " Y.*, ROWNUM POSICAO,",
       "       COUNT(1) OVER () QUANTIDADE_REGISTROS,",
       "       SUM(Y.E_MARCHANT) OVER () MARCHANT,",
-      "       SUM(Y.ITEM_EXPEDIDO) OVER () QDTE_EXPEDIDO",
+      carregamento ? "       Y.ITEM_EXPEDIDO QDTE_EXPEDIDO" : "       SUM(Y.ITEM_EXPEDIDO) OVER () QDTE_EXPEDIDO",
       "  FROM (",
       "SELECT PEDIDO.*,",
   };
-  Junta(s, ColunasComuns(true));
+  Junta(s, ColunasComuns(true, variante));
   s.back() += ",";
   Junta(s, {
       "       (SELECT COUNT(1) FROM ORVEX_VEN.ITEM_PEDIDO_LOTE L, ORVEX_VEN.ITEM_PEDIDO IL",
       "         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IL.SEQUENCIAL_ITEM_PEDIDO",
       "           AND IL.SEQUENCIAL_PEDIDO = PEDIDO.SEQUENCIAL_PEDIDO) ITEM_EXPEDIDO,",
-      "       CASE WHEN TC.COMPOSICAO = 'R' AND REP.ID_ENTIDADE = CLI.ID_ENTIDADE THEN 1 ELSE 0 END E_MARCHANT,",
-      "       CLI.ID_ENTIDADE ID_ENTIDADE_CLIENTE",
+      "       CASE WHEN TC.COMPOSICAO = 'R' AND REP.ID_ENTIDADE = CLI.ID_ENTIDADE THEN 1 ELSE 0 END E_MARCHANT",
+  });
+  if (!carregamento) {
+    s.back() += ",";
+    s.push_back("       CLI.ID_ENTIDADE ID_ENTIDADE_CLIENTE");
+  }
+  Junta(s, {
       "  FROM ORVEX_VEN.PEDIDO PEDIDO, ORVEX_FIN.REPRESENTANTE REP, ORVEX_VEN.ENTIDADE ENT_REP,",
       "       ORVEX_VEN.TABELA_PRECO TP, ORVEX_VEN.CONDICAO_PAGAMENTO CP, ORVEX_VEN.CATEGORIA_PEDIDO CAT,",
       "       ORVEX_FIN.ESPECIE_COBRANCA EC, ORVEX_FIN.CLIENTE CLI, ORVEX_VEN.ENTIDADE ENT,",
@@ -169,21 +192,27 @@ Linhas SqlPedidosRomaneio() {
       "   AND CEPS.CEP(+) = ENT.CEP",
       "   AND CID.CODIGO_CIDADE(+) = CEPS.CODIGO_CIDADE",
       "   AND LE.SEQUENCIAL_LOCAL_ENTREGA(+) = PEDIDO.SEQUENCIAL_LOCAL_ENTREGA",
-      " ORDER BY DECODE(NVL(PEDIDO.ORDEM_CARREGAMENTO, 0), 0, 9999, PEDIDO.ORDEM_CARREGAMENTO), PEDIDO.NUMERO_PEDIDO,",
-      "          PEDIDO.DATA_EMISSAO, VALOR_TOTAL, PEDIDO.CODIGO_CLIENTE, LOCAL_ENTREGA",
-      ") Y",
   });
+  if (carregamento) {
+    // Positions as stored: an order not yet placed (0) comes first.
+    s.push_back(" ORDER BY PEDIDO.ORDEM_CARREGAMENTO, PEDIDO.NUMERO_PEDIDO, PEDIDO.DATA_EMISSAO, VALOR_TOTAL,");
+    s.push_back("          PEDIDO.CODIGO_CLIENTE, ENT.FANTASIA, LOCAL_ENTREGA");
+  } else {
+    s.push_back(" ORDER BY DECODE(NVL(PEDIDO.ORDEM_CARREGAMENTO, 0), 0, 9999, PEDIDO.ORDEM_CARREGAMENTO), PEDIDO.NUMERO_PEDIDO,");
+    s.push_back("          PEDIDO.DATA_EMISSAO, VALOR_TOTAL, PEDIDO.CODIGO_CLIENTE, LOCAL_ENTREGA");
+  }
+  s.push_back(") Y");
   return s;
 }
 
-Linhas SqlOrdemCarregamento() {
-  return {"SELECT /*PRG# 0231*/ NVL(MAX(ORDEM_CARREGAMENTO), 0) ORDEM_CARREGAMENTO",
+Linhas SqlOrdemCarregamento(Variante variante) {
+  return {std::string("SELECT ") + Tag(variante) + " NVL(MAX(ORDEM_CARREGAMENTO), 0) ORDEM_CARREGAMENTO",
           "  FROM ORVEX_VEN.PEDIDO",
           " WHERE SEQUENCIAL_ROMANEIO = :sequencial_romaneio"};
 }
 
-Linhas SqlMarchant() {
-  return {"SELECT /*PRG# 0231*/ COUNT(1) QUANTIDADE",
+Linhas SqlMarchant(Variante variante) {
+  return {std::string("SELECT ") + Tag(variante) + " COUNT(1) QUANTIDADE",
           "  FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.REPRESENTANTE R, ORVEX_FIN.TIPO_COMISSAO T, ORVEX_FIN.CLIENTE C",
           " WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
           "   AND R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE",
@@ -193,9 +222,9 @@ Linhas SqlMarchant() {
           "   AND R.ID_ENTIDADE = C.ID_ENTIDADE"};
 }
 
-Linhas SqlVerificaRoteirizacao() {
+Linhas SqlVerificaRoteirizacao(Variante variante) {
   return {
-      "SELECT /*PRG# 0231*/",
+      std::string("SELECT ") + Tag(variante),
       "       NVL(MAX(DECODE(NVL(PI.SITUACAO_INTEGRACAO, 'P'), 'E', 1, 'R', 1, 0)), 0) POSSUI_ROTEIRIZACAO,",
       "       MAX(DECODE(PAR.LAYOUT_EXPORTACAO_DADOS, 1, 'Roteirizador', 2, 'Roteirizador Visilog', 3, 'Pathfind',",
       "                  '')) ROTEIRIZADOR,",

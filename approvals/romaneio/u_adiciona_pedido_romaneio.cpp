@@ -1,6 +1,7 @@
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 
 #include "approvals/romaneio/romaneio_sql.h"
+#include "approvals/romaneio/u_adiciona_pedido_romaneio_carregamento.h"
 #include "approvals/romaneio/u_digitacaopedido_seleciona_romaneio.h"
 #include "core/u_orvex_db.h"
 #include "forms/pesquisaglobal.h"
@@ -19,10 +20,6 @@ TF_AdicionaPedidoRomaneio* F_AdicionaPedidoRomaneio = nullptr;
 
 namespace {
 
-constexpr const char* kSelecione =
-    "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !";
-constexpr const char* kUmMarchantPorRomaneio =
-    " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ";
 constexpr const char* kMarchantNaoIncluidos =
     " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: ";
 constexpr const char* kRomaneioComMarchant = "O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ";
@@ -43,16 +40,14 @@ void Executa(const std::vector<std::string>& lines, const std::vector<std::pair<
   q.ExecSQL();
 }
 
-void Erro(const std::string& texto) { MessageDlg(texto, MsgDlgType::Error, mbOK); }
-void Informa(const std::string& texto) { MessageDlg(texto, MsgDlgType::Information, mbOK); }
-
 // The grids' columns: field, title, width.
 struct Coluna {
   const char* campo;
   const char* titulo;
   int largura;
 };
-constexpr Coluna kCandidatos[] = {
+using Colunas_ = std::vector<Coluna>;
+const Colunas_ kCandidatos = {
     {"NUMERO_PEDIDO", "Pedido", 60},        {"DATA_EMISSAO", "Emissão", 72},
     {"DATA_ENTREGA", "Entrega", 72},        {"VALOR_TOTAL", "Valor", 80},
     {"CODIGO_CLIENTE", "Código", 56},       {"FANTASIA", "Nome Fantasia Cliente", 180},
@@ -62,7 +57,7 @@ constexpr Coluna kCandidatos[] = {
     {"DESCRICAO_COMPOSICAO", "Tipo Comissão", 90}, {"DATA_ENTREGA", "Previsão Embarque", 90},
     {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80},
 };
-constexpr Coluna kRomaneio[] = {
+const Colunas_ kRomaneio = {
     {"ORDEM_CARREGAMENTO", "Ord.", 36},     {"NUMERO_PEDIDO", "Pedido", 60},
     {"DATA_EMISSAO", "Emissão", 72},        {"VALOR_TOTAL", "Valor", 80},
     {"CODIGO_CLIENTE", "Código", 56},       {"FANTASIA", "Nome Fantasia Cliente", 180},
@@ -71,11 +66,30 @@ constexpr Coluna kRomaneio[] = {
     {"UF", "UF", 30},                       {"BAIRRO", "Bairro", 100},
     {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80},
 };
+// The loading-order twin: no commission type, the delivery date second,
+// and "Frete" as CIF or FOB.
+const Colunas_ kCandidatosCarregamento = {
+    {"NUMERO_PEDIDO", "Pedido", 60},        {"DATA_ENTREGA", "Entrega", 72},
+    {"DATA_EMISSAO", "Emissão", 72},        {"VALOR_TOTAL", "Valor", 80},
+    {"CODIGO_CLIENTE", "Código", 56},       {"FANTASIA", "Nome Fantasia Cliente", 180},
+    {"LOCAL_ENTREGA", "Local de Entrega", 200}, {"FRETE", "Frete", 44},
+    {"CEP", "CEP", 72},                     {"CIDADE", "Cidade", 120},
+    {"UF", "UF", 30},                       {"BAIRRO", "Bairro", 100},
+    {"DATA_ENTREGA", "Previsão Embarque", 90}, {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80},
+};
+const Colunas_ kRomaneioCarregamento = {
+    {"ORDEM_CARREGAMENTO", "Ord.", 36},     {"NUMERO_PEDIDO", "Pedido", 60},
+    {"DATA_EMISSAO", "Emissão", 72},        {"VALOR_TOTAL", "Valor", 80},
+    {"CODIGO_CLIENTE", "Código", 56},       {"FANTASIA", "Nome Fantasia Cliente", 180},
+    {"LOCAL_ENTREGA", "Local de Entrega", 200}, {"FRETE", "Frete", 44},
+    {"CIDADE", "Cidade", 120},              {"UF", "UF", 30},
+    {"BAIRRO", "Bairro", 100},              {"DATA_ENTREGA", "Previsão Embarque", 90},
+    {"PESO_TOTAL_PEDIDO", "Peso Pedido", 80},
+};
 // The customer-name column of both grids.
 constexpr int kColunaCliente = 5;
 
-template <size_t N>
-void Colunas(TDBGrid* grid, const Coluna (&colunas)[N]) {
+void Colunas(TDBGrid* grid, const Colunas_& colunas) {
   for (const Coluna& c : colunas) grid->AddColumn(c.campo, c.titulo, c.largura);
 }
 
@@ -94,11 +108,21 @@ void Formatos(db::Dataset& d) {
 
 }  // namespace
 
-TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Single_Form5(owner) {
-  SetName("F_AdicionaPedidoRomaneio");
-  SetCaption("Adiciona Pedido ao Romaneio");
+void TF_AdicionaPedidoRomaneio::Erro(const std::string& texto) { MessageDlg(texto, MsgDlgType::Error, mbOK); }
+void TF_AdicionaPedidoRomaneio::Informa(const std::string& texto) {
+  MessageDlg(texto, MsgDlgType::Information, mbOK);
+}
+
+TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner)
+    : TF_AdicionaPedidoRomaneio(owner, Variante::Romaneio) {}
+
+TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner, Variante variante)
+    : TF_Single_Form5(owner), variante_(variante), tag_(romaneio::Tag(variante)) {
+  const bool carregamento = Carregamento();
+  SetName(carregamento ? "F_AdicionaPedidoRomaneioCarregamento" : "F_AdicionaPedidoRomaneio");
+  SetCaption(carregamento ? "-" : "Adiciona Pedido ao Romaneio");
   SetClientSize(1100, 620);
-  b_enviar = MakeToolButton(this, ToolBar1, "b_enviar", "&Enviar Expedição", "", TGlyph::Ok);
+  b_enviar = MakeToolButton(this, ToolBar1, carregamento ? "b_Enviar" : "b_enviar", "&Enviar Expedição", "", TGlyph::Ok);
   b_enviar->SetEnabled(false);
   b_Romaneio = MakeToolButton(this, ToolBar1, "b_Romaneio", "Romaneio", "", TGlyph::Find);
   b_Romaneio->SetEnabled(false);
@@ -107,9 +131,11 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
   Panel_Filtros->SetAlign(alTop);
   Panel_Filtros->SetHeight(60);
   Panel_Filtros->SetBevelOuter(TBevelCut::bvNone);
-  chkMeusPedidos = Make<TCheckBox>(this, Panel_Filtros, "chkMeusPedidos");
-  chkMeusPedidos->SetCaption("Visualizar Somente  meus Pedidos");
-  chkMeusPedidos->SetBounds(8, 6, 210, 20);
+  if (!carregamento) {
+    chkMeusPedidos = Make<TCheckBox>(this, Panel_Filtros, "chkMeusPedidos");
+    chkMeusPedidos->SetCaption("Visualizar Somente  meus Pedidos");
+    chkMeusPedidos->SetBounds(8, 6, 210, 20);
+  }
   CHK_FiltroData = Make<TCheckBox>(this, Panel_Filtros, "CHK_FiltroData");
   CHK_FiltroData->SetCaption("Data Entrega");
   CHK_FiltroData->SetBounds(226, 6, 100, 20);
@@ -159,7 +185,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
   DBGrid1->MultiSelect = true;
   DBGrid1->SetHint(kSelecione);
   DBGrid1->SetDataSource(&DS_Pedidos);
-  Colunas(DBGrid1, kCandidatos);
+  Colunas(DBGrid1, carregamento ? kCandidatosCarregamento : kCandidatos);
   Panel_Botoes = Make<TPanel>(this, Panel_Centro, "Panel_Botoes");
   Panel_Botoes->SetBevelOuter(TBevelCut::bvNone);
   Panel_Botoes->SetWidth(40);
@@ -174,7 +200,7 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
   DBGrid2->SetReadOnly(true);
   DBGrid2->MultiSelect = true;
   DBGrid2->SetDataSource(&DS_Pedido_Romaneio);
-  Colunas(DBGrid2, kRomaneio);
+  Colunas(DBGrid2, carregamento ? kRomaneioCarregamento : kRomaneio);
   Panel_Ordem = Make<TPanel>(this, Panel_Centro, "Panel_Ordem");
   Panel_Ordem->SetBevelOuter(TBevelCut::bvNone);
   Panel_Ordem->SetWidth(40);
@@ -185,20 +211,21 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
 
   // Datasets: the candidates' text is always one of the four templates.
   Q_Pedidos.Name = "Q_Pedidos";
-  Linhas(Q_Pedidos.SQL(), {"SELECT /*PRG# 0231*/ :CODIGO_EMPRESA CODIGO_EMPRESA, :DATA DATA, :DATA_FINAL DATA_FINAL",
+  Linhas(Q_Pedidos.SQL(), {"SELECT " + tag_ + " :CODIGO_EMPRESA CODIGO_EMPRESA, :DATA DATA, :DATA_FINAL DATA_FINAL",
                            "  FROM DUAL"});
   DS_Pedidos.SetDataSet(&Q_Pedidos);
-  Linhas(Q_PedidosRegiao.SQL(), SqlCandidatos(Grupo::Regiao, Datas::Emissao));
-  Linhas(Q_PedidosEquipe.SQL(), SqlCandidatos(Grupo::Equipe, Datas::Emissao));
-  Linhas(Q_PedidoRegiaoFiltroData.SQL(), SqlCandidatos(Grupo::Regiao, Datas::Entrega));
-  Linhas(Q_PedidoEquipeFiltroData.SQL(), SqlCandidatos(Grupo::Equipe, Datas::Entrega));
+  Linhas(Q_PedidosRegiao.SQL(), SqlCandidatos(Grupo::Regiao, Datas::Emissao, variante));
+  Linhas(Q_PedidosEquipe.SQL(), SqlCandidatos(Grupo::Equipe, Datas::Emissao, variante));
+  Linhas(Q_PedidoRegiaoFiltroData.SQL(), SqlCandidatos(Grupo::Regiao, Datas::Entrega, variante));
+  Linhas(Q_PedidoEquipeFiltroData.SQL(), SqlCandidatos(Grupo::Equipe, Datas::Entrega, variante));
   Q_Pedido_Romaneio.Name = "Q_Pedido_Romaneio";
-  Linhas(Q_Pedido_Romaneio.SQL(), SqlPedidosRomaneio());
+  Linhas(Q_Pedido_Romaneio.SQL(), SqlPedidosRomaneio(variante));
   DS_Pedido_Romaneio.SetDataSet(&Q_Pedido_Romaneio);
-  Linhas(Q_OrdemCarregamento.SQL(), SqlOrdemCarregamento());
-  Linhas(Q_Marchant.SQL(), SqlMarchant());
-  Linhas(Q_VerificaRoteirizacao.SQL(), SqlVerificaRoteirizacao());
-  Linhas(Q_Inverte_Ordem.SQL(), SqlInverteOrdem());
+  Linhas(Q_OrdemCarregamento.SQL(), SqlOrdemCarregamento(variante));
+  Linhas(Q_Marchant.SQL(), SqlMarchant(variante));
+  Linhas(Q_VerificaRoteirizacao.SQL(), SqlVerificaRoteirizacao(variante));
+  // The twin delivers in loading order: no reverse renumbering.
+  if (!carregamento) Linhas(Q_Inverte_Ordem.SQL(), SqlInverteOrdem());
 
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   OnResize = [this](TObject* s) { FormCanResize(s); };
@@ -208,7 +235,8 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner) : TF_Sin
   Q_Pedido_Romaneio.AfterScroll = [this](db::Dataset& d) { Q_Pedido_RomaneioAfterScroll(d); };
   DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
   DBGrid1->OnDblClick = [this](TObject* s) { b_AdicionaClick(s); };
-  chkMeusPedidos->OnClick = [this](TObject* s) { chkMeusPedidosClick(s); };
+  if (carregamento) DBGrid2->OnTitleClick = [](TColumn* c) { OrdenaPorColuna(c, false); };
+  if (chkMeusPedidos) chkMeusPedidos->OnClick = [this](TObject* s) { chkMeusPedidosClick(s); };
   CHK_FiltroData->OnClick = [this](TObject* s) { CHK_FiltroDataClick(s); };
   B_Filtrar->OnClick = [this](TObject* s) { B_FiltrarClick(s); };
   rdgNomeSocialRazaoSocial->OnClick = [this](TObject* s) { rdgNomeSocialRazaoSocialPropertiesChange(s); };
@@ -251,20 +279,9 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* sender) {
     q.Open();
     if (q.Fields(0).AsInteger() == 1) filtrarData_ = 0;
   }
-  Q_Pedidos.Close();
-  if (vFiltro_digitacao_pedido != "R") {
-    FIsEquipe = true;
-    Q_Pedidos.SQL() = Q_PedidosEquipe.SQL();
-  } else {
-    FIsRegiao = true;
-    Q_Pedidos.SQL() = Q_PedidosRegiao.SQL();
-  }
-  FSQLRomaneio = Q_Pedidos.SQL().Text();
-  AtribuiParametrosPedidos();
-  Q_Pedidos.Open();
-  VerificaRomaneiosPendentes();
+  AbreCandidatos();
   TF_DigitacaoPedido& lista = Lista();
-  if (lista.Q_VerificaPermissao.FieldByName("VISUALIZA_PEDIDOS_USUARIO").AsInteger() == 1) {
+  if (chkMeusPedidos && lista.Q_VerificaPermissao.FieldByName("VISUALIZA_PEDIDOS_USUARIO").AsInteger() == 1) {
     chkMeusPedidos->SetChecked(true);
     chkMeusPedidos->SetEnabled(false);
   }
@@ -274,11 +291,32 @@ void TF_AdicionaPedidoRomaneio::FormShow(TObject* sender) {
   rdgNomeSocialRazaoSocialPropertiesChange(rdgNomeSocialRazaoSocial);
 }
 
-void TF_AdicionaPedidoRomaneio::AtribuiParametrosPedidos() {
+void TF_AdicionaPedidoRomaneio::AbreCandidatos() {
+  Q_Pedidos.Close();
+  if (vFiltro_digitacao_pedido != "R") {
+    FIsEquipe = true;
+    Q_Pedidos.SQL() = Q_PedidosEquipe.SQL();
+  } else {
+    FIsRegiao = true;
+    Q_Pedidos.SQL() = Q_PedidosRegiao.SQL();
+  }
+  FSQLRomaneio = Q_Pedidos.SQL().Text();
+  AtribuiGrupo();
+  AtribuiParametrosPedidos();
+  Q_Pedidos.Open();
+  VerificaRomaneiosPendentes();
+}
+
+void TF_AdicionaPedidoRomaneio::AtribuiGrupo() {
   TF_DigitacaoPedido& lista = Lista();
   if (FIsEquipe) Q_Pedidos.ParamByName("CODIGO_EQUIPE_VENDA").SetAsString(Trim(lista.EqpVenda()));
   if (FIsRegiao)
     Q_Pedidos.ParamByName("SEQUENCIAL_REGIAO_VENDA").SetAsInteger(static_cast<int>(StrToInt(lista.RegVenda())));
+}
+
+void TF_AdicionaPedidoRomaneio::AtribuiParametrosPedidos() {
+  TF_DigitacaoPedido& lista = Lista();
+  AtribuiGrupo();
   Q_Pedidos.ParamByName("CODIGO_EMPRESA").SetValue(lista.ComboEmpresa->KeyValue());
   Q_Pedidos.ParamByName("DATA").SetValue(lista.MainTable.FieldByName("DATA").Value());
   Q_Pedidos.ParamByName("DATA_FINAL").SetValue(lista.MainTable.FieldByName("DATA_FINAL").Value());
@@ -292,7 +330,7 @@ void TF_AdicionaPedidoRomaneio::Q_PedidosBeforeOpen(db::Dataset&) {
     lista.Q_VerificaPermissao.Open();
   }
   if (db::Param* p = Q_Pedidos.Params().FindParam("VISUALIZA_PEDIDOS_USUARIO"))
-    p->SetAsInteger(chkMeusPedidos->Checked() ? 1 : 0);
+    p->SetAsInteger(chkMeusPedidos && chkMeusPedidos->Checked() ? 1 : 0);
 }
 
 void TF_AdicionaPedidoRomaneio::Q_PedidosAfterOpen(db::Dataset& dataset) {
@@ -306,6 +344,7 @@ void TF_AdicionaPedidoRomaneio::RecarregaCandidatos(bool textoDoModo) {
   Q_Pedidos.Close();
   if (textoDoModo) Q_Pedidos.SQL() = FIsEquipe || vFiltro_digitacao_pedido != "R" ? Q_PedidosEquipe.SQL()
                                                                                     : Q_PedidosRegiao.SQL();
+  AtribuiGrupo();
   AtribuiParametrosPedidos();
   Q_Pedidos.Open();
 }
@@ -358,19 +397,21 @@ void TF_AdicionaPedidoRomaneio::CliqueTitulo(TColumn* column) { OrdenaPorColuna(
 
 void TF_AdicionaPedidoRomaneio::VerificaRomaneiosPendentes() {
   db::Query q("Data_Base");
-  q.SQL().Add("SELECT /*PRG# 0231*/ 1 FROM ORVEX_VEN.romaneio WHERE usuario_visto = USER AND expedido = 0");
+  q.SQL().Add("SELECT " + tag_ + " 1 FROM ORVEX_VEN.romaneio WHERE usuario_visto = USER AND expedido = 0");
   q.Open();
   b_Romaneio->SetEnabled(!q.IsEmpty());
   b_Romaneio->SetVisible(!q.IsEmpty());
 }
 
-void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
-  if (!F_PesquisaGlobal5) return;
+void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) { AbreRomaneioPendente(); }
+
+bool TF_AdicionaPedidoRomaneio::AbreRomaneioPendente() {
+  if (!F_PesquisaGlobal5) return false;
   Variant chave = F_PesquisaGlobal5->Open(
-      "SELECT /*PRG# 0231*/ sequencial_romaneio \"Romaneio\", data \"Data\" FROM ORVEX_VEN.ROMANEIO "
+      "SELECT " + tag_ + " sequencial_romaneio \"Romaneio\", data \"Data\" FROM ORVEX_VEN.ROMANEIO "
       "WHERE usuario_visto = USER AND expedido = 0",
       1, 1, 1, pgWordSearch, "");
-  if (chave.IsNullOrEmpty()) return;
+  if (chave.IsNullOrEmpty()) return false;
   const std::string romaneio = Chave(chave.AsFloat());
   ValidaRomaneioIntegrado(romaneio);
   sequencial_romaneio = romaneio;
@@ -379,6 +420,7 @@ void TF_AdicionaPedidoRomaneio::b_RomaneioClick(TObject*) {
   HabilitaBotoesRomaneio(sequencial_romaneio);
   B_Sair->SetEnabled(false);
   b_enviar->SetEnabled(true);
+  return true;
 }
 
 // ------------------------------------------------------------- the list
@@ -511,7 +553,7 @@ void TF_AdicionaPedidoRomaneio::GeraNovoRomaneio(const std::vector<Variant>& ori
   Variant frete = origem[4];
   if (frete.IsNullOrEmpty()) {
     db::Query q("Data_Base");
-    q.SQL().Add("SELECT /*PRG# 0231*/ FRETE_PADRAO FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    q.SQL().Add("SELECT " + tag_ + " FRETE_PADRAO FROM ORVEX_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
     q.ParamByName("CODIGO_EMPRESA").SetValue(empresa);
     q.Open();
     frete = q.IsEmpty() ? Variant("0") : q.Fields(0).Value();
@@ -541,7 +583,7 @@ void TF_AdicionaPedidoRomaneio::GeraNovoRomaneio(const std::vector<Variant>& ori
     return;
   }
   const double chave = RetornaSequencial("ORVEX_VEN.SQ_ROMANEIO");
-  Executa({"INSERT /*PRG# 0231*/ INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA,",
+  Executa({"INSERT " + tag_ + " INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, DATA_SAIDA,",
            "       SEQUENCIAL_REGIAO_VENDA, USUARIO_VISTO, CODIGO_OBJETO_CUSTO, CODIGO_MODALIDADE_FRETE)",
            "VALUES (:SEQUENCIAL_ROMANEIO, :CODIGO_EMPRESA, SYSDATE, :DATA_SAIDA, :SEQUENCIAL_REGIAO_VENDA, USER,",
            "        :CODIGO_OBJETO_CUSTO, :CODIGO_MODALIDADE_FRETE)"},
@@ -555,7 +597,7 @@ void TF_AdicionaPedidoRomaneio::GeraNovoRomaneio(const std::vector<Variant>& ori
 }
 
 void TF_AdicionaPedidoRomaneio::AtualizaOrdemCarregamento(double pedido, int posicao) {
-  Executa({"UPDATE /*PRG# 0231*/ ORVEX_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO",
+  Executa({"UPDATE " + tag_ + " ORVEX_VEN.PEDIDO SET ORDEM_CARREGAMENTO = :ORDEM_CARREGAMENTO",
            " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"},
           {{"ORDEM_CARREGAMENTO", Variant(posicao)}, {"SEQUENCIAL_PEDIDO", Variant(pedido)}});
 }
@@ -563,6 +605,11 @@ void TF_AdicionaPedidoRomaneio::AtualizaOrdemCarregamento(double pedido, int pos
 void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int quantidade,
                                                       const std::array<double, kMaxPedidosIncluir>& pedidos,
                                                       const std::string& romaneio, const std::string&) {
+  IncluiPedidos(quantidade, pedidos, romaneio, std::nullopt);
+}
+
+void TF_AdicionaPedidoRomaneio::IncluiPedidos(int quantidade, const std::array<double, kMaxPedidosIncluir>& pedidos,
+                                              const std::string& romaneio, std::optional<int> posicao) {
   TF_DigitacaoPedido& lista = Lista();
   for (int i = 0; i < quantidade && i < kMaxPedidosIncluir; ++i) {
     const double pedido = pedidos[static_cast<size_t>(i)];
@@ -577,15 +624,22 @@ void TF_AdicionaPedidoRomaneio::IncluiPedidosRomaneio(int quantidade,
     if (!lista.validaClienteInadimplenteRomaneio(Q_Pedidos.FieldByName("CODIGO_EMPRESA").AsFloat(),
                                                  Q_Pedidos.FieldByName("CODIGO_CLIENTE").AsFloat()))
       continue;
-    Executa({"UPDATE /*PRG# 0231*/ ORVEX_VEN.PEDIDO",
-             "   SET sequencial_romaneio = :sequencial_romaneio,",
-             "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,",
-             "       data_inclusao_romaneio = :data_inclusao_romaneio",
-             " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"},
-            {{"sequencial_romaneio", Variant(StrToFloat(romaneio))},
-             {"usuario_inclusao_romaneio", Variant(lista.usuarioInclusaoRomaneio)},
-             {"data_inclusao_romaneio", Variant::FromDate(lista.dataInclusaoRomaneio)},
-             {"SEQUENCIAL_PEDIDO", Variant(pedido)}});
+    std::vector<std::string> sql = {"UPDATE /*PRG# 0231*/ ORVEX_VEN.PEDIDO",
+                                    "   SET sequencial_romaneio = :sequencial_romaneio,",
+                                    "       usuario_inclusao_romaneio = :usuario_inclusao_romaneio,",
+                                    "       data_inclusao_romaneio = :data_inclusao_romaneio",
+                                    " WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"};
+    std::vector<std::pair<std::string, Variant>> params = {
+        {"sequencial_romaneio", Variant(StrToFloat(romaneio))},
+        {"usuario_inclusao_romaneio", Variant(lista.usuarioInclusaoRomaneio)},
+        {"data_inclusao_romaneio", Variant::FromDate(lista.dataInclusaoRomaneio)},
+        {"SEQUENCIAL_PEDIDO", Variant(pedido)}};
+    if (posicao) {
+      sql[3] += ",";
+      sql.insert(sql.begin() + 4, "       ordem_carregamento = :ordem_carregamento");
+      params.emplace_back("ordem_carregamento", Variant(*posicao));
+    }
+    Executa(sql, params);
   }
 }
 
@@ -604,12 +658,16 @@ void TF_AdicionaPedidoRomaneio::AtualizaPeso() {
     for (Q_Pedido_Romaneio.First(); !Q_Pedido_Romaneio.Eof(); Q_Pedido_Romaneio.Next())
       clausula_in += (clausula_in.empty() ? "" : ",") + Chave(Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
   if (clausula_in.empty()) return;
+  Label5->SetCaption(FormatFloat("###,###,##0.000", PesoRomaneio()) + " KG");
+}
+
+double TF_AdicionaPedidoRomaneio::PesoRomaneio() {
   // The keys are numbers this form wrote itself.
   db::Query q("Data_Base");
-  q.SQL().Add("SELECT /*PRG# 0231*/ NVL(SUM(ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)), 0) PESO");
+  q.SQL().Add("SELECT " + tag_ + " NVL(SUM(ORVEX_VEN.CALCULA_PESO_ITENS_PEDIDO(SEQUENCIAL_PEDIDO)), 0) PESO");
   q.SQL().Add("  FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO IN (" + clausula_in + ")");
   q.Open();
-  Label5->SetCaption(FormatFloat("###,###,##0.000", q.Fields(0).AsFloat()) + " KG");
+  return q.Fields(0).AsFloat();
 }
 
 TF_AdicionaPedidoRomaneio::Separacao TF_AdicionaPedidoRomaneio::Separa(const std::vector<Candidato>& candidatos) {
@@ -713,12 +771,30 @@ void TF_AdicionaPedidoRomaneio::b_AdicionaClick(TObject*) {
   ConcluiInclusao();
 }
 
-void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
+int TF_AdicionaPedidoRomaneio::PosicaoAposUltimo() {
+  Q_Pedido_Romaneio.Last();
+  return (Q_Pedido_Romaneio.IsEmpty() ? 0 : Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger()) + 1;
+}
+
+void TF_AdicionaPedidoRomaneio::RecarregaENumera() {
+  RecarregaCandidatos(false);
+  AbreRomaneio();
+  if (!existe_romaneio) {
+    RenumeraRomaneio();
+    AbreRomaneio();
+  }
+}
+
+std::vector<TF_AdicionaPedidoRomaneio::Candidato> TF_AdicionaPedidoRomaneio::TodosCandidatos() {
   clausula_in.clear();
   Q_Pedidos.Close();
   AtribuiParametrosPedidos();
   Q_Pedidos.Open();
-  std::vector<Candidato> todos = LeCandidatos(false);
+  return LeCandidatos(false);
+}
+
+void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
+  std::vector<Candidato> todos = TodosCandidatos();
   if (todos.empty()) return;
   const Separacao separacao = Separa(todos);
   const bool novo = !Q_Pedido_Romaneio.Active();
@@ -732,12 +808,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       AtualizaOrdemCarregamento(pedido, ordem_carregamento + count);
     }
     IncluiPedidosRomaneio(count, sequencialPedidosIncluir, sequencial_romaneio, clausula_in);
-    RecarregaCandidatos(false);
-    AbreRomaneio();
-    if (!existe_romaneio) {
-      RenumeraRomaneio();
-      AbreRomaneio();
-    }
+    RecarregaENumera();
   } else {
     // One at a time, each after the list's last position.
     ordem_carregamento = MaiorPosicao();
@@ -747,8 +818,7 @@ void TF_AdicionaPedidoRomaneio::b_Adiciona_TodosClick(TObject*) {
       if (existe_romaneio) {
         posicao = ++ordem_carregamento;
       } else {
-        Q_Pedido_Romaneio.Last();
-        posicao = (Q_Pedido_Romaneio.IsEmpty() ? 0 : Q_Pedido_Romaneio.FieldByName("ORDEM_CARREGAMENTO").AsInteger()) + 1;
+        posicao = PosicaoAposUltimo();
       }
       AtualizaOrdemCarregamento(pedido, posicao);
       clausula_in.clear();
@@ -775,22 +845,28 @@ void TF_AdicionaPedidoRomaneio::FechaRomaneio() {
 }
 
 void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
-  LimpaClausulaIn(0);
+  // The twin passes the keys in the statement and leaves key 0 alone.
+  const bool carregamento = Carregamento();
+  if (!carregamento) LimpaClausulaIn(0);
   // Key 0 is also where the host lists the orders to print: left empty on
   // every way out.
   struct Limpa {
+    bool usa;
     ~Limpa() {
       try {
-        LimpaClausulaIn(0);
+        if (usa) LimpaClausulaIn(0);
       } catch (...) {
         // The operation's own error, if any, is the one the user sees.
       }
     }
-  } limpa;
+  } limpa{!carregamento};
   if (!todos && (!Q_Pedido_Romaneio.Active() || DBGrid2->SelectedRows().empty())) {
     Erro(kSelecione);
     Abort();
   }
+  // The twin's "<<" takes, besides the orders selected, every order without
+  // production lots; those with lots stay unless selected.
+  const bool selecionados = !todos || carregamento;
   if (Q_Pedido_Romaneio.Active()) {
     std::vector<Variant> chaves;
     Q_Pedido_Romaneio.DisableControls();
@@ -799,7 +875,9 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
       ~Enable() { d.EnableControls(); }
     } enable{Q_Pedido_Romaneio};
     for (Q_Pedido_Romaneio.First(); !Q_Pedido_Romaneio.Eof(); Q_Pedido_Romaneio.Next()) {
-      if (!todos && !DBGrid2->RowSelected(Q_Pedido_Romaneio.GetBookmark())) continue;
+      if (selecionados && !DBGrid2->RowSelected(Q_Pedido_Romaneio.GetBookmark()) &&
+          !(todos && Q_Pedido_Romaneio.FieldByName("QDTE_EXPEDIDO").AsFloat() == 0))
+        continue;
       const double pedido = Q_Pedido_Romaneio.FieldByName("SEQUENCIAL_PEDIDO").AsFloat();
       if (Q_Pedido_Romaneio.FieldByName("SITUACAO").AsString() == "F") {
         Erro("Operação não Permitida! O Pedido (" + Chave(pedido) + "), está Faturado!");
@@ -807,10 +885,21 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
       }
       chaves.push_back(Variant(pedido));
     }
-    for (const Variant& c : chaves) InsereClausulaIn(0, c);
-    Executa({"UPDATE /*PRG# 0231*/ ORVEX_VEN.PEDIDO SET sequencial_romaneio = NULL, ordem_carregamento = 0",
-             " WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0)"},
-            {});
+    if (carregamento) {
+      // The keys go straight into the statement; they are numbers read from
+      // the list.
+      clausula_in.clear();
+      for (const Variant& c : chaves) clausula_in += (clausula_in.empty() ? "" : ",") + Chave(c.AsFloat());
+      if (!clausula_in.empty())
+        Executa({"UPDATE " + tag_ + " ORVEX_VEN.PEDIDO SET sequencial_romaneio = NULL, ordem_carregamento = 0",
+                 " WHERE SEQUENCIAL_PEDIDO IN (" + clausula_in + ")"},
+                {});
+    } else {
+      for (const Variant& c : chaves) InsereClausulaIn(0, c);
+      Executa({"UPDATE " + tag_ + " ORVEX_VEN.PEDIDO SET sequencial_romaneio = NULL, ordem_carregamento = 0",
+               " WHERE SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0)"},
+              {});
+    }
   }
   RecarregaCandidatos(false);
   if (!sequencial_romaneio.empty()) AbreRomaneio();
@@ -822,11 +911,16 @@ void TF_AdicionaPedidoRomaneio::RemovePedidos(bool todos) {
     return;
   }
   if (vazio && !sequencial_romaneio.empty()) {
-    Executa({"DELETE /*PRG# 0231*/ FROM ORVEX_VEN.ROMANEIO R",
-             " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
-             "   AND R.USUARIO_VISTO = USER",
-             "   AND NOT EXISTS (SELECT 1 FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)"},
-            {{"SEQUENCIAL_ROMANEIO", Variant(StrToFloat(sequencial_romaneio))}});
+    std::vector<std::string> sql = {
+        "DELETE " + tag_ + " FROM ORVEX_VEN.ROMANEIO R",
+        " WHERE R.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO",
+        "   AND R.USUARIO_VISTO = USER",
+        "   AND NOT EXISTS (SELECT 1 FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)"};
+    // The twin keeps a list that already has loading items.
+    if (carregamento)
+      sql.push_back(
+          "   AND NOT EXISTS (SELECT 1 FROM ORVEX_VEN.ITEM_ROMANEIO I WHERE I.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO)");
+    Executa(sql, {{"SEQUENCIAL_ROMANEIO", Variant(StrToFloat(sequencial_romaneio))}});
   }
   FechaRomaneio();
 }
@@ -863,14 +957,14 @@ void TF_AdicionaPedidoRomaneio::b_DesceClick(TObject*) {
 
 namespace {
 // Whether the list is in a routing system the user may not change, and which.
-bool RomaneioTravado(db::Query& q, const std::string& romaneio, std::string& roteirizador) {
+bool RomaneioTravado(db::Query& q, const std::string& romaneio, const std::string& tag, std::string& roteirizador) {
   q.Close();
   q.ParamByName("SEQUENCIAL_ROMANEIO").SetValue(Variant(StrToFloat(romaneio)));
   q.Open();
   if (q.FieldByName("POSSUI_ROTEIRIZACAO").AsInteger() != 1) return false;
   roteirizador = q.FieldByName("ROTEIRIZADOR").AsString();
   db::Query direito("Data_Base");
-  direito.SQL().Add("SELECT /*PRG# 0231*/ PERMITE_ALTERAR_ROM_INTEGRADO FROM ORVEX_RH.FUNCIONARIO WHERE USERNAME = USER");
+  direito.SQL().Add("SELECT " + tag + " PERMITE_ALTERAR_ROM_INTEGRADO FROM ORVEX_RH.FUNCIONARIO WHERE USERNAME = USER");
   direito.Open();
   // No employee row counts as no right.
   return direito.IsEmpty() || direito.Fields(0).AsInteger() != 1;
@@ -879,7 +973,7 @@ bool RomaneioTravado(db::Query& q, const std::string& romaneio, std::string& rot
 
 void TF_AdicionaPedidoRomaneio::ValidaRomaneioIntegrado(const std::string& romaneio) {
   std::string roteirizador;
-  if (!RomaneioTravado(Q_VerificaRoteirizacao, romaneio, roteirizador)) return;
+  if (!RomaneioTravado(Q_VerificaRoteirizacao, romaneio, tag_, roteirizador)) return;
   MessageDlg("Atenção! Usuário sem permissão para alterar a carga de um romaneio que já foi integrado no " +
                  roteirizador + "! Verifique!",
              MsgDlgType::Warning, mbOK);
@@ -888,7 +982,7 @@ void TF_AdicionaPedidoRomaneio::ValidaRomaneioIntegrado(const std::string& roman
 
 void TF_AdicionaPedidoRomaneio::HabilitaBotoesRomaneio(const std::string& romaneio) {
   std::string roteirizador;
-  const bool travado = RomaneioTravado(Q_VerificaRoteirizacao, romaneio, roteirizador);
+  const bool travado = RomaneioTravado(Q_VerificaRoteirizacao, romaneio, tag_, roteirizador);
   for (TSpeedButton* b : {b_Adiciona_Todos, b_Adiciona, b_Remove_Todos, b_Remove, b_Sobe, b_Desce})
     b->SetEnabled(!travado);
 }
@@ -897,9 +991,9 @@ void TF_AdicionaPedidoRomaneio::HabilitaBotoesRomaneio(const std::string& romane
 
 void RegistraRomaneio() {
   RegistraFormRomaneio([](TF_DigitacaoPedido& lista, bool carregamento, const std::string& filtro) -> TForm* {
-    // The loading-order variant is not part of this library yet.
-    if (carregamento) return nullptr;
-    TF_AdicionaPedidoRomaneio* form = Application().CreateForm(F_AdicionaPedidoRomaneio);
+    TF_AdicionaPedidoRomaneio* form =
+        carregamento ? static_cast<TF_AdicionaPedidoRomaneio*>(Application().CreateForm(F_AdicionaPedidoRomaneioCarregamento))
+                     : Application().CreateForm(F_AdicionaPedidoRomaneio);
     form->vFiltro_digitacao_pedido = lista.vFiltro_digitacao_pedido;
     if (!filtro.empty()) {
       SubstituiTextoSQL(form->Q_PedidosRegiao, "/*FILTRO_PEDIDOS*/", filtro);

@@ -5,9 +5,11 @@
 // only by the order list's "&Gerar Romaneio", whose members it reads all
 // along through F_DigitacaoPedido.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "approvals/romaneio/romaneio_sql.h"
 #include "forms/c_baseforms.h"
 #include "platform/base/variant.h"
 #include "platform/db/datasource.h"
@@ -19,6 +21,13 @@ namespace orvex {
 
 class TF_DigitacaoPedido;
 
+namespace romaneio {
+inline constexpr const char* kSelecione =
+    "Selecione o(s) pedido(s) mantendo a tecla CTRL pressionada e clicando na linha desejada !";
+inline constexpr const char* kUmMarchantPorRomaneio =
+    " É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ";
+}  // namespace romaneio
+
 class TF_AdicionaPedidoRomaneio : public TF_Single_Form5 {
 public:
   explicit TF_AdicionaPedidoRomaneio(ui::TComponent* owner);
@@ -28,9 +37,10 @@ public:
   // Tool bar.
   ui::TSpeedButton* b_enviar;
   ui::TSpeedButton* b_Romaneio;
-  // Filters above the candidates.
+  // Filters above the candidates (the loading-order twin has no
+  // chkMeusPedidos: nullptr there).
   ui::TPanel* Panel_Filtros;
-  ui::TCheckBox* chkMeusPedidos;
+  ui::TCheckBox* chkMeusPedidos = nullptr;
   ui::TCheckBox* CHK_FiltroData;
   ui::TDateTimePicker* EDT_DataInicial;
   ui::TDateTimePicker* EDT_DataFinal;
@@ -108,7 +118,19 @@ public:
   TF_DigitacaoPedido& Lista() const;
 
 protected:
-  void AtribuiParametrosPedidos();
+  // The twin's own controls and statements, on the same engine.
+  TF_AdicionaPedidoRomaneio(ui::TComponent* owner, romaneio::Variante variante);
+  const romaneio::Variante variante_;
+  // The program tag of this form's statements.
+  const std::string tag_;
+  bool Carregamento() const { return variante_ == romaneio::Variante::Carregamento; }
+
+  // Showing: the plain template of the filter mode, its parameters, the
+  // candidates opened and the "Romaneio" button set.
+  void AbreCandidatos();
+  virtual void AtribuiParametrosPedidos();
+  // The sales-team or region parameter of the candidates.
+  void AtribuiGrupo();
   void VerificaRomaneiosPendentes();
   void ReposicionaRegistro();
   void RedimensionaPaineis();
@@ -118,13 +140,24 @@ protected:
   void AtualizaOrdemCarregamento(double pedido, int posicao);
   void IncluiPedidosRomaneio(int quantidade, const std::array<double, kMaxPedidosIncluir>& pedidos,
                              const std::string& romaneio, const std::string& chaves);
+  // The inclusion of each order; with a position, the update places it too.
+  void IncluiPedidos(int quantidade, const std::array<double, kMaxPedidosIncluir>& pedidos,
+                     const std::string& romaneio, std::optional<int> posicao);
+  // "Romaneio": the user's unsent list chosen and opened; false when the
+  // search was cancelled.
+  bool AbreRomaneioPendente();
   void ValidaRomaneioIntegrado(const std::string& romaneio);
   void HabilitaBotoesRomaneio(const std::string& romaneio);
   // Sending: the list marked sent with its observations (inside the send's
   // transaction).
   virtual void MarcaRomaneioExpedido(double romaneio, const std::string& observacoes);
+  // Whether a send checks the customers at the registry first.
+  virtual bool ConsultaSefazNoEnvio(double empresa);
+  // What the send's transaction holds.
+  virtual void GravaEnvio(double romaneio);
+  // The list's weight for the weight label.
+  virtual double PesoRomaneio();
 
-private:
   bool FIsRegiao = false;
   bool FIsEquipe = false;
   std::string FSQLRomaneio;
@@ -155,12 +188,21 @@ private:
   void TomaPedido(double pedido);
   void ConcluiInclusao();
   void RecarregaCandidatos(bool textoDoModo);
+  // After a new list's inclusion: the candidates and the list reloaded, the
+  // list numbered in its order unless it was picked.
+  void RecarregaENumera();
+  // ">>": the candidates reloaded with their current text, all of them.
+  std::vector<Candidato> TodosCandidatos();
+  // One above the position of the list's last order (the cursor goes there).
+  int PosicaoAposUltimo();
   void AbreRomaneio();
   void RenumeraRomaneio();
   void AtualizaPeso();
   void FechaRomaneio();
   void RemovePedidos(bool todos);
   void ChecaLimite(size_t pedidos) const;
+  static void Erro(const std::string& texto);
+  static void Informa(const std::string& texto);
 };
 
 extern TF_AdicionaPedidoRomaneio* F_AdicionaPedidoRomaneio;

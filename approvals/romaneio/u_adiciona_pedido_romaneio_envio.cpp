@@ -17,11 +17,33 @@ using namespace ui;
 
 void TF_AdicionaPedidoRomaneio::MarcaRomaneioExpedido(double romaneio, const std::string& observacoes) {
   db::Query q("Data_Base");
-  q.SQL().Add("UPDATE /*PRG# 0231*/ ORVEX_VEN.ROMANEIO SET expedido = 1, observacoes = :observacoes");
+  q.SQL().Add("UPDATE " + tag_ + " ORVEX_VEN.ROMANEIO SET expedido = 1, observacoes = :observacoes");
   q.SQL().Add(" WHERE sequencial_romaneio = :sequencial_romaneio");
   q.ParamByName("observacoes").SetAsString(observacoes);
   q.ParamByName("sequencial_romaneio").SetAsFloat(romaneio);
   q.ExecSQL();
+}
+
+bool TF_AdicionaPedidoRomaneio::ConsultaSefazNoEnvio(double empresa) {
+  return DeveConsultarSefaz("ROMANEIO", empresa, 0);
+}
+
+void TF_AdicionaPedidoRomaneio::GravaEnvio(double romaneio) {
+  // The delivery order of the order list's company, not the list's.
+  db::Query p("Data_Base");
+  p.SQL().Add("SELECT /*PRG# 0231*/ utiliza_ordem_entrega FROM ORVEX_VEN.PARAMETROS WHERE codigo_empresa = :codigo_empresa");
+  p.ParamByName("codigo_empresa").SetValue(Lista().ComboEmpresa->KeyValue());
+  p.Open();
+  if (p.IsEmpty()) {
+    MessageDlg("É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
+               MsgDlgType::Warning, mbOK);
+    Abort();
+  }
+  if (p.Fields(0).AsInteger() == 1) {
+    Q_Inverte_Ordem.ParamByName("p_sequencial_romaneio").SetAsFloat(romaneio);
+    Q_Inverte_Ordem.ExecSQL();
+  }
+  MarcaRomaneioExpedido(romaneio, Edit1->Text());
 }
 
 void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {
@@ -33,7 +55,7 @@ void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {
   const Variant empresaLista = Q_Pedido_Romaneio.Active() && !Q_Pedido_Romaneio.IsEmpty()
                                    ? Q_Pedido_Romaneio.FieldByName("CODIGO_EMPRESA").Value()
                                    : lista.ComboEmpresa->KeyValue();
-  if (DeveConsultarSefaz("ROMANEIO", empresaLista.AsFloat(), 0)) {
+  if (ConsultaSefazNoEnvio(empresaLista.AsFloat())) {
     auto* check = NewForm<TF_ExpedicaoNovoConsultaClienteSefaz>(this);
     struct Libera {
       TF_ExpedicaoNovoConsultaClienteSefaz* f;
@@ -62,20 +84,7 @@ void TF_AdicionaPedidoRomaneio::b_EnviarClick(TObject*) {
   db::Database& base = lista.MainTable.GetDatabase();
   if (!base.InTransaction()) base.StartTransaction();
   try {
-    db::Query p("Data_Base");
-    p.SQL().Add("SELECT /*PRG# 0231*/ utiliza_ordem_entrega FROM ORVEX_VEN.PARAMETROS WHERE codigo_empresa = :codigo_empresa");
-    p.ParamByName("codigo_empresa").SetValue(lista.ComboEmpresa->KeyValue());
-    p.Open();
-    if (p.IsEmpty()) {
-      MessageDlg("É necessário configurar o tipo da ordem do romaneio \rno programa de parâmetros de vendas. ",
-                 MsgDlgType::Warning, mbOK);
-      Abort();
-    }
-    if (p.Fields(0).AsInteger() == 1) {
-      Q_Inverte_Ordem.ParamByName("p_sequencial_romaneio").SetAsFloat(romaneio);
-      Q_Inverte_Ordem.ExecSQL();
-    }
-    MarcaRomaneioExpedido(romaneio, Edit1->Text());
+    GravaEnvio(romaneio);
     if (base.InTransaction()) base.Commit();
   } catch (...) {
     if (base.InTransaction()) base.Rollback();

@@ -22,16 +22,6 @@ struct OperacoesTest : RomaneioDb {
     Seleciona(form->DBGrid1, form->Q_Pedidos, chaves);
     form->b_AdicionaClick(form->b_Adiciona);
   }
-  // Runs a handler as the user's click does: a refusal is a silent abort.
-  template <class F>
-  bool Aborta(F&& f) {
-    try {
-      f();
-    } catch (const EAbort&) {
-      return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(OperacoesTest, AddingToANewListNumbersItInListOrder) {

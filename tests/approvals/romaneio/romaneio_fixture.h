@@ -114,6 +114,16 @@ struct RomaneioDb : PedidosDb {
     q.Open();
     return q.Fields(0).AsInteger();
   }
+  // Runs a handler as the user's click does: a refusal is a silent abort.
+  template <class F>
+  static bool Aborta(F&& f) {
+    try {
+      f();
+    } catch (const EAbort&) {
+      return true;
+    }
+    return false;
+  }
   int Romaneios() { return Conta("SELECT COUNT(*) FROM ORVEX_VEN.ROMANEIO"); }
   int ChaveZero() { return Conta("SELECT COUNT(*) FROM ORVEX.CLAUSULA_IN WHERE CHAVE = 0"); }
 };

@@ -1,0 +1,8 @@
+-- Loading-order load lists: the items loaded against a list. A list that
+-- has any is not deleted when its last order leaves it.
+CREATE TABLE ORVEX_VEN.ITEM_ROMANEIO (
+  SEQUENCIAL_ITEM_ROMANEIO NUMBER(12) PRIMARY KEY,
+  SEQUENCIAL_ROMANEIO      NUMBER(12) NOT NULL,
+  SEQUENCIAL_PEDIDO        NUMBER(12)
+);
+CREATE INDEX ORVEX_VEN.IX_ITEM_ROMANEIO_ROMANEIO ON ITEM_ROMANEIO (SEQUENCIAL_ROMANEIO);
