@@ -115,6 +115,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterAcoesRoutines(registry);
   RegisterRomaneioRoutines(registry);
   RegisterImpressao3Routines(registry);
+  RegisterItensRoutines(registry);
 }
 
 

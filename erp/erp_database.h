@@ -53,6 +53,10 @@ void RegisterRomaneioRoutines(db::embedded::RoutineRegistry& registry);
 // The fleet package's ORVEX_FRO.DESCRICAO_EQUIPAMENTO the classic report
 // queries call; run by RegisterReferenceRoutines.
 void RegisterImpressao3Routines(db::embedded::RoutineRegistry& registry);
+// The item dialog's stock, quota, average weight and commission functions
+// (PKG_SALDO_ESTOQUE, PKG_DISPONIBILIDADE_PRODUTO, PKG_ITEM_PEDIDO.PESO_MEDIO,
+// PKG_PEDIDO.COMISSAO); run by RegisterReferenceRoutines.
+void RegisterItensRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -231,6 +231,8 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
     }
   };
   CriaCriterios();
+  CriaPesquisas();
+  CriaVinculos();
   FirstTabField = Codigo_Produto;
 }
 
@@ -265,10 +267,17 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   rgTipoVenda->SetVisible(detalhe.vProducaoSobEncomenda);
   vMultiTabelaAppPedido = RetornaConfiguracao("MULTI_TABELA_APP_PEDIDO").AsString() == "1";
   pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
-  // 5.
-  vSequencialTabelaPreco = Num(cab, "SEQUENCIAL_TABELA_PRECO");
-  if (insercao && item.FindField("SEQUENCIAL_TABELA_PRECO"))
-    item.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(Valor(cab, "SEQUENCIAL_TABELA_PRECO"));
+  vMaterialServico = false;
+  // 4., 5.
+  if (vMultiTabelaAppPedido) {
+    AbreTabelasPreco();
+    vSequencialTabelaPreco = Q_TabelaPreco.IsEmpty() || Nulo(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO")
+                                 ? Num(cab, "SEQUENCIAL_TABELA_PRECO")
+                                 : Num(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO");
+  } else {
+    vSequencialTabelaPreco = Num(cab, "SEQUENCIAL_TABELA_PRECO");
+    if (insercao) item.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(Valor(cab, "SEQUENCIAL_TABELA_PRECO"));
+  }
   // 6.
   {
     db::Query q("Data_Base");
@@ -277,16 +286,18 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
                      "                WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO",
                      "                  AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA)"});
     q.ParamByName("CODIGO_EMPRESA").SetValue(Valor(cab, "CODIGO_EMPRESA"));
-    try {
-      q.Open();
-      Codigo_Almoxarifado = q.IsEmpty() ? 0 : Num(q, "ALMOXARIFADO_PADRAO");
-    } catch (const db::EDatabaseError&) {
-      // Without the warehouse view of the header rules there is no default.
-      Codigo_Almoxarifado = 0;
-    }
+    q.Open();
+    Codigo_Almoxarifado = q.IsEmpty() ? 0 : Num(q, "ALMOXARIFADO_PADRAO");
   }
-  // 7., 9.
+  // 7.
   Old_produto = Txt(item, "CODIGO_PRODUTO");
+  // 8.
+  Q_Disponibilidade.Close();
+  if (!insercao) {
+    sequencial_produto = Num(item, "SEQUENCIAL_PRODUTO");
+    AbreDisponibilidade();
+  }
+  // 9.
   detalhe.old_sequencial_produto = sequencial_produto = Num(item, "SEQUENCIAL_PRODUTO");
   // 10.
   PageControl1->SetActivePage(TabSheet1);
@@ -307,11 +318,22 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
                                                         AdrockDBRadioGroup2, DBEdit2, DBEdit3})
       c->SetEnabled(false);
     pnlRefaturamento->SetVisible(false);
+    Panel5expindireta->SetEnabled(false);
+  } else if (Refaturamento()) {
+    // The re-invoicing of a return keeps the returned products.
+    for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, B_Produto, dbRgTipoUnidadeMedida,
+                                                        AdrockDBRadioGroup2})
+      c->SetEnabled(false);
+    pnlRefaturamento->SetVisible(Txt(item, "TIPO_UNIDADE_MEDIDA") == "P");
+    bool trava = Num(item, "TRAVA_QTDE_ITEM_REFATURADO") == 1;
+    DBEdit2->SetEnabled(!trava);
+    if (pnlRefaturamento->Visible()) edtQtdeExpedido->SetEnabled(!trava);
   } else {
     for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, dbRgTipoUnidadeMedida, B_Produto, DBEdit2})
       c->SetEnabled(true);
     AdrockDBRadioGroup2->SetEnabled(!lista.ProcessoSimplificadoExpedicaoManual);
     pnlRefaturamento->SetVisible(false);
+    Panel5expindireta->SetEnabled(true);
   }
   // 14.
   if (edicao) Quantidade = Num(item, "QUANTIDADE");
@@ -319,6 +341,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   for (TControl* c : std::initializer_list<TControl*>{DBEdit1, Label9, Label12}) c->SetVisible(false);
   Q_Parametro_Funcionario.Close();
   Q_Parametro_Funcionario.Open();
+  if (edicao) {
+    AbreComissao();
+    if (Num(Q_Comissao, "ALTERA_COMISSAO_ITEM_PEDIDO") == 1 &&
+        Num(Q_Parametro_Funcionario, "PERMITE_VISUALIZAR_COMISSAO") == 1)
+      PosicionaComissao();
+  }
+  // 16.
+  pnlDesativarValidacaoOrdemVenda->SetVisible(Num(Q_Parametro_Funcionario, "PERMITE_DESATIVAR_VALIDACAO") == 1);
   // 17.
   TabSheet2->SetTabVisible(
       RetornaCampo("ORVEX_RH.FUNCIONARIO", "NVL(VISUALIZA_CRITERIO_EXPEDICAO,0)", "USERNAME", "",
@@ -340,18 +370,32 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   bool mostraEstoque = insercao || Txt(item, "MODO_EMBARQUE") == "L";
   gbEstoqueDisponibilidade->SetVisible(mostraEstoque && detalhe.vValidarCotaEstoqueComercial);
   gbEstoqueVirtual->SetVisible(mostraEstoque && !detalhe.vValidarCotaEstoqueComercial);
+  // 22.
+  if (insercao) {
+    Q_Estoque_venda.Close();
+  } else {
+    Estoque_Vendas(Txt(item, "CODIGO_PRODUTO"));
+    item.FieldByName("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+  }
+  // 23.
+  MostraDestinoAbate(Txt(item, "TIPO_CLASSIFICACAO") == "CCO");
   // 24.
   for (TControl* c : std::initializer_list<TControl*>{dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto})
     c->SetEnabled(!fechado && insercao);
   AdrockDBRadioGroup2->SetEnabled(!fechado && insercao && !lista.ProcessoSimplificadoExpedicaoManual);
   // 25.
   bool expedido = Num(item, "EXPEDIDO") > 0;
-  for (TControl* c : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui}) c->SetEnabled(!expedido);
+  for (TControl* c : std::initializer_list<TControl*>{DBCheckBox1, lblOrdemVenda, DBEdit9, b_OrdemVenda,
+                                                      txtOrdemVenda, lblDestinoAbate, dbedtDestinoAbate,
+                                                      btnDestinoAbate, txtDestinoAbate, B_Adiciona, B_Altera,
+                                                      B_Exclui})
+    c->SetEnabled(!expedido);
   // 26.
   Gravou = false;
   pnlProdutoCliente->SetVisible(detalhe.vExigeInfPedidoCompraXML == 1);
   pnlItemPedidoQtdeAuxiliar->SetVisible(detalhe.vExigeInfQtdeAuxiliar == 1 && Txt(item, "MODO_EMBARQUE") == "B");
   // 27.
+  HabilitaAlteracao();
   AtualizaTipoCriterio();
   ConfiguraExportacao();
   // 28.
@@ -388,8 +432,11 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao() {
     AdrockDBRadioGroup2->SetEnabled(false);
     return;
   }
-  // The group keeps the state the product exit gave it (a material of type
-  // 'S' stays locked on "Manual").
+  // What locks the group on "Manual" (a service material, an indirect
+  // export, a return invoice) is not undone by the user's rights.
+  bool travado = vMaterialServico || (TabSheetExport->TabVisible() && gbNotaReferenciada->Visible()) ||
+                 (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->pnlNotaDevolucao->Visible());
+  AdrockDBRadioGroup2->SetEnabled(!travado && PermiteAlterarFormaExpedicao());
 }
 
 // ----------------------------------------------------------------- product
@@ -411,12 +458,15 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
   db::Query& item = Item();
   db::Query& cab = Cabecalho();
   TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  // 1.
+  Q_Disponibilidade.Close();
   if (!Trim(Codigo_Produto->Text()).empty()) {
     // 2.
     New_produto = Txt(item, "CODIGO_PRODUTO");
     // 3. The product must have a price in the item's table.
     db::Query q("Data_Base");
-    q.SQL().Add("SELECT /*PRG# 271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.CODIGO_MATERIAL,");
+    q.SQL().Add("SELECT /*PRG# 271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.CODIGO_MATERIAL, P.TIPO_CLASSIFICACAO,");
+    q.SQL().Add("       P.PERMITE_CARREGAR_PRODUCAO_DIA,");
     q.SQL().Add("       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA");
     q.SQL().Add("  FROM ORVEX_VEN.ITEM_PRECO IP, ORVEX_VEN.PRODUTO P");
     q.SQL().Add(" WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
@@ -424,6 +474,14 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     q.SQL().Add("   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
     bool porCondicao = Txt(cab, "TIPO_PRECO") == "CO";
     if (porCondicao) q.SQL().Add("   AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO");
+    bool devolucao = Num(cab, "NOTA_DEVOLUCAO") > 0;
+    if (devolucao) {
+      q.SQL().Add("   AND P.CODIGO_MATERIAL IN (SELECT M.CODIGO_MATERIAL");
+      q.SQL().Add("                               FROM ORVEX_MAT.ITEM_ENTRADA IE, ORVEX_MAT.MATERIAL M");
+      q.SQL().Add("                              WHERE M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL");
+      q.SQL().Add("                                AND IE.SEQUENCIAL_NOTA_ENTRADA = :NOTA_DEVOLUCAO)");
+    }
+    if (devolucao) q.ParamByName("NOTA_DEVOLUCAO").SetValue(Valor(cab, "NOTA_DEVOLUCAO"));
     q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(vSequencialTabelaPreco));
     q.ParamByName("CODIGO_PRODUTO").SetValue(Valor(item, "CODIGO_PRODUTO"));
     if (porCondicao)
@@ -451,12 +509,15 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       d.ParamByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
       d.Open();
       std::string modo;
-      if (Txt(d, "TIPO_MATERIAL") == "S") {
+      vMaterialServico = Txt(d, "TIPO_MATERIAL") == "S";
+      if (vMaterialServico) {
         AdrockDBRadioGroup2->SetEnabled(false);
         modo = "B";
       } else if (F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
         AdrockDBRadioGroup2->SetEnabled(false);
         modo = "B";
+      } else if (TabSheetExport->TabVisible() && gbNotaReferenciada->Visible()) {
+        modo = "B";  // an indirect export ships by hand
       } else {
         modo = Txt(d, "FORMA_EXPEDICAO_PADRAO") == "L" ? "L" : "B";
       }
@@ -490,13 +551,40 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       DBEdit5->SetEnabled(desconto);
       DBEdit5->SetColor(desconto ? clWindow : clSilver);
     }
+    // 6.
+    if (Old_produto != Txt(item, "CODIGO_PRODUTO")) {
+      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(q, "PERMITE_CARREGAR_PRODUCAO_DIA"));
+      bool cco = Txt(q, "TIPO_CLASSIFICACAO") == "CCO";
+      MostraDestinoAbate(cco);
+      if (!cco) {
+        item.FieldByName("ID_DESTINO_ABATE").Clear();
+        item.FieldByName("DESCRICAO_DESTINO_ABATE").Clear();
+      }
+    }
     // 7.
     item.FieldByName("NOME").SetValue(
         RetornaCampo("ORVEX_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Valor(item, "CODIGO_PRODUTO")));
+    // 8. A material blocked at its latest record.
+    {
+      db::Query v("Data_Base");
+      Linhas(v.SQL(), {"SELECT /*PRG# 271*/ H.TIPO FROM ORVEX_MAT.HISTORICO_BLOQUEIO_MATERIAL H",
+                       " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL",
+                       "   AND H.DATA = (SELECT MAX(H2.DATA) FROM ORVEX_MAT.HISTORICO_BLOQUEIO_MATERIAL H2",
+                       "                  WHERE H2.CODIGO_MATERIAL = H.CODIGO_MATERIAL)"});
+      v.ParamByName("CODIGO_MATERIAL").SetValue(Valor(q, "CODIGO_MATERIAL"));
+      v.Open();
+      if (!v.IsEmpty() && Txt(v, "TIPO") == "B") {
+        MessageBox("Não é possível realizar esta operação com um material bloqueado", "Material bloqueado",
+                   MB_OK | MB_ICONWARNING);
+        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+        Abort();
+      }
+    }
     // 10., 11.
     detalhe.sequencial_linha = Num(q, "SEQUENCIAL_LINHA");
     sequencial_produto = produto;
     if (item.FindField("SEQUENCIAL_PRODUTO")) item.FieldByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
+    AbreDisponibilidade();
     // 12.
     bool condicao = Num(cab, "CONDICAO_DESCONTO_ACRESCER") == 1;
     bool preenche = false;
@@ -514,8 +602,13 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     }
     if (preenche) item.FieldByName("VALOR_UNITARIO").SetValue(Variant(RetornaPrecoItem(New_produto)));
   }
+  // 13.
+  ComissaoDoProduto();
+  // 14., 15.
+  if (!Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Trim(Codigo_Produto->Text()));
+  ProdutoClienteAnterior();
   // 16.
-  if (Nulo(item, "CODIGO_PRODUTO")) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+  MostraCampanhas();
   // 17.
   HabilitaFormaExpedicao();
   Application().ProcessMessages();
