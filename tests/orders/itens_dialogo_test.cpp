@@ -62,40 +62,39 @@ TEST_F(ItensDialogo, ProductLookupOffersTheAgentsPricedProductsNarrowedByConditi
   Exec("UPDATE ORVEX_VEN.ITEM_PRECO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 1");
   Exec("UPDATE ORVEX_VEN.ITEM_PRECO SET SEQUENCIAL_CONDICAO_PAGAMENTO = 2 WHERE SEQUENCIAL_PRODUTO = 12");
   Exec("INSERT INTO ORVEX_MAT.ITEM_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE) VALUES (77, 2, 5)");
-  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-    auto* dlg = Dialogo(d, true);
-    db::Query& cab = lista->MainTable;
-    struct Caso {
-      const char* tipoPreco;
-      const char* nota;
-      std::vector<std::string> oferta;  // codes, by description
-    } casos[] = {
-        {"UN", "", {"1001", "1012", "1010"}},  // ACEM, DESOSSA, PICANHA; COSTELA has no price
-        {"CO", "", {"1001", "1010"}},
-        {"UN", "77", {"1012"}},  // only what the return invoice holds
-    };
-    for (const Caso& c : casos) {
-      SCOPED_TRACE(std::string(c.tipoPreco) + c.nota);
-      cab.FieldByName("TIPO_PRECO").SetAsString(c.tipoPreco);
-      cab.FieldByName("NOTA_DEVOLUCAO").SetAsString(c.nota);
+  struct Caso {
+    const char* tipoPreco;
+    const char* nota;
+    std::vector<std::string> oferta;  // codes, by description
+  } casos[] = {
+      {"UN", "NULL", {"1001", "1012", "1010"}},  // ACEM, DESOSSA, PICANHA; COSTELA has no price
+      {"CO", "NULL", {"1001", "1010"}},
+      {"UN", "77", {"1012"}},  // only what the return invoice holds
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipoPreco) + c.nota);
+    Exec(std::string("UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_PRECO = '") + c.tipoPreco + "'");
+    Exec(std::string("UPDATE ORVEX_VEN.PEDIDO SET NOTA_DEVOLUCAO = ") + c.nota);
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      auto* dlg = Dialogo(d, true);
       std::vector<std::string> linhas;
       Oferta(linhas, 1);
       dlg->B_ProdutoClick(dlg->B_Produto);
       EXPECT_EQ(linhas, c.oferta);
-    }
-    // The exit holds a typed code to the same rules.
-    cab.FieldByName("TIPO_PRECO").SetAsString("CO");
-    cab.FieldByName("NOTA_DEVOLUCAO").SetAsString("");
-    dialogs.Expect("Este produto não pertence à tabela de preço selecionada ! ");
-    EXPECT_THROW(Produto(d, dlg, 1012), EAbort);
-    EXPECT_TRUE(d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").IsNull());
-    // A chosen product goes into the item and runs the exit.
-    Escolhe("1010", 1);
-    dlg->B_ProdutoClick(dlg->B_Produto);
-    EXPECT_EQ(d.Q_Item_Pedido.FieldByName("NOME").AsString(), "PICANHA");
-    EXPECT_EQ(dlg->sequencial_produto, 10);
-    Fecha(d);
-  });
+      if (std::string(c.tipoPreco) == "CO") {
+        // The exit holds a typed code to the same rules.
+        dialogs.Expect("Este produto não pertence à tabela de preço selecionada ! ");
+        EXPECT_THROW(Produto(d, dlg, 1012), EAbort);
+        EXPECT_TRUE(d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").IsNull());
+        // A chosen product goes into the item and runs the exit.
+        Escolhe("1010", 1);
+        dlg->B_ProdutoClick(dlg->B_Produto);
+        EXPECT_EQ(d.Q_Item_Pedido.FieldByName("NOME").AsString(), "PICANHA");
+        EXPECT_EQ(dlg->sequencial_produto, 10);
+      }
+      Fecha(d);
+    });
+  }
 }
 
 TEST_F(ItensDialogo, CampaignLookupOffersTheProductsCampaignsInForceWhateverTheSessionDateFormat) {
@@ -448,7 +447,9 @@ TEST_F(ItensEstoque, CommercialStockFollowsTheCompanysStockVersion) {
 }
 
 TEST_F(ItensEstoque, TheQuotaIsReadForTheProductAndTheCampaignWhereTheCompanyRunsQuotas) {
-  PedidoAberto({{"SEQUENCIAL_SETOR_VENDA", "4"}});
+  Exec("INSERT INTO ORVEX_FIN.SETOR_VENDA (SEQUENCIAL_SETOR_VENDA, DESCRICAO) VALUES (4, 'Setor Quatro')");
+  Exec("UPDATE ORVEX_FIN.REGIAO_VENDA SET SEQUENCIAL_SETOR_VENDA = 4");
+  PedidoAberto();
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     d.vValidarCotaEstoqueComercial = true;
     auto* dlg = Dialogo(d, true);
@@ -497,8 +498,8 @@ struct ItensExportacaoVinculo : ItensDialogo {
     Item(11, 1, 10, 500, 2.5, "P");
     AddPedido(2, 101, {{"SITUACAO", "'E'"}});
     Item(21, 2, 10, 100, 2.5, "P");
-    Vinculo(1, 21, 2, 100);
-    Vinculo(2, 11, 5, 80);
+    Vinculo(901, 21, 2, 100);
+    Vinculo(902, 11, 5, 80);
   }
   void Vinculo(int id, int item, int nota, double quantidade) {
     Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
@@ -534,7 +535,7 @@ TEST_F(ItensExportacaoVinculo, TheInvoiceLookupAndATypedInvoiceAcceptOnlyWhatThe
     EXPECT_EQ(x.FieldByName("FORNECEDOR").AsString(), "9-Fornecedor Nove");
     x.Cancel();
     // The row that links invoice 5 may keep it: its own quantity is left out.
-    ASSERT_TRUE(x.Locate("ID_ITEM_PEDIDO_EXPORTACAO", Variant(2)));
+    ASSERT_TRUE(x.Locate("ID_ITEM_PEDIDO_EXPORTACAO", Variant(902)));
     x.Edit();
     EXPECT_NO_THROW(link.DBEditnotaExit(link.DBEditnota));
     x.Cancel();
