@@ -412,6 +412,38 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   if (edicao && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
 }
 
+void TF_DigitacaoPedidoDetalheProduto::FormActivate(TObject* sender) {
+  TF_DetailGrid5::FormActivate(sender);
+  ConfiguraExportacao();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* sender, TCloseAction& action) {
+  // Links that do not add up to the item keep the dialog open.
+  try {
+    validaQuantidadeExpIndireta();
+  } catch (const EAbort&) {
+    action = caNone;
+    return;
+  }
+  TF_DetailGrid5::FormClose(sender, action);
+  if (action == caNone || !F_DigitacaoPedidoDetalhe) return;
+  TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  db::Query& item = Item();
+  if (item.Active()) item.FieldByName("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+  detalhe.inseriu = true;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{detalhe.DBEdit1, detalhe.dbEquipeVenda,
+                                                            detalhe.Panel_AgenteCliente, detalhe.PageControl1})
+    if (c && c->CanFocus()) {
+      c->SetFocus();
+      break;
+    }
+  if (!Editando(item)) {
+    item.Close();
+    item.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(Cabecalho(), "SEQUENCIAL_PEDIDO"));
+    item.Open();
+  }
+}
+
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela) {
   db::Query q("Data_Base");
   Linhas(q.SQL(), {"SELECT /*PRG# 271*/ NVL(T.PERMITIR_ALTERAR_PRECO, 1) PERMITIR_ALTERAR_PRECO",
@@ -419,11 +451,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela) {
                    " WHERE T.ID_TIPO_TABELA(+) = TP.ID_TIPO_TABELA",
                    "   AND TP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"});
   q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(tabela));
-  try {
-    q.Open();
-  } catch (const db::EDatabaseError&) {
-    return true;  // no table types in this database: the price stays free
-  }
+  q.Open();
   return q.IsEmpty() || Num(q, "PERMITIR_ALTERAR_PRECO") == 1;
 }
 

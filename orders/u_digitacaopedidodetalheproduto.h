@@ -66,6 +66,8 @@ public:
 
   // Handlers.
   void FormShow(ui::TObject* sender) override;
+  void FormActivate(ui::TObject* sender) override;
+  void FormClose(ui::TObject* sender, ui::TCloseAction& action) override;
   void B_NovoClick(ui::TObject* sender) override;
   void B_GravaClick(ui::TObject* sender) override;
   void B_SairClick(ui::TObject* sender) override;

@@ -572,6 +572,46 @@ TEST_F(ItensExportacaoVinculo, ALinkIsSavedByItsDialogWithItsNumberAndAPositiveQ
   });
 }
 
+TEST_F(ItensExportacaoVinculo, LinksThatDoNotAddUpToTheItemKeepTheDialogOpen) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    TCloseAction acao = caHide;
+    dialogs.Expect("Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a "
+                   "quantidade do item do Pedido! Quantidade exportada:80, Quantidade do pedido:500.  Por Favor "
+                   "verifique!");
+    dlg->FormClose(dlg, acao);
+    EXPECT_EQ(acao, caNone);
+    EXPECT_FALSE(d.inseriu);
+    Fecha(d);
+  });
+}
+
+TEST_F(ItensDialogo, AReinvoicedReturnLocksTheProductAndAWeightItemShowsItsShippedQuantity) {
+  PedidoAberto();
+  Exec("INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO) VALUES (1)");
+  Exec("INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 1)");
+  struct Caso {
+    const char* tipo;
+    int trava;
+    bool painel, quantidade;
+  } casos[] = {{"P", 1, true, false}, {"P", 0, true, true}, {"U", 0, false, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.tipo) + std::to_string(c.trava));
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+    Item(11, 1, 10, 5, 2.5, c.tipo);
+    Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET TRAVA_QTDE_ITEM_REFATURADO = " + std::to_string(c.trava));
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      auto* dlg = Dialogo(d, false);
+      EXPECT_FALSE(dlg->Codigo_Produto->Enabled());
+      EXPECT_FALSE(dlg->dbRgTipoUnidadeMedida->Enabled());
+      EXPECT_EQ(dlg->pnlRefaturamento->Visible(), c.painel);
+      EXPECT_EQ(dlg->DBEdit2->Enabled(), c.quantidade);
+      if (c.painel) EXPECT_EQ(dlg->edtQtdeExpedido->Enabled(), c.quantidade);
+      Fecha(d);
+    });
+  }
+}
+
 TEST_F(ItensDialogo, TheSalesOrderSwitchClearsAndLocksTheOrderAndTheDestinationMustBeActive) {
   PedidoAberto();
   Item(11, 1, 10, 5, 2.5);
