@@ -29,7 +29,7 @@ void Linhas(StringList& sql, std::initializer_list<const char*> lines) {
   for (const char* l : lines) sql.Add(l);
 }
 
-enum class Tipo { Panel, Label, Text, Edit, Speed, Radio, Group, Memo, Pages, Tab };
+enum class Tipo { Panel, Label, Text, Edit, Speed, Radio, Group, Memo, Pages, Tab, Check };
 // The dialog's controls in creation order: kind, name, parent, caption,
 // bound item field, bounds, radio items and their values ("|"-separated).
 struct Controle {
@@ -94,6 +94,41 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "tabObs", "PageControl1", "Observação", "", 0, 0, 0, 0, "", ""},
     {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 0, 0, 600, 280, "", ""},
     {Tipo::Tab, "TabSheetExport", "PageControl1", "Exportação", "", 0, 0, 0, 0, "", ""},
+    // Shipping tab's links, billing criterion and export tab.
+    {Tipo::Group, "gbNotaReferenciada", "TabSheetExport", "Nota Entrada Referenciada (Exportação Indireta)", "", 4, 60, 600, 220, "", ""},
+    {Tipo::Panel, "pnlPermiteCarregarProducaoDia", "TabSheet2", "", "", 4, 226, 220, 24, "", ""},
+    {Tipo::Check, "DBCheckBox1", "pnlPermiteCarregarProducaoDia", "Permite Carregar Produção Dia", "PERMITE_CARREGAR_PRODUCAO_DIA", 4, 3, 210, 17, "", ""},
+    {Tipo::Panel, "pnlDesativarValidacaoOrdemVenda", "TabSheet2", "", "", 230, 226, 260, 24, "", ""},
+    {Tipo::Check, "DBCheckBox2", "pnlDesativarValidacaoOrdemVenda", "Desativar Validação da Ordem de Venda", "DESATIVAR_CONTRATO", 4, 3, 250, 17, "", ""},
+    {Tipo::Label, "lblOrdemVenda", "TabSheet2", "Ordem Venda", "", 8, 258, 70, 13, "", ""},
+    {Tipo::Edit, "DBEdit9", "TabSheet2", "", "ID_ORDEM_VENDA", 80, 254, 70, 21, "", ""},
+    {Tipo::Speed, "b_OrdemVenda", "TabSheet2", "...", "", 152, 254, 22, 21, "", ""},
+    {Tipo::Text, "txtOrdemVenda", "TabSheet2", "", "DESC_ORDEM_VENDA", 180, 258, 200, 16, "", ""},
+    {Tipo::Label, "lblDestinoAbate", "TabSheet2", "Mercado Destino", "", 8, 282, 80, 13, "", ""},
+    {Tipo::Edit, "dbedtDestinoAbate", "TabSheet2", "", "ID_DESTINO_ABATE", 90, 278, 60, 21, "", ""},
+    {Tipo::Speed, "btnDestinoAbate", "TabSheet2", "...", "", 152, 278, 22, 21, "", ""},
+    {Tipo::Text, "txtDestinoAbate", "TabSheet2", "", "DESCRICAO_DESTINO_ABATE", 180, 282, 200, 16, "", ""},
+    {Tipo::Label, "lblProdutoFaturamento", "TabSheet3", "Produto", "", 8, 12, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit4", "TabSheet3", "", "CODIGO_PRODUTO_FATURAMENTO", 100, 8, 80, 21, "", ""},
+    {Tipo::Speed, "b_DescFaturamento", "TabSheet3", "...", "", 182, 8, 22, 21, "", ""},
+    {Tipo::Text, "txtNomeProdutoFaturamento", "TabSheet3", "", "NOME_PRODUTO_FATURAMENTO", 210, 12, 380, 16, "", ""},
+    {Tipo::Label, "lblUnidadeFaturamento", "TabSheet3", "Unidade", "", 8, 38, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit6", "TabSheet3", "", "UNIDADE_MEDIDA_FATURAMENTO", 100, 34, 50, 21, "", ""},
+    {Tipo::Speed, "btnUnidade", "TabSheet3", "...", "", 152, 34, 22, 21, "", ""},
+    {Tipo::Text, "txtUnidadeFaturamento", "TabSheet3", "", "DESC_UNIDADE_MEDIDA_FAT", 180, 38, 200, 16, "", ""},
+    {Tipo::Label, "lblQuantidadeFaturamento", "TabSheet3", "Quantidade", "", 8, 64, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit7", "TabSheet3", "", "QUANTIDADE_FATURAMENTO", 100, 60, 100, 21, "", ""},
+    {Tipo::Label, "lblValorFaturamento", "TabSheet3", "Valor Unitário", "", 8, 90, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit8", "TabSheet3", "", "VALOR_UNITARIO_FATURAMENTO", 100, 86, 100, 21, "", ""},
+    {Tipo::Label, "lblTotalFaturamento", "TabSheet3", "Valor Total", "", 8, 116, 80, 13, "", ""},
+    {Tipo::Text, "txtValorTotalFaturamento", "TabSheet3", "", "VALOR_TOTAL_FATURAMENTO", 100, 116, 100, 16, "", ""},
+    {Tipo::Text, "txtNomeExportacao", "TabSheetExport", "", "NOME", 8, 8, 400, 16, "", ""},
+    {Tipo::Label, "lblQuantidadeExportacao", "TabSheetExport", "Quantidade", "", 8, 30, 60, 13, "", ""},
+    {Tipo::Label, "lblQuantExpt", "TabSheetExport", "", "", 70, 30, 80, 13, "", ""},
+    {Tipo::Label, "lblpesoexpr", "TabSheetExport", "", "", 154, 30, 60, 13, "", ""},
+    {Tipo::Label, "lblDrawnback", "TabSheetExport", "Drawnback", "", 240, 30, 60, 13, "", ""},
+    {Tipo::Edit, "edtDrawnback", "TabSheetExport", "", "NUMERO_DRAWNBACK", 304, 26, 120, 21, "", ""},
+    {Tipo::Panel, "Panel5expindireta", "gbNotaReferenciada", "", "", 4, 180, 590, 32, "", ""},
 };
 
 std::vector<std::string> Partes(const char* texto) {
@@ -166,6 +201,16 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
         m->SetDataField(c.campo);
         m->SetDataSource(&DS_Item);
         ctl = m;
+        break;
+      }
+      case Tipo::Check: {
+        auto* k = Make<TDBCheckBox>(this, pai, c.nome);
+        k->SetCaption(c.texto);
+        k->ValueChecked = "1";
+        k->ValueUnchecked = "0";
+        k->SetDataField(c.campo);
+        k->SetDataSource(&DS_Item);
+        ctl = k;
         break;
       }
       case Tipo::Pages: ctl = Make<TPageControl>(this, pai, c.nome); break;

@@ -30,55 +30,6 @@ Variant Pesquisa(const std::string& sql, int resultado, int campo, int operador,
   return F_PesquisaGlobal5->Open(sql, resultado, campo, operador, estilo, "");
 }
 
-enum class Tipo { Label, Edit, Text, Speed, Check, Panel };
-// The controls of the shipping, billing and export tabs: kind, name, parent,
-// caption, item field, bounds.
-struct Controle {
-  Tipo tipo;
-  const char* nome;
-  const char* pai;
-  const char* texto;
-  const char* campo;
-  int left, top, width, height;
-};
-constexpr Controle kControles[] = {
-    {Tipo::Panel, "pnlPermiteCarregarProducaoDia", "TabSheet2", "", "", 4, 226, 220, 24},
-    {Tipo::Check, "DBCheckBox1", "pnlPermiteCarregarProducaoDia", "Permite Carregar Produção Dia",
-     "PERMITE_CARREGAR_PRODUCAO_DIA", 4, 3, 210, 17},
-    {Tipo::Panel, "pnlDesativarValidacaoOrdemVenda", "TabSheet2", "", "", 230, 226, 260, 24},
-    {Tipo::Check, "DBCheckBox2", "pnlDesativarValidacaoOrdemVenda", "Desativar Validação da Ordem de Venda",
-     "DESATIVAR_CONTRATO", 4, 3, 250, 17},
-    {Tipo::Label, "lblOrdemVenda", "TabSheet2", "Ordem Venda", "", 8, 258, 70, 13},
-    {Tipo::Edit, "DBEdit9", "TabSheet2", "", "ID_ORDEM_VENDA", 80, 254, 70, 21},
-    {Tipo::Speed, "b_OrdemVenda", "TabSheet2", "...", "", 152, 254, 22, 21},
-    {Tipo::Text, "txtOrdemVenda", "TabSheet2", "", "DESC_ORDEM_VENDA", 180, 258, 200, 16},
-    {Tipo::Label, "lblDestinoAbate", "TabSheet2", "Mercado Destino", "", 8, 282, 80, 13},
-    {Tipo::Edit, "dbedtDestinoAbate", "TabSheet2", "", "ID_DESTINO_ABATE", 90, 278, 60, 21},
-    {Tipo::Speed, "btnDestinoAbate", "TabSheet2", "...", "", 152, 278, 22, 21},
-    {Tipo::Text, "txtDestinoAbate", "TabSheet2", "", "DESCRICAO_DESTINO_ABATE", 180, 282, 200, 16},
-    {Tipo::Label, "lblProdutoFaturamento", "TabSheet3", "Produto", "", 8, 12, 80, 13},
-    {Tipo::Edit, "DBEdit4", "TabSheet3", "", "CODIGO_PRODUTO_FATURAMENTO", 100, 8, 80, 21},
-    {Tipo::Speed, "b_DescFaturamento", "TabSheet3", "...", "", 182, 8, 22, 21},
-    {Tipo::Text, "txtNomeProdutoFaturamento", "TabSheet3", "", "NOME_PRODUTO_FATURAMENTO", 210, 12, 380, 16},
-    {Tipo::Label, "lblUnidadeFaturamento", "TabSheet3", "Unidade", "", 8, 38, 80, 13},
-    {Tipo::Edit, "DBEdit6", "TabSheet3", "", "UNIDADE_MEDIDA_FATURAMENTO", 100, 34, 50, 21},
-    {Tipo::Speed, "btnUnidade", "TabSheet3", "...", "", 152, 34, 22, 21},
-    {Tipo::Text, "txtUnidadeFaturamento", "TabSheet3", "", "DESC_UNIDADE_MEDIDA_FAT", 180, 38, 200, 16},
-    {Tipo::Label, "lblQuantidadeFaturamento", "TabSheet3", "Quantidade", "", 8, 64, 80, 13},
-    {Tipo::Edit, "DBEdit7", "TabSheet3", "", "QUANTIDADE_FATURAMENTO", 100, 60, 100, 21},
-    {Tipo::Label, "lblValorFaturamento", "TabSheet3", "Valor Unitário", "", 8, 90, 80, 13},
-    {Tipo::Edit, "DBEdit8", "TabSheet3", "", "VALOR_UNITARIO_FATURAMENTO", 100, 86, 100, 21},
-    {Tipo::Label, "lblTotalFaturamento", "TabSheet3", "Valor Total", "", 8, 116, 80, 13},
-    {Tipo::Text, "txtValorTotalFaturamento", "TabSheet3", "", "VALOR_TOTAL_FATURAMENTO", 100, 116, 100, 16},
-    {Tipo::Text, "txtNomeExportacao", "TabSheetExport", "", "NOME", 8, 8, 400, 16},
-    {Tipo::Label, "lblQuantidadeExportacao", "TabSheetExport", "Quantidade", "", 8, 30, 60, 13},
-    {Tipo::Label, "lblQuantExpt", "TabSheetExport", "", "", 70, 30, 80, 13},
-    {Tipo::Label, "lblpesoexpr", "TabSheetExport", "", "", 154, 30, 60, 13},
-    {Tipo::Label, "lblDrawnback", "TabSheetExport", "Drawnback", "", 240, 30, 60, 13},
-    {Tipo::Edit, "edtDrawnback", "TabSheetExport", "", "NUMERO_DRAWNBACK", 304, 26, 120, 21},
-    {Tipo::Panel, "Panel5expindireta", "gbNotaReferenciada", "", "", 4, 180, 590, 32},
-};
-
 struct BotaoLink {
   const char* nome;
   const char* texto;
@@ -101,40 +52,6 @@ constexpr const char* kColunasLink[][3] = {
 // =============================================== the item dialog's side
 
 void TF_DigitacaoPedidoDetalheProduto::CriaVinculos() {
-  for (const Controle& c : kControles) {
-    auto* pai = Find<TWinControl>(c.pai);
-    TControl* ctl = nullptr;
-    switch (c.tipo) {
-      case Tipo::Label: ctl = Make<TLabel>(this, pai, c.nome); break;
-      case Tipo::Speed: ctl = Make<TSpeedButton>(this, pai, c.nome); break;
-      case Tipo::Panel: ctl = Make<TPanel>(this, pai, c.nome); break;
-      case Tipo::Edit: {
-        auto* e = Make<TDBEdit>(this, pai, c.nome);
-        e->SetDataSource(&DS_Item);
-        e->SetDataField(c.campo);
-        ctl = e;
-        break;
-      }
-      case Tipo::Text: {
-        auto* t = Make<TDBText>(this, pai, c.nome);
-        t->SetDataSource(&DS_Item);
-        t->SetDataField(c.campo);
-        ctl = t;
-        break;
-      }
-      case Tipo::Check: {
-        auto* k = Make<TDBCheckBox>(this, pai, c.nome);
-        k->ValueChecked = "1";
-        k->ValueUnchecked = "0";
-        k->SetDataSource(&DS_Item);
-        k->SetDataField(c.campo);
-        ctl = k;
-        break;
-      }
-    }
-    if (*c.texto) ctl->SetCaption(c.texto);
-    ctl->SetBounds(c.left, c.top, c.width, c.height);
-  }
   pnlPermiteCarregarProducaoDia = Find<TPanel>("pnlPermiteCarregarProducaoDia");
   pnlDesativarValidacaoOrdemVenda = Find<TPanel>("pnlDesativarValidacaoOrdemVenda");
   Panel5expindireta = Find<TPanel>("Panel5expindireta");
@@ -161,7 +78,6 @@ void TF_DigitacaoPedidoDetalheProduto::CriaVinculos() {
   b_DescFaturamento = Find<TSpeedButton>("b_DescFaturamento");
   btnUnidade = Find<TSpeedButton>("btnUnidade");
   DBEdit6->SetCharCase(ecUpperCase);
-  for (TSpeedButton* b : {b_OrdemVenda, btnDestinoAbate, b_DescFaturamento, btnUnidade}) b->SetCaption("...");
   for (const BotaoLink& b : kBotoesLink) {
     auto* botao = Make<TButton>(this, Panel5expindireta, b.nome);
     botao->SetCaption(b.texto);

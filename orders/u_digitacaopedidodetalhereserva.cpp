@@ -221,9 +221,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios() {
   for (TButton* b : {btnExcluiReservaPallet, btnExcluiReservaCaixa})
     b->OnClick = [this](TObject* s) { btnExcluiReservaClick(s); };
 
-  gbNotaReferenciada = Make<TGroupBox>(this, TabSheetExport, "gbNotaReferenciada");
-  gbNotaReferenciada->SetCaption("Nota Entrada Referenciada (Exportação Indireta)");
-  gbNotaReferenciada->SetBounds(4, 60, 600, 220);
+  gbNotaReferenciada = Find<TGroupBox>("gbNotaReferenciada");
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::CriterioPorData() const {
