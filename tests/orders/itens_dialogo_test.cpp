@@ -3,6 +3,7 @@
 // product brings, the shipping-mode rights, commercial stock and quota, the
 // export links with their invoice check, the sales order, the slaughter
 // destination and the billing unit.
+#include "erp/erp_database.h"
 #include "forms/pesquisaglobal.h"
 #include "orders/u_digitacaopedidodetalheprodutoexportacao.h"
 #include "tests/orders/itens_fixture.h"
@@ -265,7 +266,7 @@ struct ItensComissao : ItensDialogo {
     PedidoAberto();
   }
   void TearDown() override {
-    RoutineRegistry::Global().Register("ORVEX_VEN.PKG_PEDIDO.COMISSAO", [](RoutineCall&) { return Value(0); });
+    erp::RegisterItensRoutines(RoutineRegistry::Global());
     ItensDialogo::TearDown();
   }
 };
@@ -403,10 +404,9 @@ struct ItensEstoque : ItensDialogo {
     Exec("UPDATE ORVEX_VEN.PARAMETROS SET ALMOXARIFADO_PADRAO = 3");
   }
   void TearDown() override {
-    RegisterItensRoutines();
+    erp::RegisterItensRoutines(RoutineRegistry::Global());
     ItensDialogo::TearDown();
   }
-  static void RegisterItensRoutines() { erp::RegisterItensRoutines(RoutineRegistry::Global()); }
 };
 
 TEST_F(ItensEstoque, CommercialStockFollowsTheCompanysStockVersion) {
@@ -584,6 +584,31 @@ TEST_F(ItensExportacaoVinculo, LinksThatDoNotAddUpToTheItemKeepTheDialogOpen) {
     EXPECT_FALSE(d.inseriu);
     Fecha(d);
   });
+}
+
+TEST_F(ItensDialogo, TheExportTabsQuantityLineIsInKilosOrUnitsTimesTheirWeight) {
+  Exec("UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP'");
+  PedidoAberto();
+  struct Caso {
+    const char* tipo;
+    const char* palavra;
+    const char* figura;
+  } casos[] = {{"P", "Quilos", "500"}, {"U", "Unidade", "1000"}};  // 500 units of 2 kg
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+    Item(11, 1, 10, 500, 2.5, c.tipo);
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      auto* dlg = Dialogo(d, false);
+      ASSERT_TRUE(dlg->TabSheetExport->TabVisible());
+      EXPECT_FALSE(dlg->gbNotaReferenciada->Visible());  // no indirect export: no links
+      dlg->PageControl1->SetActivePage(dlg->TabSheetExport);
+      dlg->PageControl1->OnChange(dlg->PageControl1);  // as a click on the tab
+      EXPECT_EQ(dlg->lblpesoexpr->Caption(), c.palavra);
+      EXPECT_EQ(dlg->lblQuantExpt->Caption(), c.figura);
+      Fecha(d);
+    });
+  }
 }
 
 TEST_F(ItensDialogo, AReinvoicedReturnLocksTheProductAndAWeightItemShowsItsShippedQuantity) {
