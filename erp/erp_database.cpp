@@ -118,6 +118,7 @@ void RegisterReferenceRoutines(db::embedded::RoutineRegistry& registry) {
   RegisterCorteRoutines(registry);
   RegisterLiberacaoRoutines(registry);
   RegisterFechaRoutines(registry);
+  RegisterItensRoutines(registry);
 }
 
 

@@ -73,6 +73,10 @@ void RegisterLiberacaoRoutines(db::embedded::RoutineRegistry& registry);
 // (PKG_PEDIDO.VALIDAR_PEDIDO, the distribution generators and their undo);
 // run by RegisterReferenceRoutines.
 void RegisterFechaRoutines(db::embedded::RoutineRegistry& registry);
+// The item dialog's stock, quota, average weight and commission functions
+// (PKG_SALDO_ESTOQUE, PKG_DISPONIBILIDADE_PRODUTO, PKG_ITEM_PEDIDO.PESO_MEDIO,
+// PKG_PEDIDO.COMISSAO); run by RegisterReferenceRoutines.
+void RegisterItensRoutines(db::embedded::RoutineRegistry& registry);
 
 // Session state those routines read, per connection.
 void SetCurrentCompany(db::embedded::EmbeddedConnection& connection, int company);

@@ -29,7 +29,7 @@ void Linhas(StringList& sql, std::initializer_list<const char*> lines) {
   for (const char* l : lines) sql.Add(l);
 }
 
-enum class Tipo { Panel, Label, Text, Edit, Speed, Radio, Group, Memo, Pages, Tab };
+enum class Tipo { Panel, Label, Text, Edit, Speed, Radio, Group, Memo, Pages, Tab, Check };
 // The dialog's controls in creation order: kind, name, parent, caption,
 // bound item field, bounds, radio items and their values ("|"-separated).
 struct Controle {
@@ -94,6 +94,41 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "tabObs", "PageControl1", "Observação", "", 0, 0, 0, 0, "", ""},
     {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 0, 0, 600, 280, "", ""},
     {Tipo::Tab, "TabSheetExport", "PageControl1", "Exportação", "", 0, 0, 0, 0, "", ""},
+    // Shipping tab's links, billing criterion and export tab.
+    {Tipo::Group, "gbNotaReferenciada", "TabSheetExport", "Nota Entrada Referenciada (Exportação Indireta)", "", 4, 60, 600, 220, "", ""},
+    {Tipo::Panel, "pnlPermiteCarregarProducaoDia", "TabSheet2", "", "", 4, 226, 220, 24, "", ""},
+    {Tipo::Check, "DBCheckBox1", "pnlPermiteCarregarProducaoDia", "Permite Carregar Produção Dia", "PERMITE_CARREGAR_PRODUCAO_DIA", 4, 3, 210, 17, "", ""},
+    {Tipo::Panel, "pnlDesativarValidacaoOrdemVenda", "TabSheet2", "", "", 230, 226, 260, 24, "", ""},
+    {Tipo::Check, "DBCheckBox2", "pnlDesativarValidacaoOrdemVenda", "Desativar Validação da Ordem de Venda", "DESATIVAR_CONTRATO", 4, 3, 250, 17, "", ""},
+    {Tipo::Label, "lblOrdemVenda", "TabSheet2", "Ordem Venda", "", 8, 258, 70, 13, "", ""},
+    {Tipo::Edit, "DBEdit9", "TabSheet2", "", "ID_ORDEM_VENDA", 80, 254, 70, 21, "", ""},
+    {Tipo::Speed, "b_OrdemVenda", "TabSheet2", "...", "", 152, 254, 22, 21, "", ""},
+    {Tipo::Text, "txtOrdemVenda", "TabSheet2", "", "DESC_ORDEM_VENDA", 180, 258, 200, 16, "", ""},
+    {Tipo::Label, "lblDestinoAbate", "TabSheet2", "Mercado Destino", "", 8, 282, 80, 13, "", ""},
+    {Tipo::Edit, "dbedtDestinoAbate", "TabSheet2", "", "ID_DESTINO_ABATE", 90, 278, 60, 21, "", ""},
+    {Tipo::Speed, "btnDestinoAbate", "TabSheet2", "...", "", 152, 278, 22, 21, "", ""},
+    {Tipo::Text, "txtDestinoAbate", "TabSheet2", "", "DESCRICAO_DESTINO_ABATE", 180, 282, 200, 16, "", ""},
+    {Tipo::Label, "lblProdutoFaturamento", "TabSheet3", "Produto", "", 8, 12, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit4", "TabSheet3", "", "CODIGO_PRODUTO_FATURAMENTO", 100, 8, 80, 21, "", ""},
+    {Tipo::Speed, "b_DescFaturamento", "TabSheet3", "...", "", 182, 8, 22, 21, "", ""},
+    {Tipo::Text, "txtNomeProdutoFaturamento", "TabSheet3", "", "NOME_PRODUTO_FATURAMENTO", 210, 12, 380, 16, "", ""},
+    {Tipo::Label, "lblUnidadeFaturamento", "TabSheet3", "Unidade", "", 8, 38, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit6", "TabSheet3", "", "UNIDADE_MEDIDA_FATURAMENTO", 100, 34, 50, 21, "", ""},
+    {Tipo::Speed, "btnUnidade", "TabSheet3", "...", "", 152, 34, 22, 21, "", ""},
+    {Tipo::Text, "txtUnidadeFaturamento", "TabSheet3", "", "DESC_UNIDADE_MEDIDA_FAT", 180, 38, 200, 16, "", ""},
+    {Tipo::Label, "lblQuantidadeFaturamento", "TabSheet3", "Quantidade", "", 8, 64, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit7", "TabSheet3", "", "QUANTIDADE_FATURAMENTO", 100, 60, 100, 21, "", ""},
+    {Tipo::Label, "lblValorFaturamento", "TabSheet3", "Valor Unitário", "", 8, 90, 80, 13, "", ""},
+    {Tipo::Edit, "DBEdit8", "TabSheet3", "", "VALOR_UNITARIO_FATURAMENTO", 100, 86, 100, 21, "", ""},
+    {Tipo::Label, "lblTotalFaturamento", "TabSheet3", "Valor Total", "", 8, 116, 80, 13, "", ""},
+    {Tipo::Text, "txtValorTotalFaturamento", "TabSheet3", "", "VALOR_TOTAL_FATURAMENTO", 100, 116, 100, 16, "", ""},
+    {Tipo::Text, "txtNomeExportacao", "TabSheetExport", "", "NOME", 8, 8, 400, 16, "", ""},
+    {Tipo::Label, "lblQuantidadeExportacao", "TabSheetExport", "Quantidade", "", 8, 30, 60, 13, "", ""},
+    {Tipo::Label, "lblQuantExpt", "TabSheetExport", "", "", 70, 30, 80, 13, "", ""},
+    {Tipo::Label, "lblpesoexpr", "TabSheetExport", "", "", 154, 30, 60, 13, "", ""},
+    {Tipo::Label, "lblDrawnback", "TabSheetExport", "Drawnback", "", 240, 30, 60, 13, "", ""},
+    {Tipo::Edit, "edtDrawnback", "TabSheetExport", "", "NUMERO_DRAWNBACK", 304, 26, 120, 21, "", ""},
+    {Tipo::Panel, "Panel5expindireta", "gbNotaReferenciada", "", "", 4, 180, 590, 32, "", ""},
 };
 
 std::vector<std::string> Partes(const char* texto) {
@@ -168,6 +203,16 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
         ctl = m;
         break;
       }
+      case Tipo::Check: {
+        auto* k = Make<TDBCheckBox>(this, pai, c.nome);
+        k->SetCaption(c.texto);
+        k->ValueChecked = "1";
+        k->ValueUnchecked = "0";
+        k->SetDataField(c.campo);
+        k->SetDataSource(&DS_Item);
+        ctl = k;
+        break;
+      }
       case Tipo::Pages: ctl = Make<TPageControl>(this, pai, c.nome); break;
       case Tipo::Tab: {
         auto* t = new TTabSheet(this);
@@ -231,6 +276,8 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
     }
   };
   CriaCriterios();
+  CriaPesquisas();
+  CriaVinculos();
   FirstTabField = Codigo_Produto;
 }
 
@@ -265,10 +312,17 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   rgTipoVenda->SetVisible(detalhe.vProducaoSobEncomenda);
   vMultiTabelaAppPedido = RetornaConfiguracao("MULTI_TABELA_APP_PEDIDO").AsString() == "1";
   pnlTabelaPreco->SetVisible(vMultiTabelaAppPedido);
-  // 5.
-  vSequencialTabelaPreco = Num(cab, "SEQUENCIAL_TABELA_PRECO");
-  if (insercao && item.FindField("SEQUENCIAL_TABELA_PRECO"))
-    item.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(Valor(cab, "SEQUENCIAL_TABELA_PRECO"));
+  vMaterialServico = false;
+  // 4., 5.
+  if (vMultiTabelaAppPedido) {
+    AbreTabelasPreco();
+    vSequencialTabelaPreco = Q_TabelaPreco.IsEmpty() || Nulo(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO")
+                                 ? Num(cab, "SEQUENCIAL_TABELA_PRECO")
+                                 : Num(Q_TabelaPreco, "SEQUENCIAL_TABELA_PRECO");
+  } else {
+    vSequencialTabelaPreco = Num(cab, "SEQUENCIAL_TABELA_PRECO");
+    if (insercao) item.FieldByName("SEQUENCIAL_TABELA_PRECO").SetValue(Valor(cab, "SEQUENCIAL_TABELA_PRECO"));
+  }
   // 6.
   {
     db::Query q("Data_Base");
@@ -277,16 +331,18 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
                      "                WHERE A.CODIGO_ALMOXARIFADO = P.ALMOXARIFADO_PADRAO",
                      "                  AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA)"});
     q.ParamByName("CODIGO_EMPRESA").SetValue(Valor(cab, "CODIGO_EMPRESA"));
-    try {
-      q.Open();
-      Codigo_Almoxarifado = q.IsEmpty() ? 0 : Num(q, "ALMOXARIFADO_PADRAO");
-    } catch (const db::EDatabaseError&) {
-      // Without the warehouse view of the header rules there is no default.
-      Codigo_Almoxarifado = 0;
-    }
+    q.Open();
+    Codigo_Almoxarifado = q.IsEmpty() ? 0 : Num(q, "ALMOXARIFADO_PADRAO");
   }
-  // 7., 9.
+  // 7.
   Old_produto = Txt(item, "CODIGO_PRODUTO");
+  // 8.
+  Q_Disponibilidade.Close();
+  if (!insercao) {
+    sequencial_produto = Num(item, "SEQUENCIAL_PRODUTO");
+    AbreDisponibilidade();
+  }
+  // 9.
   detalhe.old_sequencial_produto = sequencial_produto = Num(item, "SEQUENCIAL_PRODUTO");
   // 10.
   PageControl1->SetActivePage(TabSheet1);
@@ -307,11 +363,22 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
                                                         AdrockDBRadioGroup2, DBEdit2, DBEdit3})
       c->SetEnabled(false);
     pnlRefaturamento->SetVisible(false);
+    Panel5expindireta->SetEnabled(false);
+  } else if (Refaturamento()) {
+    // The re-invoicing of a return keeps the returned products.
+    for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, B_Produto, dbRgTipoUnidadeMedida,
+                                                        AdrockDBRadioGroup2})
+      c->SetEnabled(false);
+    pnlRefaturamento->SetVisible(Txt(item, "TIPO_UNIDADE_MEDIDA") == "P");
+    bool trava = Num(item, "TRAVA_QTDE_ITEM_REFATURADO") == 1;
+    DBEdit2->SetEnabled(!trava);
+    if (pnlRefaturamento->Visible()) edtQtdeExpedido->SetEnabled(!trava);
   } else {
     for (TControl* c : std::initializer_list<TControl*>{Codigo_Produto, dbRgTipoUnidadeMedida, B_Produto, DBEdit2})
       c->SetEnabled(true);
     AdrockDBRadioGroup2->SetEnabled(!lista.ProcessoSimplificadoExpedicaoManual);
     pnlRefaturamento->SetVisible(false);
+    Panel5expindireta->SetEnabled(true);
   }
   // 14.
   if (edicao) Quantidade = Num(item, "QUANTIDADE");
@@ -319,6 +386,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   for (TControl* c : std::initializer_list<TControl*>{DBEdit1, Label9, Label12}) c->SetVisible(false);
   Q_Parametro_Funcionario.Close();
   Q_Parametro_Funcionario.Open();
+  if (edicao) {
+    AbreComissao();
+    if (Num(Q_Comissao, "ALTERA_COMISSAO_ITEM_PEDIDO") == 1 &&
+        Num(Q_Parametro_Funcionario, "PERMITE_VISUALIZAR_COMISSAO") == 1)
+      PosicionaComissao();
+  }
+  // 16.
+  pnlDesativarValidacaoOrdemVenda->SetVisible(Num(Q_Parametro_Funcionario, "PERMITE_DESATIVAR_VALIDACAO") == 1);
   // 17.
   TabSheet2->SetTabVisible(
       RetornaCampo("ORVEX_RH.FUNCIONARIO", "NVL(VISUALIZA_CRITERIO_EXPEDICAO,0)", "USERNAME", "",
@@ -340,18 +415,32 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   bool mostraEstoque = insercao || Txt(item, "MODO_EMBARQUE") == "L";
   gbEstoqueDisponibilidade->SetVisible(mostraEstoque && detalhe.vValidarCotaEstoqueComercial);
   gbEstoqueVirtual->SetVisible(mostraEstoque && !detalhe.vValidarCotaEstoqueComercial);
+  // 22.
+  if (insercao) {
+    Q_Estoque_venda.Close();
+  } else {
+    Estoque_Vendas(Txt(item, "CODIGO_PRODUTO"));
+    item.FieldByName("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+  }
+  // 23.
+  MostraDestinoAbate(Txt(item, "TIPO_CLASSIFICACAO") == "CCO");
   // 24.
   for (TControl* c : std::initializer_list<TControl*>{dbRgTipoUnidadeMedida, Codigo_Produto, B_Produto})
     c->SetEnabled(!fechado && insercao);
   AdrockDBRadioGroup2->SetEnabled(!fechado && insercao && !lista.ProcessoSimplificadoExpedicaoManual);
   // 25.
   bool expedido = Num(item, "EXPEDIDO") > 0;
-  for (TControl* c : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui}) c->SetEnabled(!expedido);
+  for (TControl* c : std::initializer_list<TControl*>{DBCheckBox1, lblOrdemVenda, DBEdit9, b_OrdemVenda,
+                                                      txtOrdemVenda, lblDestinoAbate, dbedtDestinoAbate,
+                                                      btnDestinoAbate, txtDestinoAbate, B_Adiciona, B_Altera,
+                                                      B_Exclui})
+    c->SetEnabled(!expedido);
   // 26.
   Gravou = false;
   pnlProdutoCliente->SetVisible(detalhe.vExigeInfPedidoCompraXML == 1);
   pnlItemPedidoQtdeAuxiliar->SetVisible(detalhe.vExigeInfQtdeAuxiliar == 1 && Txt(item, "MODO_EMBARQUE") == "B");
   // 27.
+  HabilitaAlteracao();
   AtualizaTipoCriterio();
   ConfiguraExportacao();
   // 28.
@@ -368,6 +457,38 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   if (edicao && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
 }
 
+void TF_DigitacaoPedidoDetalheProduto::FormActivate(TObject* sender) {
+  TF_DetailGrid5::FormActivate(sender);
+  ConfiguraExportacao();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* sender, TCloseAction& action) {
+  // Links that do not add up to the item keep the dialog open.
+  try {
+    validaQuantidadeExpIndireta();
+  } catch (const EAbort&) {
+    action = caNone;
+    return;
+  }
+  TF_DetailGrid5::FormClose(sender, action);
+  if (action == caNone || !F_DigitacaoPedidoDetalhe) return;
+  TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  db::Query& item = Item();
+  if (item.Active()) item.FieldByName("QUANTIDADE").DisplayFormat = "###,###,##0.000";
+  detalhe.inseriu = true;
+  for (TWinControl* c : std::initializer_list<TWinControl*>{detalhe.DBEdit1, detalhe.dbEquipeVenda,
+                                                            detalhe.Panel_AgenteCliente, detalhe.PageControl1})
+    if (c && c->CanFocus()) {
+      c->SetFocus();
+      break;
+    }
+  if (!Editando(item)) {
+    item.Close();
+    item.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(Cabecalho(), "SEQUENCIAL_PEDIDO"));
+    item.Open();
+  }
+}
+
 bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela) {
   db::Query q("Data_Base");
   Linhas(q.SQL(), {"SELECT /*PRG# 271*/ NVL(T.PERMITIR_ALTERAR_PRECO, 1) PERMITIR_ALTERAR_PRECO",
@@ -375,11 +496,7 @@ bool TF_DigitacaoPedidoDetalheProduto::PermiteAlterarPreco(double tabela) {
                    " WHERE T.ID_TIPO_TABELA(+) = TP.ID_TIPO_TABELA",
                    "   AND TP.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"});
   q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(tabela));
-  try {
-    q.Open();
-  } catch (const db::EDatabaseError&) {
-    return true;  // no table types in this database: the price stays free
-  }
+  q.Open();
   return q.IsEmpty() || Num(q, "PERMITIR_ALTERAR_PRECO") == 1;
 }
 
@@ -388,8 +505,11 @@ void TF_DigitacaoPedidoDetalheProduto::HabilitaFormaExpedicao() {
     AdrockDBRadioGroup2->SetEnabled(false);
     return;
   }
-  // The group keeps the state the product exit gave it (a material of type
-  // 'S' stays locked on "Manual").
+  // What locks the group on "Manual" (a service material, an indirect
+  // export, a return invoice) is not undone by the user's rights.
+  bool travado = vMaterialServico || (TabSheetExport->TabVisible() && gbNotaReferenciada->Visible()) ||
+                 (F_DigitacaoPedidoDetalhe && F_DigitacaoPedidoDetalhe->pnlNotaDevolucao->Visible());
+  AdrockDBRadioGroup2->SetEnabled(!travado && PermiteAlterarFormaExpedicao());
 }
 
 // ----------------------------------------------------------------- product
@@ -411,12 +531,15 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
   db::Query& item = Item();
   db::Query& cab = Cabecalho();
   TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;
+  // 1.
+  Q_Disponibilidade.Close();
   if (!Trim(Codigo_Produto->Text()).empty()) {
     // 2.
     New_produto = Txt(item, "CODIGO_PRODUTO");
     // 3. The product must have a price in the item's table.
     db::Query q("Data_Base");
-    q.SQL().Add("SELECT /*PRG# 271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.CODIGO_MATERIAL,");
+    q.SQL().Add("SELECT /*PRG# 271*/ P.SEQUENCIAL_PRODUTO, P.SEQUENCIAL_LINHA, P.CODIGO_MATERIAL, P.TIPO_CLASSIFICACAO,");
+    q.SQL().Add("       P.PERMITE_CARREGAR_PRODUCAO_DIA,");
     q.SQL().Add("       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) CODIGO_UNIDADE_MEDIDA");
     q.SQL().Add("  FROM ORVEX_VEN.ITEM_PRECO IP, ORVEX_VEN.PRODUTO P");
     q.SQL().Add(" WHERE IP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO");
@@ -424,6 +547,14 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     q.SQL().Add("   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
     bool porCondicao = Txt(cab, "TIPO_PRECO") == "CO";
     if (porCondicao) q.SQL().Add("   AND IP.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO");
+    bool devolucao = Num(cab, "NOTA_DEVOLUCAO") > 0;
+    if (devolucao) {
+      q.SQL().Add("   AND P.CODIGO_MATERIAL IN (SELECT M.CODIGO_MATERIAL");
+      q.SQL().Add("                               FROM ORVEX_MAT.ITEM_ENTRADA IE, ORVEX_MAT.MATERIAL M");
+      q.SQL().Add("                              WHERE M.CODIGO_MATERIAL = IE.CODIGO_MATERIAL");
+      q.SQL().Add("                                AND IE.SEQUENCIAL_NOTA_ENTRADA = :NOTA_DEVOLUCAO)");
+    }
+    if (devolucao) q.ParamByName("NOTA_DEVOLUCAO").SetValue(Valor(cab, "NOTA_DEVOLUCAO"));
     q.ParamByName("SEQUENCIAL_TABELA_PRECO").SetValue(Variant(vSequencialTabelaPreco));
     q.ParamByName("CODIGO_PRODUTO").SetValue(Valor(item, "CODIGO_PRODUTO"));
     if (porCondicao)
@@ -451,12 +582,15 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       d.ParamByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
       d.Open();
       std::string modo;
-      if (Txt(d, "TIPO_MATERIAL") == "S") {
+      vMaterialServico = Txt(d, "TIPO_MATERIAL") == "S";
+      if (vMaterialServico) {
         AdrockDBRadioGroup2->SetEnabled(false);
         modo = "B";
       } else if (F_DigitacaoPedido->ProcessoSimplificadoExpedicaoManual) {
         AdrockDBRadioGroup2->SetEnabled(false);
         modo = "B";
+      } else if (TabSheetExport->TabVisible() && gbNotaReferenciada->Visible()) {
+        modo = "B";  // an indirect export ships by hand
       } else {
         modo = Txt(d, "FORMA_EXPEDICAO_PADRAO") == "L" ? "L" : "B";
       }
@@ -490,13 +624,40 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       DBEdit5->SetEnabled(desconto);
       DBEdit5->SetColor(desconto ? clWindow : clSilver);
     }
+    // 6.
+    if (Old_produto != Txt(item, "CODIGO_PRODUTO")) {
+      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(q, "PERMITE_CARREGAR_PRODUCAO_DIA"));
+      bool cco = Txt(q, "TIPO_CLASSIFICACAO") == "CCO";
+      MostraDestinoAbate(cco);
+      if (!cco) {
+        item.FieldByName("ID_DESTINO_ABATE").Clear();
+        item.FieldByName("DESCRICAO_DESTINO_ABATE").Clear();
+      }
+    }
     // 7.
     item.FieldByName("NOME").SetValue(
         RetornaCampo("ORVEX_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO", "", Valor(item, "CODIGO_PRODUTO")));
+    // 8. A material blocked at its latest record.
+    {
+      db::Query v("Data_Base");
+      Linhas(v.SQL(), {"SELECT /*PRG# 271*/ H.TIPO FROM ORVEX_MAT.HISTORICO_BLOQUEIO_MATERIAL H",
+                       " WHERE H.CODIGO_MATERIAL = :CODIGO_MATERIAL",
+                       "   AND H.DATA = (SELECT MAX(H2.DATA) FROM ORVEX_MAT.HISTORICO_BLOQUEIO_MATERIAL H2",
+                       "                  WHERE H2.CODIGO_MATERIAL = H.CODIGO_MATERIAL)"});
+      v.ParamByName("CODIGO_MATERIAL").SetValue(Valor(q, "CODIGO_MATERIAL"));
+      v.Open();
+      if (!v.IsEmpty() && Txt(v, "TIPO") == "B") {
+        MessageBox("Não é possível realizar esta operação com um material bloqueado", "Material bloqueado",
+                   MB_OK | MB_ICONWARNING);
+        if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+        Abort();
+      }
+    }
     // 10., 11.
     detalhe.sequencial_linha = Num(q, "SEQUENCIAL_LINHA");
     sequencial_produto = produto;
     if (item.FindField("SEQUENCIAL_PRODUTO")) item.FieldByName("SEQUENCIAL_PRODUTO").SetValue(Variant(produto));
+    AbreDisponibilidade();
     // 12.
     bool condicao = Num(cab, "CONDICAO_DESCONTO_ACRESCER") == 1;
     bool preenche = false;
@@ -514,8 +675,13 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     }
     if (preenche) item.FieldByName("VALOR_UNITARIO").SetValue(Variant(RetornaPrecoItem(New_produto)));
   }
+  // 13.
+  ComissaoDoProduto();
+  // 14., 15.
+  if (!Trim(Codigo_Produto->Text()).empty()) Estoque_Vendas(Trim(Codigo_Produto->Text()));
+  ProdutoClienteAnterior();
   // 16.
-  if (Nulo(item, "CODIGO_PRODUTO")) PnlItemPedidoCampanhaFIFO->SetVisible(false);
+  MostraCampanhas();
   // 17.
   HabilitaFormaExpedicao();
   Application().ProcessMessages();

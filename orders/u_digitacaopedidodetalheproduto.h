@@ -7,6 +7,7 @@
 
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
+#include "platform/db/update_sql.h"
 #include "platform/ui/dbcontrols.h"
 
 namespace orvex {
@@ -65,6 +66,8 @@ public:
 
   // Handlers.
   void FormShow(ui::TObject* sender) override;
+  void FormActivate(ui::TObject* sender) override;
+  void FormClose(ui::TObject* sender, ui::TCloseAction& action) override;
   void B_NovoClick(ui::TObject* sender) override;
   void B_GravaClick(ui::TObject* sender) override;
   void B_SairClick(ui::TObject* sender) override;
@@ -116,7 +119,76 @@ public:
   ui::TGroupBox* gbNotaReferenciada = nullptr;
   db::Query Q_ItemPedidoExportacao{"data_base"};
 
+  // Product and campaign lookups, the price-table combo, the commission and
+  // the customer's product code.
+  ui::TDBLookupComboBox* cmbTabelaPreco = nullptr;
+  db::Query Q_TabelaPreco{"Data_Base"};
+  db::DataSource DS_TabelaPreco;
+  db::Query Q_Comissao{"Data_Base"};
+  db::Query Q_CodigoProdutoClienteAnterior{"Data_Base"};
+  std::string SqlProduto();
+  std::string SqlCampanha();
+  bool validaTabelaPrecoItem(ui::TObject* sender);
+  bool CampanhaVigente(const std::string& codigoProduto);
+  void AbreTabelasPreco();
+  void AbreComissao();
+  void PosicionaComissao();
+  void ComissaoDoProduto();
+  void ProdutoClienteAnterior();
+  void MostraCampanhas();
+  bool PermiteAlterarFormaExpedicao();
+  bool vMaterialServico = false;  // the new item's product is a service: shipped "Manual", locked
+  void MostraDestinoAbate(bool visivel);
+  bool Refaturamento();
+  void HabilitaAlteracao();
+  virtual void B_ProdutoClick(ui::TObject* sender);
+  virtual void B_CampanhaClick(ui::TObject* sender);
+  virtual void edtI_CamanhaFIFOExit(ui::TObject* sender);
+  virtual void cmbTabelaPrecoCloseUp(ui::TObject* sender);
+  virtual void cmbTabelaPrecoExit(ui::TObject* sender);
+
+  // Commercial stock and sales quota.
+  db::Query Q_Estoque_venda{"Data_Base"};
+  db::Query Q_Disponibilidade{"Data_Base"};
+  db::DataSource DS_Estoque_venda, DS_Disponibilidade;
+  ui::TSpeedButton *btnAtualizaEstoque = nullptr, *btnAtualizaCota = nullptr;
+  void Estoque_Vendas(const std::string& codigoProduto);
+  void AbreDisponibilidade();
+
+  // Sales order, slaughter destination, billing criterion and export links.
+  ui::TPanel *pnlPermiteCarregarProducaoDia = nullptr, *pnlDesativarValidacaoOrdemVenda = nullptr,
+             *Panel5expindireta = nullptr;
+  ui::TDBCheckBox *DBCheckBox1 = nullptr, *DBCheckBox2 = nullptr;
+  ui::TLabel *lblOrdemVenda = nullptr, *lblDestinoAbate = nullptr, *lblQuantExpt = nullptr, *lblpesoexpr = nullptr;
+  ui::TDBEdit *DBEdit9 = nullptr, *dbedtDestinoAbate = nullptr, *DBEdit4 = nullptr, *DBEdit6 = nullptr,
+              *DBEdit7 = nullptr, *DBEdit8 = nullptr, *edtDrawnback = nullptr;
+  ui::TDBText *txtOrdemVenda = nullptr, *txtDestinoAbate = nullptr, *txtNomeProdutoFaturamento = nullptr,
+              *txtUnidadeFaturamento = nullptr, *txtValorTotalFaturamento = nullptr;
+  ui::TSpeedButton *b_OrdemVenda = nullptr, *btnDestinoAbate = nullptr, *b_DescFaturamento = nullptr,
+                   *btnUnidade = nullptr;
+  ui::TButton *btnincluiNEEXP = nullptr, *btnAlteraItemExp = nullptr, *btnexcluiItemExp = nullptr;
+  db::UpdateSQL UpdQ_ItemPedidoExportacao;
+  db::DataSource DS_ItemPedidoExportacao;
+  class TF_DigitacaoPedidoDetalheProdutoExportacao* F_DigitacaoPedidoDetalheProdutoExportacao = nullptr;
+  void CalculaValorFaturamento();
+  // Saves the item being edited and puts it back in edit state, so that
+  // rows written at once (criteria, reservations, links) refer to it.
+  void GravaItemAberto();
+  void AtualizaQuantidadeExportacao();
+  virtual void DBEdit9Exit(ui::TObject* sender);
+  virtual void b_OrdemVendaClick(ui::TObject* sender);
+  virtual void DBCheckBox2Click(ui::TObject* sender);
+  virtual void dbedtDestinoAbateExit(ui::TObject* sender);
+  virtual void btnDestinoAbateClick(ui::TObject* sender);
+  virtual void DBEdit4Exit(ui::TObject* sender);
+  virtual void DBEdit6Exit(ui::TObject* sender);
+  virtual void b_DescFaturamentoClick(ui::TObject* sender);
+  virtual void btnUnidadeClick(ui::TObject* sender);
+  virtual void btnExportacaoClick(ui::TObject* sender);
+
 private:
+  void CriaPesquisas();
+  void CriaVinculos();
   void CriaCriterios();
   db::Query& Item() const;
   db::Query& Cabecalho() const;

@@ -40,14 +40,6 @@ std::string Literal(const std::string& texto) {
   return out + "'";
 }
 
-// Runs the detail's item through the record base's save and back to edit, so
-// that rows written at once refer to a stored item.
-void GravaItem(TF_DigitacaoPedidoDetalheProduto& dlg, db::Query& item) {
-  if (!Editando(item)) return;
-  dlg.Grava();
-  if (item.State() != db::dsEdit) item.Edit();
-}
-
 constexpr TipoReserva kCaixa = {"Detalhe - Seleção de Caixas", "&Pesquisar Caixa", " WHERE T.NUMERO_CAIXA LIKE ",
                                 "Deseja incluir as Caixas selecionados na reserva?", false};
 constexpr TipoReserva kPallet = {"Detalhe - Seleção de Pallet", "&Pesquisar Pallet", " WHERE TMP.ID_PALLET LIKE ",
@@ -106,6 +98,15 @@ std::string SqlSelecao(bool pallet) {
 }  // namespace
 
 // =============================================== the item dialog's side
+
+// Runs the detail's item through the record base's save and back to edit, so
+// that rows written at once refer to a stored item.
+void TF_DigitacaoPedidoDetalheProduto::GravaItemAberto() {
+  db::Query& item = Item();
+  if (!Editando(item)) return;
+  Grava();
+  if (item.State() != db::dsEdit) item.Edit();
+}
 
 void TF_DigitacaoPedidoDetalheProduto::CriaCriterios() {
   auto botao = [this](TWinControl* pai, const char* nome, const char* texto, const char* hint, int left, int top) {
@@ -220,14 +221,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios() {
   for (TButton* b : {btnExcluiReservaPallet, btnExcluiReservaCaixa})
     b->OnClick = [this](TObject* s) { btnExcluiReservaClick(s); };
 
-  gbNotaReferenciada = Make<TGroupBox>(this, TabSheetExport, "gbNotaReferenciada");
-  gbNotaReferenciada->SetCaption("Nota Entrada Referenciada (Exportação Indireta)");
-  gbNotaReferenciada->SetBounds(4, 60, 600, 220);
-  Linhas(Q_ItemPedidoExportacao.SQL(),
-         {"SELECT /*PRG# 271*/ X.ID_ITEM_PEDIDO_EXPORTACAO, X.SEQUENCIAL_ITEM_PEDIDO, X.SEQUENCIAL_NOTA_ENTRADA,",
-          "       X.CODIGO_MATERIAL, X.QUANTIDADE_EXPORTADA, X.NUMERO_RE", "  FROM ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO X",
-          " WHERE X.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO", " ORDER BY X.ID_ITEM_PEDIDO_EXPORTACAO"});
-  Q_ItemPedidoExportacao.ParamByName("SEQUENCIAL_ITEM_PEDIDO").SetDataType(db::FieldType::Float);
+  gbNotaReferenciada = Find<TGroupBox>("gbNotaReferenciada");
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::CriterioPorData() const {
@@ -278,7 +272,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
   }
   auto* dlg = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(this, *this);
   try {
-    GravaItem(*this, item);
+    GravaItemAberto();
     situacao_alteracao = 0;
     quantidade_pedido = QuantidadeMaximaCriterios();
     if (!Q_CriterioExpedicao.Active()) AtualizaCriterioExpedicao();
@@ -299,7 +293,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
   }
   auto* dlg = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(this, *this);
   try {
-    GravaItem(*this, Item());
+    GravaItemAberto();
     peso_anterior = static_cast<int>(Num(Q_CriterioExpedicao, "QUANTIDADE"));
     situacao_alteracao = 1;
     quantidade_pedido = QuantidadeMaximaCriterios();
