@@ -25,20 +25,6 @@ namespace {
 
 constexpr int kLojasDistribuicao = 50;
 
-// The dialog's price-table check and commercial stock, read when the dialog
-// offers them (they come with its price-table combo and stock groups).
-template <class D>
-void ValidaTabelaDoDialogo(D& dialogo) {
-  if constexpr (requires { dialogo.validaTabelaPrecoItem(nullptr); }) dialogo.validaTabelaPrecoItem(nullptr);
-}
-template <class D>
-db::Dataset* EstoqueDoDialogo(D& dialogo) {
-  if constexpr (requires { dialogo.Q_Estoque_venda; })
-    return &dialogo.Q_Estoque_venda;
-  else
-    return nullptr;
-}
-
 bool Mudou(db::Dataset& d, const char* campo) {
   db::Field* f = d.FindField(campo);
   if (!f) return false;
@@ -145,7 +131,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(db::Dataset& d) {
   Variant tabelaItem = Valor(d, "SEQUENCIAL_TABELA_PRECO");
   Variant tabela = Nulo(tabelaItem) ? Valor(cab, "SEQUENCIAL_TABELA_PRECO") : tabelaItem;
   if (!Nulo(tabelaItem) && Num(tabelaItem) == Num(cab, "SEQUENCIAL_TABELA_PRECO")) d.FieldByName("SEQUENCIAL_TABELA_PRECO").Clear();
-  if (!Nulo(d, "SEQUENCIAL_TABELA_PRECO") && dlg) ValidaTabelaDoDialogo(*dlg);
+  if (!Nulo(d, "SEQUENCIAL_TABELA_PRECO") && dlg) dlg->validaTabelaPrecoItem(nullptr);
   // 2. The average loses its thousands separators.
   if (dlg) {
     char milhar = GetFormatSettings().DecimalSeparator == ',' ? '.' : ',';
@@ -513,7 +499,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(db::Dataset& d) {
     AtualizaCreditoCliente();
     // 3. What the stock cannot serve goes to the cut list.
     TF_DigitacaoPedidoDetalheProduto* dlg = F_DigitacaoPedidoDetalheProduto;
-    db::Dataset* estoque = dlg ? EstoqueDoDialogo(*dlg) : nullptr;
+    db::Dataset* estoque = dlg ? &dlg->Q_Estoque_venda : nullptr;
     if (estoque && Num(lista.Q_Parametros, "CORTE_AUTOMATICO_PEDIDO") == 1 && Txt(d, "MODO_EMBARQUE") == "L") {
       double disponivel = 0;
       if (estoque->Active() && !estoque->IsEmpty())
