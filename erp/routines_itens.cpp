@@ -18,13 +18,7 @@ void RegisterItensRoutines(db::embedded::RoutineRegistry& registry) {
   // sector, date, FIFO campaign.
   registry.Register("ORVEX_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA",
                     [](RoutineCall&) { return Value(0); });
-  // Stock balances, one row per product of the material (none here).
-  // Arguments: company, warehouse, material, date.
-  registry.RegisterTable("ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL",
-                         {{"CODIGO_PRODUTO", db::FieldType::Float, 0},
-                          {"QTDE_DISPONIVEL_PRODUCAO", db::FieldType::Float, 0},
-                          {"PESO_DISPONIVEL_PRODUCAO", db::FieldType::Float, 0}},
-                         [](RoutineCall&) { return db::embedded::RowSet{}; });
+  // The stock balances of a material per day come with the cut routines.
   // Arguments: warehouse, material, date, shipping date.
   registry.RegisterTable("ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_COMERCIAL_DISPONIVEL",
                          {{"CODIGO_PRODUTO", db::FieldType::Float, 0},

@@ -4,11 +4,8 @@
 -- slots). Named to run after the files whose tables it extends.
 ALTER TABLE ORVEX.CONFIG_ORVEX ADD VALOR_UNITARIO_TABELA_PRECO VARCHAR2(1);
 
-CREATE TABLE ORVEX_MAT.CONVERSAO_UNIDADE (
-  CODIGO_MATERIAL          NUMBER(15) NOT NULL,
-  UNIDADE_MEDIDA_CONVERSAO VARCHAR2(5) NOT NULL,
-  FATOR_CONVERSAO          NUMBER(15,6)
-);
+-- ORVEX_MAT.CONVERSAO_UNIDADE is created in another schema file.
+ALTER TABLE ORVEX_MAT.CONVERSAO_UNIDADE ADD FATOR_CONVERSAO          NUMBER(15,6);
 
 -- ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE, its key, its 50 slots and its sequence
 -- come from the order-closing schema file.
