@@ -1077,9 +1077,21 @@ struct CabecalhoCreditoTest : CabecalhoDb {
   static db::embedded::ScalarRoutine Fixo(double v) {
     return [v](db::embedded::RoutineCall&) { return Variant(v); };
   }
-  std::optional<db::embedded::ScopedRoutine> limite{std::in_place, "ORVEX_FIN.PKG_CLIENTE.LIMITE_CREDITO", Fixo(500)};
-  db::embedded::ScopedRoutine debito{"ORVEX_FIN.PKG_CLIENTE.VALOR_DEBITO", Fixo(600)};
-  db::embedded::ScopedRoutine pendentes{"ORVEX_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", Fixo(0)};
+  // Installed after the database opens, which registers the reference
+  // routines over anything set before it.
+  std::optional<db::embedded::ScopedRoutine> limite, debito, pendentes;
+  void SetUp() override {
+    CabecalhoDb::SetUp();
+    limite.emplace("ORVEX_FIN.PKG_CLIENTE.LIMITE_CREDITO", Fixo(500));
+    debito.emplace("ORVEX_FIN.PKG_CLIENTE.VALOR_DEBITO", Fixo(600));
+    pendentes.emplace("ORVEX_FIN.PKG_CLIENTE.PEDIDOS_PENDENTES", Fixo(0));
+  }
+  void TearDown() override {
+    pendentes.reset();
+    debito.reset();
+    limite.reset();
+    CabecalhoDb::TearDown();
+  }
   bool Figuras() {
     try {
       Exec("UPDATE ORVEX_FIN.CLIENTE SET BLOQUEIO_LIMITE = 1, LIMITE_PEDIDO = 300 WHERE CODIGO_CLIENTE = 7");
@@ -1091,7 +1103,7 @@ struct CabecalhoCreditoTest : CabecalhoDb {
   }
 };
 
-TEST_F(CabecalhoCreditoTest, DISABLED_CreditAndPerOrderLimitsRefuseTheSaveNeedsCredito) {
+TEST_F(CabecalhoCreditoTest, CreditAndPerOrderLimitsRefuseTheSave) {
   if (!Figuras()) GTEST_SKIP() << "the customer's credit columns are not in the schema yet";
   struct Caso {
     const char* nome;
