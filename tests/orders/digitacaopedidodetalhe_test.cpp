@@ -267,12 +267,14 @@ TEST_F(DetalheTest, StatusOfTheOrderAndItsColour) {
 TEST_F(DetalheTest, SavingAsksToCloseTheOrderOnlyWithoutALoadList) {
   Exec("INSERT INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, EXPEDIDO) VALUES (51, 0)");
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"SEQUENCIAL_ROMANEIO", "51"}});
+  AddItem(11, 1, 10, 10);
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     Cab().FieldByName("PEDIDO_CLIENTE").SetAsString("X");
-    UserClick(d.B_Grava);  // no question: it is on a load list
+    UserClick(d.B_Grava);  // no question: on a load list it closes on its own
     return mrNone;
   });
   EXPECT_EQ(Stored(1, "PEDIDO_CLIENTE"), "X");
+  EXPECT_EQ(Stored(1, "FECHADO"), "1");
 }
 
 TEST_F(DetalheTest, APurchaseOrderNumberIsRequiredWhenTheCustomerAsksForIt) {

@@ -377,6 +377,8 @@ TEST_F(ItensTest, AddingAnItemThroughTheDialogStoresItsOriginalQuantity) {
     ASSERT_EQ(d.Q_Item_Pedido.RecordCount(), 1);
     EXPECT_EQ(d.realiza_consulta, 0);
     EXPECT_FALSE(d.DBEdit4->Enabled());  // the customer is fixed by the items
+    // The item's save grew the header's total: leaving asks about it.
+    dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
   });
   EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO"), 1);
   EXPECT_EQ(Conta("SELECT QUANTIDADE_ORIGINAL FROM ORVEX_VEN.ITEM_PEDIDO"), 8);
