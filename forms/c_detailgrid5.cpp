@@ -167,7 +167,10 @@ void TF_DetailGrid5::Grava() {
     if (database.InTransaction()) database.Commit();
   } catch (...) {
     if (database.InTransaction()) database.Rollback();
-    Altera();
+    // A refusal that dropped the row (a cancel in BeforePost) leaves nothing
+    // to edit: editing the emptied dataset would insert a blank row, which
+    // the close would then offer to save.
+    if (!MainTable->IsEmpty() || MainTable->State() != db::dsBrowse) Altera();
     throw;
   }
   MainTable->CommitUpdates();

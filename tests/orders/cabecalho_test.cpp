@@ -511,8 +511,7 @@ TEST_F(CabecalhoDb, ADuplicateOrderAsksOnceThenIsRefusedSilently) {
   EXPECT_TRUE(Posta());
 }
 
-// Fails on the merged order fixture (its shared link rows); to be reconciled.
-TEST_F(CabecalhoDb, DISABLED_AfterNoTheDetailsSaveDropsTheChangesAndClosesTheForm) {
+TEST_F(CabecalhoDb, AfterNoTheDetailsSaveDropsTheChangesAndClosesTheForm) {
   Exec("UPDATE ORVEX_VEN.PARAMETROS SET VALIDAR_DUPLICIDADE_PEDIDO = 1");
   // The agent's exit on the detail form checks the user's regions.
   Exec("INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ANA')");
@@ -562,6 +561,22 @@ TEST_F(CabecalhoDb, ChecksOfASavedOrder) {
       "expedidas pelo programa de \"Exportação Produtos Expedidos\".";
   const std::string agrupado = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!";
   const std::string faturado = "Alteração não permitida! O Pedido já foi faturado e a Nota Fiscal transmitida!";
+  const std::string porto =
+      "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por favor "
+      "verifique.";
+  // The export tab shown with the order's items listed, as the detail's show leaves them.
+  auto exportacao = [](CabecalhoDb& t, int porto) {
+    t.det->Tab_Exp->SetTabVisible(true);
+    db::Query& itens = t.det->Q_Item_Pedido;
+    itens.Close();
+    for (const char* p : {"SEQUENCIAL_PEDIDO", "CODIGO_INDICE", "CODIGO_EMPRESA"})
+      if (db::Param* param = itens.Params().FindParam(p)) {
+        param->SetDataType(db::FieldType::Float);
+        param->SetValue(t.Cab().FieldByName(p).Value());
+      }
+    itens.Open();
+    t.Set("SEQUENCIAL_PORTO", Variant(porto));
+  };
   struct Caso {
     const char* nome;
     std::vector<std::string> sql;
@@ -606,12 +621,20 @@ TEST_F(CabecalhoDb, ChecksOfASavedOrder) {
         "INSERT INTO ORVEX_NFE.NOTA_FISCAL (ID_NOTA_FISCAL, SEQUENCIAL_NOTA, SITUACAO) VALUES (80, 70, 'D')",
         "UPDATE ORVEX_VEN.PEDIDO SET SITUACAO = 'F'"},
        [](CabecalhoDb& t) { t.Set("SITUACAO", Variant("A")); }, ""},
+      {"indirect export with a port not registered", {"UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1"},
+       [&](CabecalhoDb& t) { exportacao(t, 9); }, porto},
+      {"indirect export with a registered port",
+       {"UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = 1",
+        "INSERT INTO ORVEX_VEN.PORTO (SEQUENCIAL_PORTO) VALUES (9)"},
+       [&](CabecalhoDb& t) { exportacao(t, 9); }, ""},
+      {"direct export with a port not registered", {"UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET VENDA_EXPORTACAO_INDIRETA = NULL"},
+       [&](CabecalhoDb& t) { exportacao(t, 9); }, ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     for (const char* t : {"ORVEX_VEN.PEDIDO", "ORVEX_VEN.ITEM_PEDIDO", "ORVEX_VEN.ITEM_GRUPO_ICMS",
                           "ORVEX_VEN.DISTRIBUICAO_PEDIDO", "ORVEX_VEN.ITEM_DISTRIBUICAO_PEDIDO", "ORVEX_MAT.NOTA_SAIDA",
-                          "ORVEX_NFE.NOTA_FISCAL"})
+                          "ORVEX_NFE.NOTA_FISCAL", "ORVEX_VEN.PORTO"})
       Exec(std::string("DELETE FROM ") + t);
     AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
     AddItem(11, 1, 10, 5);
@@ -623,6 +646,10 @@ TEST_F(CabecalhoDb, ChecksOfASavedOrder) {
     c.altera(*this);
     if (!c.mensagem.empty()) dialogs.Expect(c.mensagem);
     EXPECT_EQ(Posta(), c.mensagem.empty());
+    if (c.mensagem == porto) {  // the export page, on the port's edit
+      EXPECT_EQ(det->PageControl1->ActivePageIndex(), 5);
+      EXPECT_EQ(det->ActiveControl(), det->DBEdit14);
+    }
     if (!c.mensagem.empty()) Cab().Cancel();
     Cab().CancelUpdates();
   }
