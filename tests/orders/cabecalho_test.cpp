@@ -5,6 +5,7 @@
 // reserved invoice numbers and the return invoice.
 #include "approvals/sefaz/u_sefaz.h"
 #include "forms/login_confirmacao.h"
+#include "forms/pesquisaglobal.h"
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
@@ -1093,6 +1094,55 @@ TEST_F(CabecalhoDb, TheReturnInvoiceMustBeOpenOfABulletinCategoryAndTheCustomers
       EXPECT_FALSE(det->NotaDevolucao_Ok);
     }
   }
+}
+
+// F3 lists the company's open invoices of bulletin categories, newest entry
+// first, whoever the customer; the choice goes through the exit's check.
+TEST_F(CabecalhoDb, TheReturnInvoiceSearchListsTheCompanysOpenInvoicesNewestFirst) {
+  Exec("INSERT INTO ORVEX_MAT.CATEGORIA_NOTA_ENTRADA (SEQUENCIAL_CATEGORIA_ENTRADA, SOLICITAR_BOLETIM_OCORRENCIA) "
+       "VALUES (1, 1)");
+  struct Nota {
+    int chave, empresa, cliente;
+    const char *situacao, *entrada;
+  } notas[] = {
+      {1, 1, 7, "A", "2026-03-10"}, {2, 1, 8, "A", "2026-03-14"}, {3, 2, 7, "A", "2026-03-15"},
+      {4, 1, 7, "F", "2026-03-16"}, {5, 1, 7, "A", "2026-03-12"},
+  };
+  for (const Nota& n : notas)
+    Exec("INSERT INTO ORVEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, CODIGO_EMPRESA, "
+         "CODIGO_CLIENTE, SITUACAO, SEQUENCIAL_CATEGORIA_ENTRADA, DATA_ENTRADA) VALUES (" +
+         std::to_string(n.chave) + ", " + std::to_string(1000 + n.chave) + ", '1', " + std::to_string(n.empresa) +
+         ", " + std::to_string(n.cliente) + ", '" + n.situacao + "', 1, DATE '" + n.entrada + "')");
+  Application().CreateForm(F_PesquisaGlobal5);
+  Novo();
+  det->b_nota_dev->SetEnabled(true);
+  auto busca = [&](int escolha) {
+    std::vector<std::string> oferta;
+    modals.Expect("F_PesquisaGlobal5", [&oferta, escolha](TForm&) {
+      db::Query& q = F_PesquisaGlobal5->Query;
+      bool achou = false;
+      for (q.First(); !q.Eof(); q.Next()) oferta.push_back(q.Fields(0).AsString());
+      for (q.First(); !q.Eof(); q.Next())
+        if (q.Fields(0).AsInteger() == escolha) {
+          achou = true;
+          break;
+        }
+      return achou ? mrOk : mrCancel;
+    });
+    uint16_t f3 = VK_F3;
+    det->DBNotaDevolucaoKeyDown(det->DBNotaDevolucao, f3, {});
+    return oferta;
+  };
+  EXPECT_EQ(busca(0), (std::vector<std::string>{"2", "5", "1"}));  // cancelled: nothing set
+  EXPECT_EQ(Campo("NOTA_DEVOLUCAO"), "<null>");
+  busca(5);
+  EXPECT_EQ(Campo("NOTA_DEVOLUCAO"), "5");
+  EXPECT_EQ(Campo("DESC_ENTRADA_DEV"), "Nota: 1005 Série: 1");
+  dialogs.Expect("Atenção! Nota de Devolução não está aberta ou não pertence ao cliente informado neste pedido! "
+                 "Por favor Verifique!");
+  EXPECT_THROW(busca(2), EAbort);  // offered, but another customer's
+  EXPECT_FALSE(det->NotaDevolucao_Ok);
+  FreeAndNil(F_PesquisaGlobal5);
 }
 
 // ------------------------------------------- credit (built by the credit work)
