@@ -201,6 +201,16 @@ TEST_F(GradeEdicao, EnterMovesToTheNextEditableCellAndStaysOnTheLast) {
   q.Cancel();
 }
 
+// A form that previews keys hears each key released in the grid once.
+TEST_F(GradeEdicao, TheFormHearsAKeyReleasedInTheGridOnce) {
+  form->KeyPreview = true;
+  std::vector<uint16_t> soltas;
+  form->OnKeyUp = [&](TObject*, uint16_t& key, TShiftState) { soltas.push_back(key); };
+  SendKey(grid, VK_RETURN);
+  SendKey(grid, VK_F3);
+  EXPECT_EQ(soltas, (std::vector<uint16_t>{VK_RETURN, VK_F3}));
+}
+
 TEST_F(GradeEdicao, F3OnAButtonEditColumnClicksItsButton) {
   int cliques = 0;
   situacao->Properties.OnButtonClick = [&](TObject* sender) {
