@@ -2,8 +2,6 @@
 // boxes, the child-split panel, whether an order is the child of a
 // distribution, the slot grid with its quantity rule, the slot layout and
 // the buttons of the store and delivery dialogs.
-#include <algorithm>
-
 #include "core/u_orvex_db.h"
 #include "orders/campos_dataset.h"
 #include "orders/dialogo_da_acao.h"
@@ -306,8 +304,9 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(db::Dataset& d)
   double soma = 0;
   for (int n = 1; n <= kSlots; ++n) soma += Num(d, Quantidade(n));
   if (Num(d, "QUANTIDADE") < soma) {
+    // The row stays in edit state where it is: moving the focus off it
+    // would post it again and meet this refusal once more.
     MessageDlg(distribuicao::kExcedeQuantidade, MsgDlgType::Error, mbOK);
-    cxGridDistribuicaoRedeDBBTV->SetFocusedRowIndex(std::max(0, cxGridDistribuicaoRedeDBBTV->FocusedRowIndex() - 1));
     Abort();
   }
   d.FieldByName("TOTAL_DISTRIBUIDO").SetAsFloat(soma);

@@ -70,6 +70,11 @@ struct DistribDb : DetalheDb {
     q.Open();
     return q.Fields(0).AsInteger();
   }
+  // The user turning to the distribution page.
+  static void Abre(TF_DigitacaoPedidoDetalhe& d) {
+    d.PageControl1->SetActivePage(d.tabDistribuicaoRede);
+    d.PageControl1Change(d.PageControl1);
+  }
   // As the user: a handler run through the application (a refusal's abort
   // is dropped there).
   static void Usuario(const std::function<void()>& acao) { Application().Dispatch(nullptr, acao); }
@@ -127,12 +132,15 @@ TEST_F(DistribQuantidade, TheGridShowsOneColumnPerSlotCaptionedByStoreOrDelivery
   // The second item has no row yet: the page makes it with the layout.
   Distribuicao(10, {{1, 71, 5}, {4, 72, -1}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-    d.MontaGradeDistribuicao();
+    Abre(d);
+    EXPECT_TRUE(d.btnDestinos->Visible());
+    EXPECT_FALSE(d.btnEntregas->Visible());
     std::vector<std::string> mostradas;
     for (int n = 1; n <= 50; ++n)
       if (d.ColunaQuantidade(n)->Visible) mostradas.push_back(std::to_string(n) + ":" + d.ColunaQuantidade(n)->Caption);
     EXPECT_EQ(mostradas, (std::vector<std::string>{"1:71\rMercado Cen", "4:72\rAçougue São"}));
     EXPECT_TRUE(d.cxGridDistribuicaoRedeDBBTV->Bands(1)->Visible);
+    EXPECT_TRUE(d.ColunaQuantidade(4)->Editing);
     EXPECT_DOUBLE_EQ(d.Q_ItemDistribuicaoRede.FieldByName("TOTAL_DISTRIBUIDO_GERAL").AsFloat(), 5);
   });
   EXPECT_EQ(Linha(11, "CODIGO_CLIENTE_4"), "72");
@@ -140,15 +148,19 @@ TEST_F(DistribQuantidade, TheGridShowsOneColumnPerSlotCaptionedByStoreOrDelivery
 
   // A split: the slots are the delivery dates in date order.
   Exec("DELETE FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE");
-  Exec("UPDATE ORVEX_VEN.PEDIDO SET DISTRIBUICAO_REDE = 0, DISTRIBUIR_PEDIDO_FILHO = 1");
+  // Closed: the quantities are shown, not typed.
+  Exec("UPDATE ORVEX_VEN.PEDIDO SET DISTRIBUICAO_REDE = 0, DISTRIBUIR_PEDIDO_FILHO = 1, FECHADO = 1");
   Distribuicao(10, {{1, 7, -1}, {2, 7, -1}});
   Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA VALUES (1, 1, " + Dia(hoje + 9) + ")");
   Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA VALUES (2, 1, " + Dia(hoje + 2) + ")");
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-    d.MontaGradeDistribuicao();
+    Abre(d);
+    EXPECT_FALSE(d.btnDestinos->Visible());
+    EXPECT_TRUE(d.btnEntregas->Visible());
     EXPECT_EQ(d.ColunaQuantidade(1)->Caption, "18/03/2026");
     EXPECT_EQ(d.ColunaQuantidade(2)->Caption, "25/03/2026");
     EXPECT_FALSE(d.ColunaQuantidade(3)->Visible);
+    EXPECT_FALSE(d.ColunaQuantidade(1)->Editing);
   });
 }
 
@@ -358,8 +370,15 @@ TEST_F(DistribEntregas, TheFiftyFirstDeliveryIsRefused) {
     dialogs.Expect("Atenção! É permitido gerar no máximo 50 entregas por pedido");
     UserClick(f.B_Adiciona);
     EXPECT_EQ(f.Q_Entregas.State(), db::dsBrowse);
-    UserClick(f.B_Sair);
+    // A deletion is written at once, inside the dialog's transaction...
+    dialogs.Expect("Deseja excluir registro?", mrYes);
+    UserClick(f.B_Exclui);
+    EXPECT_EQ(Conta("ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA"), 49);
+    EXPECT_EQ(f.Q_Entregas.RecordCount(), 49);
+    // ...which closing the window rolls back.
+    f.Close();
   });
+  EXPECT_EQ(Conta("ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA"), 50);
 }
 
 TEST_F(DistribEntregas, ConfirmingAsksOverTypedQuantitiesAndLaysTheDatesOutAsSlots) {
