@@ -125,22 +125,24 @@ std::vector<std::string> SqlAtualiza() {
           "END;"};
 }
 
-// The grid's columns: name, caption, field, editable.
+// The grid's columns: name, caption, field, editable, editor, decimals.
 struct Coluna {
   const char* nome;
   const char* caption;
   const char* campo;
   bool editavel;
+  TcxEditKind tipo;
+  int decimais;
 };
 constexpr Coluna kColunas[] = {
-    {"DTVProdutoCODIGO_PRODUTO", "Código", "CODIGO_PRODUTO", true},
-    {"DTVProdutoDESCRICAO", "Descrição", "DESCRICAO", false},
-    {"DTVProdutoPESO_MINIMO", "Peso Mínimo", "PESO_MINIMO_LIBERACAO", true},
-    {"DTVProdutoPRECO_ANTERIOR", "Preço Tabela", "PRECO_ANTERIOR", false},
-    {"DTVProdutoPRECO_LIBERADO", "Preço Liberado", "PRECO_LIBERADO", true},
-    {"DTVProdutoVENDA_LIBERADA", "Forçar Venda Liberada", "VENDA_LIBERADA", true},
-    {"DTVProdutoALTERA_COMISSAO", "", "ALTERA_COMISSAO", true},
-    {"DTVProdutoCOMISSAO", "Comissão", "COMISSAO", true},
+    {"DTVProdutoCODIGO_PRODUTO", "Código", "CODIGO_PRODUTO", true, TcxEditKind::ButtonEdit, 0},
+    {"DTVProdutoDESCRICAO", "Descrição", "DESCRICAO", false, TcxEditKind::Text, 0},
+    {"DTVProdutoPESO_MINIMO", "Peso Mínimo", "PESO_MINIMO_LIBERACAO", true, TcxEditKind::Currency, 3},
+    {"DTVProdutoPRECO_ANTERIOR", "Preço Tabela", "PRECO_ANTERIOR", false, TcxEditKind::Currency, 4},
+    {"DTVProdutoPRECO_LIBERADO", "Preço Liberado", "PRECO_LIBERADO", true, TcxEditKind::Currency, 4},
+    {"DTVProdutoVENDA_LIBERADA", "Forçar Venda Liberada", "VENDA_LIBERADA", true, TcxEditKind::CheckBox, 0},
+    {"DTVProdutoALTERA_COMISSAO", "", "ALTERA_COMISSAO", true, TcxEditKind::CheckBox, 0},
+    {"DTVProdutoCOMISSAO", "Comissão", "COMISSAO", true, TcxEditKind::Currency, 4},
 };
 
 double Dia(TDateTime d) { return std::floor(d); }
@@ -210,12 +212,17 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   DTVProduto->SetName("DTVProduto");
   DTVProduto->SetDataSource(&DS_Produtos);
   DTVProduto->OptionsDataInserting = true;
+  DTVProduto->OptionsDataAppending = true;
+  DTVProduto->NewItemRow.Visible = true;
+  DTVProduto->NewItemRow.InfoText = "Clique aqui para incluir um novo registro";
+  DTVProduto->GoToNextCellOnEnter = true;
   for (const Coluna& c : kColunas) {
     TcxGridColumn* col = DTVProduto->AddColumn(c.nome, c.caption, c.campo);
     col->Editing = c.editavel;
+    // Rows are written when posted: moving to another row, adding, reloading.
     col->ImmediatePost = false;
-    if (std::string(c.campo) == "VENDA_LIBERADA" || std::string(c.campo) == "ALTERA_COMISSAO")
-      col->Kind = TcxEditKind::CheckBox;
+    col->Kind = c.tipo;
+    col->Properties.DecimalPlaces = c.decimais;
   }
   cxGrid1Level1 = new TcxGridLevel(this);
   cxGrid1Level1->SetName("cxGrid1Level1");
@@ -284,12 +291,17 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   DTVProduto->OnCellDblClick = [this](TcxGridDBBandedTableView*, const TcxGridCellViewInfo&, bool&) {
     SpeedButton8Click(DTVProduto);
   };
-  DTVProduto->ColumnByFieldName("CODIGO_PRODUTO")->OnEditValueChanged = [this](TObject*) {
-    DTVProdutoCODIGO_PRODUTOPropertiesValidate(Valor(Q_Produtos, "CODIGO_PRODUTO"));
+  DTVProduto->OnFocusedItemChanged = [this](TcxGridDBBandedTableView*, TcxGridColumn*, TcxGridColumn* coluna) {
+    DTVProdutoFocusedItemChanged(coluna ? coluna->FieldName : std::string());
   };
-  DTVProduto->ColumnByFieldName("PESO_MINIMO_LIBERACAO")->OnEditValueChanged = [this](TObject*) {
-    DTVProdutoPESO_MINIMOPropertiesValidate(Valor(Q_Produtos, "PESO_MINIMO_LIBERACAO"));
+  DTVProduto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
+  TcxGridColumn* codigo = DTVProduto->ColumnByFieldName("CODIGO_PRODUTO");
+  codigo->Properties.OnButtonClick = [this](TObject* s) { DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s); };
+  codigo->Properties.OnValidate = [this](TcxGridColumn*, Variant& valor, std::string&, bool&) {
+    DTVProdutoCODIGO_PRODUTOPropertiesValidate(valor);
   };
+  DTVProduto->ColumnByFieldName("PESO_MINIMO_LIBERACAO")->Properties.OnValidate =
+      [this](TcxGridColumn*, Variant& valor, std::string&, bool&) { DTVProdutoPESO_MINIMOPropertiesValidate(valor); };
 }
 
 TF_LiberacaoPrecoProduto::~TF_LiberacaoPrecoProduto() {
@@ -622,7 +634,11 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(db::Dataset&) {
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*) {
   const Variant v = F_PesquisaGlobal5->Open(liberacao::kSqlProdutosNaoPadrao, 1, 2, 1, pgWordSearch, "");
   if (v.IsNull()) return;
-  if (!Editando(Q_Produtos)) Q_Produtos.Edit();
+  // On the new-item row the pick makes the new row, elsewhere it edits the focused one.
+  if (!Editando(Q_Produtos)) {
+    if (DTVProduto->NewItemRowFocused()) Q_Produtos.Append();
+    else Q_Produtos.Edit();
+  }
   Q_Produtos.FieldByName("CODIGO_PRODUTO").SetValue(v);
   CarregaProduto();
 }
@@ -674,14 +690,21 @@ void TF_LiberacaoPrecoProduto::DTVProdutoPESO_MINIMOPropertiesValidate(const Var
 }
 
 void TF_LiberacaoPrecoProduto::FormKeyUp(TObject*, uint16_t& key, TShiftState) {
-  if ((key != VK_TAB && key != VK_RETURN) || focusedItem_ != "COMISSAO" || Q_Produtos.State() != db::dsInsert) return;
+  // Enter moves to the next cell when pressed: the column it was pressed in
+  // counts, or reaching the commission would save the row before it is typed.
+  const std::string& coluna = key == VK_RETURN ? focoAoPressionar_ : focusedItem_;
+  if ((key != VK_TAB && key != VK_RETURN) || coluna != "COMISSAO" || Q_Produtos.State() != db::dsInsert) return;
   Q_Produtos.Post();
   Q_Produtos.Append();
-  DTVProdutoFocusedItemChanged("CODIGO_PRODUTO");
+  DTVProduto->SetFocusedColumn(DTVProduto->ColumnByFieldName("CODIGO_PRODUTO"));
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoKeyDown(TObject* sender, uint16_t& key, TShiftState) {
-  if (key == VK_F3 && focusedItem_ == "CODIGO_PRODUTO") DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(sender);
+  focoAoPressionar_ = focusedItem_;
+  if (key != VK_F3 || focusedItem_ != "CODIGO_PRODUTO") return;
+  // Handled here: the column's own button key would open the search again.
+  key = 0;
+  DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(sender);
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoFocusedRecordChanged(TObject*) {

@@ -90,6 +90,8 @@ private:
   bool LiberaQuantidade();
   void Pesquisa(ui::TCustomEdit* campo, const std::string& sql, int resultado, int coluna, int operador);
   std::string focusedItem_;
+  // The grid's focused column when its last key went down.
+  std::string focoAoPressionar_;
 };
 extern TF_LiberacaoPrecoProduto* F_LiberacaoPrecoProduto;
 

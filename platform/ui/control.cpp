@@ -370,7 +370,16 @@ bool TWinControl::HandleQtEvent(QObject* watched, QEvent* event) {
         if (form && form != this && form->KeyPreview && form->OnKeyUp) form->OnKeyUp(form, key, shift);
         if (key != 0 && OnKeyUp) OnKeyUp(this, key, shift);
       });
-      return false;
+      // The widget still gets the release, but what it leaves does not climb
+      // to the form's widget, whose key-up would run the form's handler again.
+      if (!Widget()) return true;
+      QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                     static_cast<ushort>(ke->count()));
+      bool saved = g_innerKeyDelivery;
+      g_innerKeyDelivery = true;
+      QCoreApplication::sendEvent(watched, &copy);
+      g_innerKeyDelivery = saved;
+      return true;
     }
     case QEvent::ShortcutOverride:
       // Keys are ours: Qt's own shortcuts (undo, select all) stay local to the

@@ -264,9 +264,19 @@ std::string TcxGridDBBandedTableView::DisplayText(int row, TcxGridColumn* column
   }
   db::Dataset* ds = DataSet();
   db::Field* f = ds && ds->Active() ? ds->FindField(column->FieldName) : nullptr;
+  if (editing_ && column == focusedColumn_ && row >= 0 && row == FocusedRowIndex()) return editText_;
   Variant v = Value(row, column->FieldName);
   if (column->Kind == TcxEditKind::CheckBox) return v.IsNullOrEmpty() ? std::string() : v.AsString();
-  return FormatValue(v, f ? f->DataType() : db::FieldType::Unknown, column->DisplayFormat);
+  std::string format = column->DisplayFormat;
+  // A typed cell without a format of its own shows the field's, else its kind's.
+  const bool tipada = column->Kind == TcxEditKind::Currency || column->Kind == TcxEditKind::Date;
+  if (format.empty() && tipada && f) format = f->DisplayFormat;
+  if (format.empty() && column->Kind == TcxEditKind::Currency)
+    format = column->Properties.DecimalPlaces > 0
+                 ? ",0." + std::string(static_cast<size_t>(column->Properties.DecimalPlaces), '0')
+                 : ",0";
+  if (format.empty() && column->Kind == TcxEditKind::Date) format = "dd/mm/yyyy";
+  return FormatValue(v, f ? f->DataType() : db::FieldType::Unknown, format);
 }
 
 TcxGridCellViewInfo TcxGridDBBandedTableView::Info(int row, TcxGridColumn* column) const {
@@ -336,7 +346,15 @@ int TcxGridDBBandedTableView::FocusedRowIndex() const {
 void TcxGridDBBandedTableView::SetFocusedRowIndex(int row) {
   db::Dataset* ds = DataSet();
   int recNo = RecNoOfRow(row);
-  if (!ds || recNo == 0 || recNo == ds->RecNo()) return;
+  if (!ds || recNo == 0) return;
+  if (recNo == ds->RecNo() && !newItemRowFocused_) return;
+  // The open edit is left first; refused, the focus stays.
+  if (!HideEdit(true)) return;
+  if (newItemRowFocused_) {
+    newItemRowFocused_ = false;
+    Changed();
+  }
+  if (recNo == ds->RecNo()) return;
   ds->CheckBrowseMode();
   // One focus change, however many records the move passes.
   ds->DisableControls();
@@ -379,10 +397,19 @@ void TcxGridDBBandedTableView::DataChanged() {
     displayTexts_.clear();
     wasActive_ = false;
     lastRecNo_ = 0;
+    editing_ = false;
+    editText_.clear();
+    newItemRowFocused_ = false;
   } else {
     int now = FocusedRowIndex();
     int recNo = ds->IsEmpty() ? 0 : ds->RecNo();
     if (!wasActive_ || recNo != lastRecNo_) {
+      // A record appended or moved to by code leaves the new-item row.
+      if (wasActive_) {
+        newItemRowFocused_ = false;
+        editing_ = false;
+        editText_.clear();
+      }
       int previous = wasActive_ ? lastRecNo_ : 0;
       wasActive_ = true;
       lastRecNo_ = recNo;
@@ -457,15 +484,15 @@ public:
   int rowCount(const QModelIndex& parent) const override {
     auto* m = grid_->Master();
     if (!m) return 0;
-    if (!parent.isValid()) return static_cast<int>(rows_.size());
-    if (parent.internalId() != 0) return 0;
-    const TcxDetailRows* d = grid_->DetailRows(parent.row());
+    if (!parent.isValid()) return static_cast<int>(rows_.size()) + off_;
+    if (parent.internalId() != 0 || parent.row() < off_) return 0;
+    const TcxDetailRows* d = grid_->DetailRows(parent.row() - off_);
     return d ? static_cast<int>(d->rows.size()) : 0;
   }
   int columnCount(const QModelIndex&) const override { return static_cast<int>(cols_.size()); }
   bool hasChildren(const QModelIndex& parent) const override {
-    if (!parent.isValid()) return !rows_.empty();
-    return parent.internalId() == 0 && grid_->Detail() != nullptr;
+    if (!parent.isValid()) return !rows_.empty() || off_ > 0;
+    return parent.internalId() == 0 && parent.row() >= off_ && grid_->Detail() != nullptr;
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid() || index.column() >= static_cast<int>(cols_.size())) return {};
@@ -473,7 +500,7 @@ public:
     if (index.internalId() != 0) {
       if (role != Qt::DisplayRole) return {};
       auto* d = grid_->Detail();
-      const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1));
+      const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1) - off_);
       if (!d || !rows) return {};
       auto dcols = d->ShownColumns();
       if (index.column() >= static_cast<int>(dcols.size())) return {};
@@ -482,25 +509,34 @@ public:
                            c->DisplayFormat));
     }
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
+    if (index.row() < off_) {
+      if (role == Qt::DisplayRole && index.column() == 0) return Q(m->NewItemRow.InfoText);
+      return {};
+    }
+    const int row = index.row() - off_;
     switch (role) {
       case Qt::DisplayRole:
         if (c->Kind == TcxEditKind::CheckBox) return {};
-        return Q(m->DisplayText(index.row(), c));
+        return Q(m->DisplayText(row, c));
       case Qt::CheckStateRole:
         if (c->Kind != TcxEditKind::CheckBox) return {};
-        return m->DisplayText(index.row(), c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
+        return m->DisplayText(row, c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
+      case Qt::TextAlignmentRole:
+        if (c->Properties.Alignment == taCenter) return int(Qt::AlignCenter);
+        if (c->Properties.Alignment == taRightJustify) return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
       case Qt::ForegroundRole: {
-        TCanvas s = m->CellStyle(index.row(), c);
+        TCanvas s = m->CellStyle(row, c);
         if (s.FontColorSet()) return ToQColor(s.Font.Color);
         return {};
       }
       case Qt::BackgroundRole: {
-        TCanvas s = m->CellStyle(index.row(), c);
+        TCanvas s = m->CellStyle(row, c);
         if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
         return {};
       }
       case Qt::FontRole: {
-        TCanvas s = m->CellStyle(index.row(), c);
+        TCanvas s = m->CellStyle(row, c);
         if (!s.Font.Bold) return {};
         QFont f = grid_->Widget()->font();
         f.setBold(true);
@@ -511,17 +547,18 @@ public:
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.isValid() && index.internalId() == 0 && index.column() < static_cast<int>(cols_.size())) {
+    if (index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
+        index.column() < static_cast<int>(cols_.size())) {
       TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
       if (c->Kind == TcxEditKind::CheckBox && c->Editing) f |= Qt::ItemIsUserCheckable;
     }
     return f;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::CheckStateRole || index.internalId() != 0) return false;
+    if (role != Qt::CheckStateRole || index.internalId() != 0 || index.row() < off_) return false;
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
     bool checked = value.toInt() == Qt::Checked;
-    int row = index.row();
+    int row = index.row() - off_;
     grid_->Dispatched([this, row, c, checked] {
       grid_->Master()->SetEditValue(row, c, Variant(checked ? c->ValueChecked : c->ValueUnchecked));
     });
@@ -534,19 +571,24 @@ public:
     auto* m = grid_->Master();
     std::string band;
     if (c->BandIndex >= 0 && c->BandIndex < m->BandCount()) band = m->Bands(c->BandIndex)->Caption;
-    return Q(band.empty() ? c->Caption : band + "\n" + c->Caption);
+    std::string caption = m->HeaderText(c);
+    return Q(band.empty() ? caption : band + "\n" + caption);
   }
   void Reset() {
     beginResetModel();
     auto* m = grid_->Master();
     cols_ = m ? m->ShownColumns() : std::vector<TcxGridColumn*>{};
     rows_ = m ? m->ShownRecNos() : std::vector<int>{};
+    off_ = m && m->NewItemRow.Visible ? 1 : 0;
     endResetModel();
   }
   const std::vector<TcxGridColumn*>& Columns() const { return cols_; }
+  // The new-item row is the model's first row when shown.
+  int Offset() const { return off_; }
 
 private:
   TcxGrid* grid_;
+  int off_ = 0;
   std::vector<TcxGridColumn*> cols_;
   std::vector<int> rows_;
 };
@@ -564,24 +606,31 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
   QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, Context(),
                    [this](const QModelIndex& now, const QModelIndex&) {
                      if (refreshing_ || !now.isValid() || now.internalId() != 0) return;
-                     int row = now.row();
-                     Dispatched([this, row] {
-                       if (auto* m = Master()) m->SetFocusedRowIndex(row);
+                     int row = now.row() - model_->Offset();
+                     int col = now.column();
+                     Dispatched([this, row, col] {
+                       auto* m = Master();
+                       if (!m) return;
+                       if (row < 0) m->FocusNewItemRow();
+                       else m->SetFocusedRowIndex(row);
+                       const auto& cols = model_->Columns();
+                       if (col >= 0 && col < static_cast<int>(cols.size()))
+                         m->SetFocusedColumn(cols[static_cast<size_t>(col)]);
                      });
                    });
   QObject::connect(t, &QTreeView::expanded, Context(), [this](const QModelIndex& i) {
-    if (refreshing_ || i.internalId() != 0) return;
-    int row = i.row();
+    if (refreshing_ || i.internalId() != 0 || i.row() < model_->Offset()) return;
+    int row = i.row() - model_->Offset();
     Dispatched([this, row] { Expand(row); });
   });
   QObject::connect(t, &QTreeView::collapsed, Context(), [this](const QModelIndex& i) {
-    if (refreshing_ || i.internalId() != 0) return;
-    int row = i.row();
+    if (refreshing_ || i.internalId() != 0 || i.row() < model_->Offset()) return;
+    int row = i.row() - model_->Offset();
     Dispatched([this, row] { Collapse(row); });
   });
   QObject::connect(t, &QAbstractItemView::doubleClicked, Context(), [this](const QModelIndex& i) {
-    if (!i.isValid() || i.internalId() != 0) return;
-    int row = i.row(), col = i.column();
+    if (!i.isValid() || i.internalId() != 0 || i.row() < model_->Offset()) return;
+    int row = i.row() - model_->Offset(), col = i.column();
     Dispatched([this, row, col] {
       auto* m = Master();
       if (!m) return;
@@ -720,16 +769,49 @@ void TcxGrid::Refresh() {
   model_->Reset();
   QTreeView* t = Tree();
   const auto& cols = model_->Columns();
-  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), cols[i]->Width);
-  int n = expanded_.empty() ? 0 : model_->rowCount({});
+  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
+  if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
+  const int off = model_->Offset();
+  int n = expanded_.empty() ? 0 : model_->rowCount({}) - off;
   for (int r = 0; r < n; ++r)
-    if (Expanded(r)) t->expand(model_->index(r, 0, {}));
-  int focused = m ? m->FocusedRowIndex() : -1;
+    if (Expanded(r)) t->expand(model_->index(r + off, 0, {}));
+  int focused = !m ? -1 : m->NewItemRowFocused() ? 0 : m->FocusedRowIndex() < 0 ? -1 : m->FocusedRowIndex() + off;
+  int column = 0;
+  if (m && m->FocusedColumn()) {
+    auto it = std::find(cols.begin(), cols.end(), m->FocusedColumn());
+    if (it != cols.end()) column = static_cast<int>(it - cols.begin());
+  }
   if (focused >= 0)
-    t->selectionModel()->setCurrentIndex(model_->index(focused, 0, {}),
+    t->selectionModel()->setCurrentIndex(model_->index(focused, column, {}),
                                          QItemSelectionModel::ClearAndSelect |
                                              QItemSelectionModel::Rows);
   refreshing_ = false;
+}
+
+}  // namespace orvex::ui
+
+namespace orvex::ui {
+
+void TcxGrid::DoExit() {
+  if (auto* m = Master()) m->HideEdit(true);
+  TWinControl::DoExit();
+}
+
+void TcxGrid::KeyDown(uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  if (key != 0)
+    if (auto* m = Master()) m->KeyDown(key, shift);
+}
+
+void TcxGrid::KeyPress(TChar& key) {
+  TWinControl::KeyPress(key);
+  if (key != 0)
+    if (auto* m = Master()) m->KeyPress(key);
+}
+
+bool TcxGrid::WantsKey(uint16_t key) const {
+  auto* m = Master();
+  return m && m->WantsKey(key);
 }
 
 }  // namespace orvex::ui

@@ -6,7 +6,9 @@
 // check-box columns edited in place, footer summaries with a text handler,
 // per-cell drawing, the focused-record change, double clicks and a view
 // filter: the rows a view shows are its dataset's visible records that pass
-// the filter.
+// the filter. Cells are edited in place (cxgrid_edicao.cpp): typed cells
+// (text, currency, date, button edit) with a validate event that can refuse,
+// the focused column, keys, and a new-item row that appends.
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,9 +35,28 @@ struct TcxGridBand {
   std::string Caption;
   TcxBandFixedKind FixedKind = TcxBandFixedKind::fkNone;
   bool Visible = true;
+  // 0: as wide as its shown columns.
+  int Width = 0;
 };
 
-enum class TcxEditKind { Text, CheckBox };
+enum class TcxEditKind { Text, CheckBox, Currency, Date, ButtonEdit };
+
+class TcxGridColumn;
+// displayValue is the text typed ("" for a cleared cell); error refuses the
+// edit and errorText is what the user is shown.
+using TcxEditValidateEvent = std::function<void(TcxGridColumn* sender, Variant& displayValue,
+                                                std::string& errorText, bool& error)>;
+
+struct TcxColumnProperties {
+  // Currency: the value is rounded to it and shown with it when the column
+  // has no display format.
+  int DecimalPlaces = 2;
+  TAlignment Alignment = taLeftJustify;
+  TcxEditValidateEvent OnValidate;
+  // Button edit: its button, or ClickKey on the focused cell (sender: the view).
+  TNotifyEvent OnButtonClick;
+  uint16_t ClickKey = VK_F3;
+};
 
 class TcxGridColumn {
 public:
@@ -58,6 +79,8 @@ public:
   bool Editing = false;
   bool ImmediatePost = true;
   TNotifyEvent OnEditValueChanged;
+  TcxColumnProperties Properties;
+  int MinWidth = 0;
 
   TcxGridDBBandedTableView* GridView() const { return view_; }
   int Index() const;
@@ -97,6 +120,8 @@ using TcxCustomDrawCellEvent = std::function<void(TcxGridDBBandedTableView* send
                                                   const TcxGridCellViewInfo& info, bool& done)>;
 using TcxFocusedRecordChangedEvent =
     std::function<void(TcxGridDBBandedTableView* sender, int previousRow, int focusedRow)>;
+using TcxFocusedItemChangedEvent = std::function<void(TcxGridDBBandedTableView* sender,
+                                                      TcxGridColumn* previous, TcxGridColumn* focused)>;
 using TcxCellDblClickEvent =
     std::function<void(TcxGridDBBandedTableView* sender, const TcxGridCellViewInfo& info,
                        bool& handled)>;
@@ -190,11 +215,57 @@ public:
 
   bool OptionsDataInserting = false;
   bool OptionsDataDeleting = false;
+  // Down on the last row appends a record.
+  bool OptionsDataAppending = false;
   bool NavigatorInfoPanel = false;
+  // Enter leaves the cell for the next editable one.
+  bool GoToNextCellOnEnter = false;
+  bool OptionsViewColumnAutoWidth = true;
+  int OptionsViewHeaderHeight = 0;
+
+  // The row above the records: typing in it appends a record.
+  struct TcxNewItemRow {
+    bool Visible = false;
+    std::string InfoText;
+  } NewItemRow;
+  void FocusNewItemRow();
+  bool NewItemRowFocused() const { return newItemRowFocused_; }
+
+  // The focused cell is the focused row and the focused column.
+  TcxGridColumn* FocusedColumn() const { return focusedColumn_; }
+  // False when leaving the open edit was refused: the focus stays.
+  bool SetFocusedColumn(TcxGridColumn* column);
+
+  // The in-place editor on the focused cell. The first text typed puts the
+  // record in edit state (or appends one on the new-item row); the field
+  // takes the value only when the cell is left.
+  void SetEditText(const std::string& text);
+  bool IsEditing() const { return editing_; }
+  const std::string& EditText() const { return editText_; }
+  // Leaving the cell: validate, write the field, post when the column posts
+  // at once. Refused: an error box with the text, the field keeps its value,
+  // the record stays in edit state, false. accept = false drops the text.
+  bool HideEdit(bool accept = true);
+  const std::string& ValidationErrorText() const { return validationError_; }
+  // As the user: focus the cell, type the text, leave the cell.
+  bool TypeInCell(int row, TcxGridColumn* column, const std::string& text);
+  // As the user pressing a key in the grid (OnKeyDown first; 0 stops it).
+  void KeyDown(uint16_t& key, TShiftState shift);
+  void KeyPress(TChar& key);
+  bool WantsKey(uint16_t key) const;
+
+  // Headers: a caption's CR (or CR LF) breaks it into lines.
+  std::string HeaderText(TcxGridColumn* column) const;
+  int BandWidth(int bandIndex) const;
+  // With auto width off, a band of set width is shared by its shown columns
+  // in proportion to their widths, none below its minimum.
+  int ShownWidth(TcxGridColumn* column) const;
 
   TcxCustomDrawCellEvent OnCustomDrawCell;
   TcxFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxFocusedItemChangedEvent OnFocusedItemChanged;
   TcxCellDblClickEvent OnCellDblClick;
+  TKeyEvent OnKeyDown;
 
   TcxGridLevel* Level() const { return level_; }
   // Something the view shows changed (rows, values, filter).
@@ -220,6 +291,17 @@ private:
   TcxGridLevel* level_ = nullptr;
   int lastRecNo_ = 0;
   bool wasActive_ = false;
+
+  // Editing.
+  bool ColumnEditable(const TcxGridColumn* column) const;
+  bool OpenEditor();
+  bool MoveRow(int delta);
+  TcxGridColumn* NextEditableColumn(TcxGridColumn* from) const;
+  TcxGridColumn* focusedColumn_ = nullptr;
+  bool newItemRowFocused_ = false;
+  bool editing_ = false;
+  std::string editText_;
+  std::string validationError_;
 };
 
 // One level of the grid: its view and its child levels (details).
@@ -275,6 +357,12 @@ public:
   // Shows the views again.
   void Refresh();
   QTreeView* Tree() const;
+
+  // Keys go to the master view; leaving the grid leaves its open edit.
+  void DoExit() override;
+  void KeyDown(uint16_t& key, TShiftState shift) override;
+  void KeyPress(TChar& key) override;
+  bool WantsKey(uint16_t key) const override;
 
 private:
   class Model;

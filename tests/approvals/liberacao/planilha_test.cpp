@@ -213,5 +213,106 @@ TEST_F(LiberacaoPlanilha, StandardProductsAreOfferedOnceAndListedWithoutRelease)
   EXPECT_EQ(p.Q_Produtos.FieldByName("PADRAO").AsInteger(), 0);
 }
 
+// Typed in the grid as the user does: the new-item row makes the row, Enter
+// walks the editable cells, and Enter past the commission saves the row and
+// starts the next one in the code column.
+TEST_F(LiberacaoPlanilha, ARowTypedFromTheNewItemRowIsSavedByEnterPastTheCommission) {
+  Exec("UPDATE ORVEX_VEN.PARAMETROS SET LIBERAR_PRECO_ACORDO_QTDE_NEG = 1 WHERE CODIGO_EMPRESA = 1");
+  TF_LiberacaoPrecoProduto& p = Abre();
+  TcxGridDBBandedTableView* v = p.DTVProduto;
+  TcxGrid* g = p.cxGrid1;
+  auto foco = [&] { return v->FocusedColumn() ? v->FocusedColumn()->FieldName : std::string(); };
+  v->FocusNewItemRow();
+  ASSERT_TRUE(v->SetFocusedColumn(v->ColumnByFieldName("CODIGO_PRODUTO")));
+  SendText(g, "1001");
+  SendKey(g, VK_RETURN);
+  ASSERT_EQ(p.Q_Produtos.State(), db::dsInsert);
+  EXPECT_EQ(p.Q_Produtos.FieldByName("DESCRICAO").AsString(), "ACEM RESFRIADO");
+  EXPECT_DOUBLE_EQ(p.Q_Produtos.FieldByName("PRECO_ANTERIOR").AsFloat(), 12.3456);
+  EXPECT_EQ(p.Q_Produtos.FieldByName("PADRAO").AsInteger(), 0);
+  EXPECT_EQ(foco(), "PESO_MINIMO_LIBERACAO");  // the description is not typed
+  SendText(g, "5");
+  SendKey(g, VK_RETURN);
+  EXPECT_EQ(foco(), "PRECO_LIBERADO");  // nor the table's price
+  SendText(g, "13");
+  SendKey(g, VK_RETURN);
+  EXPECT_EQ(foco(), "VENDA_LIBERADA");
+  EXPECT_EQ(p.Panel1->Caption(),
+            "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada "
+            "na tabela de preço");
+  SendKey(g, VK_RETURN);
+  EXPECT_EQ(foco(), "ALTERA_COMISSAO");
+  EXPECT_EQ(p.Panel1->Caption(), "");
+  SendKey(g, VK_RETURN);
+  EXPECT_EQ(foco(), "COMISSAO");
+  EXPECT_EQ(Liberacoes(), 0);  // nothing written while the row is typed
+  SendText(g, "2,5");
+  SendKey(g, VK_RETURN);
+  EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+  EXPECT_EQ(Liberacoes(), 1);
+  EXPECT_DOUBLE_EQ(Guardado("PRECO_LIBERADO").AsFloat(), 13);
+  EXPECT_DOUBLE_EQ(Guardado("PESO_MINIMO_LIBERACAO").AsFloat(), 5);
+  EXPECT_DOUBLE_EQ(Guardado("COMISSAO").AsFloat(), 2.5);
+  EXPECT_EQ(p.Q_Produtos.State(), db::dsInsert);
+  EXPECT_EQ(foco(), "CODIGO_PRODUTO");
+  p.Q_Produtos.Cancel();
+  EXPECT_EQ(p.Q_Produtos.RecordCount(), 1);
+}
+
+TEST_F(LiberacaoPlanilha, AnUnknownCodeTypedInTheGridDropsTheNewRow) {
+  TF_LiberacaoPrecoProduto& p = Abre();
+  TcxGridDBBandedTableView* v = p.DTVProduto;
+  v->FocusNewItemRow();
+  ASSERT_TRUE(v->SetFocusedColumn(v->ColumnByFieldName("CODIGO_PRODUTO")));
+  SendText(p.cxGrid1, "9999");
+  dialogs.Expect("Produto não encontrado!");
+  SendKey(p.cxGrid1, VK_RETURN);
+  EXPECT_EQ(p.Q_Produtos.State(), db::dsBrowse);
+  EXPECT_EQ(p.Q_Produtos.RecordCount(), 0);
+  EXPECT_EQ(Liberacoes(), 0);
+}
+
+// F3 in the code column opens the product search once; a pick on the
+// new-item row makes the new row with the product read.
+TEST_F(LiberacaoPlanilha, F3InTheCodeColumnPicksTheProductOfTheNewRow) {
+  TF_LiberacaoPrecoProduto& p = Abre();
+  TcxGridDBBandedTableView* v = p.DTVProduto;
+  v->FocusNewItemRow();
+  ASSERT_TRUE(v->SetFocusedColumn(v->ColumnByFieldName("PRECO_LIBERADO")));
+  SendKey(p.cxGrid1, VK_F3);  // not the code column: no search
+  ASSERT_TRUE(v->SetFocusedColumn(v->ColumnByFieldName("CODIGO_PRODUTO")));
+  modals.Expect("F_PesquisaGlobal5", [](TForm&) {
+    db::Query& q = F_PesquisaGlobal5->Query;
+    return q.Locate(q.Fields(0).FieldName(), Variant("2002")) ? mrOk : mrCancel;
+  });
+  SendKey(p.cxGrid1, VK_F3);
+  ASSERT_EQ(p.Q_Produtos.State(), db::dsInsert);
+  EXPECT_EQ(p.Q_Produtos.FieldByName("CODIGO_PRODUTO").AsString(), "2002");
+  EXPECT_EQ(p.Q_Produtos.FieldByName("DESCRICAO").AsString(), "PICANHA");
+  EXPECT_DOUBLE_EQ(p.Q_Produtos.FieldByName("PRECO_ANTERIOR").AsFloat(), 30);
+  EXPECT_EQ(p.Q_Produtos.FieldByName("PADRAO").AsInteger(), 0);
+  p.Q_Produtos.Cancel();
+}
+
+// On a table whose price varies with the quantity, the typed quantity
+// gives the row the table's price for it.
+TEST_F(LiberacaoPlanilha, AQuantityTypedOnAVaryingTableRepricesTheRow) {
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1");
+  Exec("UPDATE ORVEX_VEN.V_TABELA_PRECO_VARIACAO SET VARIACAO_UNIDADE_VENDIDA = 1, FAIXA1 = 10, FAIXA2 = 20, "
+       "VLR_DESCONTO_FAIXA = 0, VLR_DESCONTO_FAIXA2 = -1 WHERE SEQUENCIAL_PRODUTO = 1");
+  TF_LiberacaoPrecoProduto& p = Abre();
+  TcxGridDBBandedTableView* v = p.DTVProduto;
+  TcxGridColumn* qtde = v->ColumnByFieldName("PESO_MINIMO_LIBERACAO");
+  EXPECT_EQ(qtde->Caption, "Qtde Prevista");
+  v->FocusNewItemRow();
+  ASSERT_TRUE(v->TypeInCell(-1, v->ColumnByFieldName("CODIGO_PRODUTO"), "1001"));
+  ASSERT_TRUE(v->TypeInCell(-1, qtde, "15"));
+  EXPECT_DOUBLE_EQ(p.Q_Produtos.FieldByName("PRECO_ANTERIOR").AsFloat(), 11.3456);
+  EXPECT_DOUBLE_EQ(p.Q_Produtos.FieldByName("PESO_MINIMO_LIBERACAO").AsFloat(), 15);
+  ASSERT_TRUE(v->TypeInCell(-1, qtde, "8"));
+  EXPECT_DOUBLE_EQ(p.Q_Produtos.FieldByName("PRECO_ANTERIOR").AsFloat(), 12.3456);
+  p.Q_Produtos.Cancel();
+}
+
 }  // namespace
 }  // namespace orvex::testing_liberacao
