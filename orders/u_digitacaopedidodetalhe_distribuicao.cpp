@@ -104,12 +104,25 @@ void TF_DigitacaoPedidoDetalhe::CriaDistribuicao() {
   cxGridDistribuicaoRedeDBBTV->OptionsDataDeleting = false;
   cxGridDistribuicaoRedeDBBTV->AddBand("");
   cxGridDistribuicaoRedeDBBTV->AddBand("Distribuição", TcxBandFixedKind::fkNone, false);
+  // Store codes and trade names on two header lines; Enter goes on to the
+  // next slot.
+  cxGridDistribuicaoRedeDBBTV->OptionsViewHeaderHeight = 32;
+  cxGridDistribuicaoRedeDBBTV->GoToNextCellOnEnter = true;
   for (int n = 1; n <= kSlots; ++n) {
     TcxGridColumn* col = cxGridDistribuicaoRedeDBBTV->AddColumn("cxGridDistribuicaoRedeDBBTV" + Quantidade(n), "",
                                                                 Quantidade(n), 1);
     col->Width = 100;
+    col->MinWidth = 100;
     col->Visible = false;
+    col->Kind = TcxEditKind::Currency;
+    col->Properties.DecimalPlaces = 3;
+    col->Properties.Alignment = taCenter;
     col->DisplayFormat = "###,###0.000";
+    col->ImmediatePost = true;
+    // One handler for the 50 columns: only the slot number differs.
+    col->Properties.OnValidate = [this, n](TcxGridColumn*, Variant& valor, std::string& texto, bool& erro) {
+      cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(n, valor, texto, erro);
+    };
   }
   HabilitaQuantidadesDistribuicao(false);
 }
@@ -226,6 +239,7 @@ void TF_DigitacaoPedidoDetalhe::MontaGradeDistribuicao() {
   // 2.
   TcxGridDBBandedTableView* v = cxGridDistribuicaoRedeDBBTV;
   for (int n = 1; n <= kSlots; ++n) ColunaQuantidade(n)->Visible = false;
+  v->Bands(0)->Width = 531;
   v->Bands(1)->Visible = false;
   // 3.
   int mostradas = 0;
@@ -256,7 +270,11 @@ void TF_DigitacaoPedidoDetalhe::MontaGradeDistribuicao() {
     }
   }
   // 4.
-  if (mostradas > 0) v->Bands(1)->Visible = true;
+  if (mostradas > 0) {
+    v->Bands(1)->Visible = true;
+    v->OptionsViewColumnAutoWidth = false;
+    v->Bands(1)->Width = mostradas * 80;
+  }
   v->Changed();
 }
 

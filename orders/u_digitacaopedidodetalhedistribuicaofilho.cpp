@@ -103,6 +103,7 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
   // Only the date is typed; the row is posted when the user leaves it or
   // confirms, not per cell.
   TcxGridColumn* data = cxGridEntregasDBTV->ColumnByFieldName("DATA_ENTREGA");
+  data->Kind = TcxEditKind::Date;
   data->Editing = true;
   data->ImmediatePost = false;
   data->DisplayFormat = "dd/mm/yyyy";

@@ -90,10 +90,11 @@ TEST_F(DistribQuantidade, TheSlotsOfAnItemMayNotTakeMoreThanItsQuantity) {
   AddItem(10, 1, 100, 20);
   Distribuicao(10, {{1, 71, 40}, {2, 72, 50}, {3, 73, -1}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-    d.MontaGradeDistribuicao();
+    Abre(d);
+    auto* v = d.cxGridDistribuicaoRedeDBBTV;
     db::Query& q = d.Q_ItemDistribuicaoRede;
-    ASSERT_EQ(q.RecordCount(), 1);
-    // The typed text, as the cell's editor hands it over.
+    ASSERT_EQ(v->RecordCount(), 1);
+    // The rule the 50 columns share, on the text the cell's editor hands over.
     struct Caso {
       const char* texto;
       int coluna;
@@ -104,14 +105,21 @@ TEST_F(DistribQuantidade, TheSlotsOfAnItemMayNotTakeMoreThanItsQuantity) {
       SCOPED_TRACE(std::string(c.texto) + " in slot " + std::to_string(c.coluna));
       EXPECT_EQ(d.RecusaQuantidadeDistribuida(Variant(std::string(c.texto)), c.coluna), c.recusa ? kExcede : "");
     }
-    // A cleared cell counts 0.
-    EXPECT_DOUBLE_EQ(d.calculaTotalDistribuido(Variant(std::string()), 2), 40);
-    // 10 is posted at once: the row's total and the stored slot.
-    q.Edit();
-    q.FieldByName("QUANTIDADE_3").SetAsFloat(10);
-    q.Post();
+    // Typed in the cell: 11 is refused there and the slot keeps its value.
+    dialogs.Expect(kExcede);
+    EXPECT_FALSE(v->TypeInCell(0, d.ColunaQuantidade(3), "11"));
+    EXPECT_EQ(v->ValidationErrorText(), kExcede);
+    EXPECT_TRUE(q.FieldByName("QUANTIDADE_3").IsNull());
+    v->HideEdit(false);
+    // 10 is accepted and posted at once: the row's total and the stored slot.
+    EXPECT_TRUE(v->TypeInCell(0, d.ColunaQuantidade(3), "10"));
+    EXPECT_EQ(q.State(), db::dsBrowse);
     EXPECT_DOUBLE_EQ(q.FieldByName("TOTAL_DISTRIBUIDO").AsFloat(), 100);
     EXPECT_EQ(Linha(10, "QUANTIDADE_3"), "10");
+    // A cleared cell counts 0.
+    EXPECT_TRUE(v->TypeInCell(0, d.ColunaQuantidade(1), ""));
+    EXPECT_DOUBLE_EQ(q.FieldByName("TOTAL_DISTRIBUIDO").AsFloat(), 60);
+    EXPECT_EQ(Linha(10, "QUANTIDADE_1"), "");
     // A row that passes the item's quantity anyway is refused at the post.
     q.Edit();
     q.FieldByName("QUANTIDADE_1").SetAsFloat(41);
@@ -120,7 +128,8 @@ TEST_F(DistribQuantidade, TheSlotsOfAnItemMayNotTakeMoreThanItsQuantity) {
     EXPECT_EQ(q.State(), db::dsEdit);
     q.Cancel();
   });
-  EXPECT_EQ(Linha(10, "QUANTIDADE_1"), "40");
+  EXPECT_EQ(Linha(10, "QUANTIDADE_1"), "");
+  EXPECT_EQ(Linha(10, "QUANTIDADE_2"), "50");
 }
 
 TEST_F(DistribQuantidade, TheGridShowsOneColumnPerSlotCaptionedByStoreOrDeliveryDate) {
@@ -141,6 +150,11 @@ TEST_F(DistribQuantidade, TheGridShowsOneColumnPerSlotCaptionedByStoreOrDelivery
     EXPECT_EQ(mostradas, (std::vector<std::string>{"1:71\rMercado Cen", "4:72\rAçougue São"}));
     EXPECT_TRUE(d.cxGridDistribuicaoRedeDBBTV->Bands(1)->Visible);
     EXPECT_TRUE(d.ColunaQuantidade(4)->Editing);
+    // Two slots of 80 beside the fixed band.
+    EXPECT_FALSE(d.cxGridDistribuicaoRedeDBBTV->OptionsViewColumnAutoWidth);
+    EXPECT_EQ(d.cxGridDistribuicaoRedeDBBTV->BandWidth(0), 531);
+    EXPECT_EQ(d.cxGridDistribuicaoRedeDBBTV->BandWidth(1), 160);
+    EXPECT_EQ(d.cxGridDistribuicaoRedeDBBTV->HeaderText(d.ColunaQuantidade(1)), "71\nMercado Cen");
     EXPECT_DOUBLE_EQ(d.Q_ItemDistribuicaoRede.FieldByName("TOTAL_DISTRIBUIDO_GERAL").AsFloat(), 5);
   });
   EXPECT_EQ(Linha(11, "CODIGO_CLIENTE_4"), "72");
@@ -325,21 +339,26 @@ struct DistribEntregas : DistribDb {
       UserClick(d.btnEntregas);
     });
   }
+  // "Inclui", the date typed in its cell, the row posted.
   static void NovaData(TF_DigitacaoPedidoDetalheDistribuicaoFilho& f, TDateTime data) {
     UserClick(f.B_Adiciona);
-    f.Q_Entregas.FieldByName("DATA_ENTREGA").SetAsDateTime(data);
+    auto* v = f.cxGridEntregasDBTV;
+    EXPECT_TRUE(v->TypeInCell(v->FocusedRowIndex(), v->ColumnByFieldName("DATA_ENTREGA"),
+                              FormatDateTime("dd/mm/yyyy", data)));
     Usuario([&] { f.Q_Entregas.Post(); });
   }
 };
 
 TEST_F(DistribEntregas, DatesBeforeTheIssueOrRepeatedAreRefused) {
+  // The stored date carries a time: the day is what repeats.
   Entrega(1, hoje + 3);
+  Exec("UPDATE ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA SET DATA_ENTREGA = DATA_ENTREGA + 0.5");
   struct Caso {
     TDateTime data;
     const char* texto;
   } casos[] = {
       {hoje - 1, "Atenção! A Data de Entrega 15/03/2026 não pode ser menor que a data de Emissão 16/03/2026."},
-      {hoje + 3 + 0.5, "Atenção! A Data de Entrega 19/03/2026 já foi cadastrada. Por favor verifique."},
+      {hoje + 3, "Atenção! A Data de Entrega 19/03/2026 já foi cadastrada. Por favor verifique."},
   };
   Entregas([&](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
     for (const Caso& c : casos) {
