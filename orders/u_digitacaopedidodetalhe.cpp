@@ -1026,6 +1026,9 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(TObject*) {
   DBMemo5->SetEnabled(semFatura);
   DBMemo2->SetEnabled(semFatura);
   if (PageControl1->ActivePage() == tabDistribuicaoRede) {
+    const bool filho = Num(cab, "DISTRIBUIR_PEDIDO_FILHO") == 1;
+    btnEntregas->SetVisible(filho);
+    btnDestinos->SetVisible(!filho);
     MontaGradeDistribuicao();
   } else if (PageControl1->ActivePage() == tabComissao) {
     Q_ItemComissao.Close();
@@ -1136,7 +1139,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEdicaoPedido() {
       AtivaCampo(DBEdit9, btnSecao, cab.State() == db::dsInsert);
       AtivaCampo(DBEdit5, btnTabelaPreco, !Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty());
       HabilitaCondicaoPagamento(!Q_Item_Pedido.Active() || Q_Item_Pedido.IsEmpty());
-      grdDistribuicao->SetReadOnly(!distribuicao);
+      HabilitaQuantidadesDistribuicao(distribuicao);
     } else {
       if (Num(cab, "FECHADO") == 1) {
         B_FecharPedido->SetCaption("&Reabrir");
@@ -1159,7 +1162,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEdicaoPedido() {
         B_Grava->SetEnabled(true);
         exibeMensagem = true;
       }
-      if (distribuicao) grdDistribuicao->SetReadOnly(true);
+      if (distribuicao) HabilitaQuantidadesDistribuicao(false);
       Q_Item_PedidoAfterScroll(Q_Item_Pedido);
     }
     if (!Nulo(cab, "ID_ESPECIE_COBRANCA") && Num(cab, "FECHADO") == 0) {

@@ -417,6 +417,41 @@ public:
   virtual void Q_Item_PedidoBeforePost(db::Dataset& dataset);
   virtual void Q_Item_PedidoAfterPost(db::Dataset& dataset);
   virtual void btnCalcularClick(ui::TObject* sender);
+
+public:
+  // Chain-store distribution page: the slot grid over Q_ItemDistribuicaoRede
+  // (one quantity column per slot), the slot layout kept in step with the
+  // items, and the buttons that open the store and delivery dialogs.
+  db::UpdateSQL UPD_ItemDistribuicaoRede;
+  db::Query Q_LocalizaColuna{"Data_Base"};
+  db::Query Q_Entregas{"Data_Base"};
+  ui::TPanel* pnlBotoesDistribuicao = nullptr;
+  ui::TSpeedButton *btnDestinos = nullptr, *btnEntregas = nullptr;
+  ui::TcxGrid* cxGridDistribuicaoRede = nullptr;
+  ui::TcxGridLevel* cxGridDistribuicaoRedeLevel = nullptr;
+  ui::TcxGridDBBandedTableView* cxGridDistribuicaoRedeDBBTV = nullptr;
+  // The quantity column of slot n (1..50).
+  ui::TcxGridColumn* ColunaQuantidade(int coluna) const;
+  virtual void SincronizaLojasDistribuicao();
+  virtual double calculaTotalDistribuido(const Variant& novoValor, int coluna);
+  // The rule the 50 validate handlers share: the refusal text for `valor`
+  // typed in slot `coluna`, empty when it is accepted.
+  std::string RecusaQuantidadeDistribuida(const Variant& valor, int coluna);
+  virtual void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(int coluna, Variant& displayValue,
+                                                                      std::string& errorText, bool& error);
+  // Whether the 50 quantity columns may be typed in (the order's state).
+  void HabilitaQuantidadesDistribuicao(bool habilita);
+  virtual void Q_ItemDistribuicaoRedeAfterOpen(db::Dataset& dataset);
+  virtual void Q_ItemDistribuicaoRedeBeforePost(db::Dataset& dataset);
+  virtual void Q_ItemDistribuicaoRedeAfterPost(db::Dataset& dataset);
+  virtual void cxGridDistribuicaoRedeExit(ui::TObject* sender);
+  virtual void btnDestinosClick(ui::TObject* sender);
+  virtual void btnEntregasClick(ui::TObject* sender);
+
+private:
+  bool quantidadesEditaveis_ = false;
+  // Saves the header and puts it back in edit state before a dialog.
+  void GravaAntesDialogoDistribuicao();
 };
 
 extern TF_DigitacaoPedidoDetalhe* F_DigitacaoPedidoDetalhe;

@@ -1,6 +1,7 @@
 #include "orders/u_historicotransacaopagamento.h"
 
 #include "orders/campos_dataset.h"
+#include "orders/grade_colunas.h"
 
 namespace orvex {
 
@@ -10,12 +11,7 @@ TF_HistoricoTransacaoPagamento* F_HistoricoTransacaoPagamento = nullptr;
 
 namespace {
 
-struct Coluna {
-  const char* campo;
-  const char* titulo;
-  int largura;
-};
-constexpr Coluna kColunas[] = {
+constexpr ColunaGrade kColunas[] = {
     {"OPERACAO", "Operação", 150}, {"DATA", "Data", 120},   {"DATA_EVENTO", "Data Evento", 120},
     {"VIGENCIA_AUTORIZACAO", "Vigência", 120}, {"VALOR", "Valor", 90}, {"STATUS", "Status", 100},
     {"MOTIVO", "Motivo", 260},
@@ -42,18 +38,12 @@ TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent* owner
   Q_HistoricoTransacaoPagamento.AfterOpen = [this](db::Dataset& d) { Q_HistoricoTransacaoPagamentoAfterOpen(d); };
   DS_HistoricoTransacaoPagamento.SetDataSet(&Q_HistoricoTransacaoPagamento);
 
-  cxGridHistorico = Make<TcxGrid>(this, this, "cxGridHistorico");
+  GradeColunas g = CriaGradeColunas(this, this, "cxGridHistorico", "cxGridHistoricoDBTV",
+                                    &DS_HistoricoTransacaoPagamento, kColunas);
+  cxGridHistorico = g.grid;
+  cxGridHistoricoLevel = g.level;
+  cxGridHistoricoDBTV = g.view;
   cxGridHistorico->SetAlign(alClient);
-  cxGridHistoricoDBTV = new TcxGridDBBandedTableView(this);
-  cxGridHistoricoDBTV->SetName("cxGridHistoricoDBTV");
-  cxGridHistoricoDBTV->SetDataSource(&DS_HistoricoTransacaoPagamento);
-  for (const Coluna& c : kColunas)
-    cxGridHistoricoDBTV->AddColumn(std::string("cxGridHistoricoDBTV") + c.campo, c.titulo, c.campo)->Width =
-        c.largura;
-  cxGridHistoricoLevel = new TcxGridLevel(this);
-  cxGridHistoricoLevel->SetName("cxGridHistoricoLevel");
-  cxGridHistoricoLevel->SetGridView(cxGridHistoricoDBTV);
-  cxGridHistorico->SetRootLevel(cxGridHistoricoLevel);
 }
 
 TF_HistoricoTransacaoPagamento::~TF_HistoricoTransacaoPagamento() {
