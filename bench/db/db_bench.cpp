@@ -8,6 +8,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -50,6 +53,17 @@ struct Fixture {
   }
 };
 
+// A statement the loops cannot do without: a name that does not resolve
+// would time an empty loop.
+sqlite3_stmt* Prepared(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "bench_db: %s: %s\n", sqlite3_errmsg(db), sql);
+    std::abort();
+  }
+  return st;
+}
+
 Fixture& F() {
   static Fixture f;
   return f;
@@ -58,8 +72,7 @@ Fixture& F() {
 // One pass of each kind of work; each returns something to keep.
 double ScanRaw() {
   sqlite3* db = F().conn->Handle();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM \"ORVEX_VEN.BENCH\"", -1, &st, nullptr);
+  sqlite3_stmt* st = Prepared(db, "SELECT ID, NOME, VALOR, DATA FROM \"ORVEX_VEN.BENCH\"");
   int64_t sum = 0;
   std::string nome;
   double total = 0;
@@ -77,8 +90,7 @@ double ScanRaw() {
 // column, the insert steps and resets one row bound once.
 double ScanRawStepOnly() {
   sqlite3* db = F().conn->Handle();
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT ID, NOME, VALOR, DATA FROM ORVEX_VEN.BENCH", -1, &st, nullptr);
+  sqlite3_stmt* st = Prepared(db, "SELECT ID, NOME, VALOR, DATA FROM \"ORVEX_VEN.BENCH\"");
   int64_t rows = 0;
   while (sqlite3_step(st) == SQLITE_ROW) ++rows;
   sqlite3_finalize(st);
@@ -106,9 +118,7 @@ double ScanQuery() {
 double InsertRaw() {
   sqlite3* db = F().conn->Handle();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO \"ORVEX_VEN.BENCH_INS\" (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
-                     &st, nullptr);
+  sqlite3_stmt* st = Prepared(db, "INSERT INTO \"ORVEX_VEN.BENCH_INS\" (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)");
   for (int i = 0; i < kInserts; ++i) {
     std::string nome = "Produto " + std::to_string(i);
     sqlite3_bind_int(st, 1, i);
@@ -126,9 +136,7 @@ double InsertRaw() {
 double InsertRawStepOnly() {
   sqlite3* db = F().conn->Handle();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO ORVEX_VEN.BENCH_INS (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)", -1,
-                     &st, nullptr);
+  sqlite3_stmt* st = Prepared(db, "INSERT INTO \"ORVEX_VEN.BENCH_INS\" (ID, NOME, VALOR, DATA) VALUES (?1, ?2, ?3, ?4)");
   sqlite3_bind_int(st, 1, 1);
   sqlite3_bind_text(st, 2, "Produto 1", 9, SQLITE_TRANSIENT);
   sqlite3_bind_double(st, 3, 0.5);
@@ -168,24 +176,32 @@ void Plain(benchmark::State& state, int items) {
 
 // SQLite's step alone, raw and Query one after the other in every
 // iteration, so that all three meet the same machine; "ratio" is Query's
-// time over raw's.
+// time over raw's. The machine is shared with other builds: the figures are
+// the process's CPU time (the benchmark runs one thread), which a loaded
+// machine stretches far less than the wall clock; wall_ratio is beside it.
 template <double (*StepOnly)(), double (*Raw)(), double (*Ours)()>
 void Paired(benchmark::State& state) {
   F();
   using Clock = std::chrono::steady_clock;
-  double step = 0, raw = 0, ours = 0;
+  auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  double step = 0, raw = 0, ours = 0, wallRaw = 0, wallOurs = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    double c0 = cpu();
     benchmark::DoNotOptimize(StepOnly());
+    double c1 = cpu();
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(Raw());
+    double c2 = cpu();
     auto t2 = Clock::now();
     benchmark::DoNotOptimize(Ours());
+    double c3 = cpu();
     auto t3 = Clock::now();
-    step += std::chrono::duration<double>(t1 - t0).count();
-    raw += std::chrono::duration<double>(t2 - t1).count();
-    ours += std::chrono::duration<double>(t3 - t2).count();
-    state.SetIterationTime(std::chrono::duration<double>(t3 - t2).count());
+    step += c1 - c0;
+    raw += c2 - c1;
+    ours += c3 - c2;
+    wallRaw += std::chrono::duration<double>(t2 - t1).count();
+    wallOurs += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(c3 - c2);
   }
   auto n = static_cast<double>(state.iterations());
   state.counters["raw_ms"] = raw / n * 1e3;
@@ -194,6 +210,7 @@ void Paired(benchmark::State& state) {
   state.counters["values_ms"] = (raw - step) / n * 1e3;
   state.counters["ours_ms"] = (ours - raw) / n * 1e3;
   state.counters["ratio"] = ours / raw;
+  state.counters["wall_ratio"] = wallOurs / wallRaw;
 }
 
 void BM_ScanRawSqlite(benchmark::State& state) { Plain<ScanRaw>(state, kScanRows); }

@@ -8,10 +8,10 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 #include "erp/erp_database.h"
 #include "forms/numedit.h"
@@ -211,14 +211,20 @@ BENCHMARK(BM_Certificado600_SoBanco)->Unit(benchmark::kMillisecond);
 
 // Our layers alone: the layout engine and the cell pages over rows in memory.
 // Rows as value vectors behind one column index, so that the stand-in for
-// the report query costs little beside the layout it feeds.
+// the report query costs little beside the layout it feeds: the index is
+// open-addressed on the name's length and three of its letters (a string
+// hash of every name read was most of the stand-in's time).
 class RelatorioMemoria : public IRelatorioLinhas {
 public:
   explicit RelatorioMemoria(const std::vector<std::map<std::string, Variant>>& l) {
-    for (const auto& [nome, valor] : l.front()) indice_.emplace(nome, indice_.size());
+    for (const auto& [nome, valor] : l.front()) {
+      size_t k = Slot(nome);
+      while (!indice_[k].first.empty()) k = (k + 1) % kSlots;
+      indice_[k] = {nome, colunas_++};
+    }
     for (const auto& linha : l) {
-      std::vector<Variant>& v = linhas_.emplace_back(indice_.size());
-      for (const auto& [nome, valor] : linha) v[indice_.at(nome)] = valor;
+      std::vector<Variant>& v = linhas_.emplace_back(colunas_);
+      for (const auto& [nome, valor] : linha) v[Coluna(nome)] = valor;
     }
   }
   void First() override { pos_ = 0; }
@@ -230,10 +236,25 @@ public:
   TDateTime Data(const std::string& c) const override { return V(c).AsDateTime(); }
 
 private:
-  const Variant& V(const std::string& c) const {
-    return linhas_[std::min(pos_, linhas_.size() - 1)][indice_.at(c)];
+  static constexpr size_t kSlots = 64;
+  static size_t Slot(const std::string& c) {
+    const size_t n = c.size();
+    if (n == 0) return 0;
+    return (n * 31 + static_cast<unsigned char>(c[0]) * 7 + static_cast<unsigned char>(c[n / 2]) * 3 +
+            static_cast<unsigned char>(c[n - 1])) % kSlots;
   }
-  std::unordered_map<std::string, size_t> indice_;
+  size_t Coluna(const std::string& c) const {
+    for (size_t k = Slot(c);; k = (k + 1) % kSlots) {
+      const auto& [nome, coluna] = indice_[k];
+      if (nome.empty()) throw Exception("coluna desconhecida: " + c);
+      if (nome == c) return coluna;
+    }
+  }
+  const Variant& V(const std::string& c) const {
+    return linhas_[std::min(pos_, linhas_.size() - 1)][Coluna(c)];
+  }
+  std::array<std::pair<std::string, size_t>, kSlots> indice_{};
+  size_t colunas_ = 0;
   std::vector<std::vector<Variant>> linhas_;
   size_t pos_ = 0;
 };
