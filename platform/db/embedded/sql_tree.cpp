@@ -427,16 +427,18 @@ Facts Typer::Infer(const Node* n) const {
       if (op == "*" || op == "/") { f.numeric = true; return f; }
       if (op == "||") { f.text = true; return f; }
       if (op != "+" && op != "-") return f;  // a condition
-      // date + n and date - n are dates; date - date is a number. The left
-      // spine is walked in a loop: a long sum recurses no deeper.
+      // date + n, n + date and date - n are dates; date - date is a number.
+      // The left spine is walked in a loop: a long sum recurses no deeper.
       f.numeric = true;
-      bool date = true;
+      std::vector<const Node*> spine;
       const Node* x = n;
-      while (x->kind == Kind::Binary && (x->op == "+" || x->op == "-")) {
-        if (Infer(x->args[1]).date) date = false;
-        x = x->args[0];
+      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-"); x = x->args[0]) spine.push_back(x);
+      bool date = Infer(x).date;
+      for (size_t k = spine.size(); k-- > 0;) {
+        bool right = Infer(spine[k]->args[1]).date;
+        date = spine[k]->op == "+" ? date != right : date && !right;
       }
-      f.date = date && Infer(x).date;
+      f.date = date;
       return f;
     }
     case Kind::Name: {

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/db/embedded/sql_tree.h"
+#include "platform/db/embedded/tokens.h"
+
+namespace orvex::db::embedded::sqltree {
+namespace {
+
+// Columns D_COL (DATE), N_COL (NUMBER), T_COL (VARCHAR2); routine PKG.HOJE
+// returns a DATE, PKG.OUTRA a number.
+const Classes kClasses = {{"D_COL", "D"}, {"N_COL", "N"}, {"T_COL", "T"}};
+
+FieldType RoutineResult(const std::string& name) {
+  if (name == "PKG.HOJE") return FieldType::DateTime;
+  if (name == "PKG.OUTRA") return FieldType::Float;
+  return FieldType::Unknown;
+}
+
+// "D" date, "T" text, "N" surely numeric, in that order; "" none.
+std::string FactsOf(const std::string& expr) {
+  lex::Toks t = lex::Tokenize(expr);
+  Typer typer(t, kClasses, RoutineResult);
+  Facts f = typer.Of(0, t.size());
+  return std::string(f.date ? "D" : "") + (f.text ? "T" : "") + (f.numeric ? "N" : "");
+}
+
+struct Row {
+  const char* expr;
+  const char* facts;
+};
+
+// Each row worked out from Oracle's typing: the first argument or result
+// decides NVL, DECODE and CASE; + - and || go left to right; a date plus or
+// minus a number is a date, a date minus a date a number.
+TEST(DialectTypes, OneInferenceGivesOraclesTypes) {
+  const Row rows[] = {
+      {"1", "N"},
+      {"'a'", "T"},
+      {"NULL", "N"},
+      {":b", ""},
+      {"SYSDATE", "DN"},
+      {"SYSDATE + 1", "DN"},
+      {"SYSDATE + 1/24", "DN"},
+      {"D_COL - 1 - 2", "DN"},
+      {"SYSDATE - D_COL", "N"},
+      {"1 + SYSDATE", "DN"},
+      {"SYSDATE - 1 + D_COL", "N"},  // date + date: no date (Oracle refuses it)
+      {"(D_COL)", "DN"},
+      {"DATE '2024-02-29'", "DN"},
+      {"T_COL || N_COL", "T"},
+      {"N_COL + 1 || 'x'", "T"},
+      {"'x' || N_COL + 1", "N"},
+      {"'a' || 2 * 3", "T"},
+      {"- - N_COL", "N"},
+      {"-T_COL", ""},
+      {"USER", "T"},
+      {"SEQ_PEDIDO.NEXTVAL", "N"},
+      {"NVL(D_COL, SYSDATE)", "DN"},
+      {"NVL(T_COL, 'x')", "T"},
+      {"NVL(N_COL, :b)", ""},  // the bind may hold a text: converted when used
+      {"NVL2(T_COL, D_COL, SYSDATE)", "DN"},
+      {"DECODE(N_COL, 1, 'a', 'b')", "T"},
+      {"DECODE(N_COL, 1, NULL, 'x')", "T"},
+      {"DECODE(N_COL, 1, 2, :b)", ""},
+      {"TRUNC(D_COL)", "DN"},
+      {"TRUNC(N_COL, 2)", "N"},
+      {"MAX(D_COL) OVER ()", "DN"},
+      {"COUNT(DISTINCT T_COL)", "N"},
+      {"TO_CHAR(D_COL)", "T"},
+      {"TRIM(LEADING '0' FROM T_COL)", "T"},
+      {"CASE WHEN N_COL = 1 THEN NULL ELSE T_COL END", "T"},
+      {"CASE WHEN N_COL = 1 THEN D_COL ELSE SYSDATE END", "DN"},
+      {"CASE N_COL WHEN 1 THEN 2 ELSE CASE WHEN T_COL IS NULL THEN 3 END END", "N"},
+      {"PKG.HOJE", "D"},
+      {"PKG.HOJE()", "D"},
+      {"PKG.OUTRA(1)", ""},
+      {"UNKNOWN_FN(1)", ""},
+      {"N_COL = 1", ""},
+      {"T_COL LIKE 'a%'", ""},
+      {"N_COL BETWEEN 1 AND 2", ""},
+      {"(SELECT MAX(D_COL) FROM X)", ""},
+      {"1, 2", ""},
+      {"N_COL FROM", ""},
+      {"(1", ""},
+  };
+  for (const auto& r : rows) EXPECT_EQ(FactsOf(r.expr), r.facts) << r.expr;
+}
+
+TEST(DialectTypes, KindOfNamesBindsAndNulls) {
+  const std::pair<const char*, char> rows[] = {
+      {":b", 'B'}, {"''", '0'}, {"(NULL)", '0'}, {"SYSDATE", 'D'}, {"'a'", 'T'}, {"N_COL * 2", 'N'}, {"N_COL = 1", 0},
+  };
+  for (const auto& [expr, kind] : rows) {
+    lex::Toks t = lex::Tokenize(expr);
+    Typer typer(t, kClasses, RoutineResult);
+    EXPECT_EQ(typer.KindOf(0, t.size()), kind) << expr;
+  }
+}
+
+// Long sums and runs of signs are read and typed without recursing per term.
+TEST(DialectTypes, LongExpressionsStayFlat) {
+  std::string sum = "SYSDATE", signs;
+  for (int i = 0; i < 20000; ++i) sum += " + 1";
+  for (int i = 0; i < 20000; ++i) signs += "- ";
+  EXPECT_EQ(FactsOf(sum), "DN");
+  EXPECT_EQ(FactsOf(signs + "N_COL"), "N");
+}
+
+}  // namespace
+}  // namespace orvex::db::embedded::sqltree
