@@ -237,6 +237,25 @@ const Node* Reader::CaseExpr(size_t& i, size_t e) {
   throw NoParse{};
 }
 
+// The first select item of the query [b, e) that starts with SELECT, its
+// alias left out; nullptr when it is not one expression.
+const Node* Reader::FirstItem(size_t b, size_t e) {
+  if (!t_[b].Is("SELECT")) return nullptr;
+  size_t s = b + 1;
+  if (s < e && (t_[s].Is("DISTINCT") || t_[s].Is("ALL") || t_[s].Is("UNIQUE"))) ++s;
+  size_t end = s;
+  for (int depth = 0; end < e; ++end) {
+    if (t_[end].t == T::LParen) ++depth;
+    else if (t_[end].t == T::RParen) --depth;
+    else if (depth == 0 && (t_[end].t == T::Comma || t_[end].Is("FROM") || t_[end].Is("INTO"))) break;
+  }
+  if (const Node* n = Read(s, end)) return n;
+  if (end - s < 2 || !IsNamePart(t_[end - 1]) || lex::IsKeyword(t_[end - 1])) return nullptr;
+  size_t x = end - 1;
+  if (t_[x - 1].Is("AS")) --x;
+  return Read(s, x);
+}
+
 const Node* Reader::Primary(size_t& i, size_t e) {
   if (i >= e) throw NoParse{};
   const Tok& x = t_[i];
@@ -261,6 +280,7 @@ const Node* Reader::Primary(size_t& i, size_t e) {
       n.e = i = c + 1;
       if (b + 1 < c && (t_[b + 1].Is("SELECT") || t_[b + 1].Is("WITH"))) {
         n.kind = Kind::Subquery;
+        if (const Node* item = FirstItem(b + 1, c)) n.args = {item};
       } else if (const Node* inner = Read(b + 1, c)) {
         n.args = {inner};
       } else {
@@ -403,7 +423,8 @@ Facts Typer::Infer(const Node* n) const {
     case Kind::Null: f.numeric = true; return f;
     case Kind::DateLiteral: f.date = f.numeric = true; return f;
     case Kind::Text: f.text = true; return f;
-    case Kind::Bind: case Kind::Subquery: case Kind::Other: return f;
+    case Kind::Bind: case Kind::Other: return f;
+    case Kind::Subquery: return n->args.empty() ? f : Infer(n->args[0]);  // its one item's type
     case Kind::Paren: return Infer(n->args[0]);
     case Kind::Sign: f.numeric = Infer(n->args[0]).numeric; return f;
     case Kind::Case: {

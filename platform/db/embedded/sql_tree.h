@@ -27,7 +27,7 @@ enum class Kind {
   Sign,         // a run of unary + and -: args[0]
   Binary,       // + - * / || and the comparisons, AND, OR, LIKE: args[0], args[1]
   Paren,        // ( expr ): args[0]
-  Subquery,     // ( SELECT ... )
+  Subquery,     // ( SELECT ... ): args[0] its first item, when one expression
   Other,        // read as a whole: a list, IN, BETWEEN, IS NULL, NOT, EXISTS, *, a call's odd argument
 };
 
@@ -62,6 +62,7 @@ private:
   const Node* Signed(size_t& i, size_t e);
   const Node* Primary(size_t& i, size_t e);
   const Node* CaseExpr(size_t& i, size_t e);
+  const Node* FirstItem(size_t b, size_t e);
   const Node* Lenient(size_t b, size_t e);  // Read, or an Other node over the range
   size_t Close(size_t open, size_t e) const;
   const lex::Toks& t_;
