@@ -352,6 +352,128 @@ const Node* Reader::Primary(size_t& i, size_t e) {
   return &n;
 }
 
+// ------------------------------------------------------------ query blocks
+
+namespace {
+
+bool IsPrimaryEnd(const Tok& x) {
+  return x.t == T::Ident || x.t == T::Quoted || x.t == T::String || x.t == T::Number || x.t == T::Bind ||
+         x.t == T::RParen;
+}
+
+bool IsClauseWord(const Tok& x) {
+  static const char* const words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
+                                      "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"};
+  for (const char* w : words)
+    if (x.Is(w)) return true;
+  return false;
+}
+
+}  // namespace
+
+const Query* Reader::ReadQuery(size_t b, size_t e, int depth) {
+  if (depth > 64) return nullptr;
+  size_t sel = b;
+  while (sel < e && !t_[sel].Is("SELECT")) {
+    if (t_[sel].t == T::LParen) return nullptr;
+    ++sel;
+  }
+  if (sel >= e) return nullptr;
+  Query& q = queries_.emplace_back();
+  q.b = b;
+  q.e = e;
+  size_t from = sel + 1;
+  for (int d = 0; from < e; ++from) {
+    if (t_[from].t == T::LParen) ++d;
+    else if (t_[from].t == T::RParen) --d;
+    else if (d == 0 && (t_[from].Is("FROM") || t_[from].Is("INTO"))) break;
+  }
+  // The FROM list up to its first clause (or the parenthesis that closes
+  // the block), split at commas and JOINs.
+  if (from < e && t_[from].Is("FROM")) {
+    size_t end = from + 1;
+    for (int d = 0; end < e; ++end) {
+      if (t_[end].t == T::LParen) ++d;
+      else if (t_[end].t == T::RParen) { if (--d < 0) break; }
+      else if (d == 0 && IsClauseWord(t_[end])) break;
+    }
+    size_t s0 = from + 1;
+    for (size_t k = from + 1, d = 0; k <= end; ++k) {
+      if (k < end && t_[k].t == T::LParen) { ++d; continue; }
+      if (k < end && t_[k].t == T::RParen) { --d; continue; }
+      if (k < end && (d != 0 || !(t_[k].t == T::Comma || t_[k].Is("JOIN")))) continue;
+      size_t ib = s0, ie = k;
+      s0 = k + 1;
+      if (ib >= ie) continue;
+      size_t last = ie;  // ON ... of a JOIN
+      for (size_t x = ib, dd = 0; x < ie; ++x) {
+        if (t_[x].t == T::LParen) ++dd;
+        else if (t_[x].t == T::RParen) --dd;
+        else if (dd == 0 && t_[x].Is("ON")) { last = x; break; }
+      }
+      auto joinWord = [&](size_t x) {
+        return t_[x].Is("LEFT") || t_[x].Is("RIGHT") || t_[x].Is("INNER") || t_[x].Is("OUTER") ||
+               t_[x].Is("FULL") || t_[x].Is("CROSS") || t_[x].Is("NATURAL");
+      };
+      size_t s = ib;
+      while (s < last && joinWord(s)) ++s;
+      // "t a LEFT JOIN ...": the words before the next JOIN are not the alias.
+      if (last == ie)
+        while (last > s + 1 && joinWord(last - 1)) --last;
+      if (s >= last) continue;
+      Source src;
+      if (t_[s].t == T::LParen && s + 1 < last && (t_[s + 1].Is("SELECT") || t_[s + 1].Is("WITH"))) {
+        size_t close;
+        try {
+          close = Close(s, last);
+        } catch (const NoParse&) {
+          continue;
+        }
+        src.view = ReadQuery(s + 1, close, depth + 1);
+        if (close + 1 < last && IsNamePart(t_[last - 1])) src.alias = NamePart(t_[last - 1]);
+      } else if (IsNamePart(t_[s])) {
+        size_t ce = s + 1;
+        src.table.push_back(NamePart(t_[s]));
+        while (ce + 1 < last && t_[ce].t == T::Dot && IsNamePart(t_[ce + 1])) {
+          src.table.push_back(NamePart(t_[ce + 1]));
+          ce += 2;
+        }
+        src.alias = ce < last && IsNamePart(t_[last - 1]) ? NamePart(t_[last - 1]) : src.table.back();
+      }
+      q.sources.push_back(std::move(src));
+    }
+  }
+  size_t ib = sel + 1;
+  if (ib < from && (t_[ib].Is("DISTINCT") || t_[ib].Is("ALL") || t_[ib].Is("UNIQUE"))) ++ib;
+  for (size_t k = ib, d = 0; k <= from; ++k) {
+    if (k < from && t_[k].t == T::LParen) { ++d; continue; }
+    if (k < from && t_[k].t == T::RParen) { --d; continue; }
+    if (k < from && (d != 0 || t_[k].t != T::Comma)) continue;
+    SelectItem item;
+    size_t b0 = ib, e0 = k;
+    ib = k + 1;
+    if (e0 == b0 + 1 && t_[b0].IsOp("*")) {
+      item.star = true;
+    } else if (e0 == b0 + 3 && IsNamePart(t_[b0]) && t_[b0 + 1].t == T::Dot && t_[b0 + 2].IsOp("*")) {
+      item.star = true;
+      item.starOf = NamePart(t_[b0]);
+    } else if (e0 - b0 >= 2 && IsNamePart(t_[e0 - 1]) && !lex::IsKeyword(t_[e0 - 1]) &&
+               (IsPrimaryEnd(t_[e0 - 2]) || t_[e0 - 2].Is("AS")) && t_[e0 - 2].t != T::Dot) {
+      // "expr alias", "expr AS alias"
+      item.name = NamePart(t_[e0 - 1]);
+      --e0;
+      if (t_[e0 - 1].Is("AS")) --e0;
+    } else if (b0 < e0 && IsNamePart(t_[e0 - 1])) {
+      item.name = NamePart(t_[e0 - 1]);
+    }
+    item.b = b0;
+    item.e = e0;
+    if (!item.star) item.expr = Read(b0, e0);
+    q.items.push_back(std::move(item));
+  }
+  return &q;
+}
+
 // ------------------------------------------------------------ function table
 
 const FnResult* FunctionType(const std::string& upperName) {

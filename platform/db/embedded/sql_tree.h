@@ -42,13 +42,40 @@ struct Node {
   std::vector<const Node*> args;    // Call: arguments; Case: its results; see Kind
 };
 
-// Reads expressions out of a token list. Nodes live as long as the reader.
+// One query block: its select items and the sources of its FROM list.
+struct Query;
+
+struct SelectItem {
+  size_t b = 0, e = 0;         // the item without its alias
+  const Node* expr = nullptr;  // nullptr: a star, or not one expression of the subset
+  std::string name;            // its column name, upper case unless quoted
+  bool star = false;           // * or alias.*
+  std::string starOf;          // alias.*: the alias
+};
+
+struct Source {
+  std::string alias;
+  std::vector<std::string> table;  // a table: its name parts
+  const Query* view = nullptr;     // an inline view
+};
+
+struct Query {
+  size_t b = 0, e = 0;  // the range it was read from
+  std::vector<SelectItem> items;
+  std::vector<Source> sources;
+};
+
+// Reads expressions and query blocks out of a token list. What it returns
+// lives as long as the reader.
 class Reader {
 public:
   explicit Reader(const lex::Toks& t) : t_(t) {}
   // The expression that is exactly [b, e), or nullptr when the range is not
   // one expression of the subset.
   const Node* Read(size_t b, size_t e);
+  // The first query block of [b, e): nullptr when the range does not start
+  // with it (words before SELECT are passed over, a parenthesis is not).
+  const Query* ReadQuery(size_t b, size_t e, int depth = 0);
 
 private:
   struct NoParse {};
@@ -67,6 +94,7 @@ private:
   size_t Close(size_t open, size_t e) const;
   const lex::Toks& t_;
   std::deque<Node> nodes_;
+  std::deque<Query> queries_;
 };
 
 // How a function's result type follows from its arguments: the one table

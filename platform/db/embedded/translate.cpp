@@ -842,124 +842,69 @@ struct ItemType {
   std::string name;  // the item's column name, upper case
 };
 
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth);
-
-// The select items of the statement's first query block, seen through its
-// inline views: a DATE selected from an inline view (or returned by a
-// package routine) is still a DATE.
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth) {
-  std::vector<ItemType> out;
-  if (depth > 64) return out;
-  size_t sel = 0;
-  while (sel < t.size() && !t[sel].Is("SELECT")) {
-    if (t[sel].t == T::LParen) return out;
-    ++sel;
-  }
-  if (sel >= t.size()) return out;
-  size_t from = sel + 1;
-  int d = 0;
-  for (; from < t.size(); ++from) {
-    if (t[from].t == T::LParen) ++d;
-    else if (t[from].t == T::RParen) --d;
-    else if (d == 0 && (t[from].Is("FROM") || t[from].Is("INTO"))) break;
-  }
-  sqltree::Classes dateColumns;  // every DATE column the statement's tables and views have
+// The types of a query block's select items, seen through its inline
+// views: a DATE selected from an inline view (or returned by a package
+// routine) is still a DATE.
+std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const TranslatorEnv& env) {
+  auto known = [&](const std::optional<TableRef>& ref) {
+    return ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema));
+  };
+  // Every DATE column of the tables the block names, its subqueries' too.
+  sqltree::Classes dateColumns;
   if (env.columns) {
     std::set<std::string> seen;
-    for (size_t i = 0; i < t.size(); ++i) {
-      if (!IsNamePart(t[i]) || (i > 0 && t[i - 1].t == T::Dot)) continue;
-      size_t ce = ChainEnd(t, i);
-      auto parts = ChainParts(t, i, ce);
-      if (auto ref = AsTable(parts)) {
-        std::string key = ref->schema + "." + ref->table;
-        if (seen.insert(key).second && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
-          for (auto& [c, ty] : env.columns(ref->schema, ref->table))
-            if (TypeClass(ty) == "D") dateColumns[c] = "D";
-      }
+    for (size_t i = q.b; i < q.e; ++i) {
+      if (!IsNamePart(t[i]) || (i > q.b && t[i - 1].t == T::Dot)) continue;
+      size_t ce = std::min(ChainEnd(t, i), q.e);
+      auto ref = AsTable(ChainParts(t, i, ce));
+      if (ref && seen.insert(ref->schema + "." + ref->table).second && known(ref))
+        for (auto& [c, ty] : env.columns(ref->schema, ref->table))
+          if (TypeClass(ty) == "D") dateColumns[c] = "D";
       i = ce - 1;
     }
   }
   // The FROM list's sources in order: a table's columns or an inline view's
   // items, by alias.
-  struct Source {
-    std::string alias;
-    std::vector<ItemType> items;
-  };
-  std::vector<Source> sources;
+  std::vector<std::pair<std::string, std::vector<ItemType>>> sources;
   std::map<std::string, std::string> bindColumns;  // inline-view column -> its parameter
-  if (from < t.size() && t[from].Is("FROM")) {
-    size_t end = from + 1;
-    for (int dd = 0; end < t.size(); ++end) {
-      if (t[end].t == T::LParen) ++dd;
-      else if (t[end].t == T::RParen) { if (--dd < 0) break; }
-      else if (dd == 0 && IsClauseWord(t[end])) break;
-    }
-    for (auto [b, e] : SplitTop(t, from + 1, end, [&](size_t i) { return t[i].t == T::Comma || t[i].Is("JOIN"); })) {
-      if (b >= e) continue;
-      Source src;
-      size_t last = e;
-      for (int dd = 0, i = static_cast<int>(b); i < static_cast<int>(e); ++i) {  // ON ... of a JOIN
-        if (t[i].t == T::LParen) ++dd;
-        else if (t[i].t == T::RParen) --dd;
-        else if (dd == 0 && t[i].Is("ON")) { last = static_cast<size_t>(i); break; }
+  for (const auto& src : q.sources) {
+    std::vector<ItemType> items;
+    if (src.view) {
+      items = ItemTypes(t, *src.view, env);
+      for (const auto& it : items) {
+        if (it.date) dateColumns[it.name] = "D";
+        if (!it.bind.empty()) bindColumns[it.name] = it.bind;
       }
-      size_t s = b;
-      while (s < last && (t[s].Is("LEFT") || t[s].Is("RIGHT") || t[s].Is("INNER") || t[s].Is("OUTER") ||
-                          t[s].Is("FULL") || t[s].Is("CROSS") || t[s].Is("NATURAL")))
-        ++s;
-      if (s >= last) continue;
-      if (t[s].t == T::LParen && s + 1 < last && (t[s + 1].Is("SELECT") || t[s + 1].Is("WITH"))) {
-        size_t close = MatchParen(t, s);
-        src.items = InferItems(Toks(t.begin() + static_cast<std::ptrdiff_t>(s + 1), t.begin() + static_cast<std::ptrdiff_t>(close)),
-                               env, depth + 1);
-        if (close + 1 < last && IsNamePart(t[last - 1])) src.alias = NamePart(t[last - 1]);
-        for (const auto& it : src.items) {
-          if (it.date) dateColumns[it.name] = "D";
-          if (!it.bind.empty()) bindColumns[it.name] = it.bind;
-        }
-      } else if (IsNamePart(t[s])) {
-        size_t ce = ChainEnd(t, s);
-        auto parts = ChainParts(t, s, ce);
-        src.alias = ce < last && IsNamePart(t[last - 1]) ? NamePart(t[last - 1]) : parts.back();
-        if (auto ref = AsTable(parts); ref && env.columns &&
-                                       (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
-          for (auto& [c, ty] : env.columns(ref->schema, ref->table)) src.items.push_back({TypeClass(ty) == "D", "", c});
-      }
-      sources.push_back(std::move(src));
+    } else if (auto ref = AsTable(src.table); !src.table.empty() && known(ref)) {
+      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) items.push_back({TypeClass(ty) == "D", "", c});
     }
+    sources.emplace_back(src.alias, std::move(items));
   }
-  sqltree::Typer inf(t, dateColumns, env.routineResult);
-  size_t b = sel + 1;
-  if (b < from && (t[b].Is("DISTINCT") || t[b].Is("ALL") || t[b].Is("UNIQUE"))) ++b;
-  for (auto [ib, ie] : SplitTop(t, b, from, [&](size_t i) { return t[i].t == T::Comma; })) {
-    // * and alias.*: the sources' columns.
-    if (ie == ib + 1 && t[ib].IsOp("*")) {
-      for (const auto& src : sources) out.insert(out.end(), src.items.begin(), src.items.end());
+  sqltree::Typer typer(t, dateColumns, env.routineResult);
+  std::vector<ItemType> out;
+  for (const auto& item : q.items) {
+    if (item.star) {
+      for (const auto& [alias, items] : sources)
+        if (item.starOf.empty() || alias == item.starOf) out.insert(out.end(), items.begin(), items.end());
       continue;
     }
-    if (ie == ib + 3 && IsNamePart(t[ib]) && t[ib + 1].t == T::Dot && t[ib + 2].IsOp("*")) {
-      for (const auto& src : sources)
-        if (src.alias == NamePart(t[ib])) out.insert(out.end(), src.items.begin(), src.items.end());
-      continue;
+    ItemType ty;
+    ty.name = item.name;
+    if (const sqltree::Node* n = item.expr) {
+      if (n->kind == sqltree::Kind::Bind) ty.bind = t[n->b].s;
+      if (n->kind == sqltree::Kind::Name)
+        if (auto it = bindColumns.find(n->path.back()); it != bindColumns.end()) ty.bind = it->second;
+      ty.date = typer.Infer(n).date;
     }
-    size_t e = ie;
-    ItemType item;
-    // Drop an alias: "expr alias", "expr AS alias".
-    if (e - ib >= 2 && IsNamePart(t[e - 1]) && !IsKeyword(t[e - 1]) &&
-        (IsPrimaryEnd(t[e - 2]) || t[e - 2].Is("AS")) && t[e - 2].t != T::Dot) {
-      item.name = NamePart(t[e - 1]);
-      --e;
-      if (t[e - 1].Is("AS")) --e;
-    } else if (ib < ie && IsNamePart(t[ie - 1])) {
-      item.name = NamePart(t[ie - 1]);
-    }
-    if (e == ib + 1 && t[ib].t == T::Bind) item.bind = t[ib].s;
-    if (e > ib && IsNamePart(t[e - 1]) && ChainEnd(t, PrimaryStart(t, e - 1)) == e)
-      if (auto it = bindColumns.find(NamePart(t[e - 1])); it != bindColumns.end()) item.bind = it->second;
-    item.date = inf.Date(ib, e);
-    out.push_back(std::move(item));
+    out.push_back(std::move(ty));
   }
   return out;
+}
+
+std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env) {
+  sqltree::Reader reader(t);
+  const sqltree::Query* q = reader.ReadQuery(0, t.size());
+  return q ? ItemTypes(t, *q, env) : std::vector<ItemType>{};
 }
 
 // A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
@@ -1921,7 +1866,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     t = RewriteRownum(t);
     RewriteDistinctWindows(t);
     if (tr.kind == StatementKind::Query)
-      for (auto& item : InferItems(t, env, 0)) {
+      for (auto& item : InferItems(t, env)) {
         tr.dateItems.push_back(item.date);
         tr.bindItems.push_back(std::move(item.bind));
       }

@@ -142,7 +142,8 @@ TEST_F(DialectConstructsTest, DatesStayDates) {
 }
 
 // A DATE also stays a DATE through a scalar subquery, a fraction of a day
-// added to it, a number plus it, and a package routine used as a text.
+// added to it, a number plus it, a package routine used as a text, and
+// alias.* of an inline view before a LEFT JOIN.
 TEST_F(DialectConstructsTest, DatesStayDatesThroughSubqueriesAndSums) {
   ScopedRoutine hoje("ORVEX.PKG_TESTE.HOJE", [](embedded::RoutineCall&) { return Value::FromDate(46010.5); });
   embedded::RoutineRegistry::Global().SetResultType("ORVEX.PKG_TESTE.HOJE", FieldType::DateTime);
@@ -154,6 +155,9 @@ TEST_F(DialectConstructsTest, DatesStayDatesThroughSubqueriesAndSums) {
       {"select 1 + trunc(sysdate) from dual", "16/12/2026 : ftDateTime"},
       {"select 'x' || pkg_teste.hoje() from dual", "x19/12/25 : ftString"},
       {"select count(*) from orvex_ven.pedido where obs = (select max(obs) from orvex_ven.pedido)", "1 : ftFloat"},
+      {"select v.* from (select trunc(data_emissao) d from orvex_ven.pedido where sequencial_pedido = 1) v "
+       "left join orvex_fin.cliente c on c.codigo_cliente = 10",
+       "15/12/2025 : ftDateTime"},
   };
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }

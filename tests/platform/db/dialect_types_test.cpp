@@ -113,3 +113,42 @@ TEST(DialectTypes, LongExpressionsStayFlat) {
 
 }  // namespace
 }  // namespace orvex::db::embedded::sqltree
+
+namespace orvex::db::embedded::sqltree {
+namespace {
+
+// A query block reads as its items (aliases left out, stars kept) and its
+// sources (tables and inline views, by alias), whatever joins them.
+TEST(DialectTypes, QueryBlocksReadAsItemsAndSources) {
+  lex::Toks t = lex::Tokenize(
+      "select distinct a.x d, b.*, nvl(a.y, 0) as z, 'k' from orvex_ven.t a left join (select 1 y, :p "
+      "from dual) b on b.y = a.x, u where a.x = 1");
+  Reader reader(t);
+  const Query* q = reader.ReadQuery(0, t.size());
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->items.size(), 4u);
+  EXPECT_EQ(q->items[0].name, "D");
+  ASSERT_NE(q->items[0].expr, nullptr);
+  EXPECT_EQ(q->items[0].expr->path, (std::vector<std::string>{"A", "X"}));
+  EXPECT_TRUE(q->items[1].star);
+  EXPECT_EQ(q->items[1].starOf, "B");
+  EXPECT_EQ(q->items[2].name, "Z");
+  ASSERT_NE(q->items[2].expr, nullptr);
+  EXPECT_EQ(q->items[2].expr->kind, Kind::Call);
+  EXPECT_EQ(q->items[3].expr->kind, Kind::Text);
+  ASSERT_EQ(q->sources.size(), 3u);
+  EXPECT_EQ(q->sources[0].alias, "A");
+  EXPECT_EQ(q->sources[0].table, (std::vector<std::string>{"ORVEX_VEN", "T"}));
+  EXPECT_EQ(q->sources[1].alias, "B");
+  ASSERT_NE(q->sources[1].view, nullptr);
+  ASSERT_EQ(q->sources[1].view->items.size(), 2u);
+  EXPECT_EQ(q->sources[1].view->items[0].name, "Y");
+  EXPECT_EQ(q->sources[1].view->items[1].expr->kind, Kind::Bind);
+  EXPECT_EQ(q->sources[2].alias, "U");
+  EXPECT_EQ(reader.ReadQuery(0, 0), nullptr);
+  lex::Toks paren = lex::Tokenize("(select 1 from dual) union select 2 from dual");
+  EXPECT_EQ(Reader(paren).ReadQuery(0, paren.size()), nullptr);
+}
+
+}  // namespace
+}  // namespace orvex::db::embedded::sqltree
