@@ -30,6 +30,10 @@ using Toks = std::vector<Tok>;
 // its error for an unterminated comment, text or quoted name.
 Toks Tokenize(const std::string& sql);
 
+// A reserved word of the subset (NULL, CASE and END among them), never a
+// name or a function.
+bool IsKeyword(const Tok& t);
+
 // Raises EDatabaseError naming the construct.
 [[noreturn]] void Unsupported(const std::string& what);
 

@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "platform/db/embedded/functions.h"
 #include "platform/db/embedded/merge.h"
+#include "platform/db/embedded/sql_tree.h"
 #include "platform/db/embedded/tokens.h"
 #include "platform/db/oracle_lexer.h"
 
@@ -21,6 +22,22 @@ namespace lex {
 void Unsupported(const std::string& what) {
   throw EDatabaseError("Embedded database: unsupported Oracle construct: " + what, 0, "HY000");
 }
+
+namespace {
+
+const std::set<std::string>& Keywords() {
+  static const std::set<std::string> k = {
+      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
+      "CASE", "WHEN", "THEN", "ELSE", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "AS",
+      "ON", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "SET", "VALUES", "INTO",
+      "INSERT", "UPDATE", "DELETE", "DISTINCT", "ASC", "DESC", "NULLS", "FIRST", "LAST",
+      "ESCAPE", "INTERSECT", "MINUS", "EXCEPT", "WITH", "RETURNING", "END", "NULL", "PRIOR"};
+  return k;
+}
+
+}  // namespace
+
+bool IsKeyword(const Tok& t) { return t.t == T::Ident && Keywords().count(UpperCase(t.s)); }
 
 Toks Tokenize(const std::string& sql) {
   Toks out;
@@ -396,17 +413,6 @@ bool IsPrimaryEnd(const Tok& t) {
          t.t == T::Bind || t.t == T::RParen;
 }
 
-const std::set<std::string>& Keywords() {
-  static const std::set<std::string> k = {
-      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "EXISTS",
-      "CASE", "WHEN", "THEN", "ELSE", "GROUP", "ORDER", "BY", "HAVING", "UNION", "ALL", "AS",
-      "ON", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "SET", "VALUES", "INTO",
-      "INSERT", "UPDATE", "DELETE", "DISTINCT", "ASC", "DESC", "NULLS", "FIRST", "LAST",
-      "ESCAPE", "INTERSECT", "MINUS", "EXCEPT", "WITH", "RETURNING", "END", "NULL", "PRIOR"};
-  return k;
-}
-
-bool IsKeyword(const Tok& t) { return t.t == T::Ident && Keywords().count(UpperCase(t.s)); }
 
 // Start of the primary expression ending at e (inclusive).
 size_t PrimaryStart(const Toks& t, size_t e) {
@@ -699,144 +705,6 @@ void RewriteDivision(Toks& t) {
   }
 }
 
-// ------------------------------------------------------------ function types
-
-// How the type of a function's result follows from its arguments: the one
-// table every inference below reads.
-enum class FnResult {
-  Number,
-  Date,
-  Text,
-  Rounded,   // ROUND, TRUNC: a DATE of a DATE, else a NUMBER
-  First,     // MAX, MIN: the first argument's type
-  Coalesce,  // NVL, COALESCE, GREATEST, LEAST: the first argument's; a NUMBER when all are
-  Nvl2,      // the second argument's
-  Decode,    // the first result's (a NULL there gives a text)
-};
-
-const FnResult* FunctionType(const std::string& upperName) {
-  using R = FnResult;
-  static const std::map<std::string, R> types = {
-      {"ABS", R::Number}, {"CEIL", R::Number}, {"FLOOR", R::Number}, {"MOD", R::Number}, {"POWER", R::Number},
-      {"SQRT", R::Number}, {"SIGN", R::Number}, {"EXP", R::Number}, {"LN", R::Number}, {"LOG", R::Number},
-      {"COUNT", R::Number}, {"SUM", R::Number}, {"AVG", R::Number}, {"LENGTH", R::Number}, {"INSTR", R::Number},
-      {"TO_NUMBER", R::Number}, {"MONTHS_BETWEEN", R::Number}, {"ASCII", R::Number}, {"STDDEV", R::Number},
-      {"VARIANCE", R::Number}, {"ROW_NUMBER", R::Number}, {"RANK", R::Number}, {"DENSE_RANK", R::Number},
-      {"ORX_CVN", R::Number}, {"ORX_DIV", R::Number}, {"ORX_NEXTVAL", R::Number}, {"ORX_CURRVAL", R::Number},
-      {"ORX_UID", R::Number}, {"ORX_COUNT_DISTINCT", R::Number},
-      {"TO_DATE", R::Date}, {"ADD_MONTHS", R::Date}, {"LAST_DAY", R::Date}, {"NEXT_DAY", R::Date},
-      {"ORX_SYSDATE", R::Date}, {"ORX_CVD", R::Date},
-      {"UPPER", R::Text}, {"LOWER", R::Text}, {"SUBSTR", R::Text}, {"LPAD", R::Text}, {"RPAD", R::Text},
-      {"TRIM", R::Text}, {"LTRIM", R::Text}, {"RTRIM", R::Text}, {"REPLACE", R::Text}, {"INITCAP", R::Text},
-      {"TRANSLATE", R::Text}, {"CHR", R::Text}, {"CONCAT", R::Text}, {"TO_CHAR", R::Text}, {"ORX_CAT", R::Text},
-      {"ORX_DATETEXT", R::Text}, {"SYS_CONTEXT", R::Text},
-      {"ROUND", R::Rounded}, {"TRUNC", R::Rounded},
-      {"MAX", R::First}, {"MIN", R::First},
-      {"NVL", R::Coalesce}, {"COALESCE", R::Coalesce}, {"GREATEST", R::Coalesce}, {"LEAST", R::Coalesce},
-      {"NVL2", R::Nvl2}, {"DECODE", R::Decode},
-  };
-  auto it = types.find(upperName);
-  return it == types.end() ? nullptr : &it->second;
-}
-
-// Whether an expression is surely a number (or a DATE, a day number here),
-// so arithmetic on it needs no conversion of a text.
-struct NumberInfer {
-  const std::map<std::string, std::string>& classes;
-
-  bool Expr(const Toks& t, size_t b, size_t e) const {
-    if (b >= e) return false;
-    int d = 0;
-    bool arithmetic = false;
-    for (size_t i = b; i < e; ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].IsOp("||")) return false;
-      else if (d == 0 && i > b && IsBinaryArithmetic(t, i)) arithmetic = true;
-      else if (d == 0 && (t[i].t == T::Comma || (t[i].t == T::Ident && IsKeyword(t[i]) && !t[i].Is("NULL") &&
-                                                 !t[i].Is("CASE") && !t[i].Is("END"))))
-        return false;
-    }
-    // Every operand of a top-level + - * / is checked (or converted) itself.
-    if (arithmetic) return true;
-    size_t p = SkipSigns(t, b);
-    return p < e && OperandEnd(t, p) == e && Primary(t, p, e);
-  }
-
-  bool Primary(const Toks& t, size_t b, size_t e) const {
-    const Tok& f = t[b];
-    if (f.t == T::Number) return true;
-    if (f.t == T::String) return b > 0 && (t[b - 1].Is("DATE") || t[b - 1].Is("TIMESTAMP"));
-    if (f.t == T::Bind) return false;
-    if (f.t == T::LParen) {
-      size_t c = MatchParen(t, b);
-      if (c + 1 != e) return false;
-      if (b + 1 < c && (t[b + 1].Is("SELECT") || t[b + 1].Is("WITH"))) return false;
-      return Expr(t, b + 1, c);
-    }
-    if (f.Is("CASE")) {
-      // Every result a number.
-      int d = 0;
-      bool any = false;
-      for (size_t i = b + 1; i + 1 < e; ++i) {
-        if (t[i].t == T::LParen) ++d;
-        else if (t[i].t == T::RParen) --d;
-        else if (d == 0 && t[i].Is("CASE")) return false;  // nested: not worth it
-        else if (d == 0 && (t[i].Is("THEN") || t[i].Is("ELSE"))) {
-          size_t j = i + 1;
-          int dd = 0;
-          for (; j < e; ++j) {
-            if (t[j].t == T::LParen) ++dd;
-            else if (t[j].t == T::RParen) --dd;
-            else if (dd == 0 && (t[j].Is("WHEN") || t[j].Is("ELSE") || t[j].Is("END") || t[j].Is("CASE"))) break;
-          }
-          if (j >= e || t[j].Is("CASE") || !Expr(t, i + 1, j)) return false;
-          any = true;
-          i = j - 1;
-        }
-      }
-      return any;
-    }
-    if (f.Is("NULL")) return true;
-    if (f.Is("DATE") && b + 1 < e && t[b + 1].t == T::String) return true;
-    if (!IsNamePart(f)) return false;
-    size_t ce = ChainEnd(t, b);
-    auto parts = ChainParts(t, b, ce);
-    const std::string& last = parts.back();
-    if (ce < e && t[ce].t == T::LParen) {
-      if (parts.size() != 1) return false;  // a package routine: any type
-      size_t c = MatchParen(t, ce);
-      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
-      auto arg = [&](size_t k) { return k < args.size() && Expr(t, args[k].first, args[k].second); };
-      const FnResult* r = FunctionType(last);
-      if (!r) return false;
-      switch (*r) {
-        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return true;
-        case FnResult::Text: return false;
-        case FnResult::Coalesce:
-          for (size_t k = 0; k < args.size(); ++k)
-            if (!arg(k)) return false;
-          return !args.empty();
-        case FnResult::First: return arg(0);
-        case FnResult::Nvl2: return arg(1) && arg(2);
-        case FnResult::Decode:
-          if (args.size() < 3) return false;
-          for (size_t k = 2; k < args.size(); k += 2)
-            if (!arg(k)) return false;
-          return args.size() % 2 == 1 || arg(args.size() - 1);
-      }
-      return false;
-    }
-    if (ce != e) return false;
-    if (parts.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) return true;
-    if (parts.size() == 1 && f.t == T::Ident &&
-        (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE" || last == "UID" || last == "LEVEL"))
-      return true;
-    auto it = classes.find(last);
-    return it != classes.end() && (it->second == "N" || it->second == "D");
-  }
-};
-
 // A conversion function put around the tokens [b, e): around a lone bind
 // it is kept only when the bind holds a text (bind), around a text compared
 // with a bind only when that bind holds a number (whenNumber).
@@ -894,19 +762,19 @@ void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
 // a text (the plain text leaves its wrapper out), numbers, dates and columns
 // declared as such as they are. SUM and AVG take their argument likewise.
 void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& classes) {
-  NumberInfer inf{classes};
+  sqltree::Typer inf(t, classes);
   std::set<std::pair<size_t, size_t>> ranges;
   auto operand = [&](size_t b) {
     size_t p = SkipSigns(t, b);
     if (p >= t.size()) throw EDatabaseError("ORA-00936: missing expression", 936);
     size_t e = OperandEnd(t, p);
-    if (!inf.Primary(t, p, e)) ranges.emplace(p, e);
+    if (!inf.Numeric(p, e)) ranges.emplace(p, e);
   };
   for (size_t i = 0; i < t.size(); ++i) {
     if (IsBinaryArithmetic(t, i)) {
       // (A '/' left here has a number for divisor; orx_div converts its own.)
       size_t ls = PrimaryStart(t, i - 1);
-      if (!inf.Primary(t, ls, i)) ranges.emplace(ls, i);
+      if (!inf.Numeric(ls, i)) ranges.emplace(ls, i);
       // || and binary + - go left to right: "a || b + 1" adds to a text.
       if ((t[i].s == "+" || t[i].s == "-") && ls >= 2 && t[ls - 1].IsOp("||")) {
         size_t s = ls;
@@ -923,7 +791,7 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
       size_t c = MatchParen(t, i + 1);
       size_t b = i + 2;
       if (b < c && t[b].Is("DISTINCT")) ++b;
-      if (b < c && !inf.Expr(t, b, c)) ranges.emplace(b, c);
+      if (b < c && !inf.Numeric(b, c)) ranges.emplace(b, c);
     }
   }
   std::vector<Wrap> wraps;
@@ -966,85 +834,6 @@ void OracleNullOrdering(Toks& t) {
 
 // ------------------------------------------------------------ DATE items
 
-struct DateInfer {
-  std::set<std::string> dateColumns;
-  // Whether a package routine returns a DATE.
-  std::function<bool(const std::string&)> routineDate;
-
-  bool IsDate(const Toks& t, size_t b, size_t e) const {
-    if (b >= e) return false;
-    // Additive operators at depth 0: date + n is a date, date - date is not.
-    std::vector<size_t> ops;
-    int d = 0;
-    for (size_t i = b; i < e; ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].t == T::Op && (t[i].s == "+" || t[i].s == "-") && i > b &&
-               IsPrimaryEnd(t[i - 1]))
-        ops.push_back(i);
-      else if (d == 0 && t[i].t == T::Op && (t[i].s == "*" || t[i].s == "/" || t[i].s == "||"))
-        return false;
-    }
-    if (!ops.empty()) {
-      if (!IsDate(t, b, ops[0])) return false;
-      bool date = true;
-      for (size_t k = 0; k < ops.size(); ++k) {
-        size_t s = ops[k] + 1, en = k + 1 < ops.size() ? ops[k + 1] : e;
-        bool rhs = IsDate(t, s, en);
-        if (t[ops[k]].s == "-" && rhs) date = false;
-        else if (t[ops[k]].s == "+" && rhs) date = false;
-      }
-      return date;
-    }
-    const Tok& f = t[b];
-    if (f.Is("DATE") && b + 2 == e && t[b + 1].t == T::String) return true;
-    if (f.t == T::LParen) {
-      size_t c = MatchParen(t, b);
-      return c + 1 == e && IsDate(t, b + 1, c);
-    }
-    if (f.Is("CASE")) {
-      for (size_t i = b; i < e; ++i)
-        if (t[i].Is("THEN")) {
-          size_t j = i + 1;
-          int dd = 0;
-          for (; j < e; ++j) {
-            if (t[j].t == T::LParen) ++dd;
-            else if (t[j].t == T::RParen) --dd;
-            else if (dd == 0 && (t[j].Is("WHEN") || t[j].Is("ELSE") || t[j].Is("END"))) break;
-          }
-          return IsDate(t, i + 1, j);
-        }
-      return false;
-    }
-    if (!IsNamePart(f)) return false;
-    size_t ce = ChainEnd(t, b);
-    auto parts = ChainParts(t, b, ce);
-    std::string last = parts.back();
-    if (ce < e && t[ce].t == T::LParen) {
-      size_t c = MatchParen(t, ce);
-      if (AfterWindow(t, c + 1) != e) return false;
-      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
-      auto arg = [&](size_t k) { return k < args.size() && IsDate(t, args[k].first, args[k].second); };
-      if (parts.size() != 1) return routineDate && routineDate(JoinParts(parts, 0, parts.size()));
-      const FnResult* r = FunctionType(last);
-      if (!r) return false;
-      switch (*r) {
-        case FnResult::Date: return true;
-        case FnResult::Number: case FnResult::Text: return false;
-        case FnResult::Rounded: case FnResult::First: case FnResult::Coalesce: return arg(0);
-        case FnResult::Nvl2: return arg(1);
-        case FnResult::Decode: return arg(2);
-      }
-      return false;
-    }
-    if (ce != e) return false;
-    if (parts.size() == 1 && (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE"))
-      return true;
-    if (parts.size() >= 2 && routineDate && routineDate(JoinParts(parts, 0, parts.size()))) return true;
-    return dateColumns.count(last) > 0;
-  }
-};
-
 // What the translator knows of one select item's type: a DATE expression,
 // or a lone parameter (typed by its value when the statement runs).
 struct ItemType {
@@ -1053,131 +842,69 @@ struct ItemType {
   std::string name;  // the item's column name, upper case
 };
 
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth);
-
-// The select items of the statement's first query block, seen through its
-// inline views: a DATE selected from an inline view (or returned by a
-// package routine) is still a DATE.
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int depth) {
-  std::vector<ItemType> out;
-  if (depth > 64) return out;
-  size_t sel = 0;
-  while (sel < t.size() && !t[sel].Is("SELECT")) {
-    if (t[sel].t == T::LParen) return out;
-    ++sel;
-  }
-  if (sel >= t.size()) return out;
-  size_t from = sel + 1;
-  int d = 0;
-  for (; from < t.size(); ++from) {
-    if (t[from].t == T::LParen) ++d;
-    else if (t[from].t == T::RParen) --d;
-    else if (d == 0 && (t[from].Is("FROM") || t[from].Is("INTO"))) break;
-  }
-  DateInfer inf;
-  inf.routineDate = [&env](const std::string& name) {
-    auto ty = env.routineResult ? env.routineResult(name) : FieldType::Unknown;
-    return ty == FieldType::Date || ty == FieldType::DateTime;
+// The types of a query block's select items, seen through its inline
+// views: a DATE selected from an inline view (or returned by a package
+// routine) is still a DATE.
+std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const TranslatorEnv& env) {
+  auto known = [&](const std::optional<TableRef>& ref) {
+    return ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema));
   };
+  // Every DATE column of the tables the block names, its subqueries' too.
+  sqltree::Classes dateColumns;
   if (env.columns) {
     std::set<std::string> seen;
-    for (size_t i = 0; i < t.size(); ++i) {
-      if (!IsNamePart(t[i]) || (i > 0 && t[i - 1].t == T::Dot)) continue;
-      size_t ce = ChainEnd(t, i);
-      auto parts = ChainParts(t, i, ce);
-      if (auto ref = AsTable(parts)) {
-        std::string key = ref->schema + "." + ref->table;
-        if (seen.insert(key).second && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
-          for (auto& [c, ty] : env.columns(ref->schema, ref->table))
-            if (TypeClass(ty) == "D") inf.dateColumns.insert(c);
-      }
+    for (size_t i = q.b; i < q.e; ++i) {
+      if (!IsNamePart(t[i]) || (i > q.b && t[i - 1].t == T::Dot)) continue;
+      size_t ce = std::min(ChainEnd(t, i), q.e);
+      auto ref = AsTable(ChainParts(t, i, ce));
+      if (ref && seen.insert(ref->schema + "." + ref->table).second && known(ref))
+        for (auto& [c, ty] : env.columns(ref->schema, ref->table))
+          if (TypeClass(ty) == "D") dateColumns[c] = "D";
       i = ce - 1;
     }
   }
   // The FROM list's sources in order: a table's columns or an inline view's
   // items, by alias.
-  struct Source {
-    std::string alias;
-    std::vector<ItemType> items;
-  };
-  std::vector<Source> sources;
+  std::vector<std::pair<std::string, std::vector<ItemType>>> sources;
   std::map<std::string, std::string> bindColumns;  // inline-view column -> its parameter
-  if (from < t.size() && t[from].Is("FROM")) {
-    size_t end = from + 1;
-    for (int dd = 0; end < t.size(); ++end) {
-      if (t[end].t == T::LParen) ++dd;
-      else if (t[end].t == T::RParen) { if (--dd < 0) break; }
-      else if (dd == 0 && IsClauseWord(t[end])) break;
-    }
-    for (auto [b, e] : SplitTop(t, from + 1, end, [&](size_t i) { return t[i].t == T::Comma || t[i].Is("JOIN"); })) {
-      if (b >= e) continue;
-      Source src;
-      size_t last = e;
-      for (int dd = 0, i = static_cast<int>(b); i < static_cast<int>(e); ++i) {  // ON ... of a JOIN
-        if (t[i].t == T::LParen) ++dd;
-        else if (t[i].t == T::RParen) --dd;
-        else if (dd == 0 && t[i].Is("ON")) { last = static_cast<size_t>(i); break; }
+  for (const auto& src : q.sources) {
+    std::vector<ItemType> items;
+    if (src.view) {
+      items = ItemTypes(t, *src.view, env);
+      for (const auto& it : items) {
+        if (it.date) dateColumns[it.name] = "D";
+        if (!it.bind.empty()) bindColumns[it.name] = it.bind;
       }
-      size_t s = b;
-      while (s < last && (t[s].Is("LEFT") || t[s].Is("RIGHT") || t[s].Is("INNER") || t[s].Is("OUTER") ||
-                          t[s].Is("FULL") || t[s].Is("CROSS") || t[s].Is("NATURAL")))
-        ++s;
-      if (s >= last) continue;
-      if (t[s].t == T::LParen && s + 1 < last && (t[s + 1].Is("SELECT") || t[s + 1].Is("WITH"))) {
-        size_t close = MatchParen(t, s);
-        src.items = InferItems(Toks(t.begin() + static_cast<std::ptrdiff_t>(s + 1), t.begin() + static_cast<std::ptrdiff_t>(close)),
-                               env, depth + 1);
-        if (close + 1 < last && IsNamePart(t[last - 1])) src.alias = NamePart(t[last - 1]);
-        for (const auto& it : src.items) {
-          if (it.date) inf.dateColumns.insert(it.name);
-          if (!it.bind.empty()) bindColumns[it.name] = it.bind;
-        }
-      } else if (IsNamePart(t[s])) {
-        size_t ce = ChainEnd(t, s);
-        auto parts = ChainParts(t, s, ce);
-        src.alias = ce < last && IsNamePart(t[last - 1]) ? NamePart(t[last - 1]) : parts.back();
-        if (auto ref = AsTable(parts); ref && env.columns &&
-                                       (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
-          for (auto& [c, ty] : env.columns(ref->schema, ref->table)) src.items.push_back({TypeClass(ty) == "D", "", c});
-      }
-      sources.push_back(std::move(src));
+    } else if (auto ref = AsTable(src.table); !src.table.empty() && known(ref)) {
+      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) items.push_back({TypeClass(ty) == "D", "", c});
     }
+    sources.emplace_back(src.alias, std::move(items));
   }
-  size_t b = sel + 1;
-  if (b < from && (t[b].Is("DISTINCT") || t[b].Is("ALL") || t[b].Is("UNIQUE"))) ++b;
-  for (auto [ib, ie] : SplitTop(t, b, from, [&](size_t i) { return t[i].t == T::Comma; })) {
-    // * and alias.*: the sources' columns.
-    if (ie == ib + 1 && t[ib].IsOp("*")) {
-      for (const auto& src : sources) out.insert(out.end(), src.items.begin(), src.items.end());
+  sqltree::Typer typer(t, dateColumns, env.routineResult);
+  std::vector<ItemType> out;
+  for (const auto& item : q.items) {
+    if (item.star) {
+      for (const auto& [alias, items] : sources)
+        if (item.starOf.empty() || alias == item.starOf) out.insert(out.end(), items.begin(), items.end());
       continue;
     }
-    if (ie == ib + 3 && IsNamePart(t[ib]) && t[ib + 1].t == T::Dot && t[ib + 2].IsOp("*")) {
-      for (const auto& src : sources)
-        if (src.alias == NamePart(t[ib])) out.insert(out.end(), src.items.begin(), src.items.end());
-      continue;
+    ItemType ty;
+    ty.name = item.name;
+    if (const sqltree::Node* n = item.expr) {
+      if (n->kind == sqltree::Kind::Bind) ty.bind = t[n->b].s;
+      if (n->kind == sqltree::Kind::Name)
+        if (auto it = bindColumns.find(n->path.back()); it != bindColumns.end()) ty.bind = it->second;
+      ty.date = typer.Infer(n).date;
     }
-    size_t e = ie;
-    ItemType item;
-    // Drop an alias: "expr alias", "expr AS alias".
-    if (e - ib >= 2 && IsNamePart(t[e - 1]) && !IsKeyword(t[e - 1]) &&
-        (IsPrimaryEnd(t[e - 2]) || t[e - 2].Is("AS")) && t[e - 2].t != T::Dot) {
-      item.name = NamePart(t[e - 1]);
-      --e;
-      if (t[e - 1].Is("AS")) --e;
-    } else if (ib < ie && IsNamePart(t[ie - 1])) {
-      item.name = NamePart(t[ie - 1]);
-    }
-    if (e == ib + 1 && t[ib].t == T::Bind) item.bind = t[ib].s;
-    if (e > ib && IsNamePart(t[e - 1]) && ChainEnd(t, PrimaryStart(t, e - 1)) == e)
-      if (auto it = bindColumns.find(NamePart(t[e - 1])); it != bindColumns.end()) item.bind = it->second;
-    try {
-      item.date = inf.IsDate(t, ib, e);
-    } catch (const EDatabaseError&) {
-      item.date = false;
-    }
-    out.push_back(std::move(item));
+    out.push_back(std::move(ty));
   }
   return out;
+}
+
+std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env) {
+  sqltree::Reader reader(t);
+  const sqltree::Query* q = reader.ReadQuery(0, t.size());
+  return q ? ItemTypes(t, *q, env) : std::vector<ItemType>{};
 }
 
 // A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
@@ -1186,16 +913,8 @@ std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env, int de
 // written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
 // would be its day number.
 void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
-  DateInfer inf;
-  for (const auto& [c, cls] : classes)
-    if (cls == "D") inf.dateColumns.insert(c);
-  auto isDate = [&](size_t b, size_t e) {
-    try {
-      return b < e && inf.IsDate(t, b, e);
-    } catch (const EDatabaseError&) {
-      return false;
-    }
-  };
+  sqltree::Typer inf(t, classes, env.routineResult);
+  auto isDate = [&](size_t b, size_t e) { return inf.Date(b, e); };
   static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
                                                       "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
                                                       "TRANSLATE"};
@@ -1343,107 +1062,6 @@ std::vector<std::pair<size_t, size_t>> CaseResults(const Toks& t, size_t b, size
   return out;
 }
 
-// The type Oracle gives an expression, as far as the text tells: 'N' number,
-// 'D' date, 'T' text, 'B' a lone bind (typed when bound), '0' NULL, 0 unknown.
-struct TypeInfer {
-  const std::map<std::string, std::string>& classes;
-  NumberInfer num{classes};
-  DateInfer date;
-
-  explicit TypeInfer(const std::map<std::string, std::string>& c) : classes(c) {
-    for (const auto& [name, cls] : c)
-      if (cls == "D") date.dateColumns.insert(name);
-  }
-
-  static bool IsNullLiteral(const Toks& t, size_t b, size_t e) {
-    while (e - b >= 3 && t[b].t == T::LParen && MatchParen(t, b) == e - 1) {
-      ++b;
-      --e;
-    }
-    return e == b + 1 && (t[b].Is("NULL") || (t[b].t == T::String && t[b].s == "''"));
-  }
-
-  char Of(const Toks& t, size_t b, size_t e) const {
-    if (b >= e) return 0;
-    if (e == b + 1 && t[b].t == T::Bind) return 'B';
-    try {
-      if (IsNullLiteral(t, b, e)) return '0';
-      if (date.IsDate(t, b, e)) return 'D';
-      if (IsText(t, b, e)) return 'T';
-      if (num.Expr(t, b, e)) return 'N';
-    } catch (const EDatabaseError&) {
-    }
-    return 0;
-  }
-
-  bool IsText(const Toks& t, size_t b, size_t e) const {
-    // || and binary + - go left to right: the last of them decides.
-    int d = 0;
-    const Tok* last = nullptr;
-    bool product = false;
-    for (size_t i = b; i < e; ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d != 0) continue;
-      else if (t[i].t == T::Comma || (IsKeyword(t[i]) && !t[i].Is("NULL") && !t[i].Is("CASE") && !t[i].Is("END")))
-        return false;
-      else if (i > b && t[i].IsOp("||")) last = &t[i];
-      else if (i > b && IsBinaryArithmetic(t, i)) {
-        if (t[i].IsOp("+") || t[i].IsOp("-")) last = &t[i];
-        else product = true;
-      }
-      if (t[i].Is("CASE")) {
-        // Its inner keywords are its own.
-        int nested = 0;
-        for (; i < e; ++i) {
-          if (t[i].Is("CASE")) ++nested;
-          else if (t[i].Is("END") && --nested == 0) break;
-        }
-      }
-    }
-    if (last) return last->IsOp("||");
-    if (product) return false;
-    if (SkipSigns(t, b) != b || OperandEnd(t, b) != e) return false;
-    const Tok& f = t[b];
-    if (f.t == T::String) return true;
-    if (f.t == T::LParen) {
-      size_t c = MatchParen(t, b);
-      if (b + 1 < c && (t[b + 1].Is("SELECT") || t[b + 1].Is("WITH"))) return false;
-      return IsText(t, b + 1, c);
-    }
-    if (f.Is("CASE")) {
-      for (auto [rb, re] : CaseResults(t, b, e))
-        if (!IsNullLiteral(t, rb, re)) return IsText(t, rb, re);
-      return false;
-    }
-    if (!IsNamePart(f)) return false;
-    size_t ce = ChainEnd(t, b);
-    auto parts = ChainParts(t, b, ce);
-    const std::string& name = parts.back();
-    if (ce < e && t[ce].t == T::LParen) {
-      if (parts.size() != 1) return false;
-      size_t c = MatchParen(t, ce);
-      auto args = SplitTop(t, ce + 1, c, [&](size_t i) { return t[i].t == T::Comma; });
-      auto arg = [&](size_t k) { return k < args.size() && IsText(t, args[k].first, args[k].second); };
-      const FnResult* r = FunctionType(name);
-      if (!r) return false;
-      switch (*r) {
-        case FnResult::Text: return true;
-        case FnResult::Number: case FnResult::Date: case FnResult::Rounded: return false;
-        case FnResult::First: case FnResult::Coalesce: return arg(0);
-        case FnResult::Nvl2: return arg(1);
-        // DECODE takes the type of its first result; a NULL there makes it a text.
-        case FnResult::Decode: return args.size() > 2 && (IsNullLiteral(t, args[2].first, args[2].second) || arg(2));
-      }
-      return false;
-    }
-    if (ce != e) return false;
-    if (parts.size() == 1 && f.t == T::Ident && name == "USER") return true;
-    auto it = classes.find(name);
-    return it != classes.end() && it->second == "T";
-  }
-};
-
 const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
 
 // Oracle compares a text with a number as numbers and a text with a DATE as
@@ -1452,8 +1070,8 @@ const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"
 // text side is converted where the text tells both types; the number or
 // date side is never wrapped, so its indexes still serve. A bind compared
 // with a number or a date gets a wrapper that only a text bind keeps.
-void ConvertComparedTexts(Toks& t, const std::map<std::string, std::string>& classes) {
-  TypeInfer inf(classes);
+void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
+  sqltree::Typer inf(t, classes, env.routineResult);
   std::vector<Wrap> wraps;
   // UPDATE ... SET a = b: assignments, not comparisons.
   std::set<size_t> assignments;
@@ -1470,9 +1088,9 @@ void ConvertComparedTexts(Toks& t, const std::map<std::string, std::string>& cla
   }
   // One value compared with others: convert the text sides.
   auto compare = [&](size_t lb, size_t le, const std::vector<std::pair<size_t, size_t>>& others) {
-    char lk = inf.Of(t, lb, le);
+    char lk = inf.KindOf(lb, le);
     std::vector<char> kinds;
-    for (auto [b, e] : others) kinds.push_back(inf.Of(t, b, e));
+    for (auto [b, e] : others) kinds.push_back(inf.KindOf(b, e));
     // A text compared with a bind: a number in the bind reads the text as a
     // number, which only the bound value tells.
     auto numberSide = [&](size_t tb, size_t te, size_t bind) {
@@ -1537,11 +1155,11 @@ void ConvertComparedTexts(Toks& t, const std::map<std::string, std::string>& cla
 // written with NLS_DATE_FORMAT (a DECODE whose first result is NULL gives
 // texts). CASE converts nothing: mixing DATE and text results there fails
 // as on Oracle (ORA-00932).
-void ConvertMixedResults(Toks& t, const std::map<std::string, std::string>& classes) {
-  TypeInfer inf(classes);
+void ConvertMixedResults(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
+  sqltree::Typer inf(t, classes, env.routineResult);
   std::vector<Wrap> wraps;
   auto convert = [&](char first, const std::pair<size_t, size_t>& r) {
-    char k = inf.Of(t, r.first, r.second);
+    char k = inf.KindOf(r.first, r.second);
     if (first == 'D' && k == 'T') wraps.push_back({r.first, r.second, "orx_cvd"});
     else if (first == 'T' && k == 'D') wraps.push_back({r.first, r.second, "orx_datetext"});
   };
@@ -1550,7 +1168,7 @@ void ConvertMixedResults(Toks& t, const std::map<std::string, std::string>& clas
       size_t e = PrimaryEnd(t, i);
       char first = 0;
       for (auto r : CaseResults(t, i, e)) {
-        char k = inf.Of(t, r.first, r.second);
+        char k = inf.KindOf(r.first, r.second);
         if (k != 'D' && k != 'T') continue;
         if (!first) first = k;
         else if (k != first)
@@ -1565,11 +1183,11 @@ void ConvertMixedResults(Toks& t, const std::map<std::string, std::string>& clas
     if (fn != "NVL" && fn != "NVL2" && fn != "DECODE") continue;
     auto args = SplitTop(t, i + 2, MatchParen(t, i + 1), [&](size_t k) { return t[k].t == T::Comma; });
     if (fn == "NVL" && args.size() == 2) {
-      convert(inf.Of(t, args[0].first, args[0].second), args[1]);
+      convert(inf.KindOf(args[0].first, args[0].second), args[1]);
     } else if (fn == "NVL2" && args.size() == 3) {
-      convert(inf.Of(t, args[1].first, args[1].second), args[2]);
+      convert(inf.KindOf(args[1].first, args[1].second), args[2]);
     } else if (fn == "DECODE" && args.size() >= 3) {
-      char first = inf.Of(t, args[2].first, args[2].second);
+      char first = inf.KindOf(args[2].first, args[2].second);
       if (first == '0') first = 'T';
       for (size_t k = 4; k < args.size(); k += 2) convert(first, args[k]);
       if (args.size() % 2 == 0) convert(first, args.back());
@@ -1592,12 +1210,12 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
     return out;
   };
   std::vector<Wrap> wraps;
-  auto assign = [&](const std::string& cls, const TypeInfer& inf, size_t b, size_t e, bool dateToText) {
-    char k = inf.Of(t, b, e);
+  auto assign = [&](const std::string& cls, sqltree::Typer& inf, size_t b, size_t e, bool dateToText) {
+    char k = inf.KindOf(b, e);
     if ((cls == "D" || cls == "N") && k == 'T') wraps.push_back({b, e, ConversionTo(cls[0])});
     else if (dateToText && cls == "T" && k == 'D') wraps.push_back({b, e, "orx_datetext"});
   };
-  TypeInfer inf(classes);
+  sqltree::Typer inf(t, classes, env.routineResult);
   if (t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
     auto types = columnTypes(2, ce);
@@ -1624,7 +1242,7 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
       // the source's own tables.
       Toks source(t.begin() + static_cast<std::ptrdiff_t>(v), t.end());
       auto sourceClasses = ColumnClasses(source, env);
-      TypeInfer src(sourceClasses);
+      sqltree::Typer src(t, sourceClasses, env.routineResult);
       int d = 0;
       for (size_t i = v; i < t.size(); ++i) {
         if (t[i].t == T::LParen) ++d;
@@ -2248,7 +1866,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     t = RewriteRownum(t);
     RewriteDistinctWindows(t);
     if (tr.kind == StatementKind::Query)
-      for (auto& item : InferItems(t, env, 0)) {
+      for (auto& item : InferItems(t, env)) {
         tr.dateItems.push_back(item.date);
         tr.bindItems.push_back(std::move(item.bind));
       }
@@ -2258,9 +1876,9 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     RewriteDivision(t);
     ConvertTextOperands(t, classes);
     ConvertDatesToText(t, env, classes);
-    ConvertMixedResults(t, classes);
+    ConvertMixedResults(t, env, classes);
     ConvertAssignedValues(t, env, classes);
-    ConvertComparedTexts(t, classes);
+    ConvertComparedTexts(t, env, classes);
     OracleNullOrdering(t);
     SnapshotUpdate(t);
   } else {

@@ -141,6 +141,27 @@ TEST_F(DialectConstructsTest, DatesStayDates) {
             "01/02/2024 : ftDateTime");
 }
 
+// A DATE also stays a DATE through a scalar subquery, a fraction of a day
+// added to it, a number plus it, a package routine used as a text, and
+// alias.* of an inline view before a LEFT JOIN.
+TEST_F(DialectConstructsTest, DatesStayDatesThroughSubqueriesAndSums) {
+  ScopedRoutine hoje("ORVEX.PKG_TESTE.HOJE", [](embedded::RoutineCall&) { return Value::FromDate(46010.5); });
+  embedded::RoutineRegistry::Global().SetResultType("ORVEX.PKG_TESTE.HOJE", FieldType::DateTime);
+  const std::vector<Case> cases = {
+      {"select (select max(data_emissao) from orvex_ven.pedido) m from dual", "17/12/2025 : ftDateTime"},
+      {"select x.m from (select (select min(data_emissao) from orvex_ven.pedido) m from dual) x",
+       "15/12/2025 18:00:00 : ftDateTime"},
+      {"select sysdate + 1/24 from dual", "15/12/2026 15:30:05 : ftDateTime"},
+      {"select 1 + trunc(sysdate) from dual", "16/12/2026 : ftDateTime"},
+      {"select 'x' || pkg_teste.hoje() from dual", "x19/12/25 : ftString"},
+      {"select count(*) from orvex_ven.pedido where obs = (select max(obs) from orvex_ven.pedido)", "1 : ftFloat"},
+      {"select v.* from (select trunc(data_emissao) d from orvex_ven.pedido where sequencial_pedido = 1) v "
+       "left join orvex_fin.cliente c on c.codigo_cliente = 10",
+       "15/12/2025 : ftDateTime"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+}
+
 // SYS_CONTEXT('USERENV', ...) is answered from the connection.
 TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   embedded::EmbeddedOptions o;

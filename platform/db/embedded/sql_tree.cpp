@@ -1,0 +1,653 @@
+#include "platform/db/embedded/sql_tree.h"
+
+#include "platform/base/text.h"
+
+namespace orvex::db::embedded::sqltree {
+
+using lex::T;
+using lex::Tok;
+
+namespace {
+
+bool IsNamePart(const Tok& x) { return x.t == T::Ident || x.t == T::Quoted; }
+
+std::string NamePart(const Tok& x) {
+  if (x.t == T::Quoted) return x.s.substr(1, x.s.size() - 2);
+  return UpperCase(x.s);
+}
+
+bool IsComparison(const Tok& x) {
+  return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" || x.s == ">" ||
+                          x.s == ">=");
+}
+
+std::string JoinPath(const std::vector<std::string>& path) {
+  std::string s;
+  for (size_t k = 0; k < path.size(); ++k) s += (k ? "." : "") + path[k];
+  return s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ reader
+
+Node& Reader::New(Kind k, size_t b) {
+  Node& n = nodes_.emplace_back();
+  n.kind = k;
+  n.b = b;
+  return n;
+}
+
+size_t Reader::Close(size_t open, size_t e) const {
+  int depth = 0;
+  for (size_t i = open; i < e; ++i) {
+    if (t_[i].t == T::LParen) ++depth;
+    else if (t_[i].t == T::RParen && --depth == 0) return i;
+  }
+  throw NoParse{};
+}
+
+const Node* Reader::Read(size_t b, size_t e) {
+  if (b >= e || e > t_.size()) return nullptr;
+  try {
+    size_t i = b;
+    const Node* n = Or(i, e);
+    return i == e ? n : nullptr;
+  } catch (const NoParse&) {
+    return nullptr;
+  }
+}
+
+const Node* Reader::Lenient(size_t b, size_t e) {
+  if (const Node* n = Read(b, e)) return n;
+  Node& o = New(Kind::Other, b);
+  o.e = e;
+  return &o;
+}
+
+const Node* Reader::Or(size_t& i, size_t e) {
+  const Node* l = And(i, e);
+  while (i < e && t_[i].Is("OR")) {
+    Node& n = New(Kind::Binary, l->b);
+    n.op = "OR";
+    ++i;
+    n.args = {l, And(i, e)};
+    n.e = i;
+    l = &n;
+  }
+  return l;
+}
+
+const Node* Reader::And(size_t& i, size_t e) {
+  const Node* l = Not(i, e);
+  while (i < e && t_[i].Is("AND")) {
+    Node& n = New(Kind::Binary, l->b);
+    n.op = "AND";
+    ++i;
+    n.args = {l, Not(i, e)};
+    n.e = i;
+    l = &n;
+  }
+  return l;
+}
+
+const Node* Reader::Not(size_t& i, size_t e) {
+  size_t b = i;
+  bool negated = false;
+  while (i < e && t_[i].Is("NOT")) {
+    negated = true;
+    ++i;
+  }
+  const Node* c = Comparison(i, e);
+  if (!negated) return c;
+  Node& n = New(Kind::Other, b);
+  n.args = {c};
+  n.e = i;
+  return &n;
+}
+
+const Node* Reader::Comparison(size_t& i, size_t e) {
+  const Node* l = Additive(i, e);
+  if (i >= e) return l;
+  size_t b = l->b;
+  auto whole = [&](std::vector<const Node*> args) {
+    Node& n = New(Kind::Other, b);
+    n.args = std::move(args);
+    n.e = i;
+    return &n;
+  };
+  if (IsComparison(t_[i])) {
+    Node& n = New(Kind::Binary, b);
+    n.op = t_[i].s;
+    ++i;
+    n.args = {l, Additive(i, e)};
+    n.e = i;
+    return &n;
+  }
+  if (t_[i].Is("IS")) {
+    ++i;
+    if (i < e && t_[i].Is("NOT")) ++i;
+    if (i >= e || !t_[i].Is("NULL")) throw NoParse{};
+    ++i;
+    return whole({l});
+  }
+  bool negated = t_[i].Is("NOT");
+  size_t k = negated ? i + 1 : i;
+  if (k >= e) return l;
+  if (t_[k].Is("LIKE")) {
+    i = k + 1;
+    const Node* r = Additive(i, e);
+    if (i < e && t_[i].Is("ESCAPE")) {
+      ++i;
+      Additive(i, e);
+    }
+    if (negated) return whole({l, r});
+    Node& n = New(Kind::Binary, b);
+    n.op = "LIKE";
+    n.args = {l, r};
+    n.e = i;
+    return &n;
+  }
+  if (t_[k].Is("IN")) {
+    i = k + 1;
+    if (i >= e || t_[i].t != T::LParen) throw NoParse{};
+    i = Close(i, e) + 1;
+    return whole({l});
+  }
+  if (t_[k].Is("BETWEEN")) {
+    i = k + 1;
+    const Node* low = Additive(i, e);
+    if (i >= e || !t_[i].Is("AND")) throw NoParse{};
+    ++i;
+    const Node* high = Additive(i, e);
+    return whole({l, low, high});
+  }
+  return l;
+}
+
+// + - and || share one level, left to right, as on Oracle.
+const Node* Reader::Additive(size_t& i, size_t e) {
+  const Node* l = Multiplicative(i, e);
+  while (i < e && t_[i].t == T::Op && (t_[i].s == "+" || t_[i].s == "-" || t_[i].s == "||")) {
+    Node& n = New(Kind::Binary, l->b);
+    n.op = t_[i].s;
+    ++i;
+    n.args = {l, Multiplicative(i, e)};
+    n.e = i;
+    l = &n;
+  }
+  return l;
+}
+
+const Node* Reader::Multiplicative(size_t& i, size_t e) {
+  const Node* l = Signed(i, e);
+  while (i < e && t_[i].t == T::Op && (t_[i].s == "*" || t_[i].s == "/")) {
+    Node& n = New(Kind::Binary, l->b);
+    n.op = t_[i].s;
+    ++i;
+    n.args = {l, Signed(i, e)};
+    n.e = i;
+    l = &n;
+  }
+  return l;
+}
+
+// A run of signs is one node, so a long run costs no recursion.
+const Node* Reader::Signed(size_t& i, size_t e) {
+  size_t b = i;
+  bool minus = false;
+  while (i < e && (t_[i].IsOp("-") || t_[i].IsOp("+"))) {
+    minus = minus != t_[i].IsOp("-");
+    ++i;
+  }
+  bool signs = i > b;
+  const Node* p = Primary(i, e);
+  if (!signs) return p;
+  Node& n = New(Kind::Sign, b);
+  n.op = minus ? "-" : "+";
+  n.args = {p};
+  n.e = i;
+  return &n;
+}
+
+const Node* Reader::CaseExpr(size_t& i, size_t e) {
+  Node& n = New(Kind::Case, i);
+  int depth = 0, nested = 0;
+  size_t start = i + 1;
+  bool result = false;
+  for (size_t k = i + 1; k < e; ++k) {
+    const Tok& x = t_[k];
+    if (x.t == T::LParen) ++depth;
+    else if (x.t == T::RParen) --depth;
+    else if (depth != 0) continue;
+    else if (x.Is("CASE")) ++nested;
+    else if (x.Is("END") && nested > 0) --nested;
+    else if (nested == 0 && (x.Is("WHEN") || x.Is("THEN") || x.Is("ELSE") || x.Is("END"))) {
+      if (result) n.args.push_back(Lenient(start, k));
+      result = x.Is("THEN") || x.Is("ELSE");
+      start = k + 1;
+      if (x.Is("END")) {
+        if (n.args.empty()) throw NoParse{};
+        i = k + 1;
+        n.e = i;
+        return &n;
+      }
+    }
+  }
+  throw NoParse{};
+}
+
+// The first select item of the query [b, e) that starts with SELECT, its
+// alias left out; nullptr when it is not one expression.
+const Node* Reader::FirstItem(size_t b, size_t e) {
+  if (!t_[b].Is("SELECT")) return nullptr;
+  size_t s = b + 1;
+  if (s < e && (t_[s].Is("DISTINCT") || t_[s].Is("ALL") || t_[s].Is("UNIQUE"))) ++s;
+  size_t end = s;
+  for (int depth = 0; end < e; ++end) {
+    if (t_[end].t == T::LParen) ++depth;
+    else if (t_[end].t == T::RParen) --depth;
+    else if (depth == 0 && (t_[end].t == T::Comma || t_[end].Is("FROM") || t_[end].Is("INTO"))) break;
+  }
+  if (const Node* n = Read(s, end)) return n;
+  if (end - s < 2 || !IsNamePart(t_[end - 1]) || lex::IsKeyword(t_[end - 1])) return nullptr;
+  size_t x = end - 1;
+  if (t_[x - 1].Is("AS")) --x;
+  return Read(s, x);
+}
+
+const Node* Reader::Primary(size_t& i, size_t e) {
+  if (i >= e) throw NoParse{};
+  const Tok& x = t_[i];
+  size_t b = i;
+  auto leaf = [&](Kind k) -> const Node* {
+    Node& n = New(k, b);
+    n.e = ++i;
+    return &n;
+  };
+  switch (x.t) {
+    case T::Number: return leaf(Kind::Number);
+    case T::Bind: return leaf(Kind::Bind);
+    case T::String: {
+      Node& n = New(Kind::Text, b);
+      n.nullText = x.s == "''";
+      n.e = ++i;
+      return &n;
+    }
+    case T::LParen: {
+      size_t c = Close(i, e);
+      Node& n = New(Kind::Paren, b);
+      n.e = i = c + 1;
+      if (b + 1 < c && (t_[b + 1].Is("SELECT") || t_[b + 1].Is("WITH"))) {
+        n.kind = Kind::Subquery;
+        if (const Node* item = FirstItem(b + 1, c)) n.args = {item};
+      } else if (const Node* inner = Read(b + 1, c)) {
+        n.args = {inner};
+      } else {
+        n.kind = Kind::Other;  // a list, or what the subset does not read
+      }
+      return &n;
+    }
+    case T::Op:
+      if (x.s == "*") return leaf(Kind::Other);
+      throw NoParse{};
+    case T::Ident:
+    case T::Quoted: break;
+    default: throw NoParse{};
+  }
+  if (x.t == T::Ident) {
+    if (x.Is("NULL")) return leaf(Kind::Null);
+    if (x.Is("CASE")) return CaseExpr(i, e);
+    if ((x.Is("DATE") || x.Is("TIMESTAMP")) && i + 1 < e && t_[i + 1].t == T::String) {
+      Node& n = New(Kind::DateLiteral, b);
+      n.e = i += 2;
+      return &n;
+    }
+    if ((x.Is("EXISTS") || x.Is("PRIOR")) && i + 1 < e) {
+      ++i;
+      const Node* operand = Primary(i, e);
+      Node& n = New(Kind::Other, b);
+      n.args = {operand};
+      n.e = i;
+      return &n;
+    }
+    if (lex::IsKeyword(x)) throw NoParse{};
+  }
+  Node& n = New(Kind::Name, b);
+  n.quoted = x.t == T::Quoted;
+  n.path.push_back(NamePart(x));
+  ++i;
+  while (i + 1 < e && t_[i].t == T::Dot && IsNamePart(t_[i + 1])) {
+    n.path.push_back(NamePart(t_[i + 1]));
+    i += 2;
+  }
+  if (i + 1 < e && t_[i].t == T::Dot && t_[i + 1].IsOp("*")) {
+    n.kind = Kind::Other;  // t.*
+    n.e = i += 2;
+    return &n;
+  }
+  if (i < e && t_[i].t == T::LParen) {
+    n.kind = Kind::Call;
+    size_t c = Close(i, e);
+    size_t s = i + 1;
+    if (s < c && (t_[s].Is("DISTINCT") || t_[s].Is("ALL") || t_[s].Is("UNIQUE"))) ++s;
+    int depth = 0;
+    for (size_t k = s; k < c; ++k) {
+      if (t_[k].t == T::LParen) ++depth;
+      else if (t_[k].t == T::RParen) --depth;
+      else if (depth == 0 && t_[k].t == T::Comma) {
+        n.args.push_back(Lenient(s, k));
+        s = k + 1;
+      }
+    }
+    if (s < c || !n.args.empty()) n.args.push_back(Lenient(s, c));
+    i = c + 1;
+    if (i + 1 < e && t_[i].Is("OVER") && t_[i + 1].t == T::LParen) {
+      n.window = true;
+      i = Close(i + 1, e) + 1;
+    }
+  }
+  if (i < e && t_[i].t == T::OuterJoin) ++i;
+  n.e = i;
+  return &n;
+}
+
+// ------------------------------------------------------------ query blocks
+
+namespace {
+
+bool IsPrimaryEnd(const Tok& x) {
+  return x.t == T::Ident || x.t == T::Quoted || x.t == T::String || x.t == T::Number || x.t == T::Bind ||
+         x.t == T::RParen;
+}
+
+bool IsClauseWord(const Tok& x) {
+  static const char* const words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",
+                                      "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR"};
+  for (const char* w : words)
+    if (x.Is(w)) return true;
+  return false;
+}
+
+}  // namespace
+
+const Query* Reader::ReadQuery(size_t b, size_t e, int depth) {
+  if (depth > 64) return nullptr;
+  size_t sel = b;
+  while (sel < e && !t_[sel].Is("SELECT")) {
+    if (t_[sel].t == T::LParen) return nullptr;
+    ++sel;
+  }
+  if (sel >= e) return nullptr;
+  Query& q = queries_.emplace_back();
+  q.b = b;
+  q.e = e;
+  size_t from = sel + 1;
+  for (int d = 0; from < e; ++from) {
+    if (t_[from].t == T::LParen) ++d;
+    else if (t_[from].t == T::RParen) --d;
+    else if (d == 0 && (t_[from].Is("FROM") || t_[from].Is("INTO"))) break;
+  }
+  // The FROM list up to its first clause (or the parenthesis that closes
+  // the block), split at commas and JOINs.
+  if (from < e && t_[from].Is("FROM")) {
+    size_t end = from + 1;
+    for (int d = 0; end < e; ++end) {
+      if (t_[end].t == T::LParen) ++d;
+      else if (t_[end].t == T::RParen) { if (--d < 0) break; }
+      else if (d == 0 && IsClauseWord(t_[end])) break;
+    }
+    size_t s0 = from + 1;
+    for (size_t k = from + 1, d = 0; k <= end; ++k) {
+      if (k < end && t_[k].t == T::LParen) { ++d; continue; }
+      if (k < end && t_[k].t == T::RParen) { --d; continue; }
+      if (k < end && (d != 0 || !(t_[k].t == T::Comma || t_[k].Is("JOIN")))) continue;
+      size_t ib = s0, ie = k;
+      s0 = k + 1;
+      if (ib >= ie) continue;
+      size_t last = ie;  // ON ... of a JOIN
+      for (size_t x = ib, dd = 0; x < ie; ++x) {
+        if (t_[x].t == T::LParen) ++dd;
+        else if (t_[x].t == T::RParen) --dd;
+        else if (dd == 0 && t_[x].Is("ON")) { last = x; break; }
+      }
+      auto joinWord = [&](size_t x) {
+        return t_[x].Is("LEFT") || t_[x].Is("RIGHT") || t_[x].Is("INNER") || t_[x].Is("OUTER") ||
+               t_[x].Is("FULL") || t_[x].Is("CROSS") || t_[x].Is("NATURAL");
+      };
+      size_t s = ib;
+      while (s < last && joinWord(s)) ++s;
+      // "t a LEFT JOIN ...": the words before the next JOIN are not the alias.
+      if (last == ie)
+        while (last > s + 1 && joinWord(last - 1)) --last;
+      if (s >= last) continue;
+      Source src;
+      if (t_[s].t == T::LParen && s + 1 < last && (t_[s + 1].Is("SELECT") || t_[s + 1].Is("WITH"))) {
+        size_t close;
+        try {
+          close = Close(s, last);
+        } catch (const NoParse&) {
+          continue;
+        }
+        src.view = ReadQuery(s + 1, close, depth + 1);
+        if (close + 1 < last && IsNamePart(t_[last - 1])) src.alias = NamePart(t_[last - 1]);
+      } else if (IsNamePart(t_[s])) {
+        size_t ce = s + 1;
+        src.table.push_back(NamePart(t_[s]));
+        while (ce + 1 < last && t_[ce].t == T::Dot && IsNamePart(t_[ce + 1])) {
+          src.table.push_back(NamePart(t_[ce + 1]));
+          ce += 2;
+        }
+        src.alias = ce < last && IsNamePart(t_[last - 1]) ? NamePart(t_[last - 1]) : src.table.back();
+      }
+      q.sources.push_back(std::move(src));
+    }
+  }
+  size_t ib = sel + 1;
+  if (ib < from && (t_[ib].Is("DISTINCT") || t_[ib].Is("ALL") || t_[ib].Is("UNIQUE"))) ++ib;
+  for (size_t k = ib, d = 0; k <= from; ++k) {
+    if (k < from && t_[k].t == T::LParen) { ++d; continue; }
+    if (k < from && t_[k].t == T::RParen) { --d; continue; }
+    if (k < from && (d != 0 || t_[k].t != T::Comma)) continue;
+    SelectItem item;
+    size_t b0 = ib, e0 = k;
+    ib = k + 1;
+    if (e0 == b0 + 1 && t_[b0].IsOp("*")) {
+      item.star = true;
+    } else if (e0 == b0 + 3 && IsNamePart(t_[b0]) && t_[b0 + 1].t == T::Dot && t_[b0 + 2].IsOp("*")) {
+      item.star = true;
+      item.starOf = NamePart(t_[b0]);
+    } else if (e0 - b0 >= 2 && IsNamePart(t_[e0 - 1]) && !lex::IsKeyword(t_[e0 - 1]) &&
+               (IsPrimaryEnd(t_[e0 - 2]) || t_[e0 - 2].Is("AS")) && t_[e0 - 2].t != T::Dot) {
+      // "expr alias", "expr AS alias"
+      item.name = NamePart(t_[e0 - 1]);
+      --e0;
+      if (t_[e0 - 1].Is("AS")) --e0;
+    } else if (b0 < e0 && IsNamePart(t_[e0 - 1])) {
+      item.name = NamePart(t_[e0 - 1]);
+    }
+    item.b = b0;
+    item.e = e0;
+    if (!item.star) item.expr = Read(b0, e0);
+    q.items.push_back(std::move(item));
+  }
+  return &q;
+}
+
+// ------------------------------------------------------------ function table
+
+const FnResult* FunctionType(const std::string& upperName) {
+  using R = FnResult;
+  static const std::map<std::string, R> types = {
+      {"ABS", R::Number}, {"CEIL", R::Number}, {"FLOOR", R::Number}, {"MOD", R::Number}, {"POWER", R::Number},
+      {"SQRT", R::Number}, {"SIGN", R::Number}, {"EXP", R::Number}, {"LN", R::Number}, {"LOG", R::Number},
+      {"COUNT", R::Number}, {"SUM", R::Number}, {"AVG", R::Number}, {"LENGTH", R::Number}, {"INSTR", R::Number},
+      {"TO_NUMBER", R::Number}, {"MONTHS_BETWEEN", R::Number}, {"ASCII", R::Number}, {"STDDEV", R::Number},
+      {"VARIANCE", R::Number}, {"ROW_NUMBER", R::Number}, {"RANK", R::Number}, {"DENSE_RANK", R::Number},
+      {"ORX_CVN", R::Number}, {"ORX_DIV", R::Number}, {"ORX_NEXTVAL", R::Number}, {"ORX_CURRVAL", R::Number},
+      {"ORX_UID", R::Number}, {"ORX_COUNT_DISTINCT", R::Number},
+      {"TO_DATE", R::Date}, {"ADD_MONTHS", R::Date}, {"LAST_DAY", R::Date}, {"NEXT_DAY", R::Date},
+      {"ORX_SYSDATE", R::Date}, {"ORX_CVD", R::Date},
+      {"UPPER", R::Text}, {"LOWER", R::Text}, {"SUBSTR", R::Text}, {"LPAD", R::Text}, {"RPAD", R::Text},
+      {"TRIM", R::Text}, {"LTRIM", R::Text}, {"RTRIM", R::Text}, {"REPLACE", R::Text}, {"INITCAP", R::Text},
+      {"TRANSLATE", R::Text}, {"CHR", R::Text}, {"CONCAT", R::Text}, {"TO_CHAR", R::Text}, {"ORX_CAT", R::Text},
+      {"ORX_DATETEXT", R::Text}, {"SYS_CONTEXT", R::Text},
+      {"ROUND", R::Rounded}, {"TRUNC", R::Rounded},
+      {"MAX", R::First}, {"MIN", R::First},
+      {"NVL", R::Coalesce}, {"COALESCE", R::Coalesce}, {"GREATEST", R::Coalesce}, {"LEAST", R::Coalesce},
+      {"NVL2", R::Nvl2}, {"DECODE", R::Decode},
+  };
+  auto it = types.find(upperName);
+  return it == types.end() ? nullptr : &it->second;
+}
+
+// ------------------------------------------------------------ inference
+
+bool IsNullLiteral(const Node* n) {
+  while (n && n->kind == Kind::Paren && !n->args.empty()) n = n->args[0];
+  return n && (n->kind == Kind::Null || (n->kind == Kind::Text && n->nullText));
+}
+
+Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult)
+    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t) {}
+
+bool Typer::RoutineDate(const std::vector<std::string>& path) const {
+  if (!routineResult_) return false;
+  FieldType ty = routineResult_(JoinPath(path));
+  return ty == FieldType::Date || ty == FieldType::DateTime;
+}
+
+Facts Typer::Of(size_t b, size_t e) {
+  auto key = std::make_pair(b, e);
+  if (auto it = memo_.find(key); it != memo_.end()) return it->second;
+  Facts f = Infer(reader_.Read(b, e));
+  memo_[key] = f;
+  return f;
+}
+
+char Typer::KindOf(size_t b, size_t e) {
+  const Node* n = reader_.Read(b, e);
+  if (!n) return 0;
+  if (n->kind == Kind::Bind) return 'B';
+  if (IsNullLiteral(n)) return '0';
+  Facts f = Of(b, e);
+  if (f.date) return 'D';
+  if (f.text) return 'T';
+  if (f.numeric) return 'N';
+  return 0;
+}
+
+Facts Typer::Infer(const Node* n) const {
+  Facts f;
+  if (!n) return f;
+  switch (n->kind) {
+    case Kind::Number: f.numeric = true; return f;
+    case Kind::Null: f.numeric = true; return f;
+    case Kind::DateLiteral: f.date = f.numeric = true; return f;
+    case Kind::Text: f.text = true; return f;
+    case Kind::Bind: case Kind::Other: return f;
+    case Kind::Subquery: return n->args.empty() ? f : Infer(n->args[0]);  // its one item's type
+    case Kind::Paren: return Infer(n->args[0]);
+    case Kind::Sign: f.numeric = Infer(n->args[0]).numeric; return f;
+    case Kind::Case: {
+      // Its type is its first result's (a NULL there: the first other one);
+      // a number when every result is.
+      f.date = Infer(n->args[0]).date;
+      f.numeric = true;
+      bool textSeen = false;
+      for (const Node* r : n->args) {
+        Facts rf = Infer(r);
+        f.numeric = f.numeric && rf.numeric;
+        if (!textSeen && !IsNullLiteral(r)) {
+          f.text = rf.text;
+          textSeen = true;
+        }
+      }
+      return f;
+    }
+    case Kind::Binary: {
+      const std::string& op = n->op;
+      if (op == "*" || op == "/") { f.numeric = true; return f; }
+      if (op == "||") { f.text = true; return f; }
+      if (op != "+" && op != "-") return f;  // a condition
+      // date + n, n + date and date - n are dates; date - date is a number.
+      // The left spine is walked in a loop: a long sum recurses no deeper.
+      f.numeric = true;
+      std::vector<const Node*> spine;
+      const Node* x = n;
+      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-"); x = x->args[0]) spine.push_back(x);
+      bool date = Infer(x).date;
+      for (size_t k = spine.size(); k-- > 0;) {
+        bool right = Infer(spine[k]->args[1]).date;
+        date = spine[k]->op == "+" ? date != right : date && !right;
+      }
+      f.date = date;
+      return f;
+    }
+    case Kind::Name: {
+      const auto& path = n->path;
+      const std::string& last = path.back();
+      if (path.size() == 1 && !n->quoted) {
+        if (last == "SYSDATE" || last == "SYSTIMESTAMP" || last == "CURRENT_DATE") {
+          f.date = f.numeric = true;
+          return f;
+        }
+        if (last == "UID" || last == "LEVEL") { f.numeric = true; return f; }
+        if (last == "USER") { f.text = true; return f; }
+      }
+      if (path.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) { f.numeric = true; return f; }
+      if (path.size() >= 2 && RoutineDate(path)) { f.date = true; return f; }
+      auto it = classes_.find(last);
+      if (it != classes_.end()) {
+        f.date = it->second == "D";
+        f.text = it->second == "T";
+        f.numeric = it->second == "N" || f.date;
+      }
+      return f;
+    }
+    case Kind::Call: {
+      if (n->path.size() != 1) {
+        f.date = RoutineDate(n->path);  // a package routine: its declared type
+        return f;
+      }
+      const FnResult* r = FunctionType(n->path[0]);
+      if (!r) return f;
+      auto arg = [&](size_t k) { return k < n->args.size() ? Infer(n->args[k]) : Facts{}; };
+      switch (*r) {
+        case FnResult::Number: f.numeric = true; return f;
+        case FnResult::Date: f.date = f.numeric = true; return f;
+        case FnResult::Text: f.text = true; return f;
+        case FnResult::Rounded: f.date = arg(0).date; f.numeric = true; return f;
+        case FnResult::First: return arg(0);
+        case FnResult::Coalesce: {
+          f = arg(0);
+          f.numeric = !n->args.empty();
+          for (size_t k = 0; k < n->args.size(); ++k) f.numeric = f.numeric && arg(k).numeric;
+          return f;
+        }
+        case FnResult::Nvl2: {
+          Facts second = arg(1);
+          f.date = second.date;
+          f.text = second.text;
+          f.numeric = second.numeric && arg(2).numeric;
+          return f;
+        }
+        case FnResult::Decode: {
+          size_t count = n->args.size();
+          if (count < 3) return f;
+          Facts first = arg(2);
+          f.date = first.date;
+          f.text = IsNullLiteral(n->args[2]) || first.text;
+          f.numeric = true;
+          for (size_t k = 2; k < count; k += 2) f.numeric = f.numeric && arg(k).numeric;
+          if (count % 2 == 0) f.numeric = f.numeric && arg(count - 1).numeric;
+          return f;
+        }
+      }
+      return f;
+    }
+  }
+  return f;
+}
+
+}  // namespace orvex::db::embedded::sqltree

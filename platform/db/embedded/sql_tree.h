@@ -1,0 +1,148 @@
+#pragma once
+// Expressions of the library's Oracle SQL as a tree over the translator's
+// tokens, and the one type inference the translation reads. Each node keeps
+// its token range, so a rewrite can still place its conversions around the
+// text as written.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/db/driver.h"
+#include "platform/db/embedded/tokens.h"
+
+namespace orvex::db::embedded::sqltree {
+
+enum class Kind {
+  Number,       // 12, 1.5
+  Text,         // 'a' ('' is Oracle's NULL: nullText)
+  DateLiteral,  // DATE '2024-01-31', TIMESTAMP '...'
+  Null,         // NULL
+  Bind,         // :name
+  Name,         // a, t.a, s.t.a, seq.NEXTVAL, SYSDATE
+  Call,         // f(args) [OVER (...)], pkg.f(args)
+  Case,         // CASE ... END: results are its THEN and ELSE expressions
+  Sign,         // a run of unary + and -: args[0]
+  Binary,       // + - * / || and the comparisons, AND, OR, LIKE: args[0], args[1]
+  Paren,        // ( expr ): args[0]
+  Subquery,     // ( SELECT ... ): args[0] its first item, when one expression
+  Other,        // read as a whole: a list, IN, BETWEEN, IS NULL, NOT, EXISTS, *, a call's odd argument
+};
+
+struct Node {
+  Kind kind = Kind::Other;
+  size_t b = 0, e = 0;              // token range [b, e)
+  std::string op;                   // Binary: the operator, upper case; Sign: "-" or "+"
+  std::vector<std::string> path;    // Name, Call: the parts, upper case unless quoted
+  bool quoted = false;              // Name: a single "quoted" part
+  bool nullText = false;            // Text: ''
+  bool window = false;              // Call: with OVER (...)
+  std::vector<const Node*> args;    // Call: arguments; Case: its results; see Kind
+};
+
+// One query block: its select items and the sources of its FROM list.
+struct Query;
+
+struct SelectItem {
+  size_t b = 0, e = 0;         // the item without its alias
+  const Node* expr = nullptr;  // nullptr: a star, or not one expression of the subset
+  std::string name;            // its column name, upper case unless quoted
+  bool star = false;           // * or alias.*
+  std::string starOf;          // alias.*: the alias
+};
+
+struct Source {
+  std::string alias;
+  std::vector<std::string> table;  // a table: its name parts
+  const Query* view = nullptr;     // an inline view
+};
+
+struct Query {
+  size_t b = 0, e = 0;  // the range it was read from
+  std::vector<SelectItem> items;
+  std::vector<Source> sources;
+};
+
+// Reads expressions and query blocks out of a token list. What it returns
+// lives as long as the reader.
+class Reader {
+public:
+  explicit Reader(const lex::Toks& t) : t_(t) {}
+  // The expression that is exactly [b, e), or nullptr when the range is not
+  // one expression of the subset.
+  const Node* Read(size_t b, size_t e);
+  // The first query block of [b, e): nullptr when the range does not start
+  // with it (words before SELECT are passed over, a parenthesis is not).
+  const Query* ReadQuery(size_t b, size_t e, int depth = 0);
+
+private:
+  struct NoParse {};
+  Node& New(Kind k, size_t b);
+  const Node* Or(size_t& i, size_t e);
+  const Node* And(size_t& i, size_t e);
+  const Node* Not(size_t& i, size_t e);
+  const Node* Comparison(size_t& i, size_t e);
+  const Node* Additive(size_t& i, size_t e);
+  const Node* Multiplicative(size_t& i, size_t e);
+  const Node* Signed(size_t& i, size_t e);
+  const Node* Primary(size_t& i, size_t e);
+  const Node* CaseExpr(size_t& i, size_t e);
+  const Node* FirstItem(size_t b, size_t e);
+  const Node* Lenient(size_t b, size_t e);  // Read, or an Other node over the range
+  size_t Close(size_t open, size_t e) const;
+  const lex::Toks& t_;
+  std::deque<Node> nodes_;
+  std::deque<Query> queries_;
+};
+
+// How a function's result type follows from its arguments: the one table
+// the inference reads.
+enum class FnResult {
+  Number,
+  Date,
+  Text,
+  Rounded,   // ROUND, TRUNC: a DATE of a DATE, else a NUMBER
+  First,     // MAX, MIN: the first argument's type
+  Coalesce,  // NVL, COALESCE, GREATEST, LEAST: the first argument's; a NUMBER when all are
+  Nvl2,      // the second argument's
+  Decode,    // the first result's (a NULL there gives a text)
+};
+const FnResult* FunctionType(const std::string& upperName);
+
+// What the text tells of an expression's type. `date`: Oracle gives it the
+// type DATE; `text`: a character type; `numeric`: it surely yields a number
+// or a day number, so arithmetic on it needs no conversion of a text.
+struct Facts {
+  bool date = false, text = false, numeric = false;
+};
+
+// Column type classes by column name ("D" date, "N" number, "T" text).
+using Classes = std::map<std::string, std::string>;
+
+class Typer {
+public:
+  // `routineResult`: the declared result of a package routine (may be empty).
+  Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult = {});
+  Facts Of(size_t b, size_t e);
+  // 'B' a lone bind (typed when bound), '0' NULL, 'D' date, 'T' text,
+  // 'N' number, 0 unknown.
+  char KindOf(size_t b, size_t e);
+  bool Numeric(size_t b, size_t e) { return Of(b, e).numeric; }
+  bool Date(size_t b, size_t e) { return Of(b, e).date; }
+
+  Facts Infer(const Node* n) const;
+
+private:
+  bool RoutineDate(const std::vector<std::string>& path) const;
+  const lex::Toks& t_;
+  const Classes& classes_;
+  std::function<FieldType(const std::string&)> routineResult_;
+  Reader reader_;
+  std::map<std::pair<size_t, size_t>, Facts> memo_;
+};
+
+bool IsNullLiteral(const Node* n);
+
+}  // namespace orvex::db::embedded::sqltree
