@@ -259,9 +259,21 @@ void Writer::Escape(std::string& out, std::string_view text, bool attr) {
 }
 
 const std::string* Writer::PrefixOf(std::string_view ns) const {
-  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
-    if (it->ns == ns) return &it->prefix;
+  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it) {
+    if (it->ns != ns) continue;
+    // A prefix declared again further in (the default namespace undeclared
+    // by an unqualified element) no longer stands for ns.
+    bool shadowed = false;
+    for (auto in = decls_.rbegin(); in != it; ++in) shadowed |= in->prefix == it->prefix;
+    if (!shadowed) return &it->prefix;
+  }
   return nullptr;
+}
+
+std::string_view Writer::DefaultNs() const {
+  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
+    if (it->prefix.empty()) return it->ns;
+  return {};
 }
 
 std::string Writer::NewPrefix() const {
@@ -303,6 +315,8 @@ void Writer::OpenTag(std::string_view name, std::string_view ns, std::string_vie
     std::string p = NewPrefix();
     decls_.push_back({std::string(n), std::move(p)});
   };
+  // An unqualified element under a default namespace undeclares it.
+  if (ns.empty() && !DefaultNs().empty()) decls_.push_back({std::string(), std::string()});
   ensure(ns);
   ensure(childNs);
   out_ += '<';
@@ -350,7 +364,8 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
     OpenTag(name, ns, {}, attrs, true);
     return;
   }
-  if (pending_.empty() && (ns.empty() || PrefixOf(ns))) {  // the common case, no declaration to make
+  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : PrefixOf(ns) != nullptr)) {
+    // the common case, no declaration to make
     out_ += '<';
     size_t nameAt = out_.size();
     QName(name, ns);
@@ -986,6 +1001,11 @@ TXMLDocument::TXMLDocument(std::string xml) : xml_(std::move(xml)) {
   detail::Document check(xml_);  // well-formed, no DOCTYPE
   for (pugi::xml_node n = check.Root().next_sibling(); n; n = n.next_sibling())
     if (n.type() == pugi::node_element) throw ESOAPError("embedded XML document with more than one root element");
+  // Kept in the form the reader gives it, so that what is written, read and
+  // written again stays the same text.
+  std::ostringstream os;
+  check.Root().print(os, "", pugi::format_raw, pugi::encoding_utf8);
+  xml_ = os.str();
 }
 
 // ---------------------------------------------------------------- record API

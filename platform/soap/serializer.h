@@ -68,6 +68,7 @@ private:
     std::string ns, prefix;
   };
   const std::string* PrefixOf(std::string_view ns) const;
+  std::string_view DefaultNs() const;  // the default namespace in scope, "" when none
   std::string NewPrefix() const;
   void QName(std::string_view name, std::string_view ns);
   void OpenTag(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs,
