@@ -229,21 +229,28 @@ void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml,
       if (op.params[i].direction != Direction::In && local == outName(op.params[i])) return true;
     return false;
   };
+  // Calls part(element, scope, namespace, local name) for each element of
+  // the answer until it returns true.
+  auto eachPart = [&](auto&& part) {
+    for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      detail::Scope s;
+      detail::Reader::Enter(c, &childScope, s);
+      std::string_view cns, clocal;
+      detail::Reader::Name(c, s, cns, clocal);
+      if (part(c, s, cns, clocal)) return;
+    }
+  };
   if (args && count == op.count) {
     for (uint16_t i = 0; i < op.count; ++i) {
       const ParamDesc& p = op.params[i];
       if (p.direction == Direction::In || !args[i].out) continue;
       const std::string name = outName(p);
-      for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        detail::Scope s;
-        detail::Reader::Enter(c, &childScope, s);
-        std::string_view cns, clocal;
-        detail::Reader::Name(c, s, cns, clocal);
-        if (clocal != name) continue;
+      eachPart([&](const pugi::xml_node& c, const detail::Scope& s, std::string_view, std::string_view clocal) {
+        if (clocal != name) return false;
         reader.Value(c, s, p.kind, p.type, args[i].out, 1, detail::Where{op.name, p.name});
-        break;
-      }
+        return true;
+      });
     }
   }
   if (op.noResult) return;
@@ -255,19 +262,14 @@ void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml,
   const std::string wantNs = unqualified ? std::string() : info.ns;
   const Kind kind = op.result ? Kind::Record : op.resultKind;
   const void* type = op.result ? static_cast<const void*>(op.result) : op.resultType;
-  for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    detail::Scope s;
-    detail::Reader::Enter(c, &childScope, s);
-    std::string_view cns, clocal;
-    detail::Reader::Name(c, s, cns, clocal);
-    if (!returnName.empty() ? clocal != returnName : isOut(clocal)) continue;
+  eachPart([&](const pugi::xml_node& c, const detail::Scope& s, std::string_view cns, std::string_view clocal) {
+    if (!returnName.empty() ? clocal != returnName : isOut(clocal)) return false;
     if (!rpc && cns != wantNs)
       throw ESOAPError(std::string(op.name) + "." + std::string(clocal) + ": namespace \"" + std::string(cns) +
                        "\", expected \"" + wantNs + "\"");
     reader.Value(c, s, kind, type, dest, 1, detail::Where{op.name, clocal});
-    return;
-  }
+    return true;
+  });
 }
 
 std::unique_ptr<TRemotable> RemoteCaller::Call(uint16_t operation, const Arg* args, size_t count) {

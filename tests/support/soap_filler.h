@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/soap/descriptor.h"
+#include "platform/soap/serializer.h"
 #include "platform/soap/types.h"
 
 namespace orvex::testing {
@@ -91,5 +94,20 @@ private:
   }
   int n_ = 0;
 };
+
+// Writes a new record of the class (every element set when filled), reads it
+// back, compares, and writes it again byte-equal; returns the first text. A
+// new record's required dates and decimals hold no object and go out as the
+// defaults, which read back as objects: unfilled, only the texts compare.
+inline std::string ExpectRoundTrip(const ::orvex::soap::ClassDesc& d, bool filled) {
+  std::unique_ptr<::orvex::soap::TRemotable> r(d.create());
+  if (filled) SoapFiller().Fill(*r, 0);
+  std::string xml = ::orvex::soap::ToXml(*r);
+  std::unique_ptr<::orvex::soap::TRemotable> back = ::orvex::soap::FromXml(xml, d);
+  EXPECT_EQ(&back->Desc(), &d);
+  EXPECT_TRUE(::orvex::soap::Equal(*r, *back) || !filled) << xml.substr(0, 600);
+  EXPECT_EQ(::orvex::soap::ToXml(*back), xml);
+  return xml;
+}
 
 }  // namespace orvex::testing

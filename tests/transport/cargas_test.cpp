@@ -134,9 +134,7 @@ TEST_F(CargasTest, EveryRecordRoundTrips) {
     ++count;
     SCOPED_TRACE(e->name);
     for (bool filled : {false, true}) {
-      std::unique_ptr<TRemotable> r(d->create());
-      if (filled) orvex::testing::SoapFiller().Fill(*r, 0);
-      std::string xml = soap::ToXml(*r);
+      std::string xml = orvex::testing::ExpectRoundTrip(*d, filled);
       if (!filled) {  // a new record writes none of its optional elements
         bool required = false;
         for (uint16_t k = 0; k < d->TypeClass().count; ++k) required |= !(d->TypeClass().fields[k].index & soap::kOptional);
@@ -144,10 +142,6 @@ TEST_F(CargasTest, EveryRecordRoundTrips) {
           EXPECT_EQ(xml, "<a:" + e->xmlName + " xmlns:a=\"" + e->uri + "\" xmlns:i=\"" + kXsi + "\"></a:" + e->xmlName + ">");
         }
       }
-      std::unique_ptr<TRemotable> back = soap::FromXml(xml, *d);
-      EXPECT_EQ(&back->Desc(), d);
-      EXPECT_TRUE(soap::Equal(*r, *back) || !filled) << xml.substr(0, 400);
-      EXPECT_EQ(soap::ToXml(*back), xml);
     }
   }
   EXPECT_EQ(count, 468u);

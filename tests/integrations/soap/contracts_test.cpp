@@ -33,17 +33,7 @@ TEST_F(SoapContratos, EveryRecordRoundTrips) {
     auto* d = static_cast<const ClassDesc*>(e->desc);
     ++count;
     SCOPED_TRACE(e->name);
-    for (bool filled : {false, true}) {
-      std::unique_ptr<TRemotable> r(d->create());
-      if (filled) orvex::testing::SoapFiller().Fill(*r, 0);
-      std::string xml = soap::ToXml(*r);
-      std::unique_ptr<TRemotable> back = soap::FromXml(xml, *d);
-      EXPECT_EQ(&back->Desc(), d);
-      // A new record's required dates and decimals hold no object and go out
-      // as the defaults, which read back as objects: only the text compares.
-      EXPECT_TRUE(soap::Equal(*r, *back) || !filled) << xml.substr(0, 600);
-      EXPECT_EQ(soap::ToXml(*back), xml);
-    }
+    for (bool filled : {false, true}) orvex::testing::ExpectRoundTrip(*d, filled);
   }
   EXPECT_EQ(count, 35u + 2u + 1u);
 }
