@@ -11,6 +11,7 @@
 #include "approvals/liberacao/u_liberacaopreco.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
+#include "integrations/soap/bindings.h"
 #include "transport/cargas.h"
 #include "core/data_module.h"
 #include "forms/erro/erro.h"
@@ -47,6 +48,13 @@ ui::DialogService* g_ourDialogs = nullptr;
 // then the bank-slip tables and classes. Run before any export can be called.
 void RunRegistrations() {
   if (g_registered) return;
+  integrations::WSIntegracaoRavex::RegisterWSIntegracaoRavex();
+  integrations::WSIntegracaoSafeTrace::RegisterWSIntegracaoSafeTrace();
+  integrations::InvoiceCareServices1::RegisterInvoiceCareServices1();
+  integrations::U_RoterizacaoVisilogWS::RegisterU_RoterizacaoVisilogWS();
+  integrations::WS_PamCard::RegisterWS_PamCard();
+  integrations::WS_MDE::RegisterWS_MDE();
+  integrations::U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
   transport::RegisterCargas();
   bankslips::RegisterAll();
   // Connections the library opens of its own (login checks, REST module).
@@ -141,6 +149,13 @@ void WithdrawRegistrations() {
   soap::InvRegistry().Clear();
   soap::RemClassRegistry().Clear();
   bankslips::UnregisterAll();
+  integrations::WSIntegracaoRavex::FinalizeWSIntegracaoRavex();
+  integrations::WSIntegracaoSafeTrace::FinalizeWSIntegracaoSafeTrace();
+  integrations::InvoiceCareServices1::FinalizeInvoiceCareServices1();
+  integrations::U_RoterizacaoVisilogWS::FinalizeU_RoterizacaoVisilogWS();
+  integrations::WS_PamCard::FinalizeWS_PamCard();
+  integrations::WS_MDE::FinalizeWS_MDE();
+  integrations::U_AverbacaoSeguroATM::FinalizeU_AverbacaoSeguroATM();
   transport::FinalizeCargas();
   g_registered = false;
 }

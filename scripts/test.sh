@@ -20,7 +20,7 @@ if [ "${ORVEX_SKIP_FUZZ:-0}" != "1" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DORVEX_FUZZ=ON -DORVEX_TESTS=ON
   cmake --build "$FUZZ_BUILD" -j "$JOBS" --target fuzz_retorno_itau400 fuzz_retorno_caixa240 \
-    fuzz_retorno_caixa400 transport_fuzz_reader fuzz_plsql_parser fuzz_plsql_seeds \
+    fuzz_retorno_caixa400 transport_fuzz_reader soap_fuzz_answers fuzz_plsql_parser fuzz_plsql_seeds \
     fuzz_oracle_lexer fuzz_oracle_translator fuzz_net_decode
   ctest --test-dir "$FUZZ_BUILD" -L fuzz --output-on-failure
   mkdir -p "$FUZZ_BUILD/corpus_soap"

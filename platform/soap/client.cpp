@@ -149,20 +149,22 @@ std::string RemoteCaller::BuildRequest(uint16_t operation, const Arg* args, size
   }
   // Document style qualifies the parameters with the operation's namespace;
   // RPC style leaves them unqualified.
-  const std::string paramNs = rpc ? std::string() : info.ns;
+  // A parameter registered unqualified goes without one.
   for (size_t i = 0; i < count; ++i) {
     const ParamDesc& p = op.params[i];
     if (args[i].kind != p.kind) throw ESOAPError(std::string(op.name) + "." + p.name + ": argument of another kind");
+    if (p.direction == Direction::Out) continue;  // only read back
     const ParamInfo* pi = method ? method->Param(p.name) : nullptr;
     std::string name = pi && !pi->externalName.empty() ? pi->externalName : p.name;
     uint8_t bits = pi ? static_cast<uint8_t>(pi->xmlOptions) : 0;
+    const std::string paramNs = rpc || (bits & kUnqualified) ? std::string() : info.ns;
     std::string itemName, itemNs;
     if (p.kind == Kind::Array) {
       itemName = pi ? pi->arrayItemName : std::string();
       const ArrayDesc& a = *static_cast<const ArrayDesc*>(p.type);
       const TypeEntry* e = RemClassRegistry().Of(&a);
       if (!e) throw ESOAPError(std::string("type not registered: ") + a.name);
-      if (!rpc) itemNs = e->uri;
+      if (!rpc && !paramNs.empty()) itemNs = e->uri;
       if (itemName.empty()) {
         if (rpc) {
           itemName = "item";
@@ -190,6 +192,11 @@ std::unique_ptr<TRemotable> RemoteCaller::ParseResponse(uint16_t operation, cons
 }
 
 void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml, void* dest) const {
+  ParseResponseInto(operation, xml, dest, nullptr, 0);
+}
+
+void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml, void* dest, const Arg* args,
+                                     size_t count) const {
   const InterfaceInfo& info = Registered(port_);
   const OperationDesc& op = Op(port_, operation);
   const MethodInfo* method = info.Method(op.name);
@@ -210,23 +217,59 @@ void RemoteCaller::ParseResponseInto(uint16_t operation, const std::string& xml,
   std::string returnName = method && !method->returnName.empty() ? method->returnName
                            : rpc                                 ? std::string()
                                                                  : std::string(op.name) + "Result";
-  if (op.noResult) return;
   pugi::xml_node body = child.parent();
   detail::Reader reader(rpc, &body, &bodyScope);
+  // In-out and out parameters come back by name beside the result.
+  auto outName = [&](const ParamDesc& p) {
+    const ParamInfo* pi = method ? method->Param(p.name) : nullptr;
+    return pi && !pi->externalName.empty() ? pi->externalName : std::string(p.name);
+  };
+  auto isOut = [&](std::string_view local) {
+    for (uint16_t i = 0; i < op.count; ++i)
+      if (op.params[i].direction != Direction::In && local == outName(op.params[i])) return true;
+    return false;
+  };
+  // Calls part(element, scope, namespace, local name) for each element of
+  // the answer until it returns true.
+  auto eachPart = [&](auto&& part) {
+    for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      detail::Scope s;
+      detail::Reader::Enter(c, &childScope, s);
+      std::string_view cns, clocal;
+      detail::Reader::Name(c, s, cns, clocal);
+      if (part(c, s, cns, clocal)) return;
+    }
+  };
+  if (args && count == op.count) {
+    for (uint16_t i = 0; i < op.count; ++i) {
+      const ParamDesc& p = op.params[i];
+      if (p.direction == Direction::In || !args[i].out) continue;
+      const std::string name = outName(p);
+      eachPart([&](const pugi::xml_node& c, const detail::Scope& s, std::string_view, std::string_view clocal) {
+        if (clocal != name) return false;
+        reader.Value(c, s, p.kind, p.type, args[i].out, 1, detail::Where{op.name, p.name});
+        return true;
+      });
+    }
+  }
+  if (op.noResult) return;
+  // The result element: qualified by the port type's namespace unless its
+  // registration says unqualified.
+  const ParamInfo* resultInfo = method && !returnName.empty() ? method->Param(returnName) : nullptr;
+  const bool unqualified = (method && (method->xmlOptions & kUnqualified)) ||
+                           (resultInfo && (resultInfo->xmlOptions & kUnqualified));
+  const std::string wantNs = unqualified ? std::string() : info.ns;
   const Kind kind = op.result ? Kind::Record : op.resultKind;
   const void* type = op.result ? static_cast<const void*>(op.result) : op.resultType;
-  for (pugi::xml_node c = child.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    detail::Scope s;
-    detail::Reader::Enter(c, &childScope, s);
-    std::string_view cns, clocal;
-    detail::Reader::Name(c, s, cns, clocal);
-    if (!returnName.empty() && clocal != returnName) continue;
-    if (!rpc && cns != info.ns)
-      throw ESOAPError(returnName + ": namespace \"" + std::string(cns) + "\", expected \"" + info.ns + "\"");
+  eachPart([&](const pugi::xml_node& c, const detail::Scope& s, std::string_view cns, std::string_view clocal) {
+    if (!returnName.empty() ? clocal != returnName : isOut(clocal)) return false;
+    if (!rpc && cns != wantNs)
+      throw ESOAPError(std::string(op.name) + "." + std::string(clocal) + ": namespace \"" + std::string(cns) +
+                       "\", expected \"" + wantNs + "\"");
     reader.Value(c, s, kind, type, dest, 1, detail::Where{op.name, clocal});
-    return;
-  }
+    return true;
+  });
 }
 
 std::unique_ptr<TRemotable> RemoteCaller::Call(uint16_t operation, const Arg* args, size_t count) {
@@ -247,7 +290,7 @@ void RemoteCaller::CallInto(uint16_t operation, const Arg* args, size_t count, v
                        body};
   net::HttpResponse resp = net::Send(req, options_);
   if (resp.status == 200) {
-    ParseResponseInto(operation, resp.body, dest);
+    ParseResponseInto(operation, resp.body, dest, args, count);
     return;
   }
   RaiseIfFault(resp.body);

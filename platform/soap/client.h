@@ -19,12 +19,18 @@ public:
   // null when the answer holds none (or holds it nil).
   std::unique_ptr<TRemotable> Call(uint16_t operation, const Arg* args, size_t count);
   // Any result: reads it into the storage of its kind at dest (for a record
-  // an Owned<T>); dest is untouched when the answer holds no result.
+  // an Owned<T>); dest is untouched when the answer holds no result. In-out
+  // and out parameters are read into their arguments' out storage.
   void CallInto(uint16_t operation, const Arg* args, size_t count, void* dest);
 
   std::string BuildRequest(uint16_t operation, const Arg* args, size_t count) const;
   std::unique_ptr<TRemotable> ParseResponse(uint16_t operation, const std::string& xml) const;
   void ParseResponseInto(uint16_t operation, const std::string& xml, void* dest) const;
+  // The same, and the in-out and out parameters into the out storage of
+  // their arguments (one argument per parameter); a part the answer does not
+  // hold leaves its storage untouched.
+  void ParseResponseInto(uint16_t operation, const std::string& xml, void* dest, const Arg* args,
+                         size_t count) const;
   std::string SOAPAction(uint16_t operation) const;
 
   const std::string& Url() const { return url_; }

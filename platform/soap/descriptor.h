@@ -24,6 +24,7 @@ enum class Kind : uint8_t {
   Record,    // Owned<T>; type: ClassDesc of T
   Array,     // per item kind (see ArrayDesc); type: ArrayDesc
   Bytes,     // soap::Bytes (base64Binary)
+  Xml,       // std::shared_ptr<TXMLDocument>: an embedded XML document
 };
 
 // Occurrence and form bits of an element or parameter. 1 and 4 are the
@@ -40,6 +41,12 @@ struct EnumDesc {
   const char* name;  // the type's own name
   const char* const* values;
   uint16_t count;
+};
+
+// A text type registered under an XML name of its own; its values are
+// std::string.
+struct TextDesc {
+  const char* name;
 };
 
 struct ClassDesc;
@@ -73,11 +80,16 @@ struct ClassDesc {
   const ClassDesc& TypeClass() const { return base ? *base : *this; }
 };
 
-// An operation parameter or its result as the port type declares it.
+enum class Direction : uint8_t { In, InOut, Out };
+
+// An operation parameter or its result as the port type declares it. In-out
+// parameters are sent and read back from the answer by name; out parameters
+// are only read back.
 struct ParamDesc {
   const char* name;
   Kind kind;
   const void* type;
+  Direction direction = Direction::In;
 };
 
 struct OperationDesc {
@@ -98,10 +110,12 @@ struct PortTypeDesc {
 };
 
 // One parameter value handed to an invocation: a pointer to a value of the
-// kind's storage type (for Record: a TRemotable*, possibly null).
+// kind's storage type (for Record: a TRemotable*, possibly null). For an
+// in-out or out parameter, out is the storage its answer is read into.
 struct Arg {
   Kind kind;
   const void* value;
+  void* out = nullptr;
 };
 
 }  // namespace orvex::soap

@@ -172,6 +172,13 @@ void TRemotableTypeRegistry::RegisterXSInfo(const EnumDesc* info, const std::str
   Add({TypeEntry::Form::Enum, info, uri, name, extName.empty() ? name : extName});
 }
 
+void TRemotableTypeRegistry::RegisterXSInfo(const TextDesc* info, const std::string& uri, const std::string& name,
+                                            const std::string& extName) {
+  ++infoCalls_;
+  if (byDesc_.count(info)) return;
+  Add({TypeEntry::Form::Text, info, uri, name, extName.empty() ? name : extName});
+}
+
 void TRemotableTypeRegistry::RegisterExternalPropName(const ClassDesc* cls, const std::string& internalName,
                                                       const std::string& externalName) {
   ++propCalls_;

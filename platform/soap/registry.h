@@ -74,9 +74,9 @@ private:
 
 // What the registry knows of one registered type.
 struct TypeEntry {
-  enum class Form { Class, Array, Enum, Builtin };
+  enum class Form { Class, Array, Enum, Text, Builtin };
   Form form;
-  const void* desc;  // ClassDesc*, ArrayDesc*, EnumDesc*; null for builtins
+  const void* desc;  // ClassDesc*, ArrayDesc*, EnumDesc*, TextDesc*; null for builtins
   std::string uri;
   std::string name;     // the type's own name
   std::string xmlName;  // the name on the wire
@@ -91,6 +91,8 @@ public:
   void RegisterXSInfo(const ArrayDesc* info, const std::string& uri, const std::string& name,
                       const std::string& extName = "");
   void RegisterXSInfo(const EnumDesc* info, const std::string& uri, const std::string& name,
+                      const std::string& extName = "");
+  void RegisterXSInfo(const TextDesc* info, const std::string& uri, const std::string& name,
                       const std::string& extName = "");
   void RegisterExternalPropName(const ClassDesc* cls, const std::string& internalName,
                                 const std::string& externalName);

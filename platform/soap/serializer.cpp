@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include "platform/soap/registry.h"
 #include "platform/soap/wire.h"
@@ -137,6 +138,12 @@ std::string_view Digits(char (&buf)[32], T v) {
   return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
 }
 
+bool HasQualifiedElement(const ClassDesc& d) {
+  for (uint16_t k = 0; k < d.count; ++k)
+    if (!(d.fields[k].index & kUnqualified)) return true;
+  return false;
+}
+
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 }  // namespace
@@ -252,9 +259,21 @@ void Writer::Escape(std::string& out, std::string_view text, bool attr) {
 }
 
 const std::string* Writer::PrefixOf(std::string_view ns) const {
-  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
-    if (it->ns == ns) return &it->prefix;
+  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it) {
+    if (it->ns != ns) continue;
+    // A prefix declared again further in (the default namespace undeclared
+    // by an unqualified element) no longer stands for ns.
+    bool shadowed = false;
+    for (auto in = decls_.rbegin(); in != it; ++in) shadowed |= in->prefix == it->prefix;
+    if (!shadowed) return &it->prefix;
+  }
   return nullptr;
+}
+
+std::string_view Writer::DefaultNs() const {
+  for (auto it = decls_.rbegin(); it != decls_.rend(); ++it)
+    if (it->prefix.empty()) return it->ns;
+  return {};
 }
 
 std::string Writer::NewPrefix() const {
@@ -296,6 +315,8 @@ void Writer::OpenTag(std::string_view name, std::string_view ns, std::string_vie
     std::string p = NewPrefix();
     decls_.push_back({std::string(n), std::move(p)});
   };
+  // An unqualified element under a default namespace undeclares it.
+  if (ns.empty() && !DefaultNs().empty()) decls_.push_back({std::string(), std::string()});
   ensure(ns);
   ensure(childNs);
   out_ += '<';
@@ -343,7 +364,8 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
     OpenTag(name, ns, {}, attrs, true);
     return;
   }
-  if (pending_.empty() && (ns.empty() || PrefixOf(ns))) {  // the common case, no declaration to make
+  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : PrefixOf(ns) != nullptr)) {
+    // the common case, no declaration to make
     out_ += '<';
     size_t nameAt = out_.size();
     QName(name, ns);
@@ -382,16 +404,50 @@ void Writer::RecordBody(const TRemotable& record, std::string_view ns) {
       default: break;
     }
     std::string_view elemNs = (encoded_ || (f.index & kUnqualified)) ? std::string_view() : ns;
-    if (f.kind == Kind::Array) {
+    if (f.kind == Kind::Array && (f.index & kUnbounded)) {
+      // Inline: one element per item, named by the item name, no wrapper.
+      const std::string* item = registry.ItemNameOf(&f);
+      InlineItems(item && !item->empty() ? std::string_view(*item) : std::string_view(f.name), elemNs,
+                  *static_cast<const ArrayDesc*>(f.type), value);
+    } else if (f.kind == Kind::Array) {
       const ArrayDesc& a = *static_cast<const ArrayDesc*>(f.type);
       const std::string* item = registry.ItemNameOf(&f);
       std::string fallback;
       if (!item) fallback = encoded_ ? "item" : DefaultItemName(a);
+      // The items of an unqualified array are unqualified too.
       Element(f.name, elemNs, f.kind, value, f.type, f.index, item ? *item : fallback,
-              encoded_ ? std::string_view() : std::string_view(ArrayItemsNs(a)));
+              encoded_ || elemNs.empty() ? std::string_view() : std::string_view(ArrayItemsNs(a)));
+    } else if (f.kind == Kind::Xml) {
+      Element(f.name, elemNs, f.kind, At<XMLDocumentRef>(&record, f.offset).get(), f.type, f.index, {}, {});
     } else {
       Element(f.name, elemNs, f.kind, value, f.type, f.index, {}, {});
     }
+  }
+}
+
+void Writer::InlineItems(std::string_view itemName, std::string_view ns, const ArrayDesc& a, const void* value) {
+  switch (a.item) {
+    case Kind::Record:
+      for (auto& item : static_cast<const ObjArrayBase*>(value)->items)
+        Element(itemName, ns, Kind::Record, item.get(), a.itemType, kNillable, {}, {});
+      return;
+    case Kind::Enum:
+      for (auto& item : static_cast<const EnumArrayBase*>(value)->items)
+        Element(itemName, ns, Kind::Enum, &item, a.itemType, 0, {}, {});
+      return;
+    case Kind::Int:
+      for (auto& item : *static_cast<const std::vector<int32_t>*>(value))
+        Element(itemName, ns, Kind::Int, &item, nullptr, 0, {}, {});
+      return;
+    case Kind::String:
+      for (auto& item : *static_cast<const std::vector<std::string>*>(value))
+        Element(itemName, ns, Kind::String, &item, nullptr, 0, {}, {});
+      return;
+    case Kind::Variant:
+      for (auto& item : *static_cast<const std::vector<Variant>*>(value))
+        Element(itemName, ns, Kind::Variant, &item, nullptr, kNillable, {}, {});
+      return;
+    default: throw ESOAPError(std::string("inline array of an unsupported item kind: ") + a.name);
   }
 }
 
@@ -447,6 +503,13 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
       return;
     }
     case Kind::Bytes: Value(name, ns, EncodeBase64Lines(*static_cast<const Bytes*>(value)), XsdAttr("base64Binary")); return;
+    case Kind::Xml: {
+      // The document is its own element: written as it was received.
+      auto* doc = static_cast<const TXMLDocument*>(value);
+      if (doc) out_.append(doc->XML());
+      else if (bits & kNillable) Nil(name, ns);
+      return;
+    }
     case Kind::Record: {
       auto* r = static_cast<const TRemotable*>(value);
       if (!r) {
@@ -457,7 +520,8 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
       if (encoded_) {
         OpenTag(name, ns, {}, TypeAttr(te.uri, te.xmlName), false);
       } else {
-        Open(name, ns, te.uri);
+        // A record whose elements are all unqualified declares no namespace.
+        Open(name, ns, HasQualifiedElement(r->Desc().TypeClass()) ? std::string_view(te.uri) : std::string_view());
       }
       RecordBody(*r, te.uri);
       Close();
@@ -738,20 +802,20 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         *static_cast<Bytes*>(dest) = nil ? Bytes() : DecodeBase64(std::string(TextOf(node, where, scratch)));
         return;
       }
-      const std::string& ans = ArrayItemsNs(a);
-      std::vector<int32_t>* ints = nullptr;
-      std::vector<std::string>* strs = nullptr;
-      std::vector<Variant>* vars = nullptr;
       switch (a.item) {
         case Kind::Record: static_cast<ObjArrayBase*>(dest)->items.clear(); break;
         case Kind::Enum: static_cast<EnumArrayBase*>(dest)->items.clear(); break;
-        case Kind::Int: (ints = static_cast<std::vector<int32_t>*>(dest))->clear(); break;
-        case Kind::String: (strs = static_cast<std::vector<std::string>*>(dest))->clear(); break;
-        case Kind::Variant: (vars = static_cast<std::vector<Variant>*>(dest))->clear(); break;
+        case Kind::Int: static_cast<std::vector<int32_t>*>(dest)->clear(); break;
+        case Kind::String: static_cast<std::vector<std::string>*>(dest)->clear(); break;
+        case Kind::Variant: static_cast<std::vector<Variant>*>(dest)->clear(); break;
         default: throw ESOAPError("array of an unsupported item kind");
       }
       if (nil) return;
       if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": document nested too deeply");
+      // The items of an unqualified array element are unqualified too.
+      std::string_view ownNs, ownLocal;
+      Name(node, scope, ownNs, ownLocal);
+      const std::string_view ans = ownNs.empty() ? std::string_view() : std::string_view(ArrayItemsNs(a));
       const std::string context = where.Text();  // outlives the items' Where
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
@@ -762,33 +826,111 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         if (ns != ans && !encoded_)
           throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
                            ", expected " + Quote(ans));
-        Where w{context, local};
-        switch (a.item) {
-          case Kind::Record: {
-            auto& arr = *static_cast<ObjArrayBase*>(dest);
-            if (IsNil(c, s)) {
-              arr.items.emplace_back();
-            } else {
-              Owned<TRemotable> item;
-              Value(c, s, Kind::Record, a.itemType, &item, depth + 1, w);
-              arr.items.emplace_back(item.release());
-            }
-            break;
-          }
-          case Kind::Enum: {
-            int32_t v = 0;
-            Value(c, s, Kind::Enum, a.itemType, &v, depth + 1, w);
-            static_cast<EnumArrayBase*>(dest)->items.push_back(v);
-            break;
-          }
-          case Kind::Int: ints->push_back(0); Value(c, s, Kind::Int, nullptr, &ints->back(), depth + 1, w); break;
-          case Kind::String: strs->emplace_back(); Value(c, s, Kind::String, nullptr, &strs->back(), depth + 1, w); break;
-          default: vars->emplace_back(); Value(c, s, Kind::Variant, nullptr, &vars->back(), depth + 1, w); break;
-        }
+        Item(c, s, a, dest, depth, Where{context, local});
       }
       return;
     }
+    case Kind::Xml: {
+      auto& doc = *static_cast<XMLDocumentRef*>(dest);
+      doc = nil ? nullptr : std::make_shared<TXMLDocument>(Fragment(node, scope));
+      return;
+    }
   }
+}
+
+void Reader::Item(const pugi::xml_node& c, const Scope& s, const ArrayDesc& a, void* dest, int depth,
+                  const Where& w) const {
+  switch (a.item) {
+    case Kind::Record: {
+      auto& arr = *static_cast<ObjArrayBase*>(dest);
+      if (IsNil(c, s)) {
+        arr.items.emplace_back();
+      } else {
+        Owned<TRemotable> item;
+        Value(c, s, Kind::Record, a.itemType, &item, depth + 1, w);
+        arr.items.emplace_back(item.release());
+      }
+      return;
+    }
+    case Kind::Enum: {
+      int32_t v = 0;
+      Value(c, s, Kind::Enum, a.itemType, &v, depth + 1, w);
+      static_cast<EnumArrayBase*>(dest)->items.push_back(v);
+      return;
+    }
+    case Kind::Int: {
+      auto& v = *static_cast<std::vector<int32_t>*>(dest);
+      v.push_back(0);
+      Value(c, s, Kind::Int, nullptr, &v.back(), depth + 1, w);
+      return;
+    }
+    case Kind::String: {
+      auto& v = *static_cast<std::vector<std::string>*>(dest);
+      v.emplace_back();
+      Value(c, s, Kind::String, nullptr, &v.back(), depth + 1, w);
+      return;
+    }
+    case Kind::Variant: {
+      auto& v = *static_cast<std::vector<Variant>*>(dest);
+      v.emplace_back();
+      Value(c, s, Kind::Variant, nullptr, &v.back(), depth + 1, w);
+      return;
+    }
+    default: throw ESOAPError("array of an unsupported item kind");
+  }
+}
+
+std::string Reader::Fragment(const pugi::xml_node& node, const Scope& scope) {
+  // A copy of the element as a document of its own, with the declarations
+  // of the prefixes it uses that were made outside it.
+  pugi::xml_document frag;
+  pugi::xml_node root = frag.append_copy(node);
+  std::vector<std::string_view> used;
+  auto note = [&](const char* qname, bool attribute) {
+    const char* colon = std::strchr(qname, ':');
+    if (!colon) {
+      if (!attribute) used.emplace_back();  // the default namespace
+      return;
+    }
+    std::string_view p(qname, static_cast<size_t>(colon - qname));
+    if (p != "xmlns" && p != "xml") used.push_back(p);
+  };
+  auto declaredWithin = [&](pugi::xml_node n, std::string_view prefix) {
+    std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+    for (; n && n.type() == pugi::node_element; n = n.parent())
+      if (n.attribute(attr.c_str())) return true;
+    return false;
+  };
+  std::vector<std::pair<std::string, std::string>> outer;
+  std::vector<pugi::xml_node> stack{root};
+  while (!stack.empty()) {
+    pugi::xml_node n = stack.back();
+    stack.pop_back();
+    used.clear();
+    note(n.name(), false);
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) note(a.name(), true);
+    for (std::string_view p : used) {
+      if (declaredWithin(n, p)) continue;
+      bool have = false;
+      for (auto& o : outer) have |= o.first == p;
+      if (!have) outer.emplace_back(std::string(p), std::string(scope.Resolve(p)));
+    }
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element) stack.push_back(c);
+  }
+  for (auto& [prefix, uri] : outer) {
+    if (prefix.empty() && uri.empty()) continue;  // no default namespace outside either
+    root.append_attribute(prefix.empty() ? "xmlns" : ("xmlns:" + prefix).c_str()) = uri.c_str();
+  }
+  std::ostringstream os;
+  frag.save(os, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return os.str();
+}
+
+bool Reader::InlineItemOf(const FieldDesc& f, std::string_view local) {
+  if (f.kind != Kind::Array || !(f.index & kUnbounded)) return false;
+  const std::string* item = RemClassRegistry().ItemNameOf(&f);
+  return item && *item == local;
 }
 
 std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
@@ -811,17 +953,23 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     const FieldDesc* f = nullptr;
     for (uint16_t k = 0; k < d.count && !f; ++k) {
       uint16_t i = static_cast<uint16_t>((cursor + k) % d.count);
-      if (local == d.fields[i].name) {
+      if (local == d.fields[i].name || InlineItemOf(d.fields[i], local)) {
         f = &d.fields[i];
-        cursor = static_cast<uint16_t>((i + 1) % d.count);
+        // The items of an inline array follow one another: stay on it.
+        cursor = (f->index & kUnbounded) ? i : static_cast<uint16_t>((i + 1) % d.count);
       }
     }
     if (!f) continue;  // unknown element: skipped
     std::string_view want = (f->index & kUnqualified) ? std::string_view() : std::string_view(ns);
-    if (cns != want && !encoded_)
+    // A reference names a global element of its own namespace.
+    const bool anyNs = encoded_ || (f->index & kReference);
+    if (cns != want && !anyNs)
       throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace " + Quote(cns) + ", expected " + Quote(want));
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
-    Value(c, s, f->kind, f->type, dest, depth, Where{d.name, f->name});
+    if (f->kind == Kind::Array && (f->index & kUnbounded))
+      Item(c, s, *static_cast<const ArrayDesc*>(f->type), dest, depth, Where{d.name, f->name});
+    else
+      Value(c, s, f->kind, f->type, dest, depth, Where{d.name, f->name});
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
   return obj;
@@ -847,6 +995,18 @@ Document::~Document() = default;
 pugi::xml_node Document::Root() const { return impl_->doc.document_element(); }
 
 }  // namespace detail
+
+TXMLDocument::TXMLDocument(std::string xml) : xml_(std::move(xml)) {
+  if (xml_.rfind("<?", 0) == 0) throw ESOAPError("embedded XML document with an XML declaration");
+  detail::Document check(xml_);  // well-formed, no DOCTYPE
+  for (pugi::xml_node n = check.Root().next_sibling(); n; n = n.next_sibling())
+    if (n.type() == pugi::node_element) throw ESOAPError("embedded XML document with more than one root element");
+  // Kept in the form the reader gives it, so that what is written, read and
+  // written again stays the same text.
+  std::ostringstream os;
+  check.Root().print(os, "", pugi::format_raw, pugi::encoding_utf8);
+  xml_ = os.str();
+}
 
 // ---------------------------------------------------------------- record API
 
@@ -934,6 +1094,11 @@ bool EqualValue(Kind kind, const void* type, const void* a, const void* b) {
       return std::string(XsdTypeOf(x)) == XsdTypeOf(y) && VariantText(x) == VariantText(y);
     }
     case Kind::Bytes: return *static_cast<const Bytes*>(a) == *static_cast<const Bytes*>(b);
+    case Kind::Xml: {
+      auto& x = *static_cast<const XMLDocumentRef*>(a);
+      auto& y = *static_cast<const XMLDocumentRef*>(b);
+      return (!x && !y) || (x && y && x->XML() == y->XML());
+    }
     case Kind::Record:
       return EqualRecord(static_cast<const OwnedBase*>(a)->raw(), static_cast<const OwnedBase*>(b)->raw());
     case Kind::Array: {
@@ -993,6 +1158,7 @@ void Release(TRemotable& record) {
       }
       case Kind::Decimal: At<std::unique_ptr<TXSDecimal>>(&record, f.offset).reset(); break;
       case Kind::DateTime: At<std::unique_ptr<TXSDateTime>>(&record, f.offset).reset(); break;
+      case Kind::Xml: At<XMLDocumentRef>(&record, f.offset).reset(); break;  // released, not destroyed
       default: break;
     }
   }

@@ -59,6 +59,8 @@ public:
   void Element(std::string_view name, std::string_view ns, Kind kind, const void* value, const void* type,
                uint8_t bits, std::string_view itemName, std::string_view itemNs);
   void RecordBody(const TRemotable& record, std::string_view ns);
+  // The items of an unbounded array member, each an element of its own.
+  void InlineItems(std::string_view itemName, std::string_view ns, const ArrayDesc& a, const void* value);
   static void Escape(std::string& out, std::string_view text, bool attr);
 
 private:
@@ -66,6 +68,7 @@ private:
     std::string ns, prefix;
   };
   const std::string* PrefixOf(std::string_view ns) const;
+  std::string_view DefaultNs() const;  // the default namespace in scope, "" when none
   std::string NewPrefix() const;
   void QName(std::string_view name, std::string_view ns);
   void OpenTag(std::string_view name, std::string_view ns, std::string_view childNs, std::string_view attrs,
@@ -112,7 +115,14 @@ public:
   std::unique_ptr<TRemotable> Record(const pugi::xml_node& node, const Scope& scope, const ClassDesc& desc,
                                      int depth) const;
 
+  // Appends one item of an array, read from its element.
+  void Item(const pugi::xml_node& c, const Scope& s, const ArrayDesc& a, void* dest, int depth,
+            const Where& w) const;
+
 private:
+  static bool InlineItemOf(const FieldDesc& f, std::string_view local);
+  // The outer XML of an element as a document of its own.
+  static std::string Fragment(const pugi::xml_node& node, const Scope& scope);
   bool encoded_;
   pugi::xml_node* refs_;
   const Scope* refScope_;

@@ -149,4 +149,19 @@ public:
 
 using Bytes = std::vector<uint8_t>;  // a byte stream, base64Binary on the wire
 
+// An XML document embedded in a message (a result set's schema, say): one
+// element, with the namespace declarations it uses, kept as its text and
+// written back as it stands. Shared: a record holding one releases its
+// reference when destroyed; whoever took another keeps the document.
+class TXMLDocument {
+public:
+  // Throws ESOAPError unless the text is one well-formed element.
+  explicit TXMLDocument(std::string xml);
+  const std::string& XML() const { return xml_; }
+
+private:
+  std::string xml_;
+};
+using XMLDocumentRef = std::shared_ptr<TXMLDocument>;
+
 }  // namespace orvex::soap

@@ -28,8 +28,15 @@
 //   SOAP-ENC:Array with arrayType and items named "item"; an answer's
 //   href="#id" references are followed among the Body's children.
 // - Message encoding: UTF-8, or ISO-8859-1 where the port type registers it
-//   (characters beyond Latin-1 then go out as character references); an
-//   answer is read in the encoding its XML declaration names.
+//   (characters beyond Latin-1 then go out as character references); a port
+//   type that registers none speaks UTF-8. An answer is read in the encoding
+//   its XML declaration names.
+// - Parameters and results registered unqualified go without a namespace, and
+//   so do the items of an unqualified array. An unbounded array member is
+//   written inline: one element per item, named by its item name, no wrapper.
+// - An embedded XML document member is its own element (a reference to a
+//   global element, in any namespace): kept as received, with the
+//   declarations it uses, and written back unchanged; none held, none written.
 // - No DOCTYPE is accepted, so no entity is ever expanded or fetched.
 namespace orvex::soap::wire {
 

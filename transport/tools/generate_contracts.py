@@ -1,34 +1,53 @@
 #!/usr/bin/env python3
-"""Contract generator: reads the declaration files of one binding and writes
-its typed C++ classes, their description tables, the registration tables and
-the port-type proxy.
+"""Contract generator: reads the declaration files of one binding module and
+writes its typed C++ classes, their description tables, the registration
+tables and the port-type proxies.
 
 Declaration lines (one fact a line, '#' starts a comment):
+  ns <alias> <uri>
   record <path> <xml> <typeclass> <elementclass>
+  record <path> <xml> <class>                      (one class, no element class)
     <element> <opt|optnil|reqnil|req> <type> [items=<name>]
+  element <path> <xml> <class> <typeclass>         (an element class, registered here)
   array <path> <xml> <class> <itemtype>
+  text <path> <xml> <class>                        (a text type under an XML name)
   enum <path> <xml> <class> <value> ...
   porttype <name> <guid> <encoding>
+  porttype <name> <guid> <encoding|none> ns=<ns> action=<pattern|none> style=document|rpc
   op <name> <path>:<result xml>
-    <param> <type> [items=<name>] [nillable]
+  op <name> <result type|none> [ext=<name>] [return=<name>] [flags=<f,...>]
+    <param> <type> [items=<name>] [ns=<ns>] [flags=<f,...>] [ext=<name>] [inout|out] [nillable]
+    <result name> result [items=<name>] [ns=<ns>] [flags=<f,...>]
 Types: string int long short unsignedByte boolean double decimal dateTime
-  variant, record <path>:<xml>, enum <path>:<xml>, array <path>:<xml>; an
-  array of item type byte is a byte stream (base64Binary).
+  variant xml, record <ref>, enum <ref>, array <ref>, text <ref>; a <ref> is
+  <path>:<xml> or a class name; an array of item type byte is a byte stream
+  (base64Binary).
 Occurrence opt, optnil, reqnil or req, optionally followed by ,unq
-  (unqualified), ,unb (unbounded) or ,ref (reference).
+  (unqualified), ,unb (unbounded: written inline) or ,ref (reference).
+A path that is a declared ns alias stands for its URI, and its classes live
+directly in the binding's C++ root.
+
+A porttype line with three fields follows the transport platform's
+conventions (its namespace, action pattern, document style, method and
+parameter information for every operation). A binding whose port types carry
+ns=, action= and style= registers exactly what it declares, in declaration
+order: its port types, then its contracts line by line.
 """
 import argparse, collections, os, sys
 
 MSA = 'Microsoft.Serialization.Arrays'
 PRIM = {'string': 'String', 'int': 'Int', 'long': 'Long', 'short': 'Short', 'unsignedByte': 'UByte',
         'boolean': 'Boolean', 'double': 'Double', 'decimal': 'Decimal', 'dateTime': 'DateTime', 'variant': 'Variant',
-        'byte': 'UByte'}
+        'byte': 'UByte', 'xml': 'Xml'}
 CPP_PRIM = {'string': 'std::string', 'int': 'int32_t', 'long': 'int64_t', 'short': 'int16_t', 'unsignedByte': 'uint8_t',
             'byte': 'uint8_t', 'boolean': 'bool', 'double': 'double',
             'decimal': 'std::unique_ptr<::orvex::soap::TXSDecimal>',
-            'dateTime': 'std::unique_ptr<::orvex::soap::TXSDateTime>', 'variant': '::orvex::Variant'}
+            'dateTime': 'std::unique_ptr<::orvex::soap::TXSDateTime>', 'variant': '::orvex::Variant',
+            'xml': '::orvex::soap::XMLDocumentRef'}
 OCC_BITS = {'opt': 1, 'optnil': 5, 'reqnil': 4, 'req': 0}
 FORM_BITS = {'unb': 2, 'unq': 8, 'ref': 16}  # appended to an occurrence: opt,unq
+FLAG_BITS = {'opt': 1, 'unb': 2, 'nil': 4, 'unq': 8, 'ref': 16}  # flags= of operations and parameters
+KINDS = ('record', 'enum', 'array', 'text')
 KEYWORDS = set('''alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t char32_t
 class compl concept const consteval constexpr constinit const_cast continue co_await co_return co_yield decltype
 default delete do double dynamic_cast else enum explicit export extern false float for friend goto if inline int long
@@ -42,13 +61,49 @@ def fail(msg):
     sys.exit('generate_contracts: ' + msg)
 
 
+def flag_bits(text, where):
+    bits = 0
+    for f in text.split(','):
+        if f not in FLAG_BITS:
+            fail('%s: unknown flag %s' % (where, f))
+        bits |= FLAG_BITS[f]
+    return bits
+
+
+def split_keys(words):
+    """Type words and key=value / keyword options of an op or param line."""
+    keys, rest = {}, []
+    for x in words:
+        k, eq, v = x.partition('=')
+        if eq and k in ('items', 'ns', 'flags', 'ext', 'return'):
+            keys[k] = v
+        elif x in ('inout', 'out', 'nillable'):
+            keys[x] = True
+        else:
+            rest.append(x)
+    return rest, keys
+
+
 class Model:
     def __init__(self):
-        self.records = collections.OrderedDict()  # (path,xml) -> dict
+        self.records = collections.OrderedDict()  # (path,xml) or (path,xml,'#'class) -> dict
         self.arrays = collections.OrderedDict()
         self.enums = collections.OrderedDict()
-        self.port = None
-        self.ops = []
+        self.texts = collections.OrderedDict()
+        self.elements = collections.OrderedDict()  # element classes of their own lines, by class
+        self.aliases = collections.OrderedDict()  # ns alias -> URI
+        self.byclass = {}  # C++ class name -> (kind, dict)
+        self.order = []  # contract lines in declaration order: (kind, dict)
+        self.ports = []
+        self.port = None  # the first port type
+        self.ops = []  # the first port type's operations
+
+    def declared(self):
+        return any(p['declared'] for p in self.ports)
+
+    def name_class(self, name, kind, d, where):
+        # One class name in two C++ namespaces cannot be referred to by name.
+        self.byclass[name] = ('ambiguous', None) if name in self.byclass else (kind, d)
 
     def load(self, path):
         cur = None
@@ -73,34 +128,82 @@ class Model:
                     cur['elems'].append(dict(name=w[0], occ=occ, bits=bits, type=' '.join(rest), items=items,
                                              where=where))
                 elif curop is not None:
-                    nil = w[-1] == 'nillable'
-                    if nil:
-                        w = w[:-1]
-                    items = None
-                    if w[-1].startswith('items='):
-                        items = w[-1][6:]
-                        w = w[:-1]
-                    curop['params'].append(dict(name=w[0], type=' '.join(w[1:]), items=items, nillable=nil, where=where))
+                    rest, keys = split_keys(w[1:])
+                    direction = 'out' if keys.get('out') else 'inout' if keys.get('inout') else 'in'
+                    curop['params'].append(dict(name=w[0], type=' '.join(rest), items=keys.get('items'),
+                                                nillable=bool(keys.get('nillable')), ns=keys.get('ns'),
+                                                flags=keys.get('flags'), ext=keys.get('ext'),
+                                                direction=direction, where=where))
                 else:
                     fail(where + ': indented line outside a record or operation')
                 continue
             cur = curop = None
-            if w[0] == 'record':
-                key = (w[1], w[2])
-                if key in self.records:
-                    fail(where + ': record declared twice')
-                cur = dict(path=w[1], xml=w[2], tclass=w[3], eclass=w[4], elems=[], where=where)
+            if w[0] == 'ns':
+                self.aliases[w[1]] = w[2]
+                ALIASES.add(w[1])
+            elif w[0] == 'record':
+                if len(w) == 5:
+                    key = (w[1], w[2])
+                    if key in self.records:
+                        fail(where + ': record declared twice')
+                    cur = dict(path=w[1], xml=w[2], tclass=w[3], eclass=w[4], elems=[], where=where)
+                elif len(w) == 4:
+                    key = (w[1], w[2], '#' + w[3])
+                    cur = dict(path=w[1], xml=w[2], tclass=w[3], eclass=None, elems=[], where=where)
+                else:
+                    fail(where + ': record takes a path, an XML name and one or two classes')
+                cur['elements'] = []
                 self.records[key] = cur
+                self.name_class(cur['tclass'], 'record', cur, where)
+                if cur['eclass']:
+                    self.name_class(cur['eclass'], 'record', cur, where)
+                self.order.append(('record', cur))
+            elif w[0] == 'element':
+                el = dict(path=w[1], xml=w[2], tclass=w[3], base=w[4], where=where)
+                self.elements[w[3]] = el
+                self.name_class(w[3], 'element', el, where)
+                self.order.append(('element', el))
             elif w[0] == 'array':
-                self.arrays[(w[1], w[2])] = dict(path=w[1], xml=w[2], cls=w[3], item=' '.join(w[4:]), where=where)
+                a = dict(path=w[1], xml=w[2], cls=w[3], item=' '.join(w[4:]), where=where)
+                self.arrays[(w[1], w[2]) if (w[1], w[2]) not in self.arrays else (w[1], w[2], '#' + w[3])] = a
+                self.name_class(w[3], 'array', a, where)
+                self.order.append(('array', a))
+            elif w[0] == 'text':
+                t = dict(path=w[1], xml=w[2], cls=w[3], where=where)
+                self.texts[(w[1], w[2])] = t
+                self.name_class(w[3], 'text', t, where)
+                self.order.append(('text', t))
             elif w[0] == 'enum':
-                self.enums[(w[1], w[2])] = dict(path=w[1], xml=w[2], cls=w[3], values=w[4:], where=where)
+                e = dict(path=w[1], xml=w[2], cls=w[3], values=w[4:], where=where)
+                self.enums[(w[1], w[2])] = e
+                self.byclass.setdefault(w[3], ('enum', e))
+                self.order.append(('enum', e))
             elif w[0] == 'porttype':
-                self.port = dict(name=w[1], guid=w[2], encoding=w[3])
+                port = dict(name=w[1], guid=w[2], encoding=w[3], ops=[], declared=len(w) > 4, where=where)
+                if port['declared']:
+                    keys = dict(x.partition('=')[::2] for x in w[4:])
+                    if set(keys) != {'ns', 'action', 'style'} or keys['style'] not in ('document', 'rpc'):
+                        fail(where + ': a declared port type takes ns=, action= and style=document|rpc')
+                    port.update(ns=keys['ns'], action=keys['action'], style=keys['style'])
+                self.ports.append(port)
+                if self.port is None:
+                    self.port = port
+                    self.ops = port['ops']
             elif w[0] == 'op':
-                p, _, res = w[2].partition(':')
-                curop = dict(name=w[1], result=(p, res), params=[], where=where)
-                self.ops.append(curop)
+                if not self.ports:
+                    fail(where + ': operation before any port type')
+                rest, keys = split_keys(w[2:])
+                if len(rest) == 1 and ':' in rest[0] and not keys:
+                    p, _, res = rest[0].partition(':')  # the cargo form: a record result
+                    curop = dict(name=w[1], result=(p, res), rtype='record %s:%s' % (p, res), params=[], where=where)
+                else:
+                    rtype = ' '.join(rest)
+                    curop = dict(name=w[1], result=None, rtype=None if rtype == 'none' else rtype, params=[],
+                                 where=where)
+                    if not rtype:
+                        fail(where + ': operation without a result type (none when it answers nothing)')
+                curop.update(ext=keys.get('ext'), ret=keys.get('return'), flags=keys.get('flags'))
+                self.ports[-1]['ops'].append(curop)
             else:
                 fail(where + ': unknown declaration ' + w[0])
 
@@ -108,21 +211,54 @@ class Model:
         for r in self.records.values():
             for e in r['elems']:
                 self.resolve(e['type'], e['where'])
+        for el in self.elements.values():
+            kind, base = self.byclass.get(el['base'], (None, None))
+            if kind != 'record' or base['tclass'] != el['base']:
+                fail('%s: %s is no type class' % (el['where'], el['base']))
+            el['record'] = base
+            el['elems'] = base['elems']
+            base['elements'].append(el)
         for a in self.arrays.values():
             self.resolve_item(a['item'], a['where'])
-        for o in self.ops:
-            if o['result'] not in self.records:
-                fail(o['where'] + ': unknown result')
-            for p in o['params']:
-                self.resolve(p['type'], p['where'])
+        for port in self.ports:
+            for o in port['ops']:
+                if o['result'] is not None and o['result'] not in self.records:
+                    fail(o['where'] + ': unknown result')
+                if o['rtype']:
+                    self.resolve(o['rtype'], o['where'])
+                for p in o['params']:
+                    if p['type'] != 'result':
+                        self.resolve(p['type'], p['where'])
+        if self.declared():
+            if not all(p['declared'] for p in self.ports):
+                fail('every port type of a declared binding takes ns=, action= and style=')
+            for kind, d in self.order:
+                if d['path'] not in self.aliases:
+                    fail('%s: path %s is no declared ns alias' % (d['where'], d['path']))
+
+    def uri(self, ns):
+        return self.aliases.get(ns, ns)
 
     def resolve(self, t, where):
         if t in PRIM:
             return ('prim', t)
         kind, _, ref = t.partition(' ')
+        if kind not in KINDS:
+            fail('%s: unknown type %s' % (where, t))
+        if ':' not in ref:  # by class name
+            k, d = self.byclass.get(ref, (None, None))
+            if k == 'element':
+                k = 'record'
+            if k == 'ambiguous':
+                fail('%s: class %s is declared more than once; name it by <path>:<xml>' % (where, ref))
+            if k != kind:
+                fail('%s: unknown type %s' % (where, t))
+            if kind == 'record' and d['tclass'] != ref:  # the element class of a record line
+                d = dict(d, tclass=d['eclass'])
+            return (kind, d)
         path, _, xml = ref.partition(':')
-        table = {'record': self.records, 'enum': self.enums, 'array': self.arrays}.get(kind)
-        if table is None or (path, xml) not in table:
+        table = {'record': self.records, 'enum': self.enums, 'array': self.arrays, 'text': self.texts}[kind]
+        if (path, xml) not in table:
             fail('%s: unknown type %s' % (where, t))
         return (kind, table[(path, xml)])
 
@@ -132,11 +268,15 @@ class Model:
         return self.resolve(t, where)
 
 
+ALIASES = set()  # declared ns aliases: their classes sit in the C++ root
+
+
 def ns_parts(path):
-    return [] if path == MSA else path.split('.')
+    return [] if path == MSA or path in ALIASES else path.split('.')
 
 
 CPP_ROOT = '::orvex::transport'
+SUBDIR = 'transport'
 
 
 def cpp_ns(path):
@@ -164,6 +304,8 @@ class Gen:
             return '::orvex::soap::Owned<%s>' % self.q(ref['path'], ref['tclass'])
         if kind == 'enum':
             return self.q(ref['path'], ref['cls'])
+        if kind == 'text':
+            return 'std::string'
         return self.q(ref['path'], ref['cls'])
 
     def value_type(self, t, where):  # the type a getter/setter handles
@@ -179,12 +321,14 @@ class Gen:
             return '&' + self.q(ref['path'], 'kEnum_' + ref['cls'])
         if kind == 'array':
             return '&' + self.q(ref['path'], 'kArray_' + ref['cls'])
+        if kind == 'text':
+            return '&' + self.q(ref['path'], 'kText_' + ref['cls'])
         return 'nullptr'
 
     def kind_name(self, kind, ref):
         if kind == 'prim':
             return PRIM[ref]
-        return {'record': 'Record', 'enum': 'Enum', 'array': 'Array'}[kind]
+        return {'record': 'Record', 'enum': 'Enum', 'array': 'Array', 'text': 'String'}[kind]
 
     # ------------------------------------------------------------ header
     def header(self):
@@ -200,13 +344,14 @@ class Gen:
 
         # namespace/class clash check
         scopes = collections.defaultdict(set)
-        for path in {k[0] for k in list(m.records) + list(m.enums) + list(m.arrays)}:
+        for path in {k[0] for k in list(m.records) + list(m.enums) + list(m.arrays) + list(m.texts)}:
             parts = ns_parts(path)
             for i in range(len(parts)):
                 scopes[tuple(parts[:i])].add(('ns', parts[i]))
         for r in m.records.values():
             for c in (r['tclass'], r['eclass']):
-                scopes[tuple(ns_parts(r['path']))].add(('cls', c))
+                if c:
+                    scopes[tuple(ns_parts(r['path']))].add(('cls', c))
         for sc, names in scopes.items():
             nss = {n for k, n in names if k == 'ns'}
             for k, n in names:
@@ -220,10 +365,13 @@ class Gen:
             s['enums'].append('extern const ::orvex::soap::EnumDesc kEnum_%s;' % e['cls'])
         for r in m.records.values():
             s = section(r['path'])
-            s['fwd'].append('class %s;' % r['tclass'])
-            s['fwd'].append('class %s;' % r['eclass'])
-            s['fwd'].append('extern const ::orvex::soap::ClassDesc kDesc_%s;' % r['tclass'])
-            s['fwd'].append('extern const ::orvex::soap::ClassDesc kDesc_%s;' % r['eclass'])
+            names = [r['tclass']] + [r['eclass']] * bool(r['eclass']) + [el['tclass'] for el in r['elements']]
+            s['fwd'].extend('class %s;' % c for c in names)
+            s['fwd'].extend('extern const ::orvex::soap::ClassDesc kDesc_%s;' % c for c in names)
+        for t in m.texts.values():
+            s = section(t['path'])
+            s['arrays'].append('using %s = std::string;  // a text type of its own XML name' % t['cls'])
+            s['arrays'].append('extern const ::orvex::soap::TextDesc kText_%s;' % t['cls'])
         for a in m.arrays.values():
             s = section(a['path'])
             kind, ref = m.resolve_item(a['item'], a['where'])
@@ -249,8 +397,10 @@ class Gen:
         emit('fwd')
         emit('arrays')
         emit('classes')
-        if m.port:
-            out.extend(self.port_header())
+        for port in m.ports:
+            out.extend(self.port_header(port))
+        if m.ports:
+            out.extend(self.unit_header())
         out.append('')
         return '\n'.join(out)
 
@@ -261,7 +411,7 @@ class Gen:
         members = set()
         for el in r['elems']:
             kind, ref = self.m.resolve(el['type'], el['where'])
-            if kind == 'record' or (kind == 'prim' and el['type'] in ('decimal', 'dateTime')):
+            if kind == 'record' or (kind == 'prim' and el['type'] in ('decimal', 'dateTime', 'xml')):
                 owns = True
             if kind == 'array' and self.m.resolve_item(ref['item'], ref['where'])[0] == 'record':
                 owns = True
@@ -283,6 +433,11 @@ class Gen:
                 if optional:
                     body.append('  void Set%s(std::unique_ptr<%s> v) { %s.reset(std::move(v)); %s_Specified = true; }'
                                 % (n, vt, field, field))
+            elif kind == 'prim' and el['type'] == 'xml':
+                body.append('  ::orvex::soap::TXMLDocument* %s() const { return %s.get(); }' % (g, field))
+                if optional:
+                    body.append('  void Set%s(::orvex::soap::XMLDocumentRef v) { %s = std::move(v); %s_Specified = true; }'
+                                % (n, field, field))
             elif kind == 'prim' and el['type'] in ('decimal', 'dateTime'):
                 w = 'TXSDecimal' if el['type'] == 'decimal' else 'TXSDateTime'
                 body.append('  ::orvex::soap::%s* %s() const { return %s.get(); }' % (w, g, field))
@@ -306,26 +461,47 @@ class Gen:
             lines.append('  ~%s() override { ::orvex::soap::Release(*this); }' % t)
         lines += body
         lines += ['protected:', '  explicit %s(const ::orvex::soap::ClassDesc* d) : ::orvex::soap::TRemotable(d) {}' % t,
-                  '};',
-                  'class %s : public %s {' % (e, t), 'public:', '  %s() : %s(&kDesc_%s) {}' % (e, t, e), '};']
+                  '};']
+        for c in [e] * bool(e) + [el['tclass'] for el in r['elements']]:
+            lines += ['class %s : public %s {' % (c, t), 'public:', '  %s() : %s(&kDesc_%s) {}' % (c, t, c), '};']
         r['owns'] = owns
         return '\n'.join(lines)
 
     def cpp_param(self, p):
         kind, ref = self.m.resolve(p['type'], p['where'])
+        if p.get('direction', 'in') != 'in':  # read back: the caller's storage
+            return '%s&' % self.cpp_type(p['type'], p['where'])
         if kind == 'prim':
             return {'string': 'const std::string&', 'int': 'int32_t', 'long': 'int64_t', 'boolean': 'bool',
+                    'short': 'int16_t', 'unsignedByte': 'uint8_t',
                     'double': 'double', 'decimal': 'const ::orvex::soap::TXSDecimal*',
-                    'dateTime': 'const ::orvex::soap::TXSDateTime*', 'variant': 'const ::orvex::Variant&'}[ref]
+                    'dateTime': 'const ::orvex::soap::TXSDateTime*', 'variant': 'const ::orvex::Variant&',
+                    'xml': 'const ::orvex::soap::TXMLDocument*'}[ref]
         if kind == 'record':
             return 'const %s*' % self.q(ref['path'], ref['tclass'])
         if kind == 'enum':
             return self.q(ref['path'], ref['cls'])
+        if kind == 'text':
+            return 'const std::string&'
         return 'const %s&' % self.q(ref['path'], ref['cls'])
 
-    def port_header(self):
-        m = self.m
-        p = m.port
+    def result_type(self, o):
+        """C++ type a proxy method answers: a record as before, any other value by value."""
+        if o['rtype'] is None:
+            return 'void'
+        kind, ref = self.m.resolve(o['rtype'], o['where'])
+        if kind == 'record':
+            return 'std::unique_ptr<%s>' % self.q(ref['path'], ref['tclass'])
+        return self.cpp_type(o['rtype'], o['where'])
+
+    def proxy_args(self, o):
+        return ', '.join('%s %s' % (self.cpp_param(x), ident(x['name'])) for x in self.sent(o))
+
+    @staticmethod
+    def sent(o):
+        return [x for x in o['params'] if x['type'] != 'result']
+
+    def port_header(self, p):
         out = ['namespace %s {' % CPP_ROOT.lstrip(':'),
                'extern const ::orvex::soap::PortTypeDesc kPort_%s;' % p['name'],
                '// Caller of the port type at an endpoint the caller supplies.',
@@ -333,23 +509,24 @@ class Gen:
                '  explicit %s(std::string url, ::orvex::net::HttpOptions options = {})' % p['name'],
                '      : caller_(kPort_%s, std::move(url), std::move(options)) {}' % p['name'],
                '  ::orvex::soap::RemoteCaller& Caller() { return caller_; }']
-        for o in m.ops:
-            res = m.records[o['result']]
-            args = ', '.join('%s %s' % (self.cpp_param(x), ident(x['name'])) for x in o['params'])
-            out.append('  std::unique_ptr<%s> %s(%s);' % (self.q(res['path'], res['tclass']), o['name'], args))
-        out += ['private:', '  ::orvex::soap::RemoteCaller caller_;', '};',
-                '// Registers the port type and its contracts once; later calls do nothing.',
+        for o in p['ops']:
+            out.append('  %s %s(%s);' % (self.result_type(o), o['name'], self.proxy_args(o)))
+        out += ['private:', '  ::orvex::soap::RemoteCaller caller_;', '};', '}']
+        return out
+
+    def unit_header(self):
+        return ['namespace %s {' % CPP_ROOT.lstrip(':'),
+                '// Registers the port types and their contracts once; later calls do nothing.',
                 'void Register%s();' % self.unit,
                 '// The binding\'s finalization: undoes only the once-only guard.',
                 'void Finalize%s();' % self.unit,
                 'int %sLoadCounter();' % self.unit,
                 '}']
-        return out
 
     # ------------------------------------------------------------ descriptions
     def desc_unit(self, records):
         out = ['// Generated by transport/tools/generate_contracts.py; do not edit.',
-               '#include <cstddef>', '#include "transport/%s_contracts.h"' % self.unit.lower(), '',
+               '#include <cstddef>', '#include "%s/%s_contracts.h"' % (SUBDIR, self.unit.lower()), '',
                '#pragma GCC diagnostic ignored "-Winvalid-offsetof"', '']
         for r in records:
             t = r['tclass']
@@ -369,21 +546,26 @@ class Gen:
             fields = 'kFields_%s' % t if rows else 'nullptr'
             out.append('const ::orvex::soap::ClassDesc kDesc_%s = {"%s", nullptr, %s, %d, '
                        '[]() -> ::orvex::soap::TRemotable* { return new %s; }};' % (t, t, fields, len(rows), t))
-            out.append('const ::orvex::soap::ClassDesc kDesc_%s = {"%s", &kDesc_%s, nullptr, 0, '
-                       '[]() -> ::orvex::soap::TRemotable* { return new %s; }};' % (r['eclass'], r['eclass'], t, r['eclass']))
+            for c in [r['eclass']] * bool(r['eclass']) + [el['tclass'] for el in r['elements']]:
+                out.append('const ::orvex::soap::ClassDesc kDesc_%s = {"%s", &kDesc_%s, nullptr, 0, '
+                           '[]() -> ::orvex::soap::TRemotable* { return new %s; }};' % (c, c, t, c))
             out.append('}')
         return '\n'.join(out) + '\n'
 
     def types_unit(self):
         m = self.m
         out = ['// Generated by transport/tools/generate_contracts.py; do not edit.',
-               '#include "transport/%s_contracts.h"' % self.unit.lower(), '']
+               '#include "%s/%s_contracts.h"' % (SUBDIR, self.unit.lower()), '']
         for e in m.enums.values():
             out.append('namespace %s {' % cpp_ns(e['path']).lstrip(':'))
             vals = ', '.join('"%s"' % v for v in e['values'])
             out.append('static const char* const kValues_%s[] = {%s};' % (e['cls'], vals))
             out.append('const ::orvex::soap::EnumDesc kEnum_%s = {"%s", kValues_%s, %d};'
                        % (e['cls'], e['cls'], e['cls'], len(e['values'])))
+            out.append('}')
+        for t in m.texts.values():
+            out.append('namespace %s {' % cpp_ns(t['path']).lstrip(':'))
+            out.append('const ::orvex::soap::TextDesc kText_%s = {"%s"};' % (t['cls'], t['cls']))
             out.append('}')
         for a in m.arrays.values():
             kind, ref = m.resolve_item(a['item'], a['where'])
@@ -395,10 +577,12 @@ class Gen:
 
     # ------------------------------------------------------------ registration and port
     def reg_unit(self):
+        if self.m.declared():
+            return self.declared_reg_unit()
         m = self.m
         p = m.port
         out = ['// Generated by transport/tools/generate_contracts.py; do not edit.',
-               '#include "transport/%s_contracts.h"' % self.unit.lower(),
+               '#include "%s/%s_contracts.h"' % (SUBDIR, self.unit.lower()),
                '#include "transport/registration.h"', '', 'namespace %s {' % CPP_ROOT.lstrip(':')]
         if CPP_ROOT != '::orvex::transport':
             out += ['using ::orvex::transport::ParamRow;', 'using ::orvex::transport::InfoRow;',
@@ -492,26 +676,175 @@ class Gen:
         return '\n'.join(out) + '\n'
 
 
+    # ------------------------------------------------------------ declared bindings
+    def settings(self, pairs):
+        inner = ', '.join('%s=\\"%s\\"' % (k, v) for k, v in pairs if v)
+        return '[%s]' % inner if inner else ''
+
+    def op_rows(self, port, pi):
+        """Parameter and operation descriptions of one port type."""
+        m = self.m
+        out, rows = [], []
+        for i, o in enumerate(port['ops']):
+            prow = []
+            for x in self.sent(o):
+                kind, ref = m.resolve(x['type'], x['where'])
+                d = {'in': '', 'inout': ', ::orvex::soap::Direction::InOut', 'out': ', ::orvex::soap::Direction::Out'}
+                prow.append('{"%s", ::orvex::soap::Kind::%s, %s%s}' % (x['name'], self.kind_name(kind, ref),
+                                                                    self.desc_ref(kind, ref), d[x['direction']]))
+            if prow:
+                out.append('const ::orvex::soap::ParamDesc kParams%d_%d[] = {%s};' % (pi, i, ', '.join(prow)))
+            params = 'kParams%d_%d' % (pi, i) if prow else 'nullptr'
+            if o['rtype'] is None:
+                rows.append('  {"%s", %s, %d, nullptr, ::orvex::soap::Kind::Record, nullptr, true},'
+                            % (o['name'], params, len(prow)))
+                continue
+            kind, ref = m.resolve(o['rtype'], o['where'])
+            if kind == 'record':
+                rows.append('  {"%s", %s, %d, %s},' % (o['name'], params, len(prow), self.desc_ref(kind, ref)))
+            else:
+                rows.append('  {"%s", %s, %d, nullptr, ::orvex::soap::Kind::%s, %s, false},'
+                            % (o['name'], params, len(prow), self.kind_name(kind, ref), self.desc_ref(kind, ref)))
+        out.append('const ::orvex::soap::OperationDesc kOperations%d[] = {' % pi)
+        out += rows
+        out.append('};')
+        return out
+
+    def registration_rows(self):
+        """Every registration of the module, one row a call, in declaration order."""
+        m = self.m
+        rows = []
+
+        def row(what, subject, a='', b='', c='', d='', flags=0):
+            rows.append('  {::orvex::soap::Registration::%s, %s, "%s", "%s", "%s", "%s", %d},'
+                        % (what, subject, a, b, c, d, flags))
+        for port in m.ports:
+            ref = '&kPort_' + port['name']
+            uri = m.uri(port['ns'])
+            action = '' if port['action'] == 'none' else port['action'].replace('{ns}', uri)
+            row('Interface', ref, uri, '' if port['encoding'] == 'none' else port['encoding'])
+            row('DefaultSOAPAction', ref, action)
+            if port['style'] == 'document':
+                row('DocumentOption', ref)
+            for o in port['ops']:
+                if o['ext'] is not None or o['ret'] is not None or o['flags'] is not None:
+                    row('MethodInfo', ref, o['name'], o['ext'] or '', self.settings([('ReturnName', o['ret'])]),
+                        flags=flag_bits(o['flags'], o['where']) if o['flags'] else 0)
+                for x in o['params']:
+                    if x['ns'] is None and x['items'] is None and x['flags'] is None and x['ext'] is None:
+                        continue
+                    row('ParamInfo', ref, o['name'], x['name'], x['ext'] or '',
+                        self.settings([('Namespace', m.uri(x['ns']) if x['ns'] else None), ('ArrayItemName', x['items'])]),
+                        flags=flag_bits(x['flags'], x['where']) if x['flags'] else 0)
+        for kind, d in m.order:
+            uri = m.uri(d['path'])
+            if kind == 'record':
+                desc = '&' + self.q(d['path'], 'kDesc_' + d['tclass'])
+                row('Class', desc, uri, d['tclass'], '' if d['xml'] == d['tclass'] else d['xml'])
+                for el in d['elems']:
+                    if el['items']:
+                        row('ExternalPropName', desc, el['name'], self.settings([('ArrayItemName', el['items'])]))
+                if d['eclass']:
+                    row('Class', '&' + self.q(d['path'], 'kDesc_' + d['eclass']), uri, d['eclass'],
+                        '' if d['xml'] == d['eclass'] else d['xml'])
+            elif kind == 'element':
+                row('Class', '&' + self.q(d['path'], 'kDesc_' + d['tclass']), uri, d['tclass'],
+                    '' if d['xml'] == d['tclass'] else d['xml'])
+            else:
+                prefix = {'array': 'kArray_', 'enum': 'kEnum_', 'text': 'kText_'}[kind]
+                what = {'array': 'Array', 'enum': 'Enum', 'text': 'Text'}[kind]
+                row(what, '&' + self.q(d['path'], prefix + d['cls']), uri, d['cls'], '' if d['xml'] == d['cls'] else d['xml'])
+        return rows
+
+    def proxy(self, port, pi):
+        m = self.m
+        out = []
+        for i, o in enumerate(port['ops']):
+            rt = self.result_type(o)
+            sent = self.sent(o)
+            out.append('%s %s::%s(%s) {' % (rt, port['name'], o['name'], self.proxy_args(o)))
+            items = []
+            for x in sent:
+                kind, ref = m.resolve(x['type'], x['where'])
+                k = self.kind_name(kind, ref)
+                n = ident(x['name'])
+                if x['direction'] == 'out':
+                    items.append('{::orvex::soap::Kind::%s, nullptr, &%s}' % (k, n))
+                elif x['direction'] == 'inout':
+                    items.append('{::orvex::soap::Kind::%s, &%s, &%s}' % (k, n, n))
+                else:
+                    direct = kind == 'record' or (kind == 'prim' and ref in ('decimal', 'dateTime', 'xml'))
+                    items.append('{::orvex::soap::Kind::%s, %s%s}' % (k, '' if direct else '&', n))
+            args = 'nullptr, 0'
+            if items:
+                out.append('  const ::orvex::soap::Arg a[] = {%s};' % ', '.join(items))
+                args = 'a, %d' % len(items)
+            if o['rtype'] is None:
+                out.append('  caller_.CallInto(%d, %s, nullptr);' % (i, args))
+            elif rt.startswith('std::unique_ptr<'):
+                out.append('  ::orvex::soap::Owned<::orvex::soap::TRemotable> r;')
+                out.append('  caller_.CallInto(%d, %s, &r);' % (i, args))
+                out.append('  return %s(static_cast<%s*>(r.release()));' % (rt, rt[len('std::unique_ptr<'):-1]))
+            else:
+                out.append('  %s r{};' % rt)
+                out.append('  caller_.CallInto(%d, %s, &r);' % (i, args))
+                out.append('  return r;')
+            out.append('}')
+        return out
+
+    def declared_reg_unit(self):
+        m = self.m
+        out = ['// Generated by transport/tools/generate_contracts.py; do not edit.',
+               '#include <iterator>',
+               '#include "%s/%s_contracts.h"' % (SUBDIR, self.unit.lower()),
+               '#include "platform/soap/registration_table.h"', '', 'namespace %s {' % CPP_ROOT.lstrip(':'),
+               'namespace {']
+        for pi, port in enumerate(m.ports):
+            out += self.op_rows(port, pi)
+        out.append('}  // namespace')
+        for pi, port in enumerate(m.ports):
+            out.append('const ::orvex::soap::PortTypeDesc kPort_%s = {"%s", "%s", kOperations%d, %d};'
+                       % (port['name'], port['name'], port['guid'], pi, len(port['ops'])))
+        out.append('namespace {')
+        out.append('const ::orvex::soap::RegistrationRow kRegistrations[] = {')
+        out += self.registration_rows()
+        out.append('};')
+        out.append('int gLoadCounter = 0;')
+        out.append('}  // namespace')
+        out.append('void Register%s() {' % self.unit)
+        out.append('  if (gLoadCounter-- != 0) return;')
+        out.append('  ::orvex::soap::RunRegistrations(kRegistrations, std::size(kRegistrations));')
+        out.append('}')
+        out.append('void Finalize%s() { ++gLoadCounter; }' % self.unit)
+        out.append('int %sLoadCounter() { return gLoadCounter; }' % self.unit)
+        for pi, port in enumerate(m.ports):
+            out += self.proxy(port, pi)
+        out.append('}  // namespace %s' % CPP_ROOT.lstrip(':'))
+        return '\n'.join(out) + '\n'
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--unit', required=True)
     ap.add_argument('--out', required=True)
     ap.add_argument('--parts', type=int, default=4)
     ap.add_argument('--cpp-root', default='orvex::transport', help='C++ namespace of this binding\'s classes')
+    ap.add_argument('--subdir', default='transport', help='folder of the generated files under --out')
     ap.add_argument('inputs', nargs='+')
     a = ap.parse_args()
-    global CPP_ROOT
+    global CPP_ROOT, SUBDIR
     CPP_ROOT = '::' + a.cpp_root.strip(':')
+    SUBDIR = a.subdir.strip('/')
     m = Model()
     for f in a.inputs:
         m.load(f)
     m.check()
     g = Gen(m, a.unit)
-    os.makedirs(os.path.join(a.out, 'transport'), exist_ok=True)
+    os.makedirs(os.path.join(a.out, SUBDIR), exist_ok=True)
     lower = a.unit.lower()
 
     def write(name, text):
-        path = os.path.join(a.out, 'transport', name)
+        path = os.path.join(a.out, SUBDIR, name)
         if os.path.exists(path) and open(path, encoding='utf-8').read() == text:
             return  # unchanged: keeps the build from recompiling
         with open(path, 'w', encoding='utf-8') as f:
