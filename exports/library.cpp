@@ -12,6 +12,7 @@
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 #include "bankslips/registro/registro.h"
 #include "transport/cargas.h"
+#include "transport/fiscal.h"
 #include "core/data_module.h"
 #include "forms/erro/erro.h"
 #include "core/datamodule_connection.h"
@@ -48,6 +49,9 @@ ui::DialogService* g_ourDialogs = nullptr;
 void RunRegistrations() {
   if (g_registered) return;
   transport::RegisterCargas();
+  transport::nfe::RegisterNFe();
+  transport::cte::RegisterCTe();
+  transport::mdfe::RegisterMDFe();
   bankslips::RegisterAll();
   // Connections the library opens of its own (login checks, REST module).
   db::odbc::RegisterOdbcConnector();
@@ -142,6 +146,9 @@ void WithdrawRegistrations() {
   soap::RemClassRegistry().Clear();
   bankslips::UnregisterAll();
   transport::FinalizeCargas();
+  transport::nfe::FinalizeNFe();
+  transport::cte::FinalizeCTe();
+  transport::mdfe::FinalizeMDFe();
   g_registered = false;
 }
 
