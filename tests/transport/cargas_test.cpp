@@ -10,7 +10,7 @@
 #include "platform/soap/serializer.h"
 #include "platform/soap/wire.h"
 #include "tests/support/http_server.h"
-#include "tests/transport/contract_filler.h"
+#include "tests/support/soap_filler.h"
 #include "transport/cargas.h"
 #include "transport/cargas_contracts.h"
 #include "transport/registration.h"
@@ -22,7 +22,6 @@ using soap::ClassDesc;
 using soap::Kind;
 using soap::TRemotable;
 using soap::TypeEntry;
-using testing::Filler;
 namespace Carga = Dominio::ObjetosDeValor::WebService::Carga;
 
 const std::string kXsi = "http://www.w3.org/2001/XMLSchema-instance";
@@ -126,7 +125,6 @@ TEST_F(CargasTest, ResolutionByNamespaceAndNameIsFirstWins) {
 
 // ---------------------------------------------------------------- round trips
 
-
 TEST_F(CargasTest, EveryRecordRoundTrips) {
   size_t count = 0;
   for (auto& e : soap::RemClassRegistry().Entries()) {
@@ -137,7 +135,7 @@ TEST_F(CargasTest, EveryRecordRoundTrips) {
     SCOPED_TRACE(e->name);
     for (bool filled : {false, true}) {
       std::unique_ptr<TRemotable> r(d->create());
-      if (filled) Filler().Fill(*r, 0);
+      if (filled) orvex::testing::SoapFiller().Fill(*r, 0);
       std::string xml = soap::ToXml(*r);
       if (!filled) {  // a new record writes none of its optional elements
         bool required = false;

@@ -13,7 +13,7 @@
 #include "platform/soap/serializer.h"
 #include "platform/soap/wire.h"
 #include "tests/support/http_server.h"
-#include "tests/transport/contract_filler.h"
+#include "tests/support/soap_filler.h"
 #include "transport/cargas.h"
 #include "transport/cargas_contracts.h"
 #include "transport/cte_contracts.h"
@@ -28,7 +28,6 @@ using soap::ClassDesc;
 using soap::Kind;
 using soap::TRemotable;
 using soap::TypeEntry;
-using testing::Filler;
 
 const std::string kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 const std::string kDc = "http://schemas.datacontract.org/2004/07/";
@@ -328,7 +327,7 @@ TEST(FiscalContratos, EveryRecordOfEachFiscalBindingRoundTrips) {
       SCOPED_TRACE(e->name);
       for (bool filled : {false, true}) {
         std::unique_ptr<TRemotable> r(d->create());
-        if (filled) Filler().Fill(*r, 0);
+        if (filled) orvex::testing::SoapFiller().Fill(*r, 0);
         std::string xml = soap::ToXml(*r);
         if (!filled) {  // every element of these bindings is optional
           EXPECT_EQ(xml, "<a:" + e->xmlName + " xmlns:a=\"" + e->uri + "\" xmlns:i=\"" + kXsi + "\"></a:" +
