@@ -13,6 +13,7 @@
 #include "bankslips/registro/registro.h"
 #include "integrations/soap/bindings.h"
 #include "transport/cargas.h"
+#include "transport/fiscal.h"
 #include "core/data_module.h"
 #include "forms/erro/erro.h"
 #include "core/datamodule_connection.h"
@@ -56,6 +57,9 @@ void RunRegistrations() {
   integrations::WS_MDE::RegisterWS_MDE();
   integrations::U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
   transport::RegisterCargas();
+  transport::nfe::RegisterNFe();
+  transport::cte::RegisterCTe();
+  transport::mdfe::RegisterMDFe();
   bankslips::RegisterAll();
   // Connections the library opens of its own (login checks, REST module).
   db::odbc::RegisterOdbcConnector();
@@ -157,6 +161,9 @@ void WithdrawRegistrations() {
   integrations::WS_MDE::FinalizeWS_MDE();
   integrations::U_AverbacaoSeguroATM::FinalizeU_AverbacaoSeguroATM();
   transport::FinalizeCargas();
+  transport::nfe::FinalizeNFe();
+  transport::cte::FinalizeCTe();
+  transport::mdfe::FinalizeMDFe();
   g_registered = false;
 }
 

@@ -35,6 +35,8 @@ order: its port types, then its contracts line by line.
 """
 import argparse, collections, os, sys
 
+import cross_binding
+
 MSA = 'Microsoft.Serialization.Arrays'
 PRIM = {'string': 'String', 'int': 'Int', 'long': 'Long', 'short': 'Short', 'unsignedByte': 'UByte',
         'boolean': 'Boolean', 'double': 'Double', 'decimal': 'Decimal', 'dateTime': 'DateTime', 'variant': 'Variant',
@@ -830,6 +832,8 @@ def main():
     ap.add_argument('--parts', type=int, default=4)
     ap.add_argument('--cpp-root', default='orvex::transport', help='C++ namespace of this binding\'s classes')
     ap.add_argument('--subdir', default='transport', help='folder of the generated files under --out')
+    ap.add_argument('--uses', action='append', default=[], help='list of contracts taken from --library files')
+    ap.add_argument('--library', action='append', default=[], help='declaration file of other bindings')
     ap.add_argument('inputs', nargs='+')
     a = ap.parse_args()
     global CPP_ROOT, SUBDIR
@@ -838,6 +842,8 @@ def main():
     m = Model()
     for f in a.inputs:
         m.load(f)
+    if a.uses:
+        cross_binding.expand(m, a.uses, a.library, a.inputs)
     m.check()
     g = Gen(m, a.unit)
     os.makedirs(os.path.join(a.out, SUBDIR), exist_ok=True)
