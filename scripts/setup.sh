@@ -15,7 +15,7 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libqrencode-dev libxlsxwriter-dev libicu-dev
   zlib1g-dev
   fonts-dejavu-core
-  poppler-utils xvfb python3 python3-openpyxl python3-xlrd
+  poppler-utils zbar-tools xvfb python3 python3-openpyxl python3-xlrd
 )
 
 missing=()
