@@ -45,7 +45,10 @@ void Texto(report::Item& i, const layout::Controle& c) {
   i.font.size = c.fonte;
   i.font.bold = c.negrito;
   i.alignment = Alinhamento(c.alinhamento);
-  i.transparent = false;  // an opaque box: it hides what lies under it
+  // Text without a box fill: the design's boxes overlap (a field runs into
+  // the caption under it, a name lies over a logo), and a filled box would
+  // hide half of what the slip must show.
+  i.transparent = true;
 }
 
 void Construir(report::Band& banda, const layout::Controle& c) {
