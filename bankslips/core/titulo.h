@@ -16,6 +16,9 @@ namespace orvex::bankslips {
 
 class TblCobCodBar;
 class TBoleto;
+class TBoleto104;
+class TBoleto021;
+class TBoletoSemRegistro;
 
 enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 enum class TAceiteDocumento { adSim, adNao };
@@ -203,6 +206,9 @@ public:
   QImage ImagemBoleto();
   QImage ImagemFichaCompensacao();
   void PreencherBoleto(TBoleto& ABoleto);
+  void PreencherBoleto104(TBoleto104& ABoleto);
+  void PreencherBoleto021(TBoleto021& ABoleto);
+  void PreencherBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
 
   // Sum of three numbers written in the current number format.
   std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,

@@ -39,4 +39,27 @@ struct LogoBanco {
   const char* imagens[kPartes];
 };
 
+// Another layout as the main design with differences: its band heights,
+// the controls it lacks, design texts of its own, controls it adds (each at
+// the end of its band) and its logo table.
+struct TextoProprio {
+  const char* nome;
+  const char* texto;
+};
+struct ControleAdicional {
+  Parte parte;
+  Controle controle;
+};
+struct Diferencas {
+  double alturas[kPartes];
+  const char* const* sem;
+  size_t quantidadeSem;
+  const TextoProprio* textos;
+  size_t quantidadeTextos;
+  const ControleAdicional* mais;
+  size_t quantidadeMais;
+  const LogoBanco* logos;
+  size_t quantidadeLogos;
+};
+
 }  // namespace orvex::bankslips::layout

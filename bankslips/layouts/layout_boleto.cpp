@@ -13,6 +13,7 @@ using K = TipoControle;
 using A = Alinhamento;
 #include "bankslips/layouts/desenho_boleto.inc"
 }  // namespace
+#include "bankslips/layouts/desenhos_variantes.inc"
 }  // namespace layout
 
 namespace {
@@ -113,20 +114,42 @@ TLayoutBoleto::TLayoutBoleto(std::string nome, const layout::Banda* bandas,
                              const layout::LogoBanco* logos, size_t quantidadeLogos)
     : logos_(logos), quantidadeLogos_(quantidadeLogos) {
   name = std::move(nome);
+  Montar(bandas, nullptr);
+}
+
+TLayoutBoleto::TLayoutBoleto(std::string nome, const layout::Diferencas& d)
+    : logos_(d.logos), quantidadeLogos_(d.quantidadeLogos) {
+  name = std::move(nome);
+  Montar(layout::kBandas, &d);
+}
+
+void TLayoutBoleto::Montar(const layout::Banda* bandas, const layout::Diferencas* d) {
   // Bands at 38 from the page's left edge, the first 19 from its top.
   marginLeftMm = marginRightMm = 38 / report::kUnitsPerMm;
   marginTopMm = marginBottomMm = 19 / report::kUnitsPerMm;
   printIfEmpty = true;
   const report::BandKind tipos[layout::kPartes] = {report::BandKind::Title, report::BandKind::SubDetail,
                                                    report::BandKind::SubDetail, report::BandKind::Summary};
+  auto falta = [&](const char* nome) {
+    if (!d || !*nome) return false;
+    for (size_t i = 0; i < d->quantidadeSem; ++i)
+      if (std::string_view(d->sem[i]) == nome) return true;
+    return false;
+  };
   for (int p = 0; p < layout::kPartes; ++p) {
     const layout::Banda& b = bandas[p];
-    bandas_[p] = &AddBand(tipos[p], b.nome, b.height);
+    bandas_[p] = &AddBand(tipos[p], b.nome, d ? d->alturas[p] : b.height);
     // Logos first: the bank-name label and everything else print over them.
     for (size_t l = 0; l < quantidadeLogos_; ++l)
       if (*logos_[l].imagens[p]) AdicionarLogo(Parte(p), logos_[l].imagens[p], logos_[l].banco);
-    for (size_t i = 0; i < b.quantidade; ++i) Construir(*bandas_[p], b.controles[i]);
+    for (size_t i = 0; i < b.quantidade; ++i)
+      if (!falta(b.controles[i].nome)) Construir(*bandas_[p], b.controles[i]);
+    if (!d) continue;
+    for (size_t i = 0; i < d->quantidadeMais; ++i)
+      if (int(d->mais[i].parte) == p) Construir(*bandas_[p], d->mais[i].controle);
   }
+  if (!d) return;
+  for (size_t i = 0; i < d->quantidadeTextos; ++i) Rotulo(d->textos[i].nome).caption = d->textos[i].texto;
 }
 
 void TLayoutBoleto::AdicionarLogo(Parte parte, const std::string& nome, const std::string& banco) {
@@ -176,5 +199,14 @@ QImage TLayoutBoleto::FiguraDesenho(std::string_view nome) const {
 
 TBoleto::TBoleto()
     : TLayoutBoleto("TBoleto", layout::kBandas, layout::kLogos, std::size(layout::kLogos)) {}
+
+TBoleto104::TBoleto104() : TLayoutBoleto("TBoleto104", layout::kDiferencas104) {
+  Memo("memSacCaixa").lines = {"SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)",
+                               "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492",
+                               "Ouvidoria: 0800 725 7474 www.caixa.gov.br"};
+}
+TBoleto021::TBoleto021() : TLayoutBoleto("TBoleto021", layout::kDiferencas021) {}
+TBoletoSemRegistro::TBoletoSemRegistro()
+    : TLayoutBoleto("TBoletoSemRegistro", layout::kDiferencasSemRegistro) {}
 
 }  // namespace orvex::bankslips

@@ -35,10 +35,14 @@ public:
 protected:
   TLayoutBoleto(std::string nome, const layout::Banda* bandas, const layout::LogoBanco* logos,
                 size_t quantidadeLogos);
+  // The main design with a layout's differences.
+  TLayoutBoleto(std::string nome, const layout::Diferencas& d);
   // A logo image of the bank's picture, placed under the band's bank-name label.
   void AdicionarLogo(layout::Parte parte, const std::string& nome, const std::string& banco);
 
 private:
+  void Montar(const layout::Banda* bandas, const layout::Diferencas* d);
+
   report::Band* bandas_[layout::kPartes] = {};
   std::map<std::string, QImage, std::less<>> figuras_;
   const layout::LogoBanco* logos_;
@@ -48,6 +52,21 @@ private:
 class TBoleto : public TLayoutBoleto {
 public:
   TBoleto();
+};
+
+class TBoleto104 : public TLayoutBoleto {
+public:
+  TBoleto104();
+};
+
+class TBoleto021 : public TLayoutBoleto {
+public:
+  TBoleto021();
+};
+
+class TBoletoSemRegistro : public TLayoutBoleto {
+public:
+  TBoletoSemRegistro();
 };
 
 // Our own plain picture for a bank's logo box: the bank's short name.

@@ -87,9 +87,9 @@ public:
     Codigos();
   }
 
+private:
   std::vector<std::string> instrucoes;
 
-private:
   bool Principal() const { return tipo_ == Tipo::Principal; }
 
   void Preparar() {
@@ -168,12 +168,10 @@ private:
   }
 
   void CaixaBanco(Parte p) {
+    // Bank 021's layout shows its logo pictures as designed, with no label.
+    if (tipo_ == Tipo::Banestes021) return;
     report::Label& nome = R(N("txtNomeBanco", p));
     nome.caption = t_.Cedente.ContaBancaria.Banco.Nome();
-    if (tipo_ == Tipo::Banestes021) {
-      // Logo pictures only, as designed; no bank-name label.
-      return;
-    }
     for (size_t i = 0; i < l_.QuantidadeLogos(); ++i)
       if (const char* img = l_.Logos()[i].imagens[int(p)]; *img) l_.Imagem(img).picture = QImage();
     report::Image* logo = LogoDoBanco(p);
@@ -448,9 +446,11 @@ private:
 
 }  // namespace
 
-void TblTitulo::PreencherBoleto(TBoleto& ABoleto) {
-  Preenchedor p(*this, ABoleto, Tipo::Principal);
-  p.Run();
+void TblTitulo::PreencherBoleto(TBoleto& ABoleto) { Preenchedor(*this, ABoleto, Tipo::Principal).Run(); }
+void TblTitulo::PreencherBoleto104(TBoleto104& ABoleto) { Preenchedor(*this, ABoleto, Tipo::Caixa104).Run(); }
+void TblTitulo::PreencherBoleto021(TBoleto021& ABoleto) { Preenchedor(*this, ABoleto, Tipo::Banestes021).Run(); }
+void TblTitulo::PreencherBoletoSemRegistro(TBoletoSemRegistro& ABoleto) {
+  Preenchedor(*this, ABoleto, Tipo::SemRegistro).Run();
 }
 
 }  // namespace orvex::bankslips

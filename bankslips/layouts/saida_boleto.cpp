@@ -82,9 +82,25 @@ void InstalarSaidaBoleto(SaidaBoleto saida) {
 }
 
 std::unique_ptr<TLayoutBoleto> LayoutPreenchido(TblTitulo& t) {
-  auto boleto = std::make_unique<TBoleto>();
-  t.PreencherBoleto(*boleto);
-  return boleto;
+  const std::string& banco = t.Cedente.ContaBancaria.Banco.Codigo();
+  if (banco == "399" && t.CobrancaRegistrada == 0) {
+    auto l = std::make_unique<TBoletoSemRegistro>();
+    t.PreencherBoletoSemRegistro(*l);
+    return l;
+  }
+  if (banco == "104") {
+    auto l = std::make_unique<TBoleto104>();
+    t.PreencherBoleto104(*l);
+    return l;
+  }
+  if (banco == "021") {
+    auto l = std::make_unique<TBoleto021>();
+    t.PreencherBoleto021(*l);
+    return l;
+  }
+  auto l = std::make_unique<TBoleto>();
+  t.PreencherBoleto(*l);
+  return l;
 }
 
 void TblTitulo::Visualizar() {
