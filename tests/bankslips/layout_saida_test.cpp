@@ -12,7 +12,9 @@
 
 #include "bankslips/core/codbar.h"
 #include "bankslips/layouts/layout_boleto.h"
+#include "bankslips/layouts/qrcode.h"
 #include "bankslips/layouts/saida_boleto.h"
+#include "platform/report/qrcode.h"
 #include "platform/base/format.h"
 #include "tests/bankslips/layout_fixture.h"
 #include "tests/support/kit.h"
@@ -30,15 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using teste::Boleto;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return orvex::testing::CommandOutput(cmd); }
 
 // The temporary folder of the test stands for the user's, and the preview,
 // printing and printer list are recorded.
@@ -194,6 +188,39 @@ TEST_F(BoletoLayoutSaida, LeitorLeCodigoDeBarrasEQrDoPdfA300Dpi) {
       ++qrs;
     EXPECT_EQ(qrs, 2u) << banco << "\n" << lido;
   }
+}
+
+}  // namespace
+}  // namespace orvex::bankslips
+
+namespace orvex::bankslips {
+namespace {
+
+TEST(BoletoLayoutQr, PintorDeQrCode) {
+  QImage bitmap(400, 10, QImage::Format_RGB32);
+  bitmap.fill(Qt::red);
+  // No data: the smallest symbol (21 modules) with its one-module border.
+  GerarImagemQrCode("", bitmap, TQRCodeEncoding::qrUTF8BOM);
+  ASSERT_EQ(bitmap.size(), QSize(23, 23));
+  for (int i = 0; i < 23; ++i) {
+    EXPECT_EQ(bitmap.pixel(i, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(bitmap.pixel(22, i), qRgb(255, 255, 255));
+  }
+  EXPECT_EQ(bitmap.pixel(1, 1), qRgb(0, 0, 0));
+  // A BR Code of about 150 characters: square, the encoder's columns plus
+  // the border; the byte-order mark lets a reader take the accents as UTF-8.
+  const std::string br =
+      "00020101021226830014BR.GOV.BCB.PIX2561qrpix.bradesco.com.br/qr/v2/cobv/9d36b84fc70b"
+      "5204000053039865802BR5913Frigorífico 6007Chapecó62070503***6304";
+  GerarImagemQrCode(br, bitmap, TQRCodeEncoding::qrUTF8BOM);
+  EXPECT_EQ(bitmap.width(), bitmap.height());
+  EXPECT_EQ(bitmap.width(), report::EncodeQrBytes("\xEF\xBB\xBF" + br, 1).size);
+  const orvex::testing::TempFolder pasta;
+  const std::string png = (pasta.Path() / "qr.png").string();
+  ASSERT_TRUE(bitmap.scaled(bitmap.width() * 4, bitmap.height() * 4).save(QString::fromStdString(png)));
+  std::string lido = Shell("zbarimg -q --raw '" + png + "'");
+  if (lido.rfind("\xEF\xBB\xBF", 0) == 0) lido.erase(0, 3);
+  EXPECT_EQ(lido, br + "\n");
 }
 
 }  // namespace

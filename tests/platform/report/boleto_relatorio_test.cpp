@@ -18,15 +18,7 @@ using namespace orvex::report;
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+std::string Shell(const std::string& cmd) { return orvex::testing::CommandOutput(cmd); }
 
 bool Escuro(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
 
