@@ -14,8 +14,8 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl
   nlohmann-json3-dev libpugixml-dev libqrencode-dev libxlsxwriter-dev libicu-dev
   zlib1g-dev
-  fonts-dejavu-core
-  poppler-utils xvfb python3 python3-openpyxl python3-xlrd
+  fonts-dejavu-core fonts-liberation
+  poppler-utils zbar-tools xvfb python3 python3-openpyxl python3-xlrd
 )
 
 missing=()

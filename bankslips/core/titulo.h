@@ -10,9 +10,15 @@
 #include "platform/base/currency.h"
 #include "platform/base/datetime.h"
 
+class QImage;
+
 namespace orvex::bankslips {
 
 class TblCobCodBar;
+class TBoleto;
+class TBoleto104;
+class TBoleto021;
+class TBoletoSemRegistro;
 
 enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 enum class TAceiteDocumento { adSim, adNao };
@@ -186,6 +192,23 @@ public:
   std::string DigitoNossoNumero() const { return CalcularDigitoNossoNumero(); }
   // A new barcode on every read; sets ChaveASBACE (bank 021) or empties it.
   TblCobCodBar CodigoBarra();
+
+  // Slip layouts (bankslips/layouts): preview, printing, PDF and pictures,
+  // each on a layout made for the one call; and the fillers they run.
+  void Visualizar();
+  void Imprimir();
+  // The PDF's path in the temporary folder; MensagemInstrucao gets the
+  // instruction lines printed. Operacao "I" also prints, "V" previews.
+  std::string GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
+                       std::vector<std::string>& MensagemInstrucao);
+  // The main layout's first page (794 x 1123, monochrome) and its
+  // compensation form; new images, the reader's.
+  QImage ImagemBoleto();
+  QImage ImagemFichaCompensacao();
+  void PreencherBoleto(TBoleto& ABoleto);
+  void PreencherBoleto104(TBoleto104& ABoleto);
+  void PreencherBoleto021(TBoleto021& ABoleto);
+  void PreencherBoletoSemRegistro(TBoletoSemRegistro& ABoleto);
 
   // Sum of three numbers written in the current number format.
   std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,

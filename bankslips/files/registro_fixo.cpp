@@ -12,10 +12,13 @@
 namespace orvex::bankslips::arquivo {
 namespace {
 
-std::string SoDigitos(std::string_view s) {
+// A numeric field loses only the separators of a formatted number (a CPF,
+// CNPJ or CEP as typed); any other character is the caller's own text, as a
+// beneficiary's "seu número", and is written.
+std::string SemSeparadores(std::string_view s) {
   std::string d;
   for (char c : s)
-    if (c >= '0' && c <= '9') d.push_back(c);
+    if (c != '.' && c != '-' && c != '/' && c != ' ') d.push_back(c);
   return d;
 }
 
@@ -49,10 +52,10 @@ std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o
       throw std::logic_error("tabela de registro com lacuna na posição " + std::to_string(proxima));
     switch (c.tipo) {
       case Tipo::N:
-        FormatarCampoEm(r, SoDigitos(c.texto(o)), c.largura, false, '0');
+        FormatarCampoEm(r, SemSeparadores(c.texto(o)), c.largura, false, '0');
         break;
       case Tipo::NEsq:
-        FormatarCampoEm(r, SoDigitos(c.texto(o)), c.largura, true, '0');
+        FormatarCampoEm(r, SemSeparadores(c.texto(o)), c.largura, true, '0');
         break;
       case Tipo::A:
         FormatarCampoEm(r, c.texto(o), c.largura, true, ' ');

@@ -26,8 +26,8 @@ struct Origem {
 };
 
 enum class Tipo {
-  N,        // digits right-aligned, zero-filled, last characters kept; non-digits dropped
-  NEsq,     // digits left-aligned, zero-filled on the right, first characters kept
+  N,        // right-aligned, zero-filled, last characters kept; '.', '-', '/' and blanks dropped
+  NEsq,     // the same left-aligned, zero-filled on the right, first characters kept
   A,        // text left-aligned, blank-filled, first characters kept
   ADir,     // text right-aligned, blank-filled, last characters kept
   K,        // constant as written

@@ -12,15 +12,18 @@
 namespace orvex::report {
 
 struct Element {
-  enum class Kind { Text, Image, Line, Rect, Fill };
+  enum class Kind { Text, Image, Line, Rect, Fill, VLine };
   Kind kind = Kind::Text;
   QRectF rect;  // page coordinates, units
   std::string text;
   FontSpec font;
   Alignment alignment = Alignment::Left;
   bool wordWrap = false;
+  bool justify = false;
   bool clip = true;  // a text cut at its box; auto-sized texts are not
   QImage image;
+  bool smooth = true;   // an image scaled with smoothing
+  bool dotted = false;  // a line drawn in dots
   uint32_t color = 0;
   double penWidth = 1;
   std::string item;  // the item's name, for finding it again

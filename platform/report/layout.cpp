@@ -57,6 +57,8 @@ public:
     } else if (detail) {
       Place(*detail);
     }
+    for (auto& b : r_.Bands())
+      if (b->kind == BandKind::SubDetail && b->enabled) Place(*b);
     if (Band* summary = Find(BandKind::Summary)) Place(*summary);
     EndPage(true);
     return std::move(doc_);
@@ -269,6 +271,12 @@ private:
         case Item::Kind::Label: text = static_cast<const Label&>(it).caption; break;
         case Item::Kind::DataText: text = Value(static_cast<const DataText&>(it)); break;
         case Item::Kind::SysData: text = SysText(static_cast<const SysData&>(it)); break;
+        case Item::Kind::Memo:
+          for (auto& l : static_cast<const Memo&>(it).lines) {
+            if (&l != &static_cast<const Memo&>(it).lines.front()) text += '\n';
+            text += l;
+          }
+          break;
         default: break;
       }
       if (it.autoSize && (it.kind() == Item::Kind::Label || it.kind() == Item::Kind::SysData ||
@@ -287,7 +295,7 @@ private:
       QRectF rect(left_ + x, y_ + it.top, w, ih);
       // An opaque box is filled first: texts, and rectangles (a row's shading).
       const bool linha = it.kind() == Item::Kind::Shape &&
-                         static_cast<const Shape&>(it).shape == ShapeKind::HorizontalLine;
+                         static_cast<const Shape&>(it).shape != ShapeKind::Rectangle;
       if (!it.transparent && !linha && it.kind() != Item::Kind::Image) {
         Element f;
         f.kind = Element::Kind::Fill;
@@ -303,6 +311,7 @@ private:
           if (img.picture.isNull()) continue;  // an empty picture leaves the area blank
           e.kind = Element::Kind::Image;
           e.image = img.picture;
+          e.smooth = img.smooth;
           if (!img.stretch)
             e.rect = QRectF(rect.topLeft(), QSizeF(std::min(w, double(img.picture.width())),
                                                    std::min(ih, double(img.picture.height()))));
@@ -310,7 +319,10 @@ private:
         }
         case Item::Kind::Shape: {
           auto& s = static_cast<const Shape&>(it);
-          e.kind = s.shape == ShapeKind::HorizontalLine ? Element::Kind::Line : Element::Kind::Rect;
+          e.kind = s.shape == ShapeKind::Rectangle      ? Element::Kind::Rect
+                   : s.shape == ShapeKind::VerticalLine ? Element::Kind::VLine
+                                                        : Element::Kind::Line;
+          e.dotted = s.shape == ShapeKind::DottedLine;
           e.penWidth = s.penWidth;
           e.color = it.font.color;
           break;
@@ -319,7 +331,10 @@ private:
           e.kind = Element::Kind::Text;
           e.text = std::move(text);
           e.color = it.font.color;
-          e.wordWrap = it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap;
+          e.wordWrap = (it.kind() == Item::Kind::DataText && static_cast<const DataText&>(it).wordWrap) ||
+                       (it.kind() == Item::Kind::Label && static_cast<const Label&>(it).wordWrap) ||
+                       it.kind() == Item::Kind::Memo;
+          e.justify = it.kind() == Item::Kind::Memo && static_cast<const Memo&>(it).justify;
           // Metrics differ a little between devices: a box sized to its text
           // must not cut the last letter on a finer one.
           e.clip = !it.autoSize;

@@ -60,12 +60,32 @@ void RenderPage(const Page& page, QPainter& painter, double dpi) {
         painter.fillRect(r, Rgb(e.color));
         break;
       case Element::Kind::Image:
-        painter.drawImage(r, e.image);
+        if (e.smooth) {
+          painter.drawImage(r, e.image);
+        } else {
+          // Scaled here by repeating pixels, to the device's own pixels, so no
+          // device smooths it again.
+          const QRect device = painter.transform().mapRect(r).toAlignedRect();
+          painter.save();
+          painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+          painter.setRenderHint(QPainter::Antialiasing, false);
+          painter.drawImage(r, e.image.scaled(std::max(1, device.width()), std::max(1, device.height()),
+                                              Qt::IgnoreAspectRatio, Qt::FastTransformation));
+          painter.restore();
+        }
         break;
-      case Element::Kind::Line: {
-        painter.setPen(QPen(Rgb(e.color), std::max(1.0, e.penWidth * s)));
-        double y = r.center().y();
-        painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+      case Element::Kind::Line:
+      case Element::Kind::VLine: {
+        QPen pen(Rgb(e.color), std::max(1.0, e.penWidth * s));
+        if (e.dotted) pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        if (e.kind == Element::Kind::Line) {
+          double y = r.center().y();
+          painter.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+        } else {
+          double x = r.center().x();
+          painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+        }
         break;
       }
       case Element::Kind::Rect:
@@ -79,7 +99,8 @@ void RenderPage(const Page& page, QPainter& painter, double dpi) {
         painter.setFont(ToQFont(e.font));
         painter.setPen(Rgb(e.color));
         int flags = Qt::AlignTop;
-        flags |= e.alignment == Alignment::Right    ? Qt::AlignRight
+        flags |= e.justify                          ? Qt::AlignJustify
+                 : e.alignment == Alignment::Right  ? Qt::AlignRight
                  : e.alignment == Alignment::Center ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
         flags |= e.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;

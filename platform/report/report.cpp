@@ -9,6 +9,16 @@ void Band::Remove(const Item* item) {
   std::erase_if(items_, [&](const std::unique_ptr<Item>& p) { return p.get() == item; });
 }
 
+void Band::BringToFront(const Item* item) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](auto& p) { return p.get() == item; });
+  if (it != items_.end()) std::rotate(it, it + 1, items_.end());
+}
+
+void Band::SendToBack(const Item* item) {
+  auto it = std::find_if(items_.begin(), items_.end(), [&](auto& p) { return p.get() == item; });
+  if (it != items_.end()) std::rotate(items_.begin(), it, it + 1);
+}
+
 Item* Band::Find(const std::string& itemName) const {
   for (auto& p : items_)
     if (p->name == itemName) return p.get();

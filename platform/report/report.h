@@ -22,10 +22,13 @@ enum class Orientation { Portrait, Landscape };
 enum class Alignment { Left, Center, Right };          // text inside its box
 enum class BandAlign { None, Left, Right, Center };     // box against the band
 enum class BandKind {
-  Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter, SubReport
+  Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter, SubReport,
+  SubDetail  // printed once, after the detail, in the order the bands were added
 };
 enum class SysDataKind { PageNumber, Date, Time, DateTime, ReportTitle };
-enum class ShapeKind { HorizontalLine, Rectangle };
+// A horizontal rule (and a dotted cut line) runs across the middle of its
+// box, a vertical rule down the middle: a rule 0 units thick lies on its edge.
+enum class ShapeKind { HorizontalLine, Rectangle, VerticalLine, DottedLine };
 
 struct FontSpec {
   std::string family = "DejaVu Sans";
@@ -40,7 +43,7 @@ class Report;
 
 class Item {
 public:
-  enum class Kind { Label, DataText, SysData, Image, Shape, SubReport };
+  enum class Kind { Label, DataText, SysData, Image, Shape, SubReport, Memo };
   explicit Item(Kind kind) : kind_(kind) {}
   virtual ~Item() = default;
   Kind kind() const { return kind_; }
@@ -68,6 +71,18 @@ class Label : public Item {
 public:
   Label() : Item(Kind::Label) {}
   std::string caption;
+  // Breaks the caption at blanks inside the fixed box; what does not fit is cut.
+  bool wordWrap = false;
+};
+
+// Lines set by the program, wrapped at blanks inside a fixed box and cut at
+// its edges (the band does not grow); justified lines reach both sides but
+// the last of each paragraph.
+class Memo : public Item {
+public:
+  Memo() : Item(Kind::Memo) {}
+  std::vector<std::string> lines;
+  bool justify = false;
 };
 
 // The display text of a field of the report's rows; a word-wrapping one
@@ -95,6 +110,9 @@ public:
   Image() : Item(Kind::Image) {}
   QImage picture;
   bool stretch = true;  // fill the box; otherwise drawn at its own size
+  // Off for code pictures (barcodes, QR): scaled by repeating pixels, so a
+  // module stays sharp enough for a reader.
+  bool smooth = true;
 };
 
 class Shape : public Item {
@@ -133,6 +151,9 @@ public:
   }
   void Remove(const Item* item);
   Item* Find(const std::string& itemName) const;
+  // Items print in their order, each over the ones before it.
+  void BringToFront(const Item* item);
+  void SendToBack(const Item* item);
   const std::vector<std::unique_ptr<Item>>& Items() const { return items_; }
   // Right edge of the rightmost item, 0 when empty.
   double RightmostEdge() const;
@@ -187,6 +208,7 @@ public:
   bool firstPageHeader = true;
   bool lastPageFooter = true;
   RowSource* rows = nullptr;  // drives the detail band; nullptr: one pass
+  std::string printer;        // the printer's name; empty: the system's default
   // Runs once before the pages are made; clearing the flag makes no pages.
   std::function<void(Report&, bool& print)> beforePrint;
 

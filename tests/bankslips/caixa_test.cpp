@@ -59,7 +59,7 @@ void Primeiro(TblTitulo& t) {
   Cedente(t);
   Sacado(t);
   t.NossoNumero = "123";
-  t.SeuNumero = "PED1001";
+  t.SeuNumero = "NF12345";
   t.Carteira = "1";
   t.DataVencimento = EncodeDate(2027, 3, 10);
   t.ValorDocumento = Currency::FromRaw(12345600);
@@ -127,9 +127,9 @@ std::string Lote240() {
 
 std::string P1() {
   return "104" "0001" "3" "00001" "P" + B(1) + "01" + kConta + B(9) + "00000000123" + "111" +
-         "22" + "00000001001" + B(4) + "10032027" + "000000000123456" + Z(5) + B(1) + "02" +
+         "22" + "0000NF12345" + B(4) + "10032027" + "000000000123456" + Z(5) + B(1) + "02" +
          "N" + "15122026" + "1" + "00000000" + "000000000000041" + "0" + "00000000" + Z(15) +
-         Z(15) + Z(15) + "PED1001" + B(18) + "1" + "10" + "2" + "000" + "09" + B(11);
+         Z(15) + Z(15) + "NF12345" + B(18) + "1" + "10" + "2" + "000" + "09" + B(11);
 }
 
 std::string Q(const std::string& seq, const std::string& inscricao, const std::string& uf) {
@@ -225,7 +225,7 @@ TEST(Caixa400, UmTituloGravadoPelaColecao) {
   std::filesystem::remove(cob->NomeArquivo);
   // Digit over 00000000000000123: 6.
   EXPECT_EQ(bytes, Header400() + "\r\n" +
-                       Detalhe400("PED1001" + B(18), "0000000123", "6", "PED1001" + B(3), "01",
+                       Detalhe400("NF12345" + B(18), "0000000123", "6", "NF12345" + B(3), "01",
                                   "SP", "000002") +
                        "\r\n" + "9" + B(393) + "000003" + "\r\n");
 }
@@ -236,7 +236,7 @@ TEST(Caixa400, DoisTitulos) {
   // Digits: Modulo11 over the 17-position nosso número, 123 -> 6, 99 -> 0.
   const TStrings esperado = {
       Header400(),
-      Detalhe400("PED1001" + B(18), "0000000123", "6", "PED1001" + B(3), "01", "SP", "000002"),
+      Detalhe400("NF12345" + B(18), "0000000123", "6", "NF12345" + B(3), "01", "SP", "000002"),
       Detalhe400("7" + B(24), "0000000099", "0", "7" + B(9), "03", " S", "000003"),
       "9" + B(393) + "000004"};
   for (const auto& e : esperado) EXPECT_EQ(e.size(), 400u);
@@ -285,7 +285,7 @@ std::string T(const std::string& seq, const std::string& oc, const std::string& 
       .Em(14, "T")
       .Em(16, oc)
       .Em(47, nn)
-      .Em(59, "PED1001    ")
+      .Em(59, "NF12345    ")
       .Em(74, "10032027")
       .Em(82, "000000000012345")
       .Em(133, "1")
@@ -339,7 +339,7 @@ TEST(CaixaRetorno, Cnab240) {
   EXPECT_EQ(a.Cedente.Nome, "FRIGORIFICO ORVEX LTDA");
   EXPECT_EQ(a.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
   EXPECT_EQ(a.NossoNumero, "0000000123");
-  EXPECT_EQ(a.SeuNumero, "PED1001    ");
+  EXPECT_EQ(a.SeuNumero, "NF12345    ");
   EXPECT_EQ(a.DataVencimento, EncodeDate(2027, 3, 10));
   EXPECT_EQ(a.ValorDocumento, Currency::FromRaw(1234500));  // 12345 -> 123,45
   EXPECT_EQ(a.Sacado.TipoInscricao, TTipoInscricao::tiPessoaFisica);
@@ -420,7 +420,7 @@ std::string DetalheRet400(const std::string& codigo) {
       .Em(18, "1234")
       .Em(22, "00000567890")
       .Em(33, "1")
-      .Em(38, "PED1001")
+      .Em(38, "NF12345")
       .Em(63, "0000000123")
       .Em(80, codigo)
       .Em(107, "01")

@@ -60,4 +60,8 @@ private:
   int port_ = 0;
 };
 
+// What a shell command writes on its standard output (its errors are
+// dropped), for tests that check a file with an outside tool.
+std::string CommandOutput(const std::string& command);
+
 }  // namespace orvex::testing
