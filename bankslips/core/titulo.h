@@ -2,6 +2,7 @@
 // The bank slip and its parties. Everything bank-specific is asked of the
 // bank module of the beneficiary's account (see modulos.h); the slip keeps no
 // cache, so each read of the barcode, digit or bank name computes anew.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace orvex::bankslips {
 
 class TblCobCodBar;
+class TConsultaImediata;
 
 enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 enum class TAceiteDocumento { adSim, adNao };
@@ -190,6 +192,16 @@ public:
   // Sum of three numbers written in the current number format.
   std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
                          const std::string& Valor3) const;
+
+  // PIX operations (bankslips/pix/titulo_pix.cpp, library orvex_pix): they
+  // copy EmissaoQrCode into the PIX routines' records and keep what comes
+  // back in QRCodePix, which the first four answer (the slip owns it). The
+  // query's result belongs to its caller.
+  TQrCodePIX& GerarCobrancaPix();
+  TQrCodePIX& GerarCobrancaImediataPix();
+  TQrCodePIX& GerarLocationPix();
+  TQrCodePIX& ConsultarLocation();
+  std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
 };
 
 }  // namespace orvex::bankslips
