@@ -98,6 +98,10 @@ protected:
   TConfiguracaoPix config;
   orvex::testing::TestCA ca_;
   orvex::testing::TestCA::Issued server_, client_;
+  std::mutex mutex_;
+  TPixItauInstalacao instalacao_;
+  // Last, so that they stop first: their handler reads the members above.
+  std::unique_ptr<HttpServer> producao_, sts_, sandbox_;
 
 private:
   ServerResponse Responde(const ServerRequest& r) {
@@ -144,9 +148,6 @@ private:
     return {404, {}, ""};
   }
 
-  std::mutex mutex_;
-  TPixItauInstalacao instalacao_;
-  std::unique_ptr<HttpServer> producao_, sts_, sandbox_;
 };
 
 }  // namespace orvex::bankslips

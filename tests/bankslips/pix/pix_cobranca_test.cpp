@@ -274,7 +274,10 @@ TEST_F(PixCobrancaRotinas, LocationsAreCreatedAndReadAgain) {
   ConfereQrDinamico(lida.QrCode, "pix.example/qr/v2/loc55");
 
   cob.QR_IDLOCATION = "999";
-  extra = [](const ServerRequest&) -> std::optional<ServerResponse> { return ServerResponse{404, {}, ""}; };
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/") != std::string::npos) return ServerResponse{404, {}, ""};
+    return std::nullopt;
+  };
   const TDadosQrCode nada = ConsultarLocationPix(config, cob);
   EXPECT_EQ(nada.QrCode + nada.idLocation + nada.Location + nada.IdTX, "");
 }
@@ -350,17 +353,22 @@ TEST_F(PixCobrancaRotinas, ProductionShowsTheClientCertificate) {
   config.Ambiente = 1;
   const TDadosQrCode d = CriarCobrancaImediataPix(config, cob);
   ASSERT_FALSE(d.IdTX.empty());
-  const auto rs = Todos();
-  ASSERT_EQ(rs.size(), 2u);
-  EXPECT_EQ(rs[0].target, "/as/token.oauth2");
-  EXPECT_EQ(rs[1].target, kApiProducao + "/cob/" + d.IdTX);
-  for (const auto& r : rs) EXPECT_EQ(r.clientCN, "cliente-itau") << r.target;
-  EXPECT_EQ(rs[1].Header("x-sandbox-token"), "");
+  const auto token = sts_->Requests();
+  const auto api = producao_->Requests();
+  ASSERT_EQ(token.size(), 1u);
+  ASSERT_EQ(api.size(), 1u);
+  EXPECT_TRUE(sandbox_->Requests().empty());
+  EXPECT_EQ(token[0].target, "/as/token.oauth2");
+  EXPECT_EQ(token[0].clientCN, "cliente-itau");
+  EXPECT_EQ(api[0].target, kApiProducao + "/cob/" + d.IdTX);
+  EXPECT_EQ(api[0].clientCN, "cliente-itau");
+  EXPECT_EQ(api[0].Header("Authorization"), "Bearer tok-1");
+  EXPECT_EQ(api[0].Header("x-sandbox-token"), "");
 }
 
 TEST_F(PixCobrancaRotinas, ARefusedCreationAnswersEmptyTexts) {
   extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
-    if (r.method == "PUT" || r.method == "POST" && r.target.find("/loc") != std::string::npos)
+    if (r.method == "PUT" || (r.method == "POST" && r.target.find("/loc") != std::string::npos))
       return ServerResponse{400, {}, R"({"title":"Requisição inválida","status":400})"};
     return std::nullopt;
   };
