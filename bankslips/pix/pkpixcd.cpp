@@ -4,27 +4,35 @@
 
 namespace orvex::bankslips {
 
-namespace {
-
-// The request to the charge `txid` of an endpoint; a JSON body, when given,
-// goes as UTF-8, as JSON must.
-void Preparar(TPixCDPSP& psp, const std::string& metodo, const std::string& endPoint, const std::string& txid,
-              std::string corpo = {}) {
-  psp.PrepararHTTP();
-  psp.URLPathParams.push_back(txid);
-  if (corpo.empty()) return;
-  psp.ConfigurarBody(metodo, endPoint, corpo);
-  psp.Http().Body = corpo;
-  psp.Http().MimeType = "application/json";
-}
-
-}  // namespace
-
 std::string NovoTxId() {
   std::string id;
   for (char c : NovoGUID())
     if (c != '{' && c != '}' && c != '-') id += c;
   return id;
+}
+
+// ---- charge calls ----------------------------------------------------------------
+
+bool TPkPixEndPointCobranca::Chamar(const std::string& operacao, const std::string& metodo, const std::string& TxId,
+                                    const std::string& corpo, int esperado, int revisao,
+                                    const std::function<void(const std::string*)>& resposta) {
+  psp_->RegistrarLog(operacao, 2);
+  Problema.Clear();
+  resposta(nullptr);
+  if (Trim(TxId).empty()) return false;
+  psp_->PrepararHTTP();
+  psp_->URLPathParams.push_back(TxId);
+  if (revisao != 0) psp_->URLQueryParams.Add("revisao", std::to_string(revisao));
+  if (!corpo.empty()) {
+    // JSON goes as UTF-8, as JSON must.
+    std::string body = corpo;
+    psp_->ConfigurarBody(metodo, endPoint_, body);
+    psp_->Http().Body = body;
+    psp_->Http().MimeType = "application/json";
+  }
+  if (Acessar(metodo, esperado, [&](const std::string& t) { resposta(&t); })) return true;
+  resposta(nullptr);
+  return false;
 }
 
 // ---- immediate charges --------------------------------------------------------
@@ -37,28 +45,14 @@ void TPkPixEndPointCob::Clear() {
 }
 
 bool TPkPixEndPointCob::CriarCobrancaImediata(const std::string& TxId) {
-  psp_->RegistrarLog("CriarCobrancaImediata( " + TxId + " )", 2);
-  Problema.Clear();
-  CobGerada.Clear();
-  if (Trim(TxId).empty()) return false;
-  Preparar(*psp_, "PUT", endPoint_, TxId, CobSolicitada.AsJSON());
-  if (Acessar("PUT", 201, [this](const std::string& t) { CobGerada.LoadFromJSON(t); })) return true;
-  CobGerada.Clear();
-  return false;
+  return Chamar("CriarCobrancaImediata( " + TxId + " )", "PUT", TxId, CobSolicitada.AsJSON(), 201, CobGerada);
 }
 
+// The request being built stays: a routine reads a stored charge before it
+// creates the one it prepared.
 bool TPkPixEndPointCob::ConsultarCobrancaImediata(const std::string& TxId, int Revisao) {
-  psp_->RegistrarLog("ConsultarCobrancaImediata( " + TxId + ", " + std::to_string(Revisao) + " )", 2);
-  // The request being built stays: a routine reads a stored charge before
-  // it creates the one it prepared.
-  Problema.Clear();
-  CobCompleta.Clear();
-  if (Trim(TxId).empty()) return false;
-  Preparar(*psp_, "GET", endPoint_, TxId);
-  if (Revisao != 0) psp_->URLQueryParams.Add("revisao", std::to_string(Revisao));
-  if (Acessar("GET", 200, [this](const std::string& t) { CobCompleta.LoadFromJSON(t); })) return true;
-  CobCompleta.Clear();
-  return false;
+  return Chamar("ConsultarCobrancaImediata( " + TxId + ", " + std::to_string(Revisao) + " )", "GET", TxId, "", 200,
+                CobCompleta, Revisao);
 }
 
 // ---- due-date charges -----------------------------------------------------------
@@ -71,25 +65,11 @@ void TPkPixEndPointCobV::Clear() {
 }
 
 bool TPkPixEndPointCobV::CriarCobranca(const std::string& TxId) {
-  psp_->RegistrarLog("CriarCobranca( " + TxId + " )", 2);
-  Problema.Clear();
-  CobVGerada.Clear();
-  if (Trim(TxId).empty()) return false;
-  Preparar(*psp_, "PUT", endPoint_, TxId, CobVSolicitada.AsJSON());
-  if (Acessar("PUT", 201, [this](const std::string& t) { CobVGerada.LoadFromJSON(t); })) return true;
-  CobVGerada.Clear();
-  return false;
+  return Chamar("CriarCobranca( " + TxId + " )", "PUT", TxId, CobVSolicitada.AsJSON(), 201, CobVGerada);
 }
 
 bool TPkPixEndPointCobV::RevisarCobranca(const std::string& TxId) {
-  psp_->RegistrarLog("RevisarCobranca( " + TxId + " )", 2);
-  Problema.Clear();
-  CobVGerada.Clear();
-  if (Trim(TxId).empty()) return false;
-  Preparar(*psp_, "PATCH", endPoint_, TxId, CobVRevisada.AsJSON());
-  if (Acessar("PATCH", 200, [this](const std::string& t) { CobVGerada.LoadFromJSON(t); })) return true;
-  CobVGerada.Clear();
-  return false;
+  return Chamar("RevisarCobranca( " + TxId + " )", "PATCH", TxId, CobVRevisada.AsJSON(), 200, CobVGerada);
 }
 
 // ---- provider ----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // PUT, read with GET and a revision) and due-date charges "/cobv" (created
 // with PUT, revised with PATCH), the transaction id the last path segment.
 // Each call answers True, or False with its problem filled.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,9 +23,32 @@ public:
   std::string ClassName() const override { return "TPkPixCD"; }
 };
 
-class TPkPixEndPointCob : public TPkPixEndPoint {
+// What both charge endpoints do: one call on the charge `TxId`.
+class TPkPixEndPointCobranca : public TPkPixEndPoint {
+protected:
+  using TPkPixEndPoint::TPkPixEndPoint;
+  // Logs the call, sends `metodo` to the charge (with a JSON body when one is
+  // given, and the revision when not 0) and reads the expected answer into
+  // `resposta`, which is emptied first and again on failure. An empty id
+  // answers False with no call.
+  template <class Resposta>
+  bool Chamar(const std::string& operacao, const std::string& metodo, const std::string& TxId,
+              const std::string& corpo, int esperado, Resposta& resposta, int revisao = 0) {
+    return Chamar(operacao, metodo, TxId, corpo, esperado, revisao, [&](const std::string* texto) {
+      resposta.Clear();
+      if (texto) resposta.LoadFromJSON(*texto);
+    });
+  }
+
+private:
+  bool Chamar(const std::string& operacao, const std::string& metodo, const std::string& TxId,
+              const std::string& corpo, int esperado, int revisao,
+              const std::function<void(const std::string*)>& resposta);
+};
+
+class TPkPixEndPointCob : public TPkPixEndPointCobranca {
 public:
-  explicit TPkPixEndPointCob(TPixCDPSP* provedor) : TPkPixEndPoint(provedor, "/cob") {}
+  explicit TPkPixEndPointCob(TPixCDPSP* provedor) : TPkPixEndPointCobranca(provedor, "/cob") {}
   TPkPIXCobSolicitada CobSolicitada;
   TPkPIXCobGerada CobGerada;
   TPkPIXCobCompleta CobCompleta;
@@ -34,9 +58,9 @@ public:
   bool ConsultarCobrancaImediata(const std::string& TxId, int Revisao = 0);
 };
 
-class TPkPixEndPointCobV : public TPkPixEndPoint {
+class TPkPixEndPointCobV : public TPkPixEndPointCobranca {
 public:
-  explicit TPkPixEndPointCobV(TPixCDPSP* provedor) : TPkPixEndPoint(provedor, "/cobv") {}
+  explicit TPkPixEndPointCobV(TPixCDPSP* provedor) : TPkPixEndPointCobranca(provedor, "/cobv") {}
   TPkPIXCobVSolicitada CobVSolicitada;
   TPkPIXCobVRevisada CobVRevisada;
   TPkPIXCobVGerada CobVGerada;

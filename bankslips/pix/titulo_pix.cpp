@@ -55,7 +55,13 @@ void Copiar(const TDadosQrCode& d, TQrCodePIX& qr) {
   qr.IdTX = d.IdTX;
 }
 
-void Esvaziar(TQrCodePIX& qr) { qr = {}; }
+// A slip without PIX (Gerar other than 1): the creating operations answer
+// empty texts and call nothing.
+bool Desligado(const TEmissaoQrCode& e, TQrCodePIX& qr) {
+  if (e.Gerar == 1) return false;
+  qr = {};
+  return true;
+}
 
 // The stored location id as a number (the current format settings); what is
 // no number raises, and the two queries catch it.
@@ -64,10 +70,7 @@ bool LocationInformada(const TEmissaoQrCode& e) { return StrToFloat(e.idLocation
 }  // namespace
 
 TQrCodePIX& TblTitulo::GerarCobrancaPix() {
-  if (EmissaoQrCode.Gerar != 1) {
-    Esvaziar(QRCodePix);
-    return QRCodePix;
-  }
+  if (Desligado(EmissaoQrCode, QRCodePix)) return QRCodePix;
   const TConfiguracaoPix config = Configuracao(EmissaoQrCode);
   TCobranca cobranca = Cobranca(EmissaoQrCode);
   cobranca.TempoExpiracao = 0;
@@ -88,10 +91,7 @@ TQrCodePIX& TblTitulo::GerarCobrancaPix() {
 }
 
 TQrCodePIX& TblTitulo::GerarCobrancaImediataPix() {
-  if (EmissaoQrCode.Gerar != 1) {
-    Esvaziar(QRCodePix);
-    return QRCodePix;
-  }
+  if (Desligado(EmissaoQrCode, QRCodePix)) return QRCodePix;
   const TConfiguracaoPix config = Configuracao(EmissaoQrCode);
   const TCobranca cobranca = Cobranca(EmissaoQrCode);
   QRCodePix.QrCode.clear();
@@ -101,10 +101,7 @@ TQrCodePIX& TblTitulo::GerarCobrancaImediataPix() {
 }
 
 TQrCodePIX& TblTitulo::GerarLocationPix() {
-  if (EmissaoQrCode.Gerar != 1) {
-    Esvaziar(QRCodePix);
-    return QRCodePix;
-  }
+  if (Desligado(EmissaoQrCode, QRCodePix)) return QRCodePix;
   const TConfiguracaoPix config = Configuracao(EmissaoQrCode);
   const TCobranca cobranca = Cobranca(EmissaoQrCode);
   QRCodePix.IdTX = EmissaoQrCode.TXID;

@@ -17,6 +17,7 @@
 
 #include "bankslips/pix/pixcd_psp_itau.h"
 #include "bankslips/pix/upixlocation.h"
+#include "tests/bankslips/pix/hosts_itau.h"
 #include "tests/bankslips/pix/leitor_brcode.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_ca.h"
@@ -27,7 +28,6 @@ using nlohmann::json;
 using orvex::testing::HttpServer;
 using orvex::testing::ServerRequest;
 using orvex::testing::ServerResponse;
-using orvex::testing::TlsOptions;
 
 inline const std::string kApiSandbox = "/sandboxapi/pix_recebimentos_ext_v2/v2";
 inline const std::string kApiProducao = "/pix_recebimentos/v2";
@@ -38,12 +38,9 @@ protected:
   PixCobrancaPSP() {
     server_ = ca_.IssueServer();
     client_ = ca_.IssueClient("cliente-itau");
-    auto handler = [this](const ServerRequest& r) { return Responde(r); };
-    producao_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile()});
-    sts_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
-    sandbox_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
+    hosts_.Abrir(ca_, server_, [this](const ServerRequest& r) { return Responde(r); });
     instalacao_ = InstalacaoPixItau();
-    InstalacaoPixItau() = {producao_->Url(""), sts_->Url(""), sandbox_->Url(""), ca_.CertFile()};
+    InstalacaoPixItau() = {hosts_.producao->Url(""), hosts_.sts->Url(""), hosts_.sandbox->Url(""), ca_.CertFile()};
 
     config.ChavePIX = "pix@frigorifico.com.br";
     config.RecebedorNome = "Frigorífico Serra";
@@ -67,12 +64,7 @@ protected:
   std::function<std::optional<ServerResponse>(const ServerRequest&)> extra;
 
   // Every request the three hosts saw, and those to the API's paths only.
-  std::vector<ServerRequest> Todos() const {
-    std::vector<ServerRequest> out;
-    for (const auto* s : {producao_.get(), sts_.get(), sandbox_.get()})
-      for (const auto& r : s->Requests()) out.push_back(r);
-    return out;
-  }
+  std::vector<ServerRequest> Todos() const { return hosts_.Todos(); }
   std::vector<ServerRequest> Api() const {
     std::vector<ServerRequest> out;
     for (const auto& r : Todos())
@@ -101,7 +93,7 @@ protected:
   std::mutex mutex_;
   TPixItauInstalacao instalacao_;
   // Last, so that they stop first: their handler reads the members above.
-  std::unique_ptr<HttpServer> producao_, sts_, sandbox_;
+  HostsItau hosts_;
 
 private:
   ServerResponse Responde(const ServerRequest& r) {

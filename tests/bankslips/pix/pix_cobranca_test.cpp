@@ -353,11 +353,11 @@ TEST_F(PixCobrancaRotinas, ProductionShowsTheClientCertificate) {
   config.Ambiente = 1;
   const TDadosQrCode d = CriarCobrancaImediataPix(config, cob);
   ASSERT_FALSE(d.IdTX.empty());
-  const auto token = sts_->Requests();
-  const auto api = producao_->Requests();
+  const auto token = hosts_.sts->Requests();
+  const auto api = hosts_.producao->Requests();
   ASSERT_EQ(token.size(), 1u);
   ASSERT_EQ(api.size(), 1u);
-  EXPECT_TRUE(sandbox_->Requests().empty());
+  EXPECT_TRUE(hosts_.sandbox->Requests().empty());
   EXPECT_EQ(token[0].target, "/as/token.oauth2");
   EXPECT_EQ(token[0].clientCN, "cliente-itau");
   EXPECT_EQ(api[0].target, kApiProducao + "/cob/" + d.IdTX);
