@@ -14,7 +14,7 @@
 namespace orvex::bankslips {
 
 class TblCobCodBar;
-class TConsultaImediata;
+class TConsultaImediata;  // bankslips/pix/pix_cobranca.h
 
 enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 enum class TAceiteDocumento { adSim, adNao };
