@@ -2,6 +2,7 @@
 // The bank slip and its parties. Everything bank-specific is asked of the
 // bank module of the beneficiary's account (see modulos.h); the slip keeps no
 // cache, so each read of the barcode, digit or bank name computes anew.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ class TBoleto;
 class TBoleto104;
 class TBoleto021;
 class TBoletoSemRegistro;
+class TConsultaImediata;  // bankslips/pix/pix_cobranca.h
 
 enum class TTipoInscricao { tiPessoaFisica, tiPessoaJuridica, tiOutro };
 enum class TAceiteDocumento { adSim, adNao };
@@ -213,6 +215,16 @@ public:
   // Sum of three numbers written in the current number format.
   std::string ModuloHsbc(const std::string& Valor1, const std::string& Valor2,
                          const std::string& Valor3) const;
+
+  // PIX operations (bankslips/pix/titulo_pix.cpp, library orvex_pix): they
+  // copy EmissaoQrCode into the PIX routines' records and keep what comes
+  // back in QRCodePix, which the first four answer (the slip owns it). The
+  // query's result belongs to its caller.
+  TQrCodePIX& GerarCobrancaPix();
+  TQrCodePIX& GerarCobrancaImediataPix();
+  TQrCodePIX& GerarLocationPix();
+  TQrCodePIX& ConsultarLocation();
+  std::unique_ptr<TConsultaImediata> ConsultarCobrancaImediataTXId();
 };
 
 }  // namespace orvex::bankslips

@@ -17,14 +17,6 @@ std::string Campo(const char* id, const std::string& valor) {
   return id + std::string(tamanho) + valor;
 }
 
-std::string Valor(Currency v) {
-  const int64_t centavos = (v.Raw() + (v.Raw() >= 0 ? 50 : -50)) / 100;
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%lld.%02lld", static_cast<long long>(centavos / 100),
-                static_cast<long long>(centavos % 100));
-  return texto;
-}
-
 std::string Montar(const TPkBRCodeDados& d, bool dinamico, const std::string& contaPix, const std::string& txid) {
   if (d.valor.Raw() < 0) throw EPkPixException("Valor do BR Code negativo");
   char mcc[8];
@@ -34,7 +26,7 @@ std::string Montar(const TPkBRCodeDados& d, bool dinamico, const std::string& co
   s += Campo("26", contaPix);
   s += Campo("52", mcc);
   s += Campo("53", "986");
-  if (d.valor.Raw() != 0) s += Campo("54", Valor(d.valor));
+  if (d.valor.Raw() != 0) s += Campo("54", TextoValorPix(d.valor));
   s += Campo("58", "BR");
   s += Campo("59", d.nome);
   s += Campo("60", d.cidade);
@@ -47,6 +39,15 @@ std::string Montar(const TPkBRCodeDados& d, bool dinamico, const std::string& co
 }
 
 }  // namespace
+
+std::string TextoValorPix(Currency v) {
+  const int64_t centavos = (v.Raw() + (v.Raw() >= 0 ? 50 : -50)) / 100;
+  const int64_t absoluto = centavos < 0 ? -centavos : centavos;
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "%s%lld.%02lld", centavos < 0 ? "-" : "", static_cast<long long>(absoluto / 100),
+                static_cast<long long>(absoluto % 100));
+  return texto;
+}
 
 uint16_t CRC16CCITT(std::string_view data) {
   uint16_t crc = 0xFFFF;

@@ -11,6 +11,10 @@
 
 namespace orvex::bankslips {
 
+// An amount as the PIX texts write it: two decimals after a ".", halves
+// away from zero ("1234.50").
+std::string TextoValorPix(Currency v);
+
 // Polynomial 1021, initial value FFFF, no reflection, no final XOR.
 uint16_t CRC16CCITT(std::string_view data);
 

@@ -65,7 +65,8 @@ TPkPIXTipoCobranca TipoCobranca(const std::string& s) {
   return TPkPIXTipoCobranca::tcoNenhuma;
 }
 
-// RFC 3339 as the API writes it ("2020-03-11T21:19:51.013Z"); 0 when not one.
+}  // namespace
+
 TDateTime DataHoraRFC3339(const std::string& s) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ms = 0;
   if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &se) != 6) return 0;
@@ -81,8 +82,6 @@ TDateTime DataHoraRFC3339(const std::string& s) {
   if (!TryEncodeDate(y, mo, d, data) || h > 23 || mi > 59 || se > 59) return 0;
   return data + EncodeTime(h, mi, se, ms);
 }
-
-}  // namespace
 
 TPkPIXTipoChave DetectarTipoChave(const std::string& chave) {
   const std::string c = Trim(chave);

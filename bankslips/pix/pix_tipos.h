@@ -36,6 +36,10 @@ enum class TPkPIXTipoChave { tchNenhuma, tchEmail, tchCPF, tchCNPJ, tchCelular, 
 // key (UUID); tchNenhuma for anything else.
 TPkPIXTipoChave DetectarTipoChave(const std::string& chave);
 
+// RFC 3339 as the API writes it ("2020-03-11T21:19:51.013Z", the offset
+// not applied); 0 when it is not one.
+TDateTime DataHoraRFC3339(const std::string& s);
+
 // A Brazilian state abbreviation ("SP", "DF"), upper case.
 bool UFValida(const std::string& uf);
 

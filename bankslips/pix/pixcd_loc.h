@@ -132,6 +132,12 @@ public:
   virtual void Clear() { Problema.Clear(); }
 
 protected:
+  // Sends `metodo` to the endpoint's path (path parameters and body already
+  // set). On the expected code the answer goes to `ler` (as sent, else read
+  // as CP1252); any other code, or a success answer `ler` refuses, fills
+  // Problema and answers False.
+  bool Acessar(const std::string& metodo, int esperado, const std::function<void(const std::string&)>& ler);
+
   TPixCDPSP* psp_;
   std::string endPoint_;
 };
@@ -147,8 +153,7 @@ public:
   bool ConsultarLocation(const std::string& idLocation);
 
 private:
-  // Sends, then reads the location from the answer of the expected code.
-  bool Acessar(const std::string& metodo, int esperado);
+  bool AcessarLoc(const std::string& metodo, int esperado);
 };
 
 enum class TPkPSPScope {

@@ -495,7 +495,7 @@ bool TPkPixEndPointLoc::CriarLocation(const std::string& TxId) {
   Problema.Clear();
   LocCompleta.Clear();
   CopiaECola.clear();
-  if (!Acessar("POST", 201)) return false;
+  if (!AcessarLoc("POST", 201)) return false;
   TPixCDLoc* cliente = psp_->PkPixCD();
   if (CopiaECola.empty() && cliente && !LocCompleta.location.empty() && !cliente->Recebedor().Nome().empty() &&
       !cliente->Recebedor().Cidade().empty()) {
@@ -514,10 +514,17 @@ bool TPkPixEndPointLoc::ConsultarLocation(const std::string& idLocation) {
   Clear();
   psp_->PrepararHTTP();
   psp_->URLPathParams.push_back(idLocation);
-  return Acessar("GET", 200);
+  return AcessarLoc("GET", 200);
 }
 
-bool TPkPixEndPointLoc::Acessar(const std::string& metodo, int esperado) {
+bool TPkPixEndPointLoc::AcessarLoc(const std::string& metodo, int esperado) {
+  if (Acessar(metodo, esperado, [this](const std::string& t) { LocCompleta.LoadFromJSON(t); })) return true;
+  LocCompleta.Clear();
+  return false;
+}
+
+bool TPkPixEndPoint::Acessar(const std::string& metodo, int esperado,
+                             const std::function<void(const std::string&)>& ler) {
   int code = 0;
   std::string resposta;
   psp_->AcessarEndPoint(metodo, endPoint_, code, resposta);
@@ -527,13 +534,12 @@ bool TPkPixEndPointLoc::Acessar(const std::string& metodo, int esperado) {
   }
   for (const std::string& texto : {resposta, Cp1252ToUtf8(resposta)}) {
     try {
-      LocCompleta.LoadFromJSON(texto);
+      ler(texto);
       return true;
     } catch (const std::exception&) {
     }
   }
-  // An answer of success that is no location: the call failed all the same.
-  LocCompleta.Clear();
+  // An answer of success that is not what was asked: the call failed all the same.
   psp_->AtribuirErroHTTPProblema(Problema);
   return false;
 }

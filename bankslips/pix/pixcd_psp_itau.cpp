@@ -49,7 +49,18 @@ std::string NovoGUID() {
   return texto;
 }
 
-TPixCDPSPItau::TPixCDPSPItau(ui::TComponent* AOwner) : TPkPSPCertificate(AOwner) {}
+TPixItauInstalacao& InstalacaoPixItau() {
+  static TPixItauInstalacao instalacao;
+  return instalacao;
+}
+
+TPixCDPSPItau::TPixCDPSPItau(ui::TComponent* AOwner)
+    : TPkPSPCertificate(AOwner),
+      HostAPIProducao(InstalacaoPixItau().HostAPIProducao),
+      HostSTSProducao(InstalacaoPixItau().HostSTSProducao),
+      HostSandbox(InstalacaoPixItau().HostSandbox) {
+  ArquivoCA = InstalacaoPixItau().ArquivoCA;
+}
 
 std::string TPixCDPSPItau::ObterURLAmbiente(TPkPixCDAmbienteLoc ambiente) {
   return ambiente == ambProducao ? SemBarraFinal(HostAPIProducao) + kAPIProducao

@@ -14,6 +14,19 @@ namespace orvex::bankslips {
 using TPkQuandoNecessitarCredencial =
     std::function<void(TPkOpenSSLCredential TipoCredencial, std::string& Resposta)>;
 
+// The installation's host names of the bank (scheme and host, no path: the
+// receipts API and the token and certificate service in production, the
+// developer portal for the sandbox) and the CA file that verifies them.
+// Every new Itaú provider starts with these; the PIX routines make their own
+// providers for each call.
+struct TPixItauInstalacao {
+  std::string HostAPIProducao = "https://secure.api.itau";
+  std::string HostSTSProducao = "https://sts.itau.com.br";
+  std::string HostSandbox = "https://devportal.itau.com.br";
+  std::string ArquivoCA;
+};
+TPixItauInstalacao& InstalacaoPixItau();
+
 class TPixCDPSPItau : public TPkPSPCertificate {
 public:
   explicit TPixCDPSPItau(ui::TComponent* AOwner = nullptr);
@@ -22,12 +35,8 @@ public:
   TPkQuandoNecessitarCredencial QuandoNecessitarCredenciais;
   std::string xCorrelationID;
   std::string SandboxStatusCode;
-  // Host names of the bank (scheme and host, no path): the receipts API and
-  // the token and certificate service in production, the developer portal
-  // for the sandbox. Settings of the installation.
-  std::string HostAPIProducao = "https://secure.api.itau";
-  std::string HostSTSProducao = "https://sts.itau.com.br";
-  std::string HostSandbox = "https://devportal.itau.com.br";
+  // From the installation's settings (above).
+  std::string HostAPIProducao, HostSTSProducao, HostSandbox;
 
   std::string ObterURLAmbiente(TPkPixCDAmbienteLoc ambiente) override;
   void ConfigurarHeaders(const std::string& Method, const std::string& AURL) override;

@@ -6,6 +6,7 @@
 #include "bankslips/pix/brcode.h"
 #include "bankslips/pix/pixcd_loc.h"
 #include "platform/base/text.h"
+#include "tests/bankslips/pix/leitor_brcode.h"
 #include "tests/support/kit.h"
 
 namespace orvex::bankslips {
@@ -13,30 +14,8 @@ namespace {
 
 using orvex::testing::ErrorText;
 
-// Reads "id, two-digit length, value" fields; checks the lengths add up and
-// the CRC closes the text.
-std::map<std::string, std::string> LeCampos(const std::string& s) {
-  std::map<std::string, std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    EXPECT_LE(i + 4, s.size()) << s;
-    if (i + 4 > s.size()) break;
-    const std::string id = s.substr(i, 2);
-    const size_t n = std::stoul(s.substr(i + 2, 2));
-    EXPECT_LE(i + 4 + n, s.size()) << id;
-    out[id] = s.substr(i + 4, n);
-    i += 4 + n;
-  }
-  return out;
-}
-
-void ConfereCRC(const std::string& qr) {
-  ASSERT_GT(qr.size(), 8u);
-  char crc[8];
-  std::snprintf(crc, sizeof crc, "%04X", CRC16CCITT(qr.substr(0, qr.size() - 4)));
-  EXPECT_EQ(qr.substr(qr.size() - 8, 4), "6304");
-  EXPECT_EQ(qr.substr(qr.size() - 4), crc);
-}
+using leitor::ConfereCRC;
+using leitor::LeCampos;
 
 TEST(PixRecebedor, SettersCutPlainAndCheck) {
   TPkPixRecebedor r;

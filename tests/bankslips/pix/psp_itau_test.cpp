@@ -14,6 +14,7 @@
 #include "bankslips/pix/pixcd_psp_itau.h"
 #include "platform/base/datetime.h"
 #include "platform/base/text.h"
+#include "tests/bankslips/pix/hosts_itau.h"
 #include "tests/platform/net/compacta.h"
 #include "tests/support/http_server.h"
 #include "tests/support/kit.h"
@@ -25,7 +26,6 @@ namespace {
 using orvex::testing::HttpServer;
 using orvex::testing::ServerRequest;
 using orvex::testing::ServerResponse;
-using orvex::testing::TlsOptions;
 
 std::string Le(const std::string& path) { return orvex::testing::LeArquivo(path); }
 std::string Gzip(const std::string& data) { return orvex::testing::Comprime(data, 15 + 16); }
@@ -42,9 +42,7 @@ protected:
     server_ = ca_.IssueServer();
     client_ = ca_.IssueClient("cliente-itau");
     auto handler = [this](const ServerRequest& r) { return Responde(r); };
-    producao_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile()});
-    sts_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
-    sandbox_ = std::make_unique<HttpServer>(handler, TlsOptions{server_.certFile, server_.keyFile, ca_.CertFile(), true});
+    hosts_.Abrir(ca_, server_, handler);
     loc.Recebedor().SetNome("Frigorifico Serra");
     loc.Recebedor().SetCidade("Curitiba");
     loc.Recebedor().SetUF("PR");
@@ -54,9 +52,9 @@ protected:
     psp.SetName("PSPItau1");
     psp.SetPkPixCD(&loc);
     psp.ArquivoCA = ca_.CertFile();
-    psp.HostAPIProducao = producao_->Url("");
-    psp.HostSTSProducao = sts_->Url("");
-    psp.HostSandbox = sandbox_->Url("");
+    psp.HostAPIProducao = hosts_.producao->Url("");
+    psp.HostSTSProducao = hosts_.sts->Url("");
+    psp.HostSandbox = hosts_.sandbox->Url("");
     psp.SetClientID("cliente-123");
     psp.SetClientSecret(kSegredo);
     psp.SetArquivoCertificado(client_.certFile);
@@ -76,18 +74,13 @@ protected:
     return {404, {}, ""};
   }
 
-  std::vector<ServerRequest> Todos() const {
-    std::vector<ServerRequest> out;
-    for (const auto* s : {producao_.get(), sts_.get(), sandbox_.get()})
-      for (const auto& r : s->Requests()) out.push_back(r);
-    return out;
-  }
+  std::vector<ServerRequest> Todos() const { return hosts_.Todos(); }
 
   orvex::testing::TestCA ca_;
   orvex::testing::TestCA::Issued server_, client_;
   std::mutex mutex_;
   std::function<std::optional<ServerResponse>(const ServerRequest&)> extra;
-  std::unique_ptr<HttpServer> producao_, sts_, sandbox_;
+  HostsItau hosts_;
   std::vector<std::string> log;  // before the components, which log as they go
   TPixCDLoc loc;
   TPixCDPSPItau psp;
@@ -102,7 +95,7 @@ TEST_F(PixItauTest, SandboxTokenThenLocationWithTheBanksHeaders) {
   EXPECT_EQ(psp.epLoc().LocCompleta.location, "pix.example/qr/v2/abc");
   EXPECT_FALSE(psp.epLoc().CopiaECola.empty());
 
-  auto rs = sandbox_->Requests();
+  auto rs = hosts_.sandbox->Requests();
   ASSERT_EQ(rs.size(), 2u);
   const ServerRequest& tok = rs[0];
   EXPECT_EQ(tok.method, "POST");
@@ -124,19 +117,19 @@ TEST_F(PixItauTest, SandboxTokenThenLocationWithTheBanksHeaders) {
     EXPECT_EQ(r.clientCN, "");  // the sandbox never gets the certificate
   }
   EXPECT_EQ(ids.size(), 2u);
-  EXPECT_TRUE(producao_->Requests().empty());
-  EXPECT_TRUE(sts_->Requests().empty());
+  EXPECT_TRUE(hosts_.producao->Requests().empty());
+  EXPECT_TRUE(hosts_.sts->Requests().empty());
 }
 
 TEST_F(PixItauTest, ProductionShowsTheClientCertificateAndNoSandboxToken) {
   loc.Ambiente = ambProducao;
   psp.xCorrelationID = "   ";
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("12 3")) << psp.epLoc().Problema.title;
-  ASSERT_EQ(sts_->Requests().size(), 1u);
-  EXPECT_EQ(sts_->Requests()[0].target, "/as/token.oauth2");
-  EXPECT_EQ(sts_->Requests()[0].clientCN, "cliente-itau");
-  ASSERT_EQ(producao_->Requests().size(), 1u);
-  const ServerRequest get = producao_->Requests()[0];
+  ASSERT_EQ(hosts_.sts->Requests().size(), 1u);
+  EXPECT_EQ(hosts_.sts->Requests()[0].target, "/as/token.oauth2");
+  EXPECT_EQ(hosts_.sts->Requests()[0].clientCN, "cliente-itau");
+  ASSERT_EQ(hosts_.producao->Requests().size(), 1u);
+  const ServerRequest get = hosts_.producao->Requests()[0];
   EXPECT_EQ(get.method, "GET");
   EXPECT_EQ(get.target, "/pix_recebimentos/v2/loc/12%203");
   EXPECT_EQ(get.clientCN, "cliente-itau");
@@ -150,19 +143,19 @@ TEST_F(PixItauTest, ProductionShowsTheClientCertificateAndNoSandboxToken) {
   EXPECT_FALSE(psp.epLoc().ConsultarLocation("124"));
   EXPECT_EQ(psp.epLoc().Problema.status, 0);
   EXPECT_FALSE(psp.epLoc().Problema.title.empty());
-  EXPECT_EQ(producao_->Requests().size(), 1u);
+  EXPECT_EQ(hosts_.producao->Requests().size(), 1u);
 
   psp.xCorrelationID = "meu-id";
   loc.Ambiente = ambPreProducao;
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("125"));
-  EXPECT_EQ(sandbox_->Requests().back().Header("x-correlationID"), "meu-id");
-  EXPECT_EQ(sandbox_->Requests().back().Header("x-sandbox-token"), "");
+  EXPECT_EQ(hosts_.sandbox->Requests().back().Header("x-correlationID"), "meu-id");
+  EXPECT_EQ(hosts_.sandbox->Requests().back().Header("x-sandbox-token"), "");
 }
 
 TEST_F(PixItauTest, BaseUrlEndingInSlashesJoinsWithOne) {
-  psp.HostSandbox = sandbox_->Url("//");
+  psp.HostSandbox = hosts_.sandbox->Url("//");
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("7"));
-  EXPECT_EQ(sandbox_->Requests().back().target, "/sandboxapi/pix_recebimentos_ext_v2/v2/loc/7");
+  EXPECT_EQ(hosts_.sandbox->Requests().back().target, "/sandboxapi/pix_recebimentos_ext_v2/v2/loc/7");
 }
 
 TEST_F(PixItauTest, RedirectsWithinTheOriginOnly) {
@@ -178,7 +171,7 @@ TEST_F(PixItauTest, RedirectsWithinTheOriginOnly) {
   // 12 redirects: the 11th is followed, the 12th comes back.
   EXPECT_FALSE(psp.epLoc().CriarLocation());
   EXPECT_EQ(psp.epLoc().Problema.status, 302);
-  auto rs = sandbox_->Requests();
+  auto rs = hosts_.sandbox->Requests();
   ASSERT_EQ(rs.size(), 1u + 12u);  // token, the POST and 11 redirects
   EXPECT_EQ(rs[1].method, "POST");
   EXPECT_EQ(rs[2].method, "GET");  // 302 after a POST
@@ -189,12 +182,12 @@ TEST_F(PixItauTest, RedirectsWithinTheOriginOnly) {
   EXPECT_NE(rs[2].Header("x-correlationID"), rs[1].Header("x-correlationID"));  // each hop its own
 
   // Another port, or http after https: not followed.
-  for (const std::string& fora : {outro.Url("/loc/1"), "http://127.0.0.1:" + std::to_string(sandbox_->Port()) + "/loc/2"}) {
+  for (const std::string& fora : {outro.Url("/loc/1"), "http://127.0.0.1:" + std::to_string(hosts_.sandbox->Port()) + "/loc/2"}) {
     destino = fora;
-    const size_t antes = sandbox_->Requests().size();
+    const size_t antes = hosts_.sandbox->Requests().size();
     EXPECT_FALSE(psp.epLoc().ConsultarLocation("9")) << fora;
     EXPECT_EQ(psp.epLoc().Problema.status, 302);
-    EXPECT_EQ(sandbox_->Requests().size(), antes + 1);
+    EXPECT_EQ(hosts_.sandbox->Requests().size(), antes + 1);
   }
   EXPECT_TRUE(outro.Requests().empty());
 }
@@ -204,11 +197,11 @@ TEST_F(PixItauTest, UnauthorizedAndLapsedTokensAuthenticateAgain) {
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
   EXPECT_NEAR(psp.ValidadeToken(), relogio.Get() + 1.0 / 24, 1e-6);
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("2"));
-  EXPECT_EQ(sandbox_->Requests().size(), 3u);  // one token for both
+  EXPECT_EQ(hosts_.sandbox->Requests().size(), 3u);  // one token for both
 
   relogio.Set(relogio.Get() + 1.0 / 24 + 1.0 / 86400);
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("3"));
-  auto rs = sandbox_->Requests();
+  auto rs = hosts_.sandbox->Requests();
   ASSERT_EQ(rs.size(), 5u);
   EXPECT_EQ(rs[3].target, "/api/jwt");
 
@@ -223,7 +216,7 @@ TEST_F(PixItauTest, UnauthorizedAndLapsedTokensAuthenticateAgain) {
   EXPECT_EQ(p.title, "Unauthorized");
   EXPECT_EQ(p.detail, "");
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("5"));
-  rs = sandbox_->Requests();
+  rs = hosts_.sandbox->Requests();
   EXPECT_EQ(rs[rs.size() - 2].target, "/api/jwt");
 
   // A token answer without a token, or another status, raises.
@@ -238,7 +231,7 @@ TEST_F(PixItauTest, UnauthorizedAndLapsedTokensAuthenticateAgain) {
     return std::nullopt;
   };
   EXPECT_EQ(orvex::testing::ErrorText([&] { psp.epLoc().ConsultarLocation("6"); }),
-            "Erro HTTP: 400, Metodo: POST, URL: " + sandbox_->Url("/api/jwt"));
+            "Erro HTTP: 400, Metodo: POST, URL: " + hosts_.sandbox->Url("/api/jwt"));
 }
 
 TEST_F(PixItauTest, ProblemsGzipAndSecretsOutOfTheLog) {
@@ -293,7 +286,7 @@ TEST_F(PixItauTest, LogLevels) {
     TPixCDPSPItau novo;
     novo.SetPkPixCD(&loc);
     novo.ArquivoCA = ca_.CertFile();
-    novo.HostSandbox = sandbox_->Url("");
+    novo.HostSandbox = hosts_.sandbox->Url("");
     novo.SetClientID("cliente-123");
     novo.SetClientSecret(kSegredo);
     ASSERT_TRUE(novo.epLoc().ConsultarLocation("1"));
@@ -361,7 +354,7 @@ TEST_F(PixItauTest, CertificateRequestGoesWithoutCertificateRenewalWithIt) {
     return std::nullopt;
   };
   EXPECT_NE(psp.SolicitarCertificado(" tmp-123 ").find("emitido"), std::string::npos);
-  auto rs = sts_->Requests();
+  auto rs = hosts_.sts->Requests();
   ASSERT_EQ(rs.size(), 1u);
   EXPECT_EQ(rs[0].target, "/seguranca/v1/certificado/solicitacao");
   EXPECT_EQ(rs[0].clientCN, "");
@@ -370,7 +363,7 @@ TEST_F(PixItauTest, CertificateRequestGoesWithoutCertificateRenewalWithIt) {
   EXPECT_NE(rs[0].body.find("BEGIN CERTIFICATE REQUEST"), std::string::npos);
 
   EXPECT_NE(psp.RenovarCertificado().find("emitido"), std::string::npos);
-  rs = sts_->Requests();
+  rs = hosts_.sts->Requests();
   ASSERT_EQ(rs.size(), 3u);  // the token, then the renewal
   EXPECT_EQ(rs[2].target, "/seguranca/v1/certificado/renovacao");
   EXPECT_EQ(rs[2].clientCN, "cliente-itau");
@@ -378,7 +371,7 @@ TEST_F(PixItauTest, CertificateRequestGoesWithoutCertificateRenewalWithIt) {
 
   extra = [](const ServerRequest&) -> std::optional<ServerResponse> { return ServerResponse{403, {}, ""}; };
   EXPECT_EQ(orvex::testing::ErrorText([&] { psp.SolicitarCertificado("t"); }),
-            "Erro HTTP: 403, Metodo: POST, URL: " + sts_->Url("/seguranca/v1/certificado/solicitacao"));
+            "Erro HTTP: 403, Metodo: POST, URL: " + hosts_.sts->Url("/seguranca/v1/certificado/solicitacao"));
 }
 
 TEST_F(PixItauTest, TlsMaterialFromMemoryPemBecomesDer) {
@@ -387,7 +380,7 @@ TEST_F(PixItauTest, TlsMaterialFromMemoryPemBecomesDer) {
   psp.SetChavePrivada(Le(client_.keyFile));
   EXPECT_EQ(psp.ArquivoCertificado(), "");
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << psp.epLoc().Problema.title;
-  EXPECT_EQ(producao_->Requests().back().clientCN, "cliente-itau");
+  EXPECT_EQ(hosts_.producao->Requests().back().clientCN, "cliente-itau");
   const std::string der = ConverterPEMParaDER(Le(client_.certFile));
   const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
   X509* x = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
@@ -415,8 +408,8 @@ TEST_F(PixItauTest, PfxContentGoesInEveryEnvironment) {
     loc.Ambiente = amb;
     ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << psp.epLoc().Problema.title;
   }
-  EXPECT_EQ(sandbox_->Requests().back().clientCN, "cliente-pfx");
-  EXPECT_EQ(producao_->Requests().back().clientCN, "cliente-pfx");
+  EXPECT_EQ(hosts_.sandbox->Requests().back().clientCN, "cliente-pfx");
+  EXPECT_EQ(hosts_.producao->Requests().back().clientCN, "cliente-pfx");
   std::string tudo;
   for (const auto& l : log) tudo += l + "\n";
   EXPECT_NE(tudo.find("  TLS: PFX em memória"), std::string::npos);
@@ -446,7 +439,7 @@ TEST_F(PixItauTest, HandlersSupplyTheTokenAndChangeRequestsAndAnswers) {
   };
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));
   ASSERT_TRUE(psp.epLoc().ConsultarLocation("falha"));  // the handler made it a location
-  auto rs = sandbox_->Requests();
+  auto rs = hosts_.sandbox->Requests();
   ASSERT_EQ(rs.size(), 2u);  // no token request
   EXPECT_EQ(rs[0].Header("Authorization"), "Bearer manual-TOKEN-9");
   EXPECT_EQ(rs[0].Header("X-Planta"), "7");
