@@ -162,6 +162,12 @@ TEST_F(PixCobrancaRotinas, ImmediateChargeIsCreatedWithExpiryAndChangeableAmount
   EXPECT_EQ(d.idLocation, "77");
   EXPECT_EQ(d.Location, "pix.example/qr/v2/cob" + txid);
   ConfereQrDinamico(d.QrCode, d.Location);
+
+  // Nothing persists between calls: the next one authenticates anew.
+  CriarCobrancaImediataPix(config, cob);
+  int tokens = 0;
+  for (const auto& r : Todos()) tokens += r.target == "/api/jwt";
+  EXPECT_EQ(tokens, 2);
 }
 
 // A stored charge still active with a stored location is shown again; a
