@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -185,6 +186,7 @@ void Paired(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
   double step = 0, raw = 0, ours = 0, wallRaw = 0, wallOurs = 0;
+  double leastStep = 1e9, leastRaw = 1e9, leastOurs = 1e9;
   for (auto _ : state) {
     double c0 = cpu();
     benchmark::DoNotOptimize(StepOnly());
@@ -199,6 +201,9 @@ void Paired(benchmark::State& state) {
     step += c1 - c0;
     raw += c2 - c1;
     ours += c3 - c2;
+    leastStep = std::min(leastStep, c1 - c0);
+    leastRaw = std::min(leastRaw, c2 - c1);
+    leastOurs = std::min(leastOurs, c3 - c2);
     wallRaw += std::chrono::duration<double>(t2 - t1).count();
     wallOurs += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(c3 - c2);
@@ -211,6 +216,12 @@ void Paired(benchmark::State& state) {
   state.counters["ours_ms"] = (ours - raw) / n * 1e3;
   state.counters["ratio"] = ours / raw;
   state.counters["wall_ratio"] = wallOurs / wallRaw;
+  // The least time of the passes: interference only adds, so on a busy
+  // machine this is the steadier figure of the work itself.
+  state.counters["least_ratio"] = leastOurs / leastRaw;
+  state.counters["least_step_ms"] = leastStep * 1e3;
+  state.counters["least_values_ms"] = (leastRaw - leastStep) * 1e3;
+  state.counters["least_ours_ms"] = (leastOurs - leastRaw) * 1e3;
 }
 
 void BM_ScanRawSqlite(benchmark::State& state) { Plain<ScanRaw>(state, kScanRows); }

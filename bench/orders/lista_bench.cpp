@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,7 +23,6 @@
 namespace {
 
 using namespace orvex;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPedidos = 10000;
 constexpr int kItens = 5;
@@ -79,6 +79,10 @@ Fixture& F() {
   return f;
 }
 
+// The machine is shared with builds: the totals are in CPU time (one
+// thread), which a loaded machine stretches far less than the wall clock.
+double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 // The package functions timed as they run.
 struct TimedRoutines {
   std::unique_ptr<db::embedded::ScopedRoutine> total, fator;
@@ -88,9 +92,11 @@ struct TimedRoutines {
                               std::pair{&fator, "ORVEX_VEN.PKG_ITEM_PRECO.CALCULA_FATOR"}}) {
       auto original = reg.Find(name)->scalar;
       *slot = std::make_unique<db::embedded::ScopedRoutine>(name, [original](db::embedded::RoutineCall& c) {
-        auto t0 = Clock::now();
+        // The steady clock here: a CPU-time read is a system call, too dear
+        // for 50,000 calls a search.
+        auto t0 = std::chrono::steady_clock::now();
         db::Value v = original(c);
-        g_routineSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        g_routineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return v;
       });
     }
@@ -113,7 +119,10 @@ int SearchRaw() {
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void*) {
       auto* st = static_cast<sqlite3_stmt*>(p);
       if (!sql.empty()) return 0;
-      if (std::string(sqlite3_sql(st)).find("VALOR_TOTAL_GERAL") == std::string::npos) return 0;
+      // The list's own statement, not the translator's look at the columns
+      // of the names it meets (PRAGMA table_info).
+      const std::string text = sqlite3_sql(st);
+      if (text.rfind("SELECT", 0) != 0 || text.find("VALOR_TOTAL_GERAL") == std::string::npos) return 0;
       char* expanded = sqlite3_expanded_sql(st);
       if (expanded) sql = expanded;
       sqlite3_free(expanded);
@@ -149,13 +158,13 @@ void BM_ListaSplit(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     g_routineSeconds = 0;
-    auto t0 = Clock::now();
+    double t0 = Cpu();
     benchmark::DoNotOptimize(SearchForm());
-    form += std::chrono::duration<double>(Clock::now() - t0).count();
+    form += Cpu() - t0;
     routinesForm += g_routineSeconds;
-    t0 = Clock::now();
+    t0 = Cpu();
     benchmark::DoNotOptimize(SearchRaw());
-    raw += std::chrono::duration<double>(Clock::now() - t0).count();
+    raw += Cpu() - t0;
     ++n;
   }
   state.counters["form_ms"] = form / n * 1000;

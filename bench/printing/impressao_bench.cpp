@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <array>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -156,19 +158,21 @@ Carga& CargaUnica() {
 using Procedimento = void (*)(TF_CertificadoInspecao*&);
 
 // The host's run: open the report, print inside its transaction, roll back.
+size_t UmaPontaAPonta(Carga& c, Procedimento imprime) {
+  c.relatorio->Close();
+  c.relatorio->Open();
+  c.rd1.Abrir();
+  c.form.DiversosVerificado = false;
+  c.banco->StartTransaction();
+  TF_CertificadoInspecao* var = &c.form;
+  imprime(var);
+  c.banco->Rollback();
+  return c.rd1.Paginas().size();
+}
+
 void PontaAPonta(benchmark::State& state, Procedimento imprime) {
   Carga& c = CargaUnica();
-  for (auto _ : state) {
-    c.relatorio->Close();
-    c.relatorio->Open();
-    c.rd1.Abrir();
-    c.form.DiversosVerificado = false;
-    c.banco->StartTransaction();
-    TF_CertificadoInspecao* var = &c.form;
-    imprime(var);
-    c.banco->Rollback();
-    benchmark::DoNotOptimize(c.rd1.Paginas().size());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(UmaPontaAPonta(c, imprime));
   state.counters["paginas"] = static_cast<double>(c.rd1.Paginas().size());
 }
 
@@ -222,18 +226,36 @@ public:
       while (!indice_[k].first.empty()) k = (k + 1) % kSlots;
       indice_[k] = {nome, colunas_++};
     }
+    // Each value also in the forms it is read as, converted once: a query's
+    // field hands its text or number out without a Variant in between.
     for (const auto& linha : l) {
-      std::vector<Variant>& v = linhas_.emplace_back(colunas_);
-      for (const auto& [nome, valor] : linha) v[Coluna(nome)] = valor;
+      std::vector<Valor>& v = linhas_.emplace_back(colunas_);
+      for (const auto& [nome, valor] : linha) {
+        Valor& x = v[Coluna(nome)];
+        x.variante = valor;
+        x.texto = valor.AsString();
+        try {
+          x.numero = valor.AsFloat();
+          x.inteiro = valor.AsInt64();
+          x.numerico = true;
+        } catch (const Exception&) {
+        }
+      }
     }
   }
   void First() override { pos_ = 0; }
   void Next() override { if (pos_ < linhas_.size()) ++pos_; }
   bool Eof() const override { return pos_ >= linhas_.size(); }
-  std::string Texto(const std::string& c) const override { return V(c).AsString(); }
-  double Numero(const std::string& c) const override { return V(c).AsFloat(); }
-  int64_t Inteiro(const std::string& c) const override { return V(c).AsInt64(); }
-  TDateTime Data(const std::string& c) const override { return V(c).AsDateTime(); }
+  std::string Texto(const std::string& c) const override { return V(c).texto; }
+  double Numero(const std::string& c) const override {
+    const Valor& v = V(c);
+    return v.numerico ? v.numero : v.variante.AsFloat();
+  }
+  int64_t Inteiro(const std::string& c) const override {
+    const Valor& v = V(c);
+    return v.numerico ? v.inteiro : v.variante.AsInt64();
+  }
+  TDateTime Data(const std::string& c) const override { return V(c).variante.AsDateTime(); }
 
 private:
   static constexpr size_t kSlots = 64;
@@ -250,12 +272,19 @@ private:
       if (nome == c) return coluna;
     }
   }
-  const Variant& V(const std::string& c) const {
+  struct Valor {
+    Variant variante;
+    std::string texto;
+    double numero = 0;
+    int64_t inteiro = 0;
+    bool numerico = false;
+  };
+  const Valor& V(const std::string& c) const {
     return linhas_[std::min(pos_, linhas_.size() - 1)][Coluna(c)];
   }
   std::array<std::pair<std::string, size_t>, kSlots> indice_{};
   size_t colunas_ = 0;
-  std::vector<std::vector<Variant>> linhas_;
+  std::vector<std::vector<Valor>> linhas_;
   size_t pos_ = 0;
 };
 
@@ -288,19 +317,52 @@ std::vector<std::map<std::string, Variant>> LinhasEmMemoria() {
   return linhas;
 }
 
-void SoNossasCamadas(benchmark::State& state, const TLayoutPorPedido& layout) {
-  const std::vector<std::map<std::string, Variant>> linhas = LinhasEmMemoria();
+// The layout alone over the loading's rows held in memory.
+struct SoCamadas {
+  const TLayoutPorPedido& layout;
+  RelatorioMemoria rel{LinhasEmMemoria()};
   TCamposCertificado campos;
-  campos.cidadeEmpresa = "CIDADE A";
   ServicosVazios servicos;
   TRDprint rd;
-  TRDprint::ConfiguraEpson(rd);
-  RelatorioMemoria rel(linhas);
-  for (auto _ : state) {
+  explicit SoCamadas(const TLayoutPorPedido& l) : layout(l) {
+    campos.cidadeEmpresa = "CIDADE A";
+    TRDprint::ConfiguraEpson(rd);
+  }
+  size_t Executa() {
     rd.Abrir();
     ImprimeLayoutPorPedido(layout, rel, campos, servicos, rd);
-    benchmark::DoNotOptimize(rd.Paginas().size());
+    return rd.Paginas().size();
   }
+};
+
+void SoNossasCamadas(benchmark::State& state, const TLayoutPorPedido& layout) {
+  SoCamadas so(layout);
+  for (auto _ : state) benchmark::DoNotOptimize(so.Executa());
+}
+
+// Our layers' share of a layout's run: the end-to-end run and the layers
+// alone take turns in every round, and each figure is its least CPU time
+// over the rounds. The machine is shared with builds, whose interference
+// only adds time: the least of many rounds is what the work itself costs,
+// and both figures meet the same machine.
+void Partilha(benchmark::State& state, Procedimento imprime, const TLayoutPorPedido& layout) {
+  Carga& c = CargaUnica();
+  SoCamadas so(layout);
+  auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+  double pontaAPonta = 1e9, nossas = 1e9;
+  for (auto _ : state) {
+    const double c0 = cpu();
+    benchmark::DoNotOptimize(UmaPontaAPonta(c, imprime));
+    const double c1 = cpu();
+    benchmark::DoNotOptimize(so.Executa());
+    const double c2 = cpu();
+    pontaAPonta = std::min(pontaAPonta, c1 - c0);
+    nossas = std::min(nossas, c2 - c1);
+    state.SetIterationTime(c1 - c0);
+  }
+  state.counters["ponta_a_ponta_ms"] = pontaAPonta * 1e3;
+  state.counters["nossas_ms"] = nossas * 1e3;
+  state.counters["parte_nossa"] = nossas / pontaAPonta;
 }
 
 void BM_Certificado600_SoNossasCamadas(benchmark::State& state) {
@@ -337,6 +399,19 @@ void RegistraLayouts() {
     benchmark::RegisterBenchmark(
         (std::string("BM_Layout600_SoNossasCamadas/") + l.nome).c_str(),
         [layout = l.layout](benchmark::State& s) { SoNossasCamadas(s, layout()); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  // The shares, Pravena's beside the eight.
+  benchmark::RegisterBenchmark("BM_Partilha600/Pravena", [](benchmark::State& s) {
+    Partilha(s, ImprimeCertificadoSanitarioPravena, LayoutCertificadoSanitarioPravena());
+  })->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+  for (const LayoutMedido& l : kLayouts) {
+    benchmark::RegisterBenchmark((std::string("BM_Partilha600/") + l.nome).c_str(),
+                                 [imprime = l.imprime, layout = l.layout](benchmark::State& s) {
+                                   Partilha(s, imprime, layout());
+                                 })
+        ->UseManualTime()
+        ->Iterations(15)
         ->Unit(benchmark::kMillisecond);
   }
 }

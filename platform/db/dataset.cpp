@@ -46,7 +46,6 @@ const Variant& Dataset::ValueOf(const detail::Record& r, size_t column) const {
 
 detail::Record& Dataset::Unpack(detail::Record& r) {
   if (!r.unpacked) {
-    cursorIndex_ = SIZE_MAX;
     r.unpacked = std::make_unique<detail::UnpackedRecord>();
     rows_->store.Decode(r.packedAt, fields_.size(), r.unpacked->values);
   }

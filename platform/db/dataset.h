@@ -228,12 +228,6 @@ private:
   detail::Record& Unpack(detail::Record& r);
   // The current record's value bytes when it is packed.
   bool PackedCurrent(int index, unsigned char& tag, const char*& p, const char*& row) const;
-  // The packed row of record cursorIndex_, while the record list's stamp is
-  // cursorStamp_ and the record stays packed (Unpack forgets it): the reads
-  // of one row find it without walking the record list again.
-  mutable size_t cursorIndex_ = SIZE_MAX;
-  mutable uint64_t cursorStamp_ = 0;
-  mutable const char* cursorRow_ = nullptr;
   std::unique_ptr<detail::DatasetRecords> rows_;
   // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
   // hashed on what SameText compares.

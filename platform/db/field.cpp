@@ -117,21 +117,14 @@ bool Field::Modified() const {
 }
 
 ORVEX_ALWAYS_INLINE bool Dataset::PackedCurrent(int index, unsigned char& tag, const char*& p,
-                                                 const char*& row) const {
+                                                                  const char*& row) const {
   CheckActive();
   if (drawing_) return false;  // the general path knows the drawn record
-  if (eof_ && bof_ && state_ == DataSetState::Browse) return false;
+  if (current_ >= rows_->records.size()) return false;
+  const detail::Record& r = rows_->records[current_];
+  if (r.unpacked || (eof_ && bof_ && state_ == DataSetState::Browse)) return false;
   if (index < 0 || static_cast<size_t>(index) >= fields_.size()) return false;
-  const auto& records = rows_->records;
-  if (cursorIndex_ != current_ || cursorStamp_ != records.Stamp()) {
-    if (current_ >= records.size()) return false;
-    const detail::Record& r = records[current_];
-    if (r.unpacked) return false;
-    cursorRow_ = rows_->store.Row(r.packedAt);
-    cursorIndex_ = current_;
-    cursorStamp_ = records.Stamp();
-  }
-  row = cursorRow_;
+  row = rows_->store.Row(r.packedAt);
   const char* slot = row + static_cast<size_t>(index) * RowWriter::kSlot;
   tag = static_cast<unsigned char>(*slot);
   p = slot + 1;

@@ -59,8 +59,6 @@ public:
       blocks_ = std::move(o.blocks_);
       size_ = o.size_;
       o.size_ = 0;
-      ++stamp_;
-      ++o.stamp_;
     }
     return *this;
   }
@@ -68,9 +66,6 @@ public:
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  // Changes whenever an element may have moved to another index (insert,
-  // erase, clear, assignment); appending leaves it.
-  uint64_t Stamp() const { return stamp_; }
   T& operator[](size_t i) { return *Slot(i); }
   const T& operator[](size_t i) const { return *const_cast<BlockList*>(this)->Slot(i); }
   iterator begin() { return {this, 0}; }
@@ -97,13 +92,11 @@ public:
     return *slot;
   }
   iterator insert(iterator at, T&& v) {
-    ++stamp_;
     push_back(std::move(v));
     for (size_t k = size_ - 1; k > at.i; --k) std::swap((*this)[k], (*this)[k - 1]);
     return at;
   }
   void erase(iterator at) {
-    ++stamp_;
     for (size_t k = at.i; k + 1 < size_; ++k) std::swap((*this)[k], (*this)[k + 1]);
     Slot(size_ - 1)->~T();
     --size_;
@@ -113,7 +106,6 @@ public:
     }
   }
   void clear() {
-    ++stamp_;
     for (size_t b = 0; b * kPerBlock < size_; ++b) {
       T* first = reinterpret_cast<T*>(blocks_[b]);
       for (T* e = first + std::min(kPerBlock, size_ - b * kPerBlock); first != e; ++first) first->~T();
@@ -127,7 +119,6 @@ private:
   T* Slot(size_t i) { return reinterpret_cast<T*>(blocks_[i / kPerBlock]) + i % kPerBlock; }
   std::vector<char*> blocks_;
   size_t size_ = 0;
-  uint64_t stamp_ = 0;
 };
 
 template <class T>
