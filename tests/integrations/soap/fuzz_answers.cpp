@@ -5,6 +5,7 @@
 // byte 1 the operation or the contract.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
