@@ -65,30 +65,26 @@ const Node* Reader::Lenient(size_t b, size_t e) {
   return &o;
 }
 
-const Node* Reader::Or(size_t& i, size_t e) {
-  const Node* l = And(i, e);
-  while (i < e && t_[i].Is("OR")) {
+// Operands joined left to right by the operators `isOp` accepts.
+const Node* Reader::Chain(size_t& i, size_t e, Operand operand, bool (*isOp)(const Tok&)) {
+  const Node* l = (this->*operand)(i, e);
+  while (i < e && isOp(t_[i])) {
     Node& n = New(Kind::Binary, l->b);
-    n.op = "OR";
+    n.op = UpperCase(t_[i].s);
     ++i;
-    n.args = {l, And(i, e)};
+    n.args = {l, (this->*operand)(i, e)};
     n.e = i;
     l = &n;
   }
   return l;
 }
 
+const Node* Reader::Or(size_t& i, size_t e) {
+  return Chain(i, e, &Reader::And, [](const Tok& x) { return x.Is("OR"); });
+}
+
 const Node* Reader::And(size_t& i, size_t e) {
-  const Node* l = Not(i, e);
-  while (i < e && t_[i].Is("AND")) {
-    Node& n = New(Kind::Binary, l->b);
-    n.op = "AND";
-    ++i;
-    n.args = {l, Not(i, e)};
-    n.e = i;
-    l = &n;
-  }
-  return l;
+  return Chain(i, e, &Reader::Not, [](const Tok& x) { return x.Is("AND"); });
 }
 
 const Node* Reader::Not(size_t& i, size_t e) {
@@ -167,29 +163,12 @@ const Node* Reader::Comparison(size_t& i, size_t e) {
 
 // + - and || share one level, left to right, as on Oracle.
 const Node* Reader::Additive(size_t& i, size_t e) {
-  const Node* l = Multiplicative(i, e);
-  while (i < e && t_[i].t == T::Op && (t_[i].s == "+" || t_[i].s == "-" || t_[i].s == "||")) {
-    Node& n = New(Kind::Binary, l->b);
-    n.op = t_[i].s;
-    ++i;
-    n.args = {l, Multiplicative(i, e)};
-    n.e = i;
-    l = &n;
-  }
-  return l;
+  return Chain(i, e, &Reader::Multiplicative,
+               [](const Tok& x) { return x.t == T::Op && (x.s == "+" || x.s == "-" || x.s == "||"); });
 }
 
 const Node* Reader::Multiplicative(size_t& i, size_t e) {
-  const Node* l = Signed(i, e);
-  while (i < e && t_[i].t == T::Op && (t_[i].s == "*" || t_[i].s == "/")) {
-    Node& n = New(Kind::Binary, l->b);
-    n.op = t_[i].s;
-    ++i;
-    n.args = {l, Signed(i, e)};
-    n.e = i;
-    l = &n;
-  }
-  return l;
+  return Chain(i, e, &Reader::Signed, [](const Tok& x) { return x.t == T::Op && (x.s == "*" || x.s == "/"); });
 }
 
 // A run of signs is one node, so a long run costs no recursion.
@@ -526,11 +505,16 @@ Facts Typer::Of(size_t b, size_t e) {
 }
 
 char Typer::KindOf(size_t b, size_t e) {
-  const Node* n = reader_.Read(b, e);
+  auto key = std::make_pair(b, e);
+  if (auto it = kinds_.find(key); it != kinds_.end()) return it->second;
+  return kinds_[key] = KindOf(reader_.Read(b, e));
+}
+
+char Typer::KindOf(const Node* n) const {
   if (!n) return 0;
   if (n->kind == Kind::Bind) return 'B';
   if (IsNullLiteral(n)) return '0';
-  Facts f = Of(b, e);
+  Facts f = Infer(n);
   if (f.date) return 'D';
   if (f.text) return 'T';
   if (f.numeric) return 'N';

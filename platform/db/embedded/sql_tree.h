@@ -80,6 +80,8 @@ public:
 private:
   struct NoParse {};
   Node& New(Kind k, size_t b);
+  using Operand = const Node* (Reader::*)(size_t&, size_t);
+  const Node* Chain(size_t& i, size_t e, Operand operand, bool (*isOp)(const lex::Tok&));
   const Node* Or(size_t& i, size_t e);
   const Node* And(size_t& i, size_t e);
   const Node* Not(size_t& i, size_t e);
@@ -129,6 +131,8 @@ public:
   // 'B' a lone bind (typed when bound), '0' NULL, 'D' date, 'T' text,
   // 'N' number, 0 unknown.
   char KindOf(size_t b, size_t e);
+  char KindOf(const Node* n) const;
+  const Node* Read(size_t b, size_t e) { return reader_.Read(b, e); }
   bool Numeric(size_t b, size_t e) { return Of(b, e).numeric; }
   bool Date(size_t b, size_t e) { return Of(b, e).date; }
 
@@ -141,6 +145,7 @@ private:
   std::function<FieldType(const std::string&)> routineResult_;
   Reader reader_;
   std::map<std::pair<size_t, size_t>, Facts> memo_;
+  std::map<std::pair<size_t, size_t>, char> kinds_;
 };
 
 bool IsNullLiteral(const Node* n);

@@ -1039,29 +1039,6 @@ size_t ExprEnd(const Toks& t, size_t b) {
   return e;
 }
 
-// The results (THEN and ELSE expressions) of the CASE at [b, e).
-std::vector<std::pair<size_t, size_t>> CaseResults(const Toks& t, size_t b, size_t e) {
-  std::vector<std::pair<size_t, size_t>> out;
-  int d = 0, nested = 0;
-  size_t start = 0;
-  bool in = false;
-  for (size_t i = b + 1; i < e; ++i) {
-    const Tok& x = t[i];
-    if (x.t == T::LParen) ++d;
-    else if (x.t == T::RParen) --d;
-    else if (d != 0) continue;
-    else if (x.Is("CASE")) ++nested;
-    else if (x.Is("END") && nested > 0) --nested;
-    else if (nested == 0 && (x.Is("WHEN") || x.Is("THEN") || x.Is("ELSE") || x.Is("END"))) {
-      if (in) out.emplace_back(start, i);
-      in = x.Is("THEN") || x.Is("ELSE");
-      start = i + 1;
-      if (x.Is("END")) break;
-    }
-  }
-  return out;
-}
-
 const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
 
 // Oracle compares a text with a number as numbers and a text with a DATE as
@@ -1165,10 +1142,11 @@ void ConvertMixedResults(Toks& t, const TranslatorEnv& env, const std::map<std::
   };
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i].Is("CASE")) {
-      size_t e = PrimaryEnd(t, i);
+      const sqltree::Node* c = inf.Read(i, PrimaryEnd(t, i));
+      if (!c || c->kind != sqltree::Kind::Case) continue;
       char first = 0;
-      for (auto r : CaseResults(t, i, e)) {
-        char k = inf.KindOf(r.first, r.second);
+      for (const sqltree::Node* r : c->args) {
+        char k = inf.KindOf(r);
         if (k != 'D' && k != 'T') continue;
         if (!first) first = k;
         else if (k != first)
