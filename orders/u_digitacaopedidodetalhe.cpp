@@ -480,6 +480,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   bool multiTabela = RetornaConfiguracao("MULTI_TABELA_APP_PEDIDO").AsString() == "1";
   for (const char* f : {"NUMERO_TABELA", "DESCRICAO_TABELA"})
     if (TcxGridColumn* col = viewItens->ColumnByFieldName(f)) col->Visible = multiTabela;
+  viewItens->OptionsViewColumnAutoWidth = !multiTabela;
   // 4.
   Q_Credito_Cliente.SQL().SetText(Q_CreditoCliente.SQL().Text());
   // 5.

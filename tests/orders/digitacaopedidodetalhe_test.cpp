@@ -339,6 +339,25 @@ TEST_F(DetalheTest, CreditButtonAndObservationBoxesFollowTheParameters) {
   }
 }
 
+// With several tables per order the item grid shows the table columns and
+// leaves auto-width off; otherwise it hides them and sizes the columns itself.
+TEST_F(DetalheTest, TheItemGridsTableColumnsAndAutoWidthFollowTheMultiTableSetting) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  Abre();
+  for (int multi : {1, 0}) {
+    SCOPED_TRACE(multi);
+    Exec("UPDATE ORVEX.CONFIG_ORVEX SET MULTI_TABELA_APP_PEDIDO = " + std::to_string(multi));
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      for (const char* f : {"NUMERO_TABELA", "DESCRICAO_TABELA"}) {
+        TcxGridColumn* col = d.viewItens->ColumnByFieldName(f);
+        EXPECT_TRUE(col && col->Visible == (multi == 1)) << f;
+      }
+      EXPECT_EQ(d.viewItens->OptionsViewColumnAutoWidth, multi == 0);
+      return mrCancel;
+    });
+  }
+}
+
 TEST_F(DetalheTest, TheHeadersCustomerCodeAndNotTheEntityCodeIsRead) {
   // Customer 600 is another party whose code equals customer 7's entity code.
   Exec("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, ID_ENTIDADE, RAZAO_SOCIAL, UF) VALUES (600, 61, 'Outro', 'EX')");
