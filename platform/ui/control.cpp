@@ -31,6 +31,17 @@ namespace {
 // Set while a key event is delivered to a widget after the key steps ran, so
 // that the copies Qt hands on to the parent widgets are not processed again.
 bool g_innerKeyDelivery = false;
+
+// The widget gets its own copy of the key, which it may hand on to its
+// parents without the key steps running there again.
+void DeliverToWidget(QObject* watched, QKeyEvent* ke) {
+  QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                 static_cast<ushort>(ke->count()));
+  bool saved = g_innerKeyDelivery;
+  g_innerKeyDelivery = true;
+  QCoreApplication::sendEvent(watched, &copy);
+  g_innerKeyDelivery = saved;
+}
 }  // namespace
 
 // ------------------------------------------------------------------ TControl
@@ -372,13 +383,7 @@ bool TWinControl::HandleQtEvent(QObject* watched, QEvent* event) {
       });
       // The widget still gets the release, but what it leaves does not climb
       // to the form's widget, whose key-up would run the form's handler again.
-      if (!Widget()) return true;
-      QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
-                     static_cast<ushort>(ke->count()));
-      bool saved = g_innerKeyDelivery;
-      g_innerKeyDelivery = true;
-      QCoreApplication::sendEvent(watched, &copy);
-      g_innerKeyDelivery = saved;
+      if (Widget()) DeliverToWidget(watched, ke);
       return true;
     }
     case QEvent::ShortcutOverride:
@@ -484,12 +489,7 @@ bool TWinControl::ProcessKey(QObject* watched, QEvent* event) {
   }
   // The widget does its own editing now; what it leaves is not handed to the
   // parent controls again.
-  QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
-                 static_cast<ushort>(ke->count()));
-  bool saved = g_innerKeyDelivery;
-  g_innerKeyDelivery = true;
-  QCoreApplication::sendEvent(watched, &copy);
-  g_innerKeyDelivery = saved;
+  DeliverToWidget(watched, ke);
   return true;
 }
 

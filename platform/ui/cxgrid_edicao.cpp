@@ -226,6 +226,8 @@ void TcxGridDBBandedTableView::KeyDown(uint16_t& key, TShiftState shift) {
   db::Dataset* ds = DataSet();
   switch (key) {
     case VK_RETURN:
+      // A view that does not edit with Enter leaves the key to the form.
+      if (!GoToNextCellOnEnter && !editing_) return;
       key = 0;
       if (!HideEdit(true)) return;
       if (GoToNextCellOnEnter)
@@ -250,6 +252,8 @@ void TcxGridDBBandedTableView::KeyDown(uint16_t& key, TShiftState shift) {
       return;
     case VK_DOWN:
     case VK_UP: {
+      // Views that only show rows leave the arrows to the tree.
+      if (!editing_ && !newItemRowFocused_ && !NewItemRow.Visible && !OptionsDataAppending) return;
       const int delta = key == VK_UP ? -1 : 1;
       key = 0;
       MoveRow(delta);
