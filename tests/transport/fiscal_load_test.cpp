@@ -24,11 +24,15 @@ TEST(FiscalCarga, TheLoadRoutineRegistersTheFourBindingsInOrder) {
   EXPECT_EQ(transport::nfe::NFeLoadCounter(), -1);
   EXPECT_EQ(transport::cte::CTeLoadCounter(), -1);
   EXPECT_EQ(transport::mdfe::MDFeLoadCounter(), -1);
-  EXPECT_EQ(inv.MethodInfoCount(), 101u + 34 + 42 + 11);
-  EXPECT_EQ(inv.ParamInfoCount(), 187u + 82 + 110 + 28);
-  EXPECT_EQ(rem.ClassCount(), 468u + 174 + 238 + 94);
-  EXPECT_EQ(rem.InfoCount(), 180u + 80 + 111 + 49);
-  EXPECT_EQ(rem.ExternalPropNameCount(), 117u + 32 + 53 + 21);
+  // The outside-service modules register before the cargo binding; their
+  // share (method and parameter information, classes, arrays and text types,
+  // item names) comes first in each figure.
+  const size_t fora[] = {1, 2, 38, 20, 7};
+  EXPECT_EQ(inv.MethodInfoCount(), fora[0] + 101 + 34 + 42 + 11);
+  EXPECT_EQ(inv.ParamInfoCount(), fora[1] + 187 + 82 + 110 + 28);
+  EXPECT_EQ(rem.ClassCount(), fora[2] + 468 + 174 + 238 + 94);
+  EXPECT_EQ(rem.InfoCount(), fora[3] + 180 + 80 + 111 + 49);
+  EXPECT_EQ(rem.ExternalPropNameCount(), fora[4] + 117 + 32 + 53 + 21);
   // A wire type several bindings declare resolves to the first binding's class:
   // cargo before the invoices, the invoices before CT-e and MDF-e, CT-e before MDF-e.
   EXPECT_EQ(rem.Find(kDc + "Dominio.ObjetosDeValor.Embarcador.Pessoas", "Pessoa")->desc,
