@@ -110,4 +110,27 @@ inline std::string ExpectRoundTrip(const ::orvex::soap::ClassDesc& d, bool fille
   return xml;
 }
 
+
+// Records, in order, the records the runtime releases while it lives.
+class ObserveReleases {
+public:
+  std::vector<const ::orvex::soap::TRemotable*> released;
+  ObserveReleases() {
+    current_ = this;
+    ::orvex::soap::SetReleaseObserver(&Observe);
+  }
+  ~ObserveReleases() {
+    ::orvex::soap::SetReleaseObserver(nullptr);
+    current_ = nullptr;
+  }
+  ObserveReleases(const ObserveReleases&) = delete;
+  ObserveReleases& operator=(const ObserveReleases&) = delete;
+
+private:
+  static void Observe(const ::orvex::soap::TRemotable& r) {
+    if (current_) current_->released.push_back(&r);
+  }
+  static inline ObserveReleases* current_ = nullptr;
+};
+
 }  // namespace orvex::testing

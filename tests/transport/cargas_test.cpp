@@ -316,15 +316,9 @@ TEST_F(CargasTest, RequestEnvelopeOfAverbarCarga) {
 
 // ---------------------------------------------------------------- release
 
-std::vector<const TRemotable*>* gReleased = nullptr;
-void Observe(const TRemotable& r) {
-  if (gReleased) gReleased->push_back(&r);
-}
 
 TEST_F(CargasTest, DestructionReleasesArrayItemsInOrderThenObjects) {
-  std::vector<const TRemotable*> released;
-  gReleased = &released;
-  soap::SetReleaseObserver(Observe);
+  orvex::testing::ObserveReleases seen;
   std::vector<const TRemotable*> expected;
   {
     DOZ::WebService::RetornoOfPaginacaoOfProtocolosVQbIXuKl51p1vPsU2 ret;
@@ -337,9 +331,7 @@ TEST_F(CargasTest, DestructionReleasesArrayItemsInOrderThenObjects) {
     ret.SetObjeto(std::move(page));
     expected.push_back(&ret);
   }
-  soap::SetReleaseObserver(nullptr);
-  gReleased = nullptr;
-  EXPECT_EQ(released, expected);
+  EXPECT_EQ(seen.released, expected);
 }
 
 // ---------------------------------------------------------------- bad answers

@@ -399,18 +399,13 @@ TEST(FiscalContratos, AssignedElementsAloneAreWritten) {
 
 // ---------------------------------------------------------------- release
 
-std::vector<const TRemotable*>* gReleased = nullptr;
-void Observe(const TRemotable& r) {
-  if (gReleased) gReleased->push_back(&r);
-}
 
 TEST(FiscalContratos, ReleasingAPagedAnswerReleasesThePageItsInvoicesAndWhatEachOwns) {
   RegisterAllInLoadOrder();
   namespace Pessoas = nfe::Dominio::ObjetosDeValor::Embarcador::Pessoas;
   namespace Carga = nfe::Dominio::ObjetosDeValor::Embarcador::Carga;
-  std::vector<const TRemotable*> released, expected;
-  gReleased = &released;
-  soap::SetReleaseObserver(Observe);
+  orvex::testing::ObserveReleases seen;
+  std::vector<const TRemotable*> expected;
   {
     NfeDoz::RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2 ret;
     auto page = std::make_unique<NfeDoz::PaginacaoOfNotaFiscal6G1AQy_Sx2>();
@@ -434,9 +429,7 @@ TEST(FiscalContratos, ReleasingAPagedAnswerReleasesThePageItsInvoicesAndWhatEach
     ret.SetObjeto(std::move(page));
     expected.push_back(&ret);
   }
-  soap::SetReleaseObserver(nullptr);
-  gReleased = nullptr;
-  EXPECT_EQ(released, expected);
+  EXPECT_EQ(seen.released, expected);
 }
 
 // ---------------------------------------------------------------- request envelopes

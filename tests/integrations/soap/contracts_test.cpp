@@ -75,22 +75,7 @@ TEST_F(SoapContratos, ViagemWithOnlyItsRequiredMembers) {
   EXPECT_NE(soap::ToXml(stop).find("<a:Sequencia>-300</a:Sequencia>"), std::string::npos);
 }
 
-std::vector<const TRemotable*>* gReleased = nullptr;
-void Observe(const TRemotable& r) {
-  if (gReleased) gReleased->push_back(&r);
-}
-
-struct ObserveReleases {
-  std::vector<const TRemotable*> released;
-  ObserveReleases() {
-    gReleased = &released;
-    soap::SetReleaseObserver(Observe);
-  }
-  ~ObserveReleases() {
-    soap::SetReleaseObserver(nullptr);
-    gReleased = nullptr;
-  }
-};
+using orvex::testing::ObserveReleases;
 
 TEST_F(SoapContratos, DestroyingAViagemReleasesEveryStopInvoiceAndItem) {
   ObserveReleases seen;
