@@ -4,8 +4,20 @@
 // computations cycle over a pool of distinct slips (second argument): 1,000
 // slips stay in cache as the slip being printed does; 10,000 (some 5 KB of
 // texts each) show the cost when every slip comes from memory.
+//
+// Each benchmark runs its baseline in the same iteration and prints
+// "ratio" (its time over the baseline's, as bench/db does), so a regression
+// shows on a loaded machine without comparing machines. Times are the
+// process's CPU time (one thread): a loaded machine stretches it far less
+// than the wall clock. least_ratio is the ratio of the least times of the
+// passes, the steadier figure when other work interferes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,46 +64,87 @@ std::vector<std::unique_ptr<TblTitulo>> Boletos(int n) {
   return v;
 }
 
+double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Ratio counters of `ours` over `base` (sums and least of the passes).
+struct Pareado {
+  double base = 0, ours = 0, leastBase = 1e9, leastOurs = 1e9;
+  void Somar(double b, double o) {
+    base += b;
+    ours += o;
+    leastBase = std::min(leastBase, b);
+    leastOurs = std::min(leastOurs, o);
+  }
+  void Contadores(benchmark::State& state, const char* nomeBase) const {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters[std::string(nomeBase) + "_ms"] = base / n * 1e3;
+    state.counters["ratio"] = ours / base;
+    state.counters["least_ratio"] = leastOurs / leastBase;
+  }
+};
+
+// The general digit and the three field digits over numbers that are
+// already built (no lookup, no fields, no texts).
+std::vector<std::string> NumerosProntos(int n) {
+  std::vector<std::string> numeros;
+  numeros.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    numeros.push_back("341910160000" + std::to_string(1000000 + i) + "1091234567841234567897000");
+  return numeros;
+}
+
+void SoDigitos(const std::vector<std::string>& numeros) {
+  for (const auto& s : numeros) {
+    int d = Modulo11Resto(s, 9);
+    d += Modulo10Valor(std::string_view(s).substr(0, 9));
+    d += Modulo10Valor(std::string_view(s).substr(9, 10));
+    d += Modulo10Valor(std::string_view(s).substr(19, 10));
+    benchmark::DoNotOptimize(d);
+  }
+}
+
+void CodigosBarra(std::vector<std::unique_ptr<TblTitulo>>& boletos, int n) {
+  const int distintos = static_cast<int>(boletos.size());
+  for (int i = 0; i < n; ++i) {
+    TblTitulo& t = *boletos[static_cast<size_t>(i % distintos)];
+    const TblCobCodBar cb = t.CodigoBarra();
+    std::string linha = cb.LinhaDigitavel();
+    std::string ag, nn, cart, esp, uso;
+    FormatarBoletoTitulo(t, ag, nn, cart, esp, uso);
+    benchmark::DoNotOptimize(linha);
+    benchmark::DoNotOptimize(nn);
+  }
+}
+
+// Beside BM_SoDigitos over the same count, in every iteration.
 void BM_CodigoBarraLinhaNossoNumero(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int distintos = static_cast<int>(state.range(1));
   auto boletos = Boletos(distintos);
+  const auto numeros = NumerosProntos(n);
+  Pareado p;
   for (auto _ : state) {
-    for (int i = 0; i < n; ++i) {
-      TblTitulo& t = *boletos[static_cast<size_t>(i % distintos)];
-      const TblCobCodBar cb = t.CodigoBarra();
-      std::string linha = cb.LinhaDigitavel();
-      std::string ag, nn, cart, esp, uso;
-      FormatarBoletoTitulo(t, ag, nn, cart, esp, uso);
-      benchmark::DoNotOptimize(linha);
-      benchmark::DoNotOptimize(nn);
-    }
+    const double c0 = Cpu();
+    SoDigitos(numeros);
+    const double c1 = Cpu();
+    CodigosBarra(boletos, n);
+    const double c2 = Cpu();
+    p.Somar(c1 - c0, c2 - c1);
+    state.SetIterationTime(c2 - c1);
   }
+  p.Contadores(state, "so_digitos");
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_CodigoBarraLinhaNossoNumero)
     ->Args({kBoletos, 1000})
     ->Args({kBoletos, 10000})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Baseline: the general digit and the three field digits over numbers that
-// are already built (no lookup, no fields, no texts).
 void BM_SoDigitos(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  std::vector<std::string> numeros;
-  numeros.reserve(n);
-  for (int i = 0; i < n; ++i)
-    numeros.push_back("341910160000" + std::to_string(1000000 + i) + "1091234567841234567897000");
-  for (auto _ : state) {
-    for (const auto& s : numeros) {
-      int d = Modulo11Resto(s, 9);
-      d += Modulo10Valor(std::string_view(s).substr(0, 9));
-      d += Modulo10Valor(std::string_view(s).substr(9, 10));
-      d += Modulo10Valor(std::string_view(s).substr(19, 10));
-      benchmark::DoNotOptimize(d);
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  const auto numeros = NumerosProntos(static_cast<int>(state.range(0)));
+  for (auto _ : state) SoDigitos(numeros);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SoDigitos)->Arg(kBoletos)->Unit(benchmark::kMillisecond);
 
@@ -102,6 +155,109 @@ std::string Registro240(std::initializer_list<std::pair<int, std::string>> campo
   std::string r(240, ' ');
   for (const auto& [pos, valor] : campos) r.replace(static_cast<size_t>(pos - 1), valor.size(), valor);
   return r;
+}
+
+// Baseline of the remittance and the return: the same two records a slip
+// written by plain code (a record template, the slip's fields copied and
+// formatted in place) and the same return read into plain records (lines
+// split, fields cut and converted), with no field tables and no slip model.
+struct RetornoBruto {
+  int ocorrencia = 0;
+  std::string nossoNumero, seuNumero, sacadoDoc, sacadoNome, motivo;
+  int64_t vencimento = 0, credito = 0, valor = 0, despesa = 0, juros = 0, desconto = 0,
+          abatimento = 0, iof = 0, outrasDespesas = 0, outrosCreditos = 0;
+};
+
+void Numero(char* p, int largura, int64_t v) {
+  for (int i = largura - 1; i >= 0; --i, v /= 10) p[i] = static_cast<char>('0' + v % 10);
+}
+void Direita(char* p, int largura, const std::string& s, char fill) {
+  const int n = std::min(largura, static_cast<int>(s.size()));
+  std::memset(p, fill, static_cast<size_t>(largura - n));
+  std::memcpy(p + largura - n, s.data() + s.size() - static_cast<size_t>(n), static_cast<size_t>(n));
+}
+void Esquerda(char* p, int largura, const std::string& s) {
+  const int n = std::min(largura, static_cast<int>(s.size()));
+  std::memcpy(p, s.data(), static_cast<size_t>(n));
+}
+int64_t Ler(const std::string& l, int pos, int largura) {
+  int64_t v = 0;
+  for (int i = pos - 1; i < pos - 1 + largura; ++i) v = v * 10 + (l[static_cast<size_t>(i)] - '0');
+  return v;
+}
+std::string Aparado(const std::string& l, int pos, int largura) {
+  size_t b = static_cast<size_t>(pos - 1), e = b + static_cast<size_t>(largura);
+  while (e > b && l[e - 1] == ' ') --e;
+  return l.substr(b, e - b);
+}
+
+void CaixaBruto(const TblCobranca& cob, const std::string& remessa, const std::string& retorno,
+                int n) {
+  {
+    std::string p(240, ' '), q(240, ' ');
+    std::memcpy(p.data(), "1040001300000P 01", 17);
+    std::memcpy(q.data(), "1040001300000Q 01", 17);
+    std::FILE* f = std::fopen(remessa.c_str(), "wb");
+    for (int i = 0; i < n; ++i) {
+      const TblTitulo& t = cob.Titulos.Items(i);
+      const auto& cb = t.Cedente.ContaBancaria;
+      Numero(&p[8], 5, 2 * i + 1);
+      Direita(&p[17], 5, cb.CodigoAgencia, '0');
+      Direita(&p[23], 12, cb.NumeroConta, '0');
+      Direita(&p[46], 11, t.NossoNumero, '0');
+      Direita(&p[62], 11, t.SeuNumero, '0');
+      int y, m, d;
+      DecodeDate(t.DataVencimento, y, m, d);
+      Numero(&p[77], 2, d);
+      Numero(&p[79], 2, m);
+      Numero(&p[81], 4, y);
+      Numero(&p[85], 15, (t.ValorDocumento.Raw() + 50) / 100);
+      Esquerda(&p[195], 25, t.SeuNumero);
+      Numero(&q[8], 5, 2 * i + 2);
+      Direita(&q[18], 15, t.Sacado.NumeroCPFCGC, '0');
+      Esquerda(&q[33], 40, t.Sacado.Nome);
+      std::fwrite(p.data(), 1, 240, f);
+      std::fwrite("\r\n", 1, 2, f);
+      std::fwrite(q.data(), 1, 240, f);
+      std::fwrite("\r\n", 1, 2, f);
+    }
+    std::fclose(f);
+  }
+  std::string dados(std::filesystem::file_size(retorno), '\0');
+  std::ifstream(retorno, std::ios::binary).read(dados.data(), static_cast<std::streamsize>(dados.size()));
+  std::vector<std::string> linhas;
+  for (size_t i = 0; i < dados.size();) {
+    size_t fim = dados.find('\n', i);
+    if (fim == std::string::npos) fim = dados.size();
+    linhas.emplace_back(dados, i, fim - i - (fim > i && dados[fim - 1] == '\r'));
+    i = fim + 1;
+  }
+  std::vector<RetornoBruto> lidos;
+  lidos.reserve(static_cast<size_t>(n));
+  for (size_t i = 2; i + 1 < linhas.size() - 2; i += 2) {
+    const std::string& t = linhas[i];
+    const std::string& u = linhas[i + 1];
+    RetornoBruto r;
+    r.ocorrencia = static_cast<int>(Ler(t, 16, 2));
+    r.nossoNumero = t.substr(46, 10);
+    r.seuNumero = t.substr(58, 11);
+    r.vencimento = Ler(t, 74, 8);
+    r.valor = Ler(t, 82, 15);
+    r.sacadoDoc = t.substr(133, 15);
+    r.sacadoNome = Aparado(t, 149, 40);
+    r.despesa = Ler(t, 199, 15);
+    r.motivo = t.substr(213, 10);
+    r.juros = Ler(u, 18, 15);
+    r.desconto = Ler(u, 33, 15);
+    r.abatimento = Ler(u, 48, 15);
+    r.iof = Ler(u, 63, 15);
+    r.outrasDespesas = Ler(u, 108, 15);
+    r.outrosCreditos = Ler(u, 123, 15);
+    r.credito = Ler(u, 146, 8);
+    lidos.push_back(std::move(r));
+  }
+  if (static_cast<int>(lidos.size()) != n) std::abort();
+  benchmark::DoNotOptimize(lidos.data());
 }
 
 void BM_Caixa240RemessaERetorno(benchmark::State& state) {
@@ -145,7 +301,12 @@ void BM_Caixa240RemessaERetorno(benchmark::State& state) {
     }
     o << Registro240({{1, "10400015"}}) << "\r\n" << Registro240({{1, "10499999"}}) << "\r\n";
   }
+  const std::string bruto = (dir / "orvex_bench_caixa240_bruto.rem").string();
+  Pareado p;
   for (auto _ : state) {
+    const double c0 = Cpu();
+    CaixaBruto(cob, bruto, retorno, n);
+    const double c1 = Cpu();
     try {
       cob.TipoMovimento = TTipoMovimento::tmRemessa;
       if (!cob.GerarRemessa()) state.SkipWithError("remessa não gerada");
@@ -156,10 +317,14 @@ void BM_Caixa240RemessaERetorno(benchmark::State& state) {
       state.SkipWithError(e.what());
       break;
     }
+    const double c2 = Cpu();
+    p.Somar(c1 - c0, c2 - c1);
+    state.SetIterationTime(c2 - c1);
   }
+  p.Contadores(state, "bruto");
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_Caixa240RemessaERetorno)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Caixa240RemessaERetorno)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
