@@ -1,6 +1,8 @@
 #include "bankslips/banks/expressao.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -402,7 +404,11 @@ struct Contexto {
   bool manter = false;
 };
 
-void AppendInt(std::string& out, long long v) { out += std::to_string(v); }
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
 
 // Scratch texts borrowed from a per-thread stack, so evaluating a slip's
 // fields allocates nothing once the stack has grown.
@@ -412,46 +418,62 @@ struct PilhaRascunho {
 };
 thread_local PilhaRascunho tPilha;
 
+// Taken from the stack on first use only: most nodes read a property or a
+// literal in place and need none. Release is by count, so scratch texts
+// taken in any order within a scope all go back when it ends.
 class Rascunho {
 public:
-  explicit Rascunho(Contexto& ctx) : p_(ctx.pilha) {
-    if (p_.usados == p_.itens.size()) p_.itens.emplace_back();
-    s_ = &p_.itens[p_.usados++];
-    s_->clear();
+  explicit Rascunho(Contexto& ctx) : p_(ctx.pilha) {}
+  ~Rascunho() {
+    if (s_) --p_.usados;
   }
-  ~Rascunho() { --p_.usados; }
   Rascunho(const Rascunho&) = delete;
   Rascunho& operator=(const Rascunho&) = delete;
-  std::string& operator*() { return *s_; }
+  // Empty on first use.
+  std::string& operator*() {
+    if (!s_) {
+      if (p_.usados == p_.itens.size()) p_.itens.emplace_back();
+      s_ = &p_.itens[p_.usados++];
+      s_->clear();
+    }
+    return *s_;
+  }
 
 private:
   PilhaRascunho& p_;
-  std::string* s_;
+  std::string* s_ = nullptr;
 };
 
-// The property's text; integers and flags are written as decimal numbers.
-std::string_view TextoProp(const TblTitulo& t, Prop p, std::string& tmp) {
+// Integer and flag properties, written as decimal numbers; false for a text
+// property.
+bool PropInteira(const TblTitulo& t, Prop p, long long& v) {
   const auto& c = t.Cedente;
   const auto& cb = c.ContaBancaria;
-  auto inteiro = [&tmp](long long v) -> std::string_view {
-    tmp.clear();
-    AppendInt(tmp, v);
-    return tmp;
-  };
+  switch (p) {
+    case Prop::CobrancaRegistrada: v = t.CobrancaRegistrada; return true;
+    case Prop::DataVencimento: v = static_cast<long long>(t.DataVencimento); return true;
+    case Prop::TipoImpressaoBoleto: v = t.TipoImpressaoBoleto; return true;
+    case Prop::Cedente7posicoes: v = c.Cedente7posicoes ? 1 : 0; return true;
+    case Prop::ImprimirDigitoBoleto: v = cb.ImprimirDigitoBoleto; return true;
+    case Prop::NossoNumeroRegraPadrao: v = cb.NossoNumeroRegraPadrao; return true;
+    default: return false;
+  }
+}
+
+// The text of a text property, unchanged.
+std::string_view PropTexto(const TblTitulo& t, Prop p) {
+  const auto& c = t.Cedente;
+  const auto& cb = c.ContaBancaria;
   switch (p) {
     case Prop::NossoNumero: return t.NossoNumero;
     case Prop::Carteira: return t.Carteira;
     case Prop::Parcela: return t.Parcela;
-    case Prop::CobrancaRegistrada: return inteiro(t.CobrancaRegistrada);
     case Prop::EspecieDocumento: return NomeEspecieDocumento(t.EspecieDocumento);
-    case Prop::DataVencimento: return inteiro(static_cast<long long>(t.DataVencimento));
     case Prop::DataJuliana: return t.DataJuliana;
-    case Prop::TipoImpressaoBoleto: return inteiro(t.TipoImpressaoBoleto);
     case Prop::CodigoCedente: return c.CodigoCedente;
     case Prop::DigitoCodigoCedente: return c.DigitoCodigoCedente;
     case Prop::CodigoConvenio: return c.CodigoConvenio;
     case Prop::CodigoEmpresaBanco: return c.CodigoEmpresaBanco;
-    case Prop::Cedente7posicoes: return c.Cedente7posicoes ? "1" : "0";
     case Prop::CodigoAgencia: return cb.CodigoAgencia;
     case Prop::DigitoAgencia: return cb.DigitoAgencia;
     case Prop::PostoAgencia: return cb.PostoAgencia;
@@ -464,21 +486,54 @@ std::string_view TextoProp(const TblTitulo& t, Prop p, std::string& tmp) {
     case Prop::NumeroContrato: return cb.NumeroContrato;
     case Prop::DigitoContrato: return cb.DigitoContrato;
     case Prop::UsoBanco: return cb.UsoBanco;
-    case Prop::ImprimirDigitoBoleto: return inteiro(cb.ImprimirDigitoBoleto);
-    case Prop::NossoNumeroRegraPadrao: return inteiro(cb.NossoNumeroRegraPadrao);
+    default: return {};
   }
-  return {};
+}
+
+// Blanks and control characters off both ends, as Trim does, in place.
+std::string_view Aparar(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// Copy(s, inicio, n) appended; plain ASCII is cut in place, other text
+// counts code points as Copy does.
+void AppendCopy(std::string& out, std::string_view s, int64_t inicio, int64_t n) {
+  for (unsigned char c : s)
+    if (c >= 0x80) {
+      out += Copy(s, inicio, n);
+      return;
+    }
+  if (inicio < 1) inicio = 1;
+  if (n <= 0 || static_cast<uint64_t>(inicio) > s.size()) return;
+  out.append(s.substr(static_cast<size_t>(inicio - 1), static_cast<size_t>(n)));
 }
 
 void Avaliar(const No& no, Contexto& ctx, std::string& out);
 
-// The value of `no` without copying when it is a property or a literal.
-std::string_view Ver(const No& no, Contexto& ctx, std::string& tmp) {
-  if (no.tipo == Tipo::Propriedade) return TextoProp(ctx.t, no.prop, tmp);
-  if (no.tipo == Tipo::Literal) return no.texto;
-  tmp.clear();
-  Avaliar(no, ctx, tmp);
-  return tmp;
+// The value of `no`, read in place when it is a property, a literal or a
+// trimmed one of those; otherwise worked out in the scratch text.
+std::string_view Ver(const No& no, Contexto& ctx, Rascunho& r) {
+  switch (no.tipo) {
+    case Tipo::Propriedade: {
+      long long v;
+      if (!PropInteira(ctx.t, no.prop, v)) return PropTexto(ctx.t, no.prop);
+      std::string& tmp = *r;
+      tmp.clear();
+      AppendInt(tmp, v);
+      return tmp;
+    }
+    case Tipo::Literal: return no.texto;
+    case Tipo::Aparado: return Aparar(Ver(*no.filhos[0], ctx, r));
+    default: {
+      std::string& tmp = *r;
+      tmp.clear();
+      Avaliar(no, ctx, tmp);
+      return tmp;
+    }
+  }
 }
 
 bool Verdade(const No& no, Contexto& ctx);
@@ -511,9 +566,11 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       out += no.texto;
       return;
     case Tipo::Propriedade: {
-      Rascunho r(ctx);
-      std::string& tmp = *r;
-      out += TextoProp(ctx.t, no.prop, tmp);
+      long long v;
+      if (PropInteira(ctx.t, no.prop, v))
+        AppendInt(out, v);
+      else
+        out += PropTexto(ctx.t, no.prop);
       return;
     }
     case Tipo::DV:
@@ -528,8 +585,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
     }
     case Tipo::Formatar: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
+      const std::string_view v = Ver(*no.filhos[0], ctx, r);
       int largura = no.a;
       if (no.larguraW) {
         const int n = static_cast<int>(Length(ctx.t.Cedente.CodigoCedente));
@@ -540,42 +596,35 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
     }
     case Tipo::Primeiros: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      out += Copy(Ver(*no.filhos[0], ctx, tmp), 1, no.a);
+      AppendCopy(out, Ver(*no.filhos[0], ctx, r), 1, no.a);
       return;
     }
     case Tipo::Trecho: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      out += Copy(Ver(*no.filhos[0], ctx, tmp), no.a, no.b - no.a + 1);
+      AppendCopy(out, Ver(*no.filhos[0], ctx, r), no.a, no.b - no.a + 1);
       return;
     }
     case Tipo::SemUltimos: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
+      const std::string_view v = Ver(*no.filhos[0], ctx, r);
       const auto n = static_cast<int64_t>(Length(v)) - no.a;
-      if (n > 0) out += Copy(v, 1, n);
+      if (n > 0) AppendCopy(out, v, 1, n);
       return;
     }
     case Tipo::Aparado: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      out += Trim(Ver(*no.filhos[0], ctx, tmp));
+      out += Aparar(Ver(*no.filhos[0], ctx, r));
       return;
     }
     case Tipo::Tamanho: {
       Rascunho r(ctx);
-      std::string& tmp = *r;
-      AppendInt(out, static_cast<long long>(Length(Ver(*no.filhos[0], ctx, tmp))));
+      AppendInt(out, static_cast<long long>(Length(Ver(*no.filhos[0], ctx, r))));
       return;
     }
     case Tipo::Concat:
       for (const auto& f : no.filhos) Avaliar(*f, ctx, out);
       return;
     case Tipo::Chamada: {
-      Rascunho r(ctx);
-      std::string& tmp = *r;
       if (no.funcao == Funcao::YYMMDD) {
         int y, m, d;
         DecodeDate(ctx.t.DataVencimento, y, m, d);
@@ -586,7 +635,8 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
         }
         return;
       }
-      const std::string_view v = Ver(*no.filhos[0], ctx, tmp);
+      Rascunho r(ctx);
+      const std::string_view v = Ver(*no.filhos[0], ctx, r);
       switch (no.funcao) {
         case Funcao::Modulo10: out.push_back(static_cast<char>('0' + Modulo10Valor(v))); return;
         case Funcao::Modulo11: out += Modulo11(v, no.a, no.flag); return;
@@ -626,9 +676,7 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
 }
 
 bool Verdade(const No& no, Contexto& ctx) {
-  Rascunho r1(ctx), r2(ctx);
-  std::string& t1 = *r1;
-  std::string& t2 = *r2;
+  Rascunho t1(ctx), t2(ctx);
   switch (no.tipo) {
     case Tipo::E:
       for (const auto& f : no.filhos)

@@ -14,12 +14,19 @@ std::string_view Trecho(const std::string& s, size_t inicio, size_t n) {
   return std::string_view(s).substr(inicio - 1, n);
 }
 
+// The digits and their modulo 10 digit, a dot after the first `primeiros`.
 void Campo(std::string& out, std::string_view digitos, size_t primeiros) {
-  std::string campo(digitos);
-  campo += Modulo10(digitos);
-  out.append(campo, 0, primeiros);
-  out.push_back('.');
-  if (campo.size() > primeiros) out.append(campo, primeiros, std::string::npos);
+  const char dv = static_cast<char>('0' + Modulo10Valor(digitos));
+  if (digitos.size() >= primeiros) {
+    out.append(digitos.substr(0, primeiros));
+    out.push_back('.');
+    out.append(digitos.substr(primeiros));
+    out.push_back(dv);
+  } else {  // a short code: its digit comes before the dot
+    out.append(digitos);
+    out.push_back(dv);
+    out.push_back('.');
+  }
 }
 
 constexpr const char* kPadroes[10] = {"00110", "10001", "01001", "11000", "00101",

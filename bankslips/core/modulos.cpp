@@ -1,5 +1,6 @@
 #include "bankslips/core/modulos.h"
 
+#include <array>
 #include <unordered_map>
 
 #include "bankslips/core/digits.h"
@@ -15,9 +16,25 @@ struct HashNome {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+constexpr std::string_view kPrefixo = "TblBanco";
+
+// 0 to 999 for three decimal digits, -1 otherwise.
+int CodigoNumerico(std::string_view codigo) {
+  if (codigo.size() != 3) return -1;
+  int n = 0;
+  for (char c : codigo) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 struct Registro {
   std::vector<std::string> ordem;
   std::unordered_map<std::string, FabricaModulo, HashNome, std::equal_to<>> fabricas;
+  // The factories of "TblBanco" + three digits by code, so that each slip's
+  // lookup neither builds nor hashes a name (the map's nodes do not move).
+  std::array<const FabricaModulo*, 1000> porCodigo{};
 };
 
 Registro& Classes() {
@@ -25,15 +42,36 @@ Registro& Classes() {
   return r;
 }
 
+std::unique_ptr<TblBancoModulo> CriarDoCodigo(std::string_view codigo) {
+  const int n = CodigoNumerico(codigo);
+  if (n >= 0) {
+    const FabricaModulo* f = Classes().porCodigo[static_cast<size_t>(n)];
+    return f ? (*f)() : nullptr;
+  }
+  std::string nome(kPrefixo);
+  nome.append(codigo);
+  return CriarClasse(nome);
+}
+
 }  // namespace
 
 void RegistrarClasse(const std::string& nomeClasse, FabricaModulo fabrica) {
   auto& r = Classes();
-  if (r.fabricas.emplace(nomeClasse, std::move(fabrica)).second) r.ordem.push_back(nomeClasse);
+  const auto [it, novo] = r.fabricas.emplace(nomeClasse, std::move(fabrica));
+  if (!novo) return;
+  r.ordem.push_back(nomeClasse);
+  const std::string_view nome = nomeClasse;
+  if (nome.substr(0, kPrefixo.size()) == kPrefixo) {
+    const int n = CodigoNumerico(nome.substr(kPrefixo.size()));
+    if (n >= 0) r.porCodigo[static_cast<size_t>(n)] = &it->second;
+  }
 }
 
 std::unique_ptr<TblBancoModulo> CriarClasse(std::string_view nomeClasse) {
   auto& r = Classes();
+  if (nomeClasse.substr(0, kPrefixo.size()) == kPrefixo &&
+      CodigoNumerico(nomeClasse.substr(kPrefixo.size())) >= 0)
+    return CriarDoCodigo(nomeClasse.substr(kPrefixo.size()));
   auto it = r.fabricas.find(nomeClasse);
   if (it == r.fabricas.end()) return nullptr;
   return it->second();
@@ -63,9 +101,7 @@ std::string FormatarMensagem(const char* msg, std::string_view codigo) {
 std::unique_ptr<TblBancoModulo> BuscarModulo(std::string_view chave,
                                              std::string_view codigoMensagem,
                                              const MensagensBusca& msgs) {
-  std::string nome = "TblBanco";
-  nome.append(chave);
-  auto modulo = CriarClasse(nome);
+  auto modulo = CriarDoCodigo(chave);
   if (!modulo) throw Exception(FormatarMensagem(msgs.semModulo, codigoMensagem));
   return modulo;
 }
@@ -73,7 +109,7 @@ std::unique_ptr<TblBancoModulo> BuscarModulo(std::string_view chave,
 bool FormatarBoletoTitulo(const TblTitulo& titulo, std::string& AAgenciaCodigoCedente,
                           std::string& ANossoNumero, std::string& ACarteira,
                           std::string& AEspecieDocumento, std::string& AUsoBanco) {
-  auto modulo = CriarClasse(NomeClasseBanco(titulo.Cedente.ContaBancaria.Banco.Codigo()));
+  auto modulo = CriarDoCodigo(ChaveBanco(titulo.Cedente.ContaBancaria.Banco.Codigo()));
   if (!modulo) return false;
   auto fn = modulo->BuscarMetodo<FnFormatarBoleto>("FormatarBoleto");
   if (!fn) return false;
