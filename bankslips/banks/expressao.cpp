@@ -584,14 +584,20 @@ void Avaliar(const No& no, Contexto& ctx, std::string& out) {
       return;
     }
     case Tipo::Formatar: {
-      Rascunho r(ctx);
-      const std::string_view v = Ver(*no.filhos[0], ctx, r);
       int largura = no.a;
       if (no.larguraW) {
         const int n = static_cast<int>(Length(ctx.t.Cedente.CodigoCedente));
         largura = n > 7 ? n : 7;
       }
-      FormatarCampoEm(out, v, largura, no.esquerda, no.preenchimento);
+      // The usual case, a text property formatted, goes straight from the slip.
+      const No& f = *no.filhos[0];
+      long long v;
+      if (f.tipo == Tipo::Propriedade && !PropInteira(ctx.t, f.prop, v)) {
+        FormatarCampoEm(out, PropTexto(ctx.t, f.prop), largura, no.esquerda, no.preenchimento);
+        return;
+      }
+      Rascunho r(ctx);
+      FormatarCampoEm(out, Ver(f, ctx, r), largura, no.esquerda, no.preenchimento);
       return;
     }
     case Tipo::Primeiros: {

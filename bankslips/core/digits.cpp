@@ -194,23 +194,26 @@ void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool
   size_t b = 0, e = texto.size();
   while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
-  bool ascii = true;
-  for (size_t i = b; i < e && ascii; ++i) ascii = static_cast<unsigned char>(texto[i]) < 0x80;
-  if (ascii) {
+  {
+    // Mapped as plain ASCII while checking that it is: one pass over the
+    // characters kept, another over any cut off (a multi-byte character
+    // anywhere changes the count, so the whole text goes the long way).
     const size_t n = e - b;
+    const size_t m = n < width ? n : width;
     const size_t inicio = out.size();
     out.resize(inicio + width, fill);
-    char* p = out.data() + inicio;
-    if (alinharEsquerda) {
-      const size_t m = n < width ? n : width;
-      for (size_t i = 0; i < m; ++i) p[i] = kMapaAscii.saida[static_cast<unsigned char>(texto[b + i])];
-    } else {
-      const size_t m = n < width ? n : width;
-      const size_t de = e - m;
-      char* q = p + (width - m);
-      for (size_t i = 0; i < m; ++i) q[i] = kMapaAscii.saida[static_cast<unsigned char>(texto[de + i])];
+    char* p = out.data() + inicio + (alinharEsquerda ? 0 : width - m);
+    const char* q = texto.data() + (alinharEsquerda ? b : e - m);
+    unsigned alto = 0;
+    for (size_t i = 0; i < m; ++i) {
+      const auto c = static_cast<unsigned char>(q[i]);
+      alto |= c;
+      p[i] = kMapaAscii.saida[c & 0x7F];
     }
-    return;
+    const char* resto = texto.data() + (alinharEsquerda ? b + m : b);
+    for (size_t i = 0; i < n - m; ++i) alto |= static_cast<unsigned char>(resto[i]);
+    if (alto < 0x80) return;
+    out.resize(inicio);
   }
   std::string limpo;
   Clean(texto, limpo);

@@ -77,7 +77,7 @@ struct Pareado {
   }
   void Contadores(benchmark::State& state, const char* nomeBase) const {
     const auto n = static_cast<double>(state.iterations());
-    state.counters[std::string(nomeBase) + "_ms"] = base / n * 1e3;
+    state.counters[std::string(nomeBase) + "_ms"] = base / n * 1e3;  // per iteration
     state.counters["ratio"] = ours / base;
     state.counters["least_ratio"] = leastOurs / leastBase;
   }
@@ -93,8 +93,10 @@ std::vector<std::string> NumerosProntos(int n) {
   return numeros;
 }
 
-void SoDigitos(const std::vector<std::string>& numeros) {
-  for (const auto& s : numeros) {
+void SoDigitos(const std::vector<std::string>& numeros, size_t de = 0, size_t ate = SIZE_MAX) {
+  ate = std::min(ate, numeros.size());
+  for (size_t i = de; i < ate; ++i) {
+    const std::string& s = numeros[i];
     int d = Modulo11Resto(s, 9);
     d += Modulo10Valor(std::string_view(s).substr(0, 9));
     d += Modulo10Valor(std::string_view(s).substr(9, 10));
@@ -103,9 +105,9 @@ void SoDigitos(const std::vector<std::string>& numeros) {
   }
 }
 
-void CodigosBarra(std::vector<std::unique_ptr<TblTitulo>>& boletos, int n) {
+void CodigosBarra(std::vector<std::unique_ptr<TblTitulo>>& boletos, int de, int ate) {
   const int distintos = static_cast<int>(boletos.size());
-  for (int i = 0; i < n; ++i) {
+  for (int i = de; i < ate; ++i) {
     TblTitulo& t = *boletos[static_cast<size_t>(i % distintos)];
     const TblCobCodBar cb = t.CodigoBarra();
     std::string linha = cb.LinhaDigitavel();
@@ -116,21 +118,29 @@ void CodigosBarra(std::vector<std::unique_ptr<TblTitulo>>& boletos, int n) {
   }
 }
 
-// Beside BM_SoDigitos over the same count, in every iteration.
+// Beside BM_SoDigitos over the same count, in every iteration, the two
+// alternating in slices of 10,000 so that both meet the same machine; the
+// least ratio is over the slices.
 void BM_CodigoBarraLinhaNossoNumero(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int distintos = static_cast<int>(state.range(1));
+  constexpr int kFatia = 10000;
   auto boletos = Boletos(distintos);
   const auto numeros = NumerosProntos(n);
   Pareado p;
   for (auto _ : state) {
-    const double c0 = Cpu();
-    SoDigitos(numeros);
-    const double c1 = Cpu();
-    CodigosBarra(boletos, n);
-    const double c2 = Cpu();
-    p.Somar(c1 - c0, c2 - c1);
-    state.SetIterationTime(c2 - c1);
+    double nossos = 0;
+    for (int de = 0; de < n; de += kFatia) {
+      const int ate = std::min(n, de + kFatia);
+      const double c0 = Cpu();
+      SoDigitos(numeros, static_cast<size_t>(de), static_cast<size_t>(ate));
+      const double c1 = Cpu();
+      CodigosBarra(boletos, de, ate);
+      const double c2 = Cpu();
+      p.Somar(c1 - c0, c2 - c1);
+      nossos += c2 - c1;
+    }
+    state.SetIterationTime(nossos);
   }
   p.Contadores(state, "so_digitos");
   state.SetItemsProcessed(state.iterations() * n);
