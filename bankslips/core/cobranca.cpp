@@ -1,5 +1,6 @@
 #include "bankslips/core/cobranca.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,10 +25,25 @@ constexpr MensagensBusca kMsgRetorno{
 TStrings CarregarLinhas(const std::string& nome) {
   std::ifstream f(std::filesystem::path(nome), std::ios::binary);
   if (!f) throw Exception("O arquivo " + nome + " não pôde ser lido");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::string dados = ss.str();
+  // Read in one piece where the size is known (a file of 100,000 slips is
+  // some 50 MB, which a growing stream would copy over and over).
+  std::string dados;
+  f.seekg(0, std::ios::end);
+  const std::streamoff tamanho = f.tellg();
+  if (tamanho > 0) {
+    dados.resize(static_cast<size_t>(tamanho));
+    f.seekg(0, std::ios::beg);
+    f.read(dados.data(), static_cast<std::streamsize>(tamanho));
+    dados.resize(static_cast<size_t>(f.gcount()));
+  } else {
+    f.clear();
+    f.seekg(0, std::ios::beg);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    dados = ss.str();
+  }
   TStrings linhas;
+  linhas.reserve(static_cast<size_t>(std::count(dados.begin(), dados.end(), '\n')) + 1);
   size_t i = 0;
   while (i < dados.size()) {
     size_t fim = dados.find('\n', i);
@@ -43,9 +59,22 @@ TStrings CarregarLinhas(const std::string& nome) {
 void SalvarLinhas(const std::string& nome, const TStrings& linhas) {
   std::ofstream f(std::filesystem::path(nome), std::ios::binary | std::ios::trunc);
   if (!f) throw Exception("O arquivo " + nome + " não pôde ser gravado");
+  // Written in blocks; plain ASCII lines (the usual ones) need no conversion.
+  constexpr size_t kBloco = 1 << 16;
+  std::string bloco;
+  bloco.reserve(kBloco + 512);
   for (const auto& l : linhas) {
-    f << Utf8ToCp1252(l) << "\r\n";
+    if (std::all_of(l.begin(), l.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      bloco += l;
+    else
+      bloco += Utf8ToCp1252(l);
+    bloco += "\r\n";
+    if (bloco.size() >= kBloco) {
+      f.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
+      bloco.clear();
+    }
   }
+  f.write(bloco.data(), static_cast<std::streamsize>(bloco.size()));
   if (!f) throw Exception("O arquivo " + nome + " não pôde ser gravado");
 }
 

@@ -1,6 +1,7 @@
 #include "bankslips/files/caixa.h"
 
 #include <cmath>
+#include <memory>
 
 #include "bankslips/banks/bancos.h"
 #include "bankslips/core/cobranca.h"
@@ -309,6 +310,7 @@ bool Remessa240(TblCobranca& cob, TStrings& linhas) {
   if (cob.Titulos.Count() == 0) throw Exception("Não há títulos para gerar remessa");
   const TblTitulo& primeiro = cob.Titulos.Items(0);
   ConferirBanco240(primeiro);
+  linhas.reserve(2 * static_cast<size_t>(cob.Titulos.Count()) + 4);
   linhas.push_back(arquivo::Escrever(kHeader240, 240, Origem{cob, primeiro, 0}));
   linhas.push_back(arquivo::Escrever(kLote240, 240, Origem{cob, primeiro, 0}));
   const int n = cob.Titulos.Count();
@@ -580,8 +582,11 @@ bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
   size_t i = 2;
   const size_t fim = linhas.size() - 2;
   while (i < fim) {
-    // A fresh slip per T segment: nothing of one slip reaches the next.
-    TblTitulo t;
+    // A fresh slip per T segment: nothing of one slip reaches the next. It
+    // is read in place and handed to the list: every field a copy would
+    // carry is one the reader sets, and the others keep their defaults.
+    auto novo = std::make_unique<TblTitulo>();
+    TblTitulo& t = *novo;
     arquivo::Ler(kHeaderRetorno240, header, t);
     const std::string& l = linhas[i];
     if (l[7] != '3' || l[13] != 'T') {
@@ -595,7 +600,7 @@ bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
       arquivo::Ler(kSegmentoU, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
       ++i;
     }
-    cob.Titulos.Add(t);
+    cob.Titulos.Insert(cob.Titulos.Count(), std::move(novo));
   }
   return true;
 }
@@ -623,11 +628,11 @@ bool Retorno400(TblCobranca& cob, const TStrings& linhas) {
   cob.DataArquivo = header.Data6(95);
   cob.NumeroArquivo = static_cast<int>(header.Inteiro(390, 5));
   for (size_t i = 1; i + 1 < linhas.size(); ++i) {
-    TblTitulo t;
-    t.Cedente.ContaBancaria.Banco.SetCodigo("104");
-    t.Cedente.Nome = nome;
-    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
-    cob.Titulos.Add(t);
+    auto t = std::make_unique<TblTitulo>();  // read in place, as in the 240 reader
+    t->Cedente.ContaBancaria.Banco.SetCodigo("104");
+    t->Cedente.Nome = nome;
+    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), *t);
+    cob.Titulos.Insert(cob.Titulos.Count(), std::move(t));
   }
   return true;
 }

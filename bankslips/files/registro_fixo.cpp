@@ -22,6 +22,13 @@ std::string SemSeparadores(std::string_view s) {
   return d;
 }
 
+// CP1252 bytes as UTF-8; plain ASCII, the usual field, is the same bytes.
+std::string ComoUtf8(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return Cp1252ToUtf8(bytes);
+  return std::string(bytes);
+}
+
 // 'text' (built by appending: GCC 12 misreads "'" + std::string as an overlap).
 std::string Citado(std::string_view bytes, const char* depois) {
   std::string s(1, '\'');
@@ -129,11 +136,16 @@ void Leitor::Falha(int inicio, int largura, const std::string& motivo) const {
 }
 
 std::string Leitor::Texto(int inicio, int largura) const {
-  return Cp1252ToUtf8(Trecho(inicio, largura));
+  return ComoUtf8(Trecho(inicio, largura));
 }
 
+// Trimmed before the conversion, once: the characters trimmed (up to the
+// blank) are single bytes on both sides of it, and no converted byte is.
 std::string Leitor::TextoAparado(int inicio, int largura) const {
-  return Trim(Texto(inicio, largura));
+  std::string_view t = Trecho(inicio, largura);
+  while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+  while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  return ComoUtf8(t);
 }
 
 int64_t Leitor::Inteiro(int inicio, int largura) const {

@@ -527,6 +527,31 @@ TEST(Engine, TabelaComLacunaEValorSemRepresentacao) {
   EXPECT_EQ(arquivo::Escrever(ok, 7, o), "1000120");
 }
 
+// Texts of a return file come in CP1252: converted to UTF-8 whether plain
+// or accented, trimmed of blanks and control characters but of nothing a
+// converted character starts with.
+TEST(LeitorTexto, Cp1252ParaUtf8EAparado) {
+  const std::string registro = " \tJOS\xC9 \x80\xA0 \r  ABC  ";
+  const arquivo::Leitor l(registro, 1);
+  const int n = static_cast<int>(registro.size());
+  struct Caso {
+    int inicio, largura;
+    bool aparado;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {1, n, false, " \tJOS\u00C9 \u20AC\u00A0 \r  ABC  "},
+      {1, n, true, "JOS\u00C9 \u20AC\u00A0 \r  ABC"},
+      {1, 9, true, "JOS\u00C9 \u20AC\u00A0"},  // ends on the no-break space, kept
+      {3, 4, true, "JOS\u00C9"},
+      {n - 4, 5, true, "ABC"},
+      {n - 1, 2, true, ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(c.aparado ? l.TextoAparado(c.inicio, c.largura) : l.Texto(c.inicio, c.largura), c.esperado)
+        << c.inicio << "/" << c.largura;
+}
+
 TEST(Relatorio, ColecaoVaziaETitulo) {
   TblCobranca cob;
   cob.NomeArquivo = "retorno.ret";
