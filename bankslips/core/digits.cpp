@@ -341,13 +341,15 @@ std::string RemoverZerosEsquerda(std::string_view texto) {
   return {};
 }
 
-std::string CalcularFatorVencimento(TDateTime data) {
+int64_t FatorVencimento(TDateTime data) {
   static const TDateTime kReinicio = EncodeDate(2025, 2, 22);
   static const TDateTime kBase = EncodeDate(1997, 10, 7);
-  if (data >= kReinicio) return std::to_string(static_cast<int64_t>(std::trunc(data - kReinicio)) + 1000);
+  if (data >= kReinicio) return static_cast<int64_t>(std::trunc(data - kReinicio)) + 1000;
   if (data < kBase)
     throw Exception("Data de vencimento anterior a 07/10/1997: fora do fator de vencimento");
-  return std::to_string(static_cast<int64_t>(std::trunc(data - kBase)));
+  return static_cast<int64_t>(std::trunc(data - kBase));
 }
+
+std::string CalcularFatorVencimento(TDateTime data) { return std::to_string(FatorVencimento(data)); }
 
 }  // namespace orvex::bankslips

@@ -1,6 +1,7 @@
 #pragma once
 // Check digits, fixed-width fields and the due-date factor shared by the
 // slip, the bank modules, the barcode and the remittance files.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,7 @@ std::string RemoverZerosEsquerda(std::string_view texto);
 // Days from the base date of the barcode; restarts at 1000 on 22/02/2025.
 // Dates before 07/10/1997 have no factor and raise Exception.
 std::string CalcularFatorVencimento(TDateTime data);
+// The same as a number.
+int64_t FatorVencimento(TDateTime data);
 
 }  // namespace orvex::bankslips

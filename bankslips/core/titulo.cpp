@@ -34,6 +34,13 @@ constexpr std::string_view kNomesEspecie[kEspecieDocumentoCount] = {
     "edNotaPromissoriaRural", "edNotaSeguro", "edOutros", "edParcelaConsorcio", "edRecibo",
     "edTriplicataMercantil", "edTriplicataServico", "edWarrant"};
 
+// `v` (not negative) in `n` digits, zero-filled.
+void AppendDigitos(std::string& out, int64_t v, int n) {
+  char d[20];
+  for (int i = n - 1; i >= 0; --i, v /= 10) d[i] = static_cast<char>('0' + v % 10);
+  out.append(d, static_cast<size_t>(n));
+}
+
 // Highest value whose cents fit the barcode's ten digits.
 constexpr int64_t kMaxCentavos = 9999999999LL;
 
@@ -173,7 +180,8 @@ TblCobCodBar TblTitulo::CodigoBarra() {
   numero.reserve(44);
   FormatarCampoEm(numero, Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
   numero.push_back('9');
-  FormatarCampoEm(numero, CalcularFatorVencimento(DataVencimento), 4, false, '0');
+  // The factor's last four digits, as a right-aligned field of 4 keeps them.
+  AppendDigitos(numero, FatorVencimento(DataVencimento) % 10000, 4);
 
   // Cents must fit ten digits; a negative or too large value would write a
   // corrupt barcode, so it is refused.
@@ -184,13 +192,7 @@ TblCobCodBar TblTitulo::CodigoBarra() {
     // inside the limit.
     throw Exception("O valor do documento " + FormatFloat("#,##0.00##", ValorDocumento.ToDouble()) +
                     " está fora do limite do código de barras (0,00 a 99.999.999,99)");
-  char valor[11];
-  int64_t v = centavos;
-  for (int i = 9; i >= 0; --i) {
-    valor[i] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  numero.append(valor, 10);
+  AppendDigitos(numero, centavos, 10);
 
   const std::string chave = numero.substr(0, 3);
   auto modulo = BuscarModulo(chave, CodigoEfetivo(chave), kMsgCodigoBarra);
@@ -204,9 +206,9 @@ TblCobCodBar TblTitulo::CodigoBarra() {
     ChaveASBACE.clear();
   numero += livre;
 
-  std::string dv = Modulo11(numero, 9, false);
-  if (dv == "0") dv = "1";
-  numero.insert(4, dv);
+  // Modulo 11 (largest weight 9), where 0 is written 1.
+  const int d = 11 - Modulo11Resto(numero, 9);
+  numero.insert(numero.begin() + 4, d >= 10 ? '1' : static_cast<char>('0' + d));
   TblCobCodBar codbar;
   codbar.Codigo = std::move(numero);
   return codbar;
