@@ -444,9 +444,17 @@ private:
   std::string* s_ = nullptr;
 };
 
-// Integer and flag properties, written as decimal numbers; false for a text
-// property.
+// Integer and flag properties, written as decimal numbers. A test of bits,
+// so that reading a text property costs one dispatch.
+constexpr bool EhInteira(Prop p) {
+  return p == Prop::CobrancaRegistrada || p == Prop::DataVencimento ||
+         p == Prop::TipoImpressaoBoleto || p == Prop::Cedente7posicoes ||
+         p == Prop::ImprimirDigitoBoleto || p == Prop::NossoNumeroRegraPadrao;
+}
+
+// The value of an integer or flag property; false for a text one.
 bool PropInteira(const TblTitulo& t, Prop p, long long& v) {
+  if (!EhInteira(p)) return false;
   const auto& c = t.Cedente;
   const auto& cb = c.ContaBancaria;
   switch (p) {
