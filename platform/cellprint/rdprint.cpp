@@ -161,14 +161,15 @@ void TRDprint::SetFonteTamanhoPadrao(TFonteTamanho tamanho) {
   if (Aberto()) relatorio_->paginas.back().tamanhoPadrao = tamanho;
 }
 
-TPagina TRDprint::NovaPaginaVazia() const {
+TPagina TRDprint::NovaPaginaVazia(size_t celulas) const {
   TPagina p;
   p.linhas = linhas_;
   p.colunas = colunas_;
   p.lpp = lpp_;
   p.tamanhoPadrao = tamanhoPadrao_;
-  // A form's page holds a few dozen cells: grown once, not cell by cell.
-  p.celulas.reserve(64);
+  // A form's page holds a few dozen cells, about as many as the page before
+  // it: grown once, not cell by cell.
+  p.celulas.reserve(std::max<size_t>(64, celulas));
   return p;
 }
 
@@ -190,17 +191,17 @@ void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte font
 
 void TRDprint::ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TColor) {
   ExigeAberto();
-  TCelula cel{linha, coluna, fonte, std::move(texto)};
   TPagina& pagina = relatorio_->paginas.back();
   if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
-    pagina.recusadas.push_back(cel);
+    pagina.recusadas.push_back(TCelula{linha, coluna, fonte, std::move(texto)});
     if (OnErro) {
       OnErro("Posição inválida: linha " + std::to_string(linha) + ", coluna " +
              std::to_string(coluna) + " (página de " + std::to_string(colunas_) + " colunas)");
     }
     return;
   }
-  pagina.celulas.push_back(std::move(cel));
+  // The text moves into the page: a cell's text is not copied again.
+  pagina.celulas.emplace_back(linha, coluna, fonte, std::move(texto));
 }
 
 void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
@@ -252,7 +253,8 @@ void TRDprint::FecharTrabalho() {
 
 void TRDprint::Novapagina() {
   ExigeAberto();
-  relatorio_->paginas.push_back(NovaPaginaVazia());
+  const size_t celulas = relatorio_->paginas.back().celulas.size();
+  relatorio_->paginas.push_back(NovaPaginaVazia(celulas));
 }
 
 std::vector<std::string> GradePagina(const TPagina& pagina) {
