@@ -45,13 +45,13 @@ void Quinze(double v, char* buf, const char*& digits, size_t& n, int& exp10) {
     for (int k = 0; k <= 8; ++k) {
       const double t = v * kPot10[k];
       if (t >= kLimite) break;
-      const double m = std::floor(t);
-      if (m != t) continue;
-      if (m / kPot10[k] != v) continue;
+      const auto m = static_cast<uint64_t>(t);  // exact: t is below 2^53
+      if (static_cast<double>(m) != t) continue;
+      if (static_cast<double>(m) / kPot10[k] != v) continue;
       // v is the double nearest m * 10^-k.
       char* fim = buf + 32;
       char* p = fim;
-      for (auto i = static_cast<uint64_t>(m); i; i /= 10) *--p = static_cast<char>('0' + i % 10);
+      for (uint64_t i = m; i; i /= 10) *--p = static_cast<char>('0' + i % 10);
       digits = p;
       n = static_cast<size_t>(fim - p);
       exp10 = static_cast<int>(n) - 1 - k;
@@ -104,12 +104,13 @@ public:
     const size_t keep = static_cast<size_t>(pointPos) + dec;
     // One spare position in front for a carry into a new digit.
     Reserva(std::max(zeros + mantissa, keep + 1) + 1);
+    // Leading zeros, the digits, zeros up to the rounding digit: a handful
+    // of characters, written in one pass.
     char* d = d_ + 1;
-    std::memset(d, '0', zeros);
-    size_t n = zeros;
-    std::memcpy(d + n, digits, mantissa);
-    n += mantissa;
-    if (n < keep + 1) std::memset(d + n, '0', keep + 1 - n);
+    const size_t fim = std::max(zeros + mantissa, keep + 1);
+    for (size_t i = 0; i < fim; ++i) {
+      d[i] = i < zeros || i >= zeros + mantissa ? '0' : digits[i - zeros];
+    }
     size_t point = static_cast<size_t>(pointPos);
     if (d[keep] >= '5') {
       size_t k = keep;
