@@ -161,15 +161,14 @@ void TRDprint::SetFonteTamanhoPadrao(TFonteTamanho tamanho) {
   if (Aberto()) relatorio_->paginas.back().tamanhoPadrao = tamanho;
 }
 
-TPagina TRDprint::NovaPaginaVazia(size_t celulas) const {
+TPagina TRDprint::NovaPaginaVazia() const {
   TPagina p;
   p.linhas = linhas_;
   p.colunas = colunas_;
   p.lpp = lpp_;
   p.tamanhoPadrao = tamanhoPadrao_;
-  // A form's page holds a few dozen cells, about as many as the page before
-  // it: grown once, not cell by cell.
-  p.celulas.reserve(std::max<size_t>(64, celulas));
+  // A form's page holds a few dozen cells: grown once, not cell by cell.
+  p.celulas.reserve(64);
   return p;
 }
 
@@ -190,7 +189,7 @@ void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte font
 }
 
 void TRDprint::ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TColor) {
-  ExigeAberto();
+  if (!relatorio_->aberto) ExigeAberto();  // raises
   TPagina& pagina = relatorio_->paginas.back();
   if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
     pagina.recusadas.push_back(TCelula{linha, coluna, fonte, std::move(texto)});
@@ -253,8 +252,11 @@ void TRDprint::FecharTrabalho() {
 
 void TRDprint::Novapagina() {
   ExigeAberto();
+  // About as many cells as the page before it.
   const size_t celulas = relatorio_->paginas.back().celulas.size();
-  relatorio_->paginas.push_back(NovaPaginaVazia(celulas));
+  TPagina p = NovaPaginaVazia();
+  if (celulas > p.celulas.capacity()) p.celulas.reserve(celulas);
+  relatorio_->paginas.push_back(std::move(p));
 }
 
 std::vector<std::string> GradePagina(const TPagina& pagina) {

@@ -179,7 +179,7 @@ public:
 
 private:
   void ExigeAberto() const;
-  TPagina NovaPaginaVazia(size_t celulas = 0) const;
+  TPagina NovaPaginaVazia() const;
 
   int linhas_ = 44;
   int colunas_ = 136;
