@@ -167,14 +167,21 @@ TPagina TRDprint::NovaPaginaVazia() const {
   p.colunas = colunas_;
   p.lpp = lpp_;
   p.tamanhoPadrao = tamanhoPadrao_;
-  // A form's page holds a few dozen cells: grown once, not cell by cell.
-  p.celulas.reserve(64);
   return p;
 }
+
+namespace {
+// A form's page holds a few dozen cells, about as many as the page before
+// it: grown once, not cell by cell.
+void ReservaCelulas(TPagina& pagina, size_t anterior) {
+  pagina.celulas.reserve(std::max<size_t>(64, anterior));
+}
+}  // namespace
 
 void TRDprint::Abrir() {
   relatorio_->paginas.clear();
   relatorio_->paginas.push_back(NovaPaginaVazia());
+  ReservaCelulas(relatorio_->paginas.back(), 0);
   relatorio_->aberto = true;
 }
 
@@ -252,11 +259,9 @@ void TRDprint::FecharTrabalho() {
 
 void TRDprint::Novapagina() {
   ExigeAberto();
-  // About as many cells as the page before it.
-  const size_t celulas = relatorio_->paginas.back().celulas.size();
-  TPagina p = NovaPaginaVazia();
-  if (celulas > p.celulas.capacity()) p.celulas.reserve(celulas);
-  relatorio_->paginas.push_back(std::move(p));
+  const size_t anterior = relatorio_->paginas.back().celulas.size();
+  relatorio_->paginas.push_back(NovaPaginaVazia());
+  ReservaCelulas(relatorio_->paginas.back(), anterior);
 }
 
 std::vector<std::string> GradePagina(const TPagina& pagina) {
