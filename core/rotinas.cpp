@@ -1,5 +1,6 @@
 #include "core/rotinas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,10 +57,12 @@ std::string AlinhaDireita(const std::string& texto, int largura) {
   size_t b = 0, e = texto.size();
   while (e > 0 && texto[e - 1] == ' ') --e;
   while (b < e && texto[b] == ' ') ++b;
-  std::string out;
-  out.reserve((pad > 0 ? static_cast<size_t>(pad) : 0) + (e - b));
-  if (pad > 0) out.append(static_cast<size_t>(pad), ' ');
-  out.append(texto, b, e - b);
+  // Made at its final size, blanks first: every figure of a printed page
+  // passes here.
+  const size_t brancos = pad > 0 ? static_cast<size_t>(pad) : 0;
+  std::string out(brancos + (e - b), ' ');
+  std::copy(texto.begin() + static_cast<std::ptrdiff_t>(b), texto.begin() + static_cast<std::ptrdiff_t>(e),
+            out.begin() + static_cast<std::ptrdiff_t>(brancos));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "printing/layout_por_pedido.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "core/rotinas.h"
@@ -35,6 +36,15 @@ void AplicaPropriedadesPagina(TRDprint& rd, const TPropriedadesPagina& p) {
 
 namespace {
 
+// Report fields read on every row, named once: a name longer than a short
+// string would cost an allocation at every read.
+const std::string kSequencialPedido = "SEQUENCIAL_PEDIDO";
+const std::string kSequencialProduto = "SEQUENCIAL_PRODUTO";
+const std::string kDescricao = "DESCRICAO";
+const std::string kPeso = "PESO";
+const std::string kQuantidade = "QUANTIDADE";
+const std::string kNaturezaVolume = "NATUREZA_VOLUME";
+
 class Execucao {
 public:
   Execucao(const TLayoutPorPedido& layout, IRelatorioLinhas& rel, const TCamposCertificado& campos,
@@ -46,7 +56,7 @@ public:
       AplicaPagina();
     }
     // 1. Edible check for the order of the row current at the call.
-    const int64_t pedido = rel_.Inteiro("SEQUENCIAL_PEDIDO");
+    const int64_t pedido = rel_.Inteiro(kSequencialPedido);
     const TResultadoComestivel comestivel =
         DecideComestivel(serv_.FlagsComestivel(pedido, layout_.tagComestivel));
     if (comestivel == TResultadoComestivel::SemProdutos) {
@@ -58,6 +68,13 @@ public:
     }
     edivel_ = comestivel == TResultadoComestivel::Comestivel;
     geo_ = edivel_ ? &layout_.comestivel : &layout_.naoComestivel;
+    // The item cells by item, looked up once: the first cell of an item is
+    // the one that prints.
+    celulaDoItem_.fill(nullptr);
+    for (const TCelulaLayout& cel : geo_->celulas) {
+      const TCelulaLayout*& c = celulaDoItem_[static_cast<size_t>(cel.item)];
+      if (!c) c = &cel;
+    }
     P_ = geo_->primeiraLinha;
     N_ = geo_->linhasItens;
     W_ = layout_.larguraObservacao;
@@ -92,7 +109,7 @@ public:
 
     const TTipoDocumentoSanitario tipo = TipoDocumentoDoItem(c_.tipoDocumentoItem);
     if (layout_.marcacao == TMarcacaoLotes::UmaVez) {
-      serv_.MarcaLotesDocumento(rel_.Inteiro("SEQUENCIAL_PEDIDO"), rel_.Inteiro("SEQUENCIAL_PRODUTO"),
+      serv_.MarcaLotesDocumento(rel_.Inteiro(kSequencialPedido), rel_.Inteiro(kSequencialProduto),
                                 tipo, c_.numeroDocumento, layout_.tagsLotes);
     }
 
@@ -100,18 +117,18 @@ public:
     while (!rel_.Eof()) {
       ++K_;
       if (layout_.marcacao == TMarcacaoLotes::PorLinha) {
-        serv_.MarcaLotesDocumento(rel_.Inteiro("SEQUENCIAL_PEDIDO"),
-                                  rel_.Inteiro("SEQUENCIAL_PRODUTO"),
+        serv_.MarcaLotesDocumento(rel_.Inteiro(kSequencialPedido),
+                                  rel_.Inteiro(kSequencialProduto),
                                   TipoDocumentoDoItem(c_.tipoDocumentoItem), c_.numeroDocumento,
                                   layout_.tagsLotes);
       }
       if (L_ - P_ == N_) NovaFolha(TRodape::Quebra);
-      const double peso = rel_.Numero("PESO");
-      const double quantidade = rel_.Numero("QUANTIDADE");
-      ImprimeItem(TItem::R1, rel_.Texto("DESCRICAO"));
+      const double peso = rel_.Numero(kPeso);
+      const double quantidade = rel_.Numero(kQuantidade);
+      ImprimeItem(TItem::R1, rel_.Texto(kDescricao));
       ImprimeItem(TItem::R2, FormataPeso(peso));
       ImprimeItem(TItem::R3, FormataQuantidade(quantidade));
-      ImprimeItem(TItem::R4, rel_.Texto("NATUREZA_VOLUME"));
+      ImprimeItem(TItem::R4, rel_.Texto(kNaturezaVolume));
       Qt_ += quantidade;
       Wt_ += peso;
       rel_.Next();
@@ -182,15 +199,11 @@ private:
     return trecho;
   }
 
-  const TCelulaLayout* Celula(TItem item) const {
-    for (const TCelulaLayout& cel : geo_->celulas) {
-      if (cel.item == item) return &cel;
+  // The text moves into the page's cell.
+  void ImprimeItem(TItem item, std::string texto) {
+    if (const TCelulaLayout* cel = celulaDoItem_[static_cast<size_t>(item)]) {
+      rd_.ImpF(L_, cel->coluna, std::move(texto), cel->fonte, clNone);
     }
-    return nullptr;
-  }
-
-  void ImprimeItem(TItem item, const std::string& texto) {
-    if (const TCelulaLayout* cel = Celula(item)) rd_.ImpF(L_, cel->coluna, texto, cel->fonte, clNone);
   }
 
   void NovaFolha(TRodape rodape) {
@@ -293,7 +306,7 @@ private:
         coluna = v.coluna;
         break;
       }
-      rd_.ImpF(linha, coluna, valor->texto, cel.fonte, clNone);
+      rd_.ImpF(linha, coluna, std::move(valor->texto), cel.fonte, clNone);
     }
   }
 
@@ -303,6 +316,7 @@ private:
   IServicosImpressao& serv_;
   TRDprint& rd_;
   const TGeometriaLayout* geo_ = nullptr;
+  std::array<const TCelulaLayout*, static_cast<size_t>(TItem::F20) + 1> celulaDoItem_{};
   bool edivel_ = false;
   int P_ = 0, N_ = 0, W_ = 120, L_ = 0, E_ = 0, B_ = 0, K_ = 0;
   double Wt_ = 0, Qt_ = 0;

@@ -19,6 +19,7 @@
 #include "forms/numedit.h"
 #include "printing/certificado_inspecao.h"
 #include "platform/base/exception.h"
+#include "platform/base/format.h"
 #include "platform/cellprint/rdprint.h"
 #include "platform/db/database.h"
 #include "platform/db/plsql/embedded_runner.h"
@@ -53,6 +54,16 @@ const char* const kRelatorio[] = {
     " WHERE N.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA",
     "   AND I.SEQUENCIAL_PRODUTO = PR.SEQUENCIAL_PRODUTO",
     " ORDER BY I.SEQUENCIAL_ITEM_SAIDA"};
+
+// What the host typed on its certificate form, the same for the end-to-end
+// run and for the layers alone, so that both print the same cells.
+constexpr const char* kSerie = "1";
+constexpr const char* kGrau1 = "-18";
+constexpr const char* kGrau2 = "GRAUS";
+constexpr const char* kVias = "2";
+constexpr int kItemDocumento = 1;
+constexpr int32_t kNumeroDocumento = 777;
+constexpr const char* kCidadeEmpresa = "CIDADE A";
 
 // One ERP database in memory with one order of 600 invoiced products, each
 // with a lot of the company's SIF, and the host's certificate form over it.
@@ -112,11 +123,11 @@ struct Carga {
       e->SetText(texto);
       return e;
     };
-    form.edSerie = edit("edSerie", "1");
-    form.edGrau1 = edit("edGrau1", "-18");
-    form.edGrau2 = edit("edGrau2", "GRAUS");
+    form.edSerie = edit("edSerie", kSerie);
+    form.edGrau1 = edit("edGrau1", kGrau1);
+    form.edGrau2 = edit("edGrau2", kGrau2);
     form.edVias = new TNumEdit(owner.get());
-    form.edVias->SetText("2");
+    form.edVias->SetText(kVias);
     for (ui::TEdit** e : {&form.edit_notas, &form.edit_consignatario, &form.edit_destino,
                           &form.edit_embarcador, &form.edit_remetente, &form.edtPontoEmbarque,
                           &form.edtMarca, &form.edtEstabelecimentoOrigem, &form.edtRemetente,
@@ -127,16 +138,16 @@ struct Carga {
     form.CheckBox2 = new ui::TCheckBox(owner.get());
     form.AdrockRadioGroup1 = new ui::TRadioGroup(owner.get());
     form.AdrockRadioGroup1->SetItems({"Guia de Trânsito", "Certificado Sanitário", "Certificado Adicional"});
-    form.AdrockRadioGroup1->SetItemIndex(1);
+    form.AdrockRadioGroup1->SetItemIndex(kItemDocumento);
     form.AdrockDateTimeEdit3 = new ui::TDateTimePicker(owner.get(), true);
     form.edit_data_emissao = new ui::TDateTimePicker(owner.get());
     form.Memo1 = new ui::TMemo(owner.get());
-    form.NumeroDocumento = 777;
+    form.NumeroDocumento = kNumeroDocumento;
     form.QuantidadePedidos = 1;
     relatorio = std::make_unique<db::Query>("Data_Base");
     for (const char* l : kRelatorio) relatorio->SQL().Add(l);
     empresa = std::make_unique<db::Query>("Data_Base");
-    empresa->SQL().Add("SELECT 'CIDADE A' CIDADE FROM DUAL");
+    empresa->SQL().Add(std::string("SELECT '") + kCidadeEmpresa + "' CIDADE FROM DUAL");
     parametros = std::make_unique<db::Query>("Data_Base");
     parametros->SQL().Add("SELECT 0 IMPRIME_DADOS_CERTIFICADO FROM DUAL");
     form.Q_Relatorio = relatorio.get();
@@ -325,7 +336,15 @@ struct SoCamadas {
   ServicosVazios servicos;
   TRDprint rd;
   explicit SoCamadas(const TLayoutPorPedido& l) : layout(l) {
-    campos.cidadeEmpresa = "CIDADE A";
+    // The form's values as the host left them (the end-to-end run reads
+    // them from its form): the temperature and copies cells print too.
+    campos.tipoDocumentoItem = kItemDocumento;
+    campos.edSerie = kSerie;
+    campos.edGrau1 = kGrau1;
+    campos.edGrau2 = kGrau2;
+    campos.vias = StrToFloat(kVias);
+    campos.numeroDocumento = kNumeroDocumento;
+    campos.cidadeEmpresa = kCidadeEmpresa;
     TRDprint::ConfiguraEpson(rd);
   }
   size_t Executa() {
@@ -360,6 +379,18 @@ void Partilha(benchmark::State& state, Procedimento imprime, const TLayoutPorPed
     nossas = std::min(nossas, c2 - c1);
     state.SetIterationTime(c1 - c0);
   }
+  // Both runs must have printed the same cells (their texts differ only in
+  // today's date), or the share compares different work.
+  auto celulas = [](const TRDprint& rd) {
+    size_t n = 0;
+    for (const TPagina& p : rd.Paginas()) n += p.celulas.size() + p.recusadas.size();
+    return n;
+  };
+  if (celulas(c.rd1) != celulas(so.rd)) {
+    state.SkipWithError("a impressão de ponta a ponta e a das camadas sozinhas diferem");
+    return;
+  }
+  state.counters["celulas"] = static_cast<double>(celulas(so.rd));
   state.counters["ponta_a_ponta_ms"] = pontaAPonta * 1e3;
   state.counters["nossas_ms"] = nossas * 1e3;
   state.counters["parte_nossa"] = nossas / pontaAPonta;

@@ -167,14 +167,21 @@ TPagina TRDprint::NovaPaginaVazia() const {
   p.colunas = colunas_;
   p.lpp = lpp_;
   p.tamanhoPadrao = tamanhoPadrao_;
-  // A form's page holds a few dozen cells: grown once, not cell by cell.
-  p.celulas.reserve(64);
   return p;
 }
+
+namespace {
+// A form's page holds a few dozen cells, about as many as the page before
+// it: grown once, not cell by cell.
+void ReservaCelulas(TPagina& pagina, size_t anterior) {
+  pagina.celulas.reserve(std::max<size_t>(64, anterior));
+}
+}  // namespace
 
 void TRDprint::Abrir() {
   relatorio_->paginas.clear();
   relatorio_->paginas.push_back(NovaPaginaVazia());
+  ReservaCelulas(relatorio_->paginas.back(), 0);
   relatorio_->aberto = true;
 }
 
@@ -189,18 +196,18 @@ void TRDprint::ImpF(int linha, int coluna, const std::string& texto, TFonte font
 }
 
 void TRDprint::ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TColor) {
-  ExigeAberto();
-  TCelula cel{linha, coluna, fonte, std::move(texto)};
+  if (!relatorio_->aberto) ExigeAberto();  // raises
   TPagina& pagina = relatorio_->paginas.back();
   if (linha < 1 || linha > MaxLinha || coluna < 1 || coluna > colunas_) {
-    pagina.recusadas.push_back(cel);
+    pagina.recusadas.push_back(TCelula{linha, coluna, fonte, std::move(texto)});
     if (OnErro) {
       OnErro("Posição inválida: linha " + std::to_string(linha) + ", coluna " +
              std::to_string(coluna) + " (página de " + std::to_string(colunas_) + " colunas)");
     }
     return;
   }
-  pagina.celulas.push_back(std::move(cel));
+  // The text moves into the page: a cell's text is not copied again.
+  pagina.celulas.emplace_back(linha, coluna, fonte, std::move(texto));
 }
 
 void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
@@ -252,7 +259,9 @@ void TRDprint::FecharTrabalho() {
 
 void TRDprint::Novapagina() {
   ExigeAberto();
+  const size_t anterior = relatorio_->paginas.back().celulas.size();
   relatorio_->paginas.push_back(NovaPaginaVazia());
+  ReservaCelulas(relatorio_->paginas.back(), anterior);
 }
 
 std::vector<std::string> GradePagina(const TPagina& pagina) {

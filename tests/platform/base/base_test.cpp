@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/currency.h"
 #include "platform/base/datetime.h"
 #include "platform/base/encoding.h"
@@ -45,8 +47,62 @@ TEST(Format, FormatFloatMasks) {
       {"0.00;-0.00;zero", 0, "zero"},
       {"R$ #,##0.00", 10, "R$ 10,00"},
       {"0.000 \"kg\"", 12.3456, "12,346 kg"},
+      // Rounding on the 15-digit form, not on the binary value: 2.675 and
+      // 1234567.0005 lie just below their ties in binary.
+      {"0.00", 2.675, "2,68"},
+      {",0.000", 1234567.0005, "1.234.567,001"},
+      {",0.000", 100.5, "100,500"},
+      {"0.0", -0.05, "-0,1"},
+      {"#,##0", -999.5, "-1.000"},
+      // 2^52 + 0.5 has 17 digits: only 15 of them count.
+      {"0", 4503599627370496.5, "4503599627370500"},
+      {"0.0000000000000000", 1.0000000000000002, "1,0000000000000000"},
+      {"#,##0", 1.5e17, "150.000.000.000.000.000"},
+      {"0", 1e20, "1" "00000" "00000" "00000" "00000"},
+      // Sections: a value the first section rounds to zero takes the zero
+      // section, an empty negative section leaves the sign to the first.
+      {"0.00;(0.00);zero", -0.004, "zero"},
+      {"0.00;;zero", -1.5, "-1,50"},
+      {"'a;b' 0.0", 1.25, "a;b 1,3"},
+      {"\"x\"", -3, "-x"},
+      {"0000,", 12, "0.012"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value;
+  // Twice: more masks than are kept read once, so the second pass reads
+  // them again after others took their places.
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(FormatFloat(c.mask, c.value), c.expected) << c.mask << " " << c.value << " pass " << pass;
+    }
+  }
+  // Digits far from the point: 21 decimals rounding a tie up, 301 integer digits.
+  EXPECT_EQ(FormatFloat("0." + std::string(21, '0'), 1.25e-20), "0," + std::string(19, '0') + "13");
+  EXPECT_EQ(FormatFloat("0", 1e300), "1" + std::string(300, '0'));
+}
+
+TEST(Format, FormatFloatTakesTheSeparatorsOfEachCall) {
+  FormatSettings& fs = GetFormatSettings();
+  const FormatSettings antes = fs;
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234.5), "1.234,50");
+  fs.DecimalSeparator = '.';
+  fs.ThousandSeparator = ',';
+  const std::string outras = FormatFloat("#,##0.00", 1234.5);
+  fs = antes;
+  EXPECT_EQ(outras, "1,234.50");
+  EXPECT_EQ(FormatFloat("#,##0.00", 1234.5), "1.234,50");
+}
+
+TEST(Format, FormatDateTimeZeroPaddedFields) {
+  struct Case { const char* format; TDateTime value; const char* expected; };
+  const TDateTime dia = EncodeDate(2005, 1, 2);
+  const Case cases[] = {
+      {"yyyy", EncodeDate(999, 12, 31), "0999"},
+      {"yy", dia, "05"},
+      {"d/m/yy", dia, "2/1/05"},
+      {"dd/mm/yyyy", dia, "02/01/2005"},
+      {"hh:nn:ss.zzz", EncodeTime(7, 5, 3, 9), "07:05:03.009"},
+      {"h:n:s", EncodeTime(7, 5, 3, 0), "7:5:3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.value), c.expected) << c.format;
 }
 
 TEST(Format, NumbersAndDatesAsText) {
