@@ -11,27 +11,15 @@
 
 #include "platform/soap/registry.h"
 #include "tests/integrations/soap/ismp_kit.h"
+#include "tests/integrations/soap/registry_counts.h"
 
 namespace orvex::integrations {
 namespace {
 
 using namespace ismpkit;
+using testkit::Counts;
+using testkit::Now;
 using soap::TypeEntry;
-
-struct Counts {
-  size_t methods, params, arrays, classes, props;
-  bool operator==(const Counts&) const = default;
-};
-
-Counts Now() {
-  auto& inv = soap::InvRegistry();
-  auto& rem = soap::RemClassRegistry();
-  return {inv.MethodInfoCount(), inv.ParamInfoCount(), rem.InfoCount(), rem.ClassCount(), rem.ExternalPropNameCount()};
-}
-
-void PrintTo(const Counts& c, std::ostream* os) {
-  *os << c.methods << "/" << c.params << "/" << c.arrays << "/" << c.classes << "/" << c.props;
-}
 
 struct Module {
   const char* name;
@@ -78,9 +66,9 @@ TEST(IsmpRegistro, EachModuleMakesItsOneHundredSeventyFourCallsOnce) {
     soap::RemClassRegistry().Clear();
     while (m.counter() < 0) m.fin();
     m.reg();
-    // 12 operations, 23 parameters and results, 19 arrays, 88 classes, 29
+    // 12 operations, 23 parameters and results, 88 classes, 19 arrays, 29
     // item names; with the port type's three calls checked below, 174.
-    const Counts counts{12, 23, 19, 88, 29};
+    const Counts counts{12, 23, 88, 19, 29};
     EXPECT_EQ(Now(), counts);
     const soap::InterfaceInfo* info = soap::InvRegistry().Find(m.port);
     ASSERT_NE(info, nullptr);
