@@ -607,20 +607,16 @@ class Gen:
             t = r['tclass']
             out.append('namespace %s {' % cpp_ns(r['path']).lstrip(':'))
             rows = []
-            for el, owner in r.get('inherited', []):
+            # The base contracts' elements first, each naming the type class
+            # that declares it; then the record's own.
+            for el, owner in r.get('inherited', []) + [(el, None) for el in r['elems']]:
                 kind, ref = self.m.resolve(el['type'], el['where'])
                 flag = 'static_cast<int32_t>(offsetof(%s, F%s_Specified))' % (t, el['name']) \
                     if el['occ'] in ('opt', 'optnil') else '-1'
-                rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s, %s},'
+                declared = ', &' + self.q(owner['path'], 'kDesc_' + owner['tclass']) if owner else ''
+                rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s%s},'
                             % (el['name'], self.kind_name(kind, ref), el['bits'], t, el['name'], flag,
-                               self.desc_ref(kind, ref), '&' + self.q(owner['path'], 'kDesc_' + owner['tclass'])))
-            for el in r['elems']:
-                kind, ref = self.m.resolve(el['type'], el['where'])
-                flag = 'static_cast<int32_t>(offsetof(%s, F%s_Specified))' % (t, el['name']) \
-                    if el['occ'] in ('opt', 'optnil') else '-1'
-                rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s},'
-                            % (el['name'], self.kind_name(kind, ref), el['bits'], t, el['name'], flag,
-                               self.desc_ref(kind, ref)))
+                               self.desc_ref(kind, ref), declared))
             if rows:
                 out.append('static const ::orvex::soap::FieldDesc kFields_%s[] = {' % t)
                 out.extend(rows)
