@@ -56,6 +56,8 @@ void RunRegistrations() {
   integrations::WS_PamCard::RegisterWS_PamCard();
   integrations::WS_MDE::RegisterWS_MDE();
   integrations::U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
+  integrations::ApisulLogProd::RegisterApisulLogProd();
+  integrations::ApisulLog::RegisterApisulLog();
   transport::RegisterCargas();
   transport::nfe::RegisterNFe();
   transport::cte::RegisterCTe();
@@ -160,6 +162,8 @@ void WithdrawRegistrations() {
   integrations::WS_PamCard::FinalizeWS_PamCard();
   integrations::WS_MDE::FinalizeWS_MDE();
   integrations::U_AverbacaoSeguroATM::FinalizeU_AverbacaoSeguroATM();
+  integrations::ApisulLogProd::FinalizeApisulLogProd();
+  integrations::ApisulLog::FinalizeApisulLog();
   transport::FinalizeCargas();
   transport::nfe::FinalizeNFe();
   transport::cte::FinalizeCTe();

@@ -11,5 +11,7 @@ namespace U_RoterizacaoVisilogWS { void RegisterU_RoterizacaoVisilogWS(); void F
 namespace WS_PamCard { void RegisterWS_PamCard(); void FinalizeWS_PamCard(); }
 namespace WS_MDE { void RegisterWS_MDE(); void FinalizeWS_MDE(); }
 namespace U_AverbacaoSeguroATM { void RegisterU_AverbacaoSeguroATM(); void FinalizeU_AverbacaoSeguroATM(); }
+namespace ApisulLogProd { void RegisterApisulLogProd(); void FinalizeApisulLogProd(); }
+namespace ApisulLog { void RegisterApisulLog(); void FinalizeApisulLog(); }
 
 }  // namespace orvex::integrations

@@ -68,6 +68,11 @@ struct FieldDesc {
   uint32_t offset;      // of the field within the type class
   int32_t flagOffset;   // of the presence flag, -1 when the element has none
   const void* type;     // ClassDesc*, ArrayDesc* or EnumDesc*, by kind
+  // An element inherited from a base contract: the type class that declares
+  // it, whose namespace qualifies it and whose item name it keeps. Null for
+  // the class's own elements. A derived type class lists its base's elements
+  // first, then its own.
+  const ClassDesc* declaredBy = nullptr;
 };
 
 struct ClassDesc {

@@ -1,5 +1,7 @@
 #include "platform/soap/registry.h"
 
+#include <cstring>
+
 #include "platform/soap/types.h"
 #include "platform/soap/wire.h"
 
@@ -191,7 +193,14 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const ClassDesc* cls, cons
 
 const std::string* TRemotableTypeRegistry::ItemNameOf(const FieldDesc* field) const {
   auto it = itemByField_.find(field);
-  return it == itemByField_.end() ? nullptr : &it->second;
+  if (it != itemByField_.end()) return &it->second;
+  if (!field->declaredBy) return nullptr;
+  // An inherited array member keeps the item name registered on the
+  // contract that declares it.
+  const ClassDesc& d = *field->declaredBy;
+  for (uint16_t k = 0; k < d.count; ++k)
+    if (std::strcmp(d.fields[k].name, field->name) == 0) return ItemNameOf(&d.fields[k]);
+  return nullptr;
 }
 
 const TypeEntry* TRemotableTypeRegistry::Find(const std::string& uri, const std::string& xmlName) const {

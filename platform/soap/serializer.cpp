@@ -403,7 +403,9 @@ void Writer::RecordBody(const TRemotable& record, std::string_view ns) {
       case Kind::DateTime: value = At<std::unique_ptr<TXSDateTime>>(&record, f.offset).get(); break;
       default: break;
     }
-    std::string_view elemNs = (encoded_ || (f.index & kUnqualified)) ? std::string_view() : ns;
+    std::string_view elemNs = (encoded_ || (f.index & kUnqualified)) ? std::string_view()
+                              : f.declaredBy ? std::string_view(ClassEntry(*f.declaredBy).uri)  // inherited
+                                             : ns;
     if (f.kind == Kind::Array && (f.index & kUnbounded)) {
       // Inline: one element per item, named by the item name, no wrapper.
       const std::string* item = registry.ItemNameOf(&f);
@@ -960,7 +962,9 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
       }
     }
     if (!f) continue;  // unknown element: skipped
-    std::string_view want = (f->index & kUnqualified) ? std::string_view() : std::string_view(ns);
+    std::string_view want = (f->index & kUnqualified) ? std::string_view()
+                            : f->declaredBy ? std::string_view(ClassEntry(*f->declaredBy).uri)  // inherited
+                                            : std::string_view(ns);
     // A reference names a global element of its own namespace.
     const bool anyNs = encoded_ || (f->index & kReference);
     if (cns != want && !anyNs)
@@ -1136,11 +1140,15 @@ bool EqualValue(Kind kind, const void* type, const void* a, const void* b) {
 
 bool Equal(const TRemotable& a, const TRemotable& b) { return EqualRecord(&a, &b); }
 
-void Release(TRemotable& record) {
-  const ClassDesc& d = record.Desc().TypeClass();
+void Release(TRemotable& record) { Release(record, record.Desc().TypeClass()); }
+
+void Release(TRemotable& record, const ClassDesc& d) {
+  // Inherited elements are left to the base contract's own release, which
+  // its destructor runs after this one.
   for (uint16_t k = 0; k < d.count; ++k) {
     const FieldDesc& f = d.fields[k];
-    if (f.kind != Kind::Array || static_cast<const ArrayDesc*>(f.type)->item != Kind::Record) continue;
+    if (f.declaredBy || f.kind != Kind::Array || static_cast<const ArrayDesc*>(f.type)->item != Kind::Record)
+      continue;
     auto& items = At<ObjArrayBase>(&record, f.offset).items;
     for (auto& slot : items) {
       TRemotable* item = slot.release();  // slot becomes nil, then the item goes
@@ -1150,6 +1158,7 @@ void Release(TRemotable& record) {
   }
   for (uint16_t k = 0; k < d.count; ++k) {
     const FieldDesc& f = d.fields[k];
+    if (f.declaredBy) continue;
     switch (f.kind) {
       case Kind::Record: {
         TRemotable* child = At<OwnedBase>(&record, f.offset).release();

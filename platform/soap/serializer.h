@@ -36,6 +36,10 @@ bool Equal(const TRemotable& a, const TRemotable& b);
 // Releases what a record owns, in the documented order: each array of
 // records item by item, then each single object in declaration order.
 void Release(TRemotable& record);
+// The same for the elements a type class declares itself, on a record of it
+// or of a contract derived from it: the destructor of a base contract
+// releases its share after the derived contract's.
+void Release(TRemotable& record, const ClassDesc& typeClass);
 
 // base64 with CR LF after every 76 characters, and its reverse (which
 // ignores white space).

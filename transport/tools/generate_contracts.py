@@ -5,7 +5,7 @@ tables and the port-type proxies.
 
 Declaration lines (one fact a line, '#' starts a comment):
   ns <alias> <uri>
-  record <path> <xml> <typeclass> <elementclass>
+  record <path> <xml> <typeclass> <elementclass> [base=<typeclass>]
   record <path> <xml> <class>                      (one class, no element class)
     <element> <opt|optnil|reqnil|req> <type> [items=<name>]
   element <path> <xml> <class> <typeclass>         (an element class, registered here)
@@ -26,6 +26,12 @@ Occurrence opt, optnil, reqnil or req, optionally followed by ,unq
   (unqualified), ,unb (unbounded: written inline) or ,ref (reference).
 A path that is a declared ns alias stands for its URI, and its classes live
 directly in the binding's C++ root.
+
+base= names the type class of another record: the base contract. Its
+elements come first on the wire, each qualified by the namespace of the
+contract that declares it and keeping the item name registered there; the
+C++ class derives from the base's, and destroying it releases its own
+members first, then the base's.
 
 A porttype line with three fields follows the transport platform's
 conventions (its namespace, action pattern, document style, method and
@@ -144,6 +150,10 @@ class Model:
                 self.aliases[w[1]] = w[2]
                 ALIASES.add(w[1])
             elif w[0] == 'record':
+                base = None
+                if len(w) == 6 and w[5].startswith('base='):
+                    base = w[5][5:]
+                    w = w[:5]
                 if len(w) == 5:
                     key = (w[1], w[2])
                     if key in self.records:
@@ -155,6 +165,9 @@ class Model:
                 else:
                     fail(where + ': record takes a path, an XML name and one or two classes')
                 cur['elements'] = []
+                cur['base'] = base
+                if base and not cur['eclass']:
+                    fail(where + ': a derived record takes a type class and an element class')
                 self.records[key] = cur
                 self.name_class(cur['tclass'], 'record', cur, where)
                 if cur['eclass']:
@@ -213,6 +226,16 @@ class Model:
         for r in self.records.values():
             for e in r['elems']:
                 self.resolve(e['type'], e['where'])
+        for r in self.records.values():
+            r['parent'] = None
+            if r.get('base'):
+                kind, b = self.byclass.get(r['base'], (None, None))
+                if kind != 'record' or b['tclass'] != r['base']:
+                    fail('%s: base %s is no type class' % (r['where'], r['base']))
+                r['parent'] = b
+                b['derived'] = True
+        for r in self.records.values():
+            r['inherited'] = self.inherited(r, set())
         for el in self.elements.values():
             kind, base = self.byclass.get(el['base'], (None, None))
             if kind != 'record' or base['tclass'] != el['base']:
@@ -237,6 +260,36 @@ class Model:
             for kind, d in self.order:
                 if d['path'] not in self.aliases:
                     fail('%s: path %s is no declared ns alias' % (d['where'], d['path']))
+
+    def inherited(self, r, seen):
+        """The elements a record takes from its base contracts, outermost base
+        first, each with the record that declares it."""
+        if id(r) in seen:
+            fail('%s: a base contract that derives from itself' % r['where'])
+        seen.add(id(r))
+        b = r['parent']
+        if b is None:
+            return []
+        return self.inherited(b, seen) + [(e, b) for e in b['elems']]
+
+    def hierarchy(self, r):
+        return r['parent'] is not None or r.get('derived', False)
+
+    def bases_first(self):
+        """The records in declaration order, each base before the records
+        derived from it (a C++ base class is defined first)."""
+        done, out = set(), []
+
+        def visit(r):
+            if id(r) in done:
+                return
+            done.add(id(r))
+            if r['parent'] is not None:
+                visit(r['parent'])
+            out.append(r)
+        for r in self.records.values():
+            visit(r)
+        return out
 
     def uri(self, ns):
         return self.aliases.get(ns, ns)
@@ -385,8 +438,10 @@ class Gen:
                 ty = 'std::vector<%s>' % CPP_PRIM[ref]
             s['arrays'].append('using %s = %s;' % (a['cls'], ty))
             s['arrays'].append('extern const ::orvex::soap::ArrayDesc kArray_%s;' % a['cls'])
-        for r in m.records.values():
-            section(r['path'])['classes'].append(self.record_class(r))
+        derived = any(r['parent'] is not None for r in m.records.values())
+        if not derived:
+            for r in m.records.values():
+                section(r['path'])['classes'].append(self.record_class(r))
 
         def emit(key, prelude=None):
             for path, s in bypath.items():
@@ -398,7 +453,14 @@ class Gen:
         emit('enums')
         emit('fwd')
         emit('arrays')
-        emit('classes')
+        if derived:
+            # Base classes first, each class in its own namespace's block.
+            for r in m.bases_first():
+                out.append('namespace %s {' % cpp_ns(r['path']).lstrip(':'))
+                out.append(self.record_class(r))
+                out.append('}')
+        else:
+            emit('classes')
         for port in m.ports:
             out.extend(self.port_header(port))
         if m.ports:
@@ -457,12 +519,23 @@ class Gen:
                         body.append('  void Set%s(%s v) { %s = v; %s_Specified = true; }' % (n, ctype, field, field))
             if optional:
                 body.append('  bool %s_Specified() const { return %s_Specified; }' % (n, field))
-        lines = ['class %s : public ::orvex::soap::TRemotable {' % t, 'public:',
-                 '  %s() : ::orvex::soap::TRemotable(&kDesc_%s) {}' % (t, t)]
-        if owns:
+        parent = '::orvex::soap::TRemotable'
+        if r.get('parent') is not None:
+            b = r['parent']
+            parent = t_base = self.q(b['path'], b['tclass'])
+            inherited = {e['name'] for e, _ in r['inherited']}
+            for el in r['elems']:
+                if el['name'] in inherited:
+                    fail('%s: member %s is inherited from %s' % (el['where'], el['name'], t_base))
+        lines = ['class %s : public %s {' % (t, parent), 'public:',
+                 '  %s() : %s(&kDesc_%s) {}' % (t, parent, t)]
+        if owns and self.m.hierarchy(r):
+            # Its own members only: a base's destructor releases the base's.
+            lines.append('  ~%s() override { ::orvex::soap::Release(*this, kDesc_%s); }' % (t, t))
+        elif owns:
             lines.append('  ~%s() override { ::orvex::soap::Release(*this); }' % t)
         lines += body
-        lines += ['protected:', '  explicit %s(const ::orvex::soap::ClassDesc* d) : ::orvex::soap::TRemotable(d) {}' % t,
+        lines += ['protected:', '  explicit %s(const ::orvex::soap::ClassDesc* d) : %s(d) {}' % (t, parent),
                   '};']
         for c in [e] * bool(e) + [el['tclass'] for el in r['elements']]:
             lines += ['class %s : public %s {' % (c, t), 'public:', '  %s() : %s(&kDesc_%s) {}' % (c, t, c), '};']
@@ -534,13 +607,16 @@ class Gen:
             t = r['tclass']
             out.append('namespace %s {' % cpp_ns(r['path']).lstrip(':'))
             rows = []
-            for el in r['elems']:
+            # The base contracts' elements first, each naming the type class
+            # that declares it; then the record's own.
+            for el, owner in r.get('inherited', []) + [(el, None) for el in r['elems']]:
                 kind, ref = self.m.resolve(el['type'], el['where'])
                 flag = 'static_cast<int32_t>(offsetof(%s, F%s_Specified))' % (t, el['name']) \
                     if el['occ'] in ('opt', 'optnil') else '-1'
-                rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s},'
+                declared = ', &' + self.q(owner['path'], 'kDesc_' + owner['tclass']) if owner else ''
+                rows.append('  {"%s", ::orvex::soap::Kind::%s, %d, static_cast<uint32_t>(offsetof(%s, F%s)), %s, %s%s},'
                             % (el['name'], self.kind_name(kind, ref), el['bits'], t, el['name'], flag,
-                               self.desc_ref(kind, ref)))
+                               self.desc_ref(kind, ref), declared))
             if rows:
                 out.append('static const ::orvex::soap::FieldDesc kFields_%s[] = {' % t)
                 out.extend(rows)

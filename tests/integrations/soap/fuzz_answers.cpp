@@ -12,6 +12,7 @@
 #include "platform/soap/client.h"
 #include "platform/soap/registry.h"
 #include "platform/soap/serializer.h"
+#include "integrations/soap/apisullogprod_contracts.h"
 #include "tests/integrations/soap/kit.h"
 
 namespace {
@@ -22,11 +23,13 @@ const orvex::soap::PortTypeDesc* const kPorts[] = {
     &WSIntegracaoRavex::kPort_SiviraFullWebServiceSoap, &WSIntegracaoRavex::kPort_SiviraFullWebServiceHttpGet,
     &WSIntegracaoSafeTrace::kPort_LeitorCarnesWS,       &InvoiceCareServices1::kPort_InvoiceCareServicesSoap,
     &U_RoterizacaoVisilogWS::kPort_VisiLog_Rotas_PRO_WSSoap, &WS_PamCard::kPort_WSTransacional,
-    &WS_MDE::kPort_IKVQX,                                &U_AverbacaoSeguroATM::kPort_ATMWebSvrPortType};
+    &WS_MDE::kPort_IKVQX,                                &U_AverbacaoSeguroATM::kPort_ATMWebSvrPortType,
+    &ApisulLogProd::kPort_ISMP};
 
 const std::vector<const orvex::soap::ClassDesc*>& Classes() {
   static std::vector<const orvex::soap::ClassDesc*> all = [] {
     testkit::RegisterAll();
+    ApisulLogProd::RegisterApisulLogProd();
     std::vector<const orvex::soap::ClassDesc*> v;
     for (auto& e : orvex::soap::RemClassRegistry().Entries())
       if (e->form == orvex::soap::TypeEntry::Form::Class) v.push_back(static_cast<const orvex::soap::ClassDesc*>(e->desc));

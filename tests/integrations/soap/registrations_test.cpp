@@ -7,27 +7,13 @@
 
 #include "platform/soap/registry.h"
 #include "tests/integrations/soap/kit.h"
+#include "tests/integrations/soap/registry_counts.h"
 
 namespace orvex::integrations {
 namespace {
 
 using namespace testkit;
 using soap::TypeEntry;
-
-struct Counts {
-  size_t methods, params, classes, infos, props;
-  bool operator==(const Counts&) const = default;
-};
-
-Counts Now() {
-  auto& inv = soap::InvRegistry();
-  auto& rem = soap::RemClassRegistry();
-  return {inv.MethodInfoCount(), inv.ParamInfoCount(), rem.ClassCount(), rem.InfoCount(), rem.ExternalPropNameCount()};
-}
-
-void PrintTo(const Counts& c, std::ostream* os) {
-  *os << c.methods << "/" << c.params << "/" << c.classes << "/" << c.infos << "/" << c.props;
-}
 
 // Each module alone on empty registries: the calls it makes, counted.
 TEST(SoapRegistro, EachModuleMakesItsOwnCallsOnceOnly) {
