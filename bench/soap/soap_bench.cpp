@@ -100,7 +100,7 @@ void BM_ReadWriteRatio(benchmark::State& state) {
   auto cargo = LargeCargo();
   const std::string xml = orvex::soap::ToXml(*cargo);
   auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
-  double parse = 0, read = 0, write = 0;
+  double parse = 0, read = 0, release = 0, write = 0;
   double leastParse = 1e9, leastRead = 1e9, leastWrite = 1e9;
   for (auto _ : state) {
     double c0 = cpu();
@@ -109,7 +109,10 @@ void BM_ReadWriteRatio(benchmark::State& state) {
       benchmark::DoNotOptimize(doc.load_buffer(xml.data(), xml.size()));
     }
     double c1 = cpu();
-    benchmark::DoNotOptimize(orvex::soap::FromXml(xml, Carga::kDesc_CargaIntegracao2).get());
+    auto record = orvex::soap::FromXml(xml, Carga::kDesc_CargaIntegracao2);
+    benchmark::DoNotOptimize(record.get());
+    double cr = cpu();
+    record.reset();
     double c2 = cpu();
     {
       std::string out = orvex::soap::ToXml(*cargo);
@@ -118,6 +121,7 @@ void BM_ReadWriteRatio(benchmark::State& state) {
     double c3 = cpu();
     parse += c1 - c0;
     read += c2 - c1;
+    release += c2 - cr;
     write += c3 - c2;
     leastParse = std::min(leastParse, c1 - c0);
     leastRead = std::min(leastRead, c2 - c1);
@@ -126,7 +130,8 @@ void BM_ReadWriteRatio(benchmark::State& state) {
   }
   auto n = static_cast<double>(state.iterations());
   state.counters["parse_ms"] = parse / n * 1e3;
-  state.counters["read_ms"] = read / n * 1e3;
+  state.counters["read_ms"] = read / n * 1e3;  // with the release of the record read
+  state.counters["release_ms"] = release / n * 1e3;
   state.counters["write_ms"] = write / n * 1e3;
   state.counters["read_ratio"] = read / parse;
   state.counters["write_ratio"] = write / read;
