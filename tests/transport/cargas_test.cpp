@@ -349,7 +349,7 @@ TEST_F(CargasTest, LargeArrayReleasesItemsInOrderThenObjects) {
           items.push_back(nullptr);
           continue;
         }
-        Carga::Protocolos2* p = items.Add();
+        Carga::Protocolos4* p = items.Add();
         p->SetRemetente(std::make_unique<Dominio::ObjetosDeValor::Embarcador::Pessoas::Pessoa2>());
         expected.push_back(p->Remetente());  // an item's own objects go with it
         expected.push_back(p);
