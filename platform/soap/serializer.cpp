@@ -978,8 +978,10 @@ const std::vector<Reader::NameKey>& Reader::Keys(const ClassDesc& d) const {
   if (added) {
     it->second.resize(d.count);
     for (uint16_t k = 0; k < d.count; ++k) {
-      std::string_view name(d.fields[k].name);
-      it->second[k] = {NameHead(name), static_cast<uint32_t>(name.size())};
+      const FieldDesc& f = d.fields[k];
+      std::string_view name(f.name);
+      it->second[k] = {NameHead(name), static_cast<uint32_t>(name.size()),
+                       f.kind == Kind::Array && (f.index & kUnbounded)};
     }
   }
   return it->second;
@@ -1025,7 +1027,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
       if (key.head == head && key.size == local.size() &&
           (local.size() <= 8 || std::memcmp(fi.name + 8, local.data() + 8, local.size() - 8) == 0))
         byName = true;
-      else if (!(fi.kind == Kind::Array && (fi.index & kUnbounded) && InlineItemOf(fi, local)))
+      else if (!(key.inlineItems && InlineItemOf(fi, local)))
         continue;
       f = &fi;
       // The items of an inline array follow one another: stay on it.

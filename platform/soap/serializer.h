@@ -131,6 +131,7 @@ private:
   struct NameKey {
     uint64_t head;
     uint32_t size;
+    bool inlineItems;  // an unbounded array, whose items may come by their own name
   };
   const std::vector<NameKey>& Keys(const ClassDesc& d) const;
   // The outer XML of an element as a document of its own.
