@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -60,9 +61,13 @@ std::string FormatDouble(double d) {
   return s;
 }
 
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string_view::npos ? std::string_view() : s.substr(b, e - b + 1);
+  size_t b = 0, e = s.size();
+  while (b < e && IsXmlSpace(s[b])) ++b;
+  while (e > b && IsXmlSpace(s[e - 1])) --e;
+  return s.substr(b, e - b);
 }
 
 std::string Quote(std::string_view raw) {
@@ -237,6 +242,7 @@ void Writer::Escape(std::string& out, std::string_view text, bool attr) {
   size_t run = 0;  // plain characters are copied in runs
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;  // the common case
     const char* rep = nullptr;
     switch (c) {
       case '&': rep = "&amp;"; break;
@@ -600,22 +606,37 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
 // ---------------------------------------------------------------- reader
 
 std::string_view Scope::Resolve(std::string_view prefix) const {
+  // Prefixes are a letter or two: compared here rather than through memcmp.
+  auto same = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  };
   for (const Scope* s = this; s; s = s->parent)
     for (auto it = s->decls.rbegin(); it != s->decls.rend(); ++it)
-      if (it->first == prefix) return it->second;
+      if (same(it->first, prefix)) return it->second;
   if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
   if (!prefix.empty()) throw ESOAPError("undeclared namespace prefix \"" + std::string(prefix) + "\"");
   return {};
 }
 
-void Reader::Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope) {
+void Reader::Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope) { EnterScope(node, parent, scope); }
+
+bool Reader::EnterScope(const pugi::xml_node& node, const Scope* parent, Scope& scope) {
   scope.parent = parent;
+  bool others = false;
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const char* n = a.name();
-    if (n[0] != 'x' || std::strncmp(n, "xmlns", 5) != 0) continue;
+    if (n[0] != 'x' || std::strncmp(n, "xmlns", 5) != 0) {
+      others = true;
+      continue;
+    }
     if (n[5] == 0) scope.decls.emplace_back(std::string_view(), a.value());
     else if (n[5] == ':') scope.decls.emplace_back(n + 6, a.value());
+    else others = true;
   }
+  return others;
 }
 
 void Reader::Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local) {
@@ -709,7 +730,12 @@ Reader::Reader(bool encoded, pugi::xml_node* refs, const Scope* refScope)
 
 void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
                    int depth, const Where& where) const {
-  if (encoded_ && refs_) {
+  ValueOf(node, scope, kind, type, dest, depth, where, true);
+}
+
+void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest,
+                     int depth, const Where& where, bool attributes) const {
+  if (encoded_ && refs_ && attributes) {
     const char* href = node.attribute("href").value();
     if (href[0] == '#') {  // a multi-reference value: read the element it names
       if (depth > wire::kMaxDepth) throw ESOAPError(where.Text() + ": references nested too deeply");
@@ -723,7 +749,7 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
       throw ESOAPError(where.Text() + ": reference " + Quote(href) + " to no element");
     }
   }
-  bool nil = IsNil(node, scope);
+  bool nil = attributes && IsNil(node, scope);
   std::string scratch;
   switch (kind) {
     case Kind::String:
@@ -754,8 +780,11 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
         return;
       }
       std::string t(Trim(TextOf(node, where, scratch)));
-      if (!TXSDecimal::IsValid(t)) Bad(where, "not a decimal:", t);
-      p = std::make_unique<TXSDecimal>(t);
+      try {
+        p = std::make_unique<TXSDecimal>(t);  // which checks the text
+      } catch (const ESOAPError&) {
+        Bad(where, "not a decimal:", t);
+      }
       return;
     }
     case Kind::DateTime: {
@@ -819,15 +848,20 @@ void Reader::Value(const pugi::xml_node& node, const Scope& scope, Kind kind, co
       Name(node, scope, ownNs, ownLocal);
       const std::string_view ans = ownNs.empty() ? std::string_view() : std::string_view(ArrayItemsNs(a));
       const std::string context = where.Text();  // outlives the items' Where
+      std::string_view checkedNs;
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         Scope s;
         Enter(c, &scope, s);
         std::string_view ns, local;
         Name(c, s, ns, local);
-        if (ns != ans && !encoded_)
-          throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
-                           ", expected " + Quote(ans));
+        // Items share one declaration: its text is compared once.
+        if (!encoded_ && !(ns.data() == checkedNs.data() && ns.size() == checkedNs.size() && !ans.empty())) {
+          if (ns != ans)
+            throw ESOAPError(where.Text() + ": item " + std::string(local) + " in namespace " + Quote(ns) +
+                             ", expected " + Quote(ans));
+          if (!ans.empty()) checkedNs = ns;
+        }
         Item(c, s, a, dest, depth, Where{context, local});
       }
       return;
@@ -929,6 +963,32 @@ std::string Reader::Fragment(const pugi::xml_node& node, const Scope& scope) {
   return os.str();
 }
 
+namespace {
+
+// The first eight bytes of a name, for telling names apart in one compare.
+uint64_t NameHead(std::string_view name) {
+  uint64_t h = 0;
+  for (size_t i = 0; i < name.size() && i < 8; ++i) h |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  return h;
+}
+
+}  // namespace
+
+const std::vector<Reader::NameKey>& Reader::Keys(const ClassDesc& d) const {
+  // The map's values stay where they are while nested records add theirs.
+  auto [it, added] = keys_.try_emplace(&d);
+  if (added) {
+    it->second.resize(d.count);
+    for (uint16_t k = 0; k < d.count; ++k) {
+      const FieldDesc& f = d.fields[k];
+      std::string_view name(f.name);
+      it->second[k] = {NameHead(name), static_cast<uint32_t>(name.size()),
+                       f.kind == Kind::Array && (f.index & kUnbounded)};
+    }
+  }
+  return it->second;
+}
+
 bool Reader::InlineItemOf(const FieldDesc& f, std::string_view local) {
   if (f.kind != Kind::Array || !(f.index & kUnbounded)) return false;
   const std::string* item = RemClassRegistry().ItemNameOf(&f);
@@ -941,25 +1001,43 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
   const ClassDesc& d = desc.TypeClass();
   const std::string& ns = ClassEntry(desc).uri;
   std::unique_ptr<TRemotable> obj(desc.create());
+  const std::string_view recordName(d.name);
+  const std::vector<NameKey>& keys = Keys(d);
+  // The namespace text last found equal to the one expected: the elements of
+  // a record share one declaration, whose text need not be compared again.
+  // Inherited elements expect their base's namespace, so the expected text is
+  // kept beside it.
+  std::string_view checkedNs;
+  const char* checkedWant = nullptr;
   uint16_t cursor = 0;
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata) {
+    const pugi::xml_node_type type = c.type();
+    if (type == pugi::node_pcdata) {
       if (!Trim(c.value()).empty()) throw ESOAPError(std::string(d.name) + ": text where elements are expected");
       continue;
     }
-    if (c.type() != pugi::node_element) continue;
+    if (type != pugi::node_element) continue;
     Scope s;
-    Enter(c, &scope, s);
+    const bool attributes = EnterScope(c, &scope, s);
     std::string_view cns, local;
     Name(c, s, cns, local);
+    // Elements come mostly in declaration order: the search starts after the
+    // last match.
     const FieldDesc* f = nullptr;
-    for (uint16_t k = 0; k < d.count && !f; ++k) {
-      uint16_t i = static_cast<uint16_t>((cursor + k) % d.count);
-      if (local == d.fields[i].name || InlineItemOf(d.fields[i], local)) {
-        f = &d.fields[i];
-        // The items of an inline array follow one another: stay on it.
-        cursor = (f->index & kUnbounded) ? i : static_cast<uint16_t>((i + 1) % d.count);
-      }
+    bool byName = false;
+    const uint64_t head = NameHead(local);
+    for (uint16_t k = 0, i = cursor; k < d.count; ++k, i = static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1)) {
+      const FieldDesc& fi = d.fields[i];
+      const NameKey& key = keys[i];
+      if (key.head == head && key.size == local.size() &&
+          (local.size() <= 8 || std::memcmp(fi.name + 8, local.data() + 8, local.size() - 8) == 0))
+        byName = true;
+      else if (!(key.inlineItems && InlineItemOf(fi, local)))
+        continue;
+      f = &fi;
+      // The items of an inline array follow one another: stay on it.
+      cursor = (f->index & kUnbounded) ? i : static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1);
+      break;
     }
     if (!f) continue;  // unknown element: skipped
     std::string_view want = (f->index & kUnqualified) ? std::string_view()
@@ -967,13 +1045,22 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
                                             : std::string_view(ns);
     // A reference names a global element of its own namespace.
     const bool anyNs = encoded_ || (f->index & kReference);
-    if (cns != want && !anyNs)
-      throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace " + Quote(cns) + ", expected " + Quote(want));
+    if (!anyNs && !(cns.data() == checkedNs.data() && cns.size() == checkedNs.size() &&
+                    want.data() == checkedWant && !want.empty())) {
+      if (cns != want)
+        throw ESOAPError(std::string(d.name) + "." + f->name + ": namespace " + Quote(cns) + ", expected " +
+                         Quote(want));
+      if (!want.empty()) {
+        checkedNs = cns;
+        checkedWant = want.data();
+      }
+    }
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
+    const Where where{recordName, byName ? local : std::string_view(f->name)};
     if (f->kind == Kind::Array && (f->index & kUnbounded))
-      Item(c, s, *static_cast<const ArrayDesc*>(f->type), dest, depth, Where{d.name, f->name});
+      Item(c, s, *static_cast<const ArrayDesc*>(f->type), dest, depth, where);
     else
-      Value(c, s, f->kind, f->type, dest, depth, Where{d.name, f->name});
+      ValueOf(c, s, f->kind, f->type, dest, depth, where, attributes);
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
   return obj;
@@ -1140,6 +1227,46 @@ bool EqualValue(Kind kind, const void* type, const void* a, const void* b) {
 
 bool Equal(const TRemotable& a, const TRemotable& b) { return EqualRecord(&a, &b); }
 
+namespace {
+
+// Where the items of an array of records keep what their release reads: a
+// large array is released faster when the next item's memory is asked for
+// while the current one goes (it has long left the caches).
+struct ItemPrefetch {
+  explicit ItemPrefetch(const ClassDesc& item) : cls(&item.TypeClass()) {
+    const ClassDesc& d = *cls;
+    for (uint16_t k = 0; k < d.count && n < kMax; ++k) {
+      const FieldDesc& f = d.fields[k];
+      span = std::max(span, f.offset + 32u);
+      switch (f.kind) {
+        case Kind::String: case Kind::Decimal: case Kind::DateTime: case Kind::Record: pointers[n++] = f.offset; break;
+        default: break;
+      }
+    }
+  }
+  // The object's own lines.
+  void Lines(const TRemotable* p) const {
+    for (uint32_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+  }
+  // What its strings, decimals, dates and records point to (each holds its
+  // pointer first); only for an item of the array's own type.
+  void Targets(const TRemotable* p) const {
+    if (&p->Desc().TypeClass() != cls) return;
+    for (uint16_t i = 0; i < n; ++i) {
+      const void* target;
+      std::memcpy(&target, reinterpret_cast<const char*>(p) + pointers[i], sizeof target);
+      __builtin_prefetch(target);
+    }
+  }
+  static constexpr uint16_t kMax = 64;
+  const ClassDesc* cls;
+  uint32_t span = 0;
+  uint32_t pointers[kMax];
+  uint16_t n = 0;
+};
+
+}  // namespace
+
 void Release(TRemotable& record) { Release(record, record.Desc().TypeClass()); }
 
 void Release(TRemotable& record, const ClassDesc& d) {
@@ -1150,6 +1277,15 @@ void Release(TRemotable& record, const ClassDesc& d) {
     if (f.declaredBy || f.kind != Kind::Array || static_cast<const ArrayDesc*>(f.type)->item != Kind::Record)
       continue;
     auto& items = At<ObjArrayBase>(&record, f.offset).items;
+    if (items.size() > 8) {
+      const ItemPrefetch ahead(*static_cast<const ClassDesc*>(static_cast<const ArrayDesc*>(f.type)->itemType));
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (i + 2 < items.size() && items[i + 2]) ahead.Lines(items[i + 2].get());
+        if (i + 1 < items.size() && items[i + 1]) ahead.Targets(items[i + 1].get());
+        TRemotable* item = items[i].release();  // slot becomes nil, then the item goes
+        delete item;
+      }
+    }
     for (auto& slot : items) {
       TRemotable* item = slot.release();  // slot becomes nil, then the item goes
       delete item;

@@ -124,7 +124,20 @@ public:
             const Where& w) const;
 
 private:
+  // Enter, telling whether the element has attributes other than namespace
+  // declarations (without them it is neither nil nor a reference).
+  static bool EnterScope(const pugi::xml_node& node, const Scope* parent, Scope& scope);
+  void ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest, int depth,
+               const Where& where, bool attributes) const;
   static bool InlineItemOf(const FieldDesc& f, std::string_view local);
+  // The element names of a class as length and first eight bytes, made once
+  // per answer: one record type recurs many times in a large one.
+  struct NameKey {
+    uint64_t head;
+    uint32_t size;
+    bool inlineItems;  // an unbounded array, whose items may come by their own name
+  };
+  const std::vector<NameKey>& Keys(const ClassDesc& d) const;
   // The outer XML of an element as a document of its own.
   static std::string Fragment(const pugi::xml_node& node, const Scope& scope);
   bool encoded_;
@@ -133,6 +146,7 @@ private:
   // The referable children of refs by id (views into the document), found
   // once per answer rather than once per reference.
   std::unordered_map<std::string_view, pugi::xml_node> ids_;
+  mutable std::unordered_map<const ClassDesc*, std::vector<NameKey>> keys_;
 };
 
 // Parses a text with the runtime's safe settings; throws on failure.

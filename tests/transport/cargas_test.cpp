@@ -334,6 +334,74 @@ TEST_F(CargasTest, DestructionReleasesArrayItemsInOrderThenObjects) {
   EXPECT_EQ(seen.released, expected);
 }
 
+// Arrays long enough to be released with the next items fetched ahead, nil
+// items among them (also the last two): the same order as a short array.
+TEST_F(CargasTest, LargeArrayReleasesItemsInOrderThenObjects) {
+  for (int count : {9, 40}) {
+    SCOPED_TRACE(count);
+    orvex::testing::ObserveReleases seen;
+    std::vector<const TRemotable*> expected;
+    {
+      auto page = std::make_unique<DOZ::WebService::PaginacaoOfProtocolosVQbIXuKl2>();
+      Carga::ArrayOfProtocolos2 items;
+      for (int i = 0; i < count; ++i) {
+        if (i == 4 || i >= count - 2) {
+          items.push_back(nullptr);
+          continue;
+        }
+        Carga::Protocolos4* p = items.Add();
+        p->SetRemetente(std::make_unique<Dominio::ObjetosDeValor::Embarcador::Pessoas::Pessoa2>());
+        expected.push_back(p->Remetente());  // an item's own objects go with it
+        expected.push_back(p);
+      }
+      page->SetItens(std::move(items));
+      expected.push_back(page.get());
+    }
+    EXPECT_EQ(seen.released, expected);
+  }
+}
+
+// Elements out of their declaration order, two names alike in length and
+// first letters, and the namespace of each element checked even where the
+// record's elements share one declaration.
+TEST_F(CargasTest, ElementsInAnyOrderEachInItsNamespace) {
+  namespace C = Dominio::ObjetosDeValor::Embarcador::Carga;
+  const std::string path = "Dominio.ObjetosDeValor.Embarcador.Carga";
+  const std::string arrays = " xmlns:b=\"http://schemas.microsoft.com/2003/10/Serialization/Arrays\"";
+  auto r = soap::FromXmlAs<C::AgrupamentoCarga2>(
+      Root(path, "AgrupamentoCarga",
+           "<a:ProtocoloCargasAgrupadas" + arrays + "><b:int>7</b:int><b:int>8</b:int></a:ProtocoloCargasAgrupadas>"
+           "<a:Outro>9</a:Outro><a:ProtocoloCargaAgrupadora>5</a:ProtocoloCargaAgrupadora>"),
+      C::kDesc_AgrupamentoCarga2);
+  EXPECT_EQ(r->ProtocoloCargaAgrupadora(), 5);
+  EXPECT_TRUE(r->ProtocoloCargaAgrupadora_Specified());
+  EXPECT_EQ(r->ProtocoloCargasAgrupadas(), (std::vector<int32_t>{7, 8}));
+
+  struct Case {
+    std::string body;
+    const char* message;
+  } cases[] = {
+      {"<a:ProtocoloCargaAgrupadora>5</a:ProtocoloCargaAgrupadora>"
+       "<a:ProtocoloCargasAgrupadas xmlns:a=\"urn:outro\"/>",
+       "AgrupamentoCarga2.ProtocoloCargasAgrupadas: namespace \"urn:outro\""},
+      {"<a:ProtocoloCargasAgrupadas" + arrays + "><b:int>7</b:int><b:int xmlns:b=\"urn:outro\">8</b:int>"
+       "</a:ProtocoloCargasAgrupadas>",
+       "AgrupamentoCarga2.ProtocoloCargasAgrupadas: item int in namespace \"urn:outro\""},
+      {"<a:ProtocoloCargaAgrupadora>5</a:ProtocoloCargaAgrupadora>"
+       "<ProtocoloCargaAgrupadora xmlns=\"\">6</ProtocoloCargaAgrupadora>",
+       "AgrupamentoCarga2.ProtocoloCargaAgrupadora: namespace \"\""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    try {
+      soap::FromXml(Root(path, "AgrupamentoCarga", c.body), C::kDesc_AgrupamentoCarga2);
+      ADD_FAILURE() << "accepted";
+    } catch (const soap::ESOAPError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
 // ---------------------------------------------------------------- bad answers
 
 TEST_F(CargasTest, BadInputGivesClearErrors) {
