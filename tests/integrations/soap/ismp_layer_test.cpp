@@ -81,6 +81,11 @@ TEST_F(IsmpCamadasTest, BaseMembersAreReadInTheirOwnNamespaces) {
   wrong.replace(wrong.find(open), open.size(), "<a:Nome>");
   wrong.replace(wrong.find(close), close.size(), "</a:Nome>");
   EXPECT_THROW(soap::FromXml(wrong, C::kDesc_Fim), soap::ESOAPError);
+  // ... nor is a member of its own under the base's namespace, even when the
+  // base member before it took that same declaration.
+  const std::string shared = "<a:Fim xmlns:a=\"urn:camadas:fim\" xmlns:b=\"urn:camadas:base\">"
+                             "<b:Nome>n</b:Nome><b:Extra>3</b:Extra></a:Fim>";
+  EXPECT_THROW(soap::FromXml(shared, C::kDesc_Fim), soap::ESOAPError);
   for (const soap::ClassDesc* d : {&C::kDesc_Fim2, &C::kDesc_Fim, &C::kDesc_Meio2, &C::kDesc_Base2}) {
     SCOPED_TRACE(d->name);
     for (bool filled : {false, true}) ExpectRoundTrip(*d, filled);
