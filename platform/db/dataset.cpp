@@ -46,6 +46,7 @@ const Variant& Dataset::ValueOf(const detail::Record& r, size_t column) const {
 
 detail::Record& Dataset::Unpack(detail::Record& r) {
   if (!r.unpacked) {
+    ForgetReadRow();
     r.unpacked = std::make_unique<detail::UnpackedRecord>();
     rows_->store.Decode(r.packedAt, fields_.size(), r.unpacked->values);
   }
@@ -112,6 +113,7 @@ Variant Dataset::ValueAt(int recNo, int fieldIndex) {
 
 void Dataset::SetDrawRecord(int recNo) {
   CheckActive();
+  ForgetReadRow();
   drawIndex_ = (state_ == DataSetState::Browse && eof_ && bof_) ? std::nullopt : IndexOfRecNo(recNo);
   drawing_ = true;
 }
@@ -185,6 +187,8 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
     if (old && old->persistent_) throw EDatabaseError(MessagePrefix() + "Field '" + old->FieldName() + "' not found");
   fields_ = std::move(next);
   IndexFields();
+  ForgetReadRow();
+  readColumns_ = fields_.size();
   rows_->records.clear();
   rows_->deleted.clear();
   rows_->store.Clear();
@@ -206,6 +210,7 @@ void Dataset::EndOpen() {
 }
 
 void Dataset::Discard() {
+  ForgetReadRow();
   ClearDrawRecord();
   DoClose();
   rows_->records.clear();
@@ -230,6 +235,16 @@ void Dataset::ResetPosition() {
     current_ = 0;
     eof_ = true;
   }
+  KeepReadRow();
+}
+
+void Dataset::KeepReadRow() {
+  readRow_ = nullptr;
+  if (state_ != DataSetState::Browse || drawing_ || current_ >= rows_->records.size()) return;
+  const detail::Record& r = rows_->records[current_];
+  if (r.unpacked || (eof_ && bof_)) return;
+  readRow_ = rows_->store.Row(r.packedAt);
+  readIndex_ = current_;
 }
 
 bool Dataset::FetchNext() {
@@ -317,6 +332,7 @@ std::optional<size_t> Dataset::NextVisible(size_t from, bool forward, bool inclu
 
 void Dataset::SetState(DataSetState s) {
   if (state_ == s) return;
+  ForgetReadRow();
   state_ = s;
   if (disableCount_ > 0) {
     pendingDataChange_ = true;
@@ -382,6 +398,7 @@ void Dataset::Next() {
   if (n) {
     current_ = *n;
     bof_ = false;
+    KeepReadRow();
     Scrolled();
   } else {
     eof_ = true;
@@ -397,6 +414,7 @@ void Dataset::Prior() {
   if (p) {
     current_ = *p;
     eof_ = false;
+    KeepReadRow();
     Scrolled();
   } else {
     bof_ = true;
@@ -745,6 +763,7 @@ void Dataset::Delete() {
     ApplyRecord(UpdateKind::Delete, gone);
   }
   rows_->records.erase(rows_->records.begin() + static_cast<std::ptrdiff_t>(current_));
+  ForgetReadRow();
   auto n = NextVisible(current_, true, true);
   if (n) {
     current_ = *n;
@@ -846,6 +865,7 @@ void Dataset::CancelUpdates() {
     kept.insert(at, std::move(d));
   }
   rows_->deleted.clear();
+  ForgetReadRow();
   rows_->records = std::move(kept);
   ResetPosition();
   DataChanged(nullptr);

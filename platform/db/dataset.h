@@ -3,6 +3,7 @@
 // bookmarks, filters, edit states and events, and cached updates written
 // through an update object. A query and the in-memory dataset fill it.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,6 +223,18 @@ private:
   void ResetPosition();
   void UpdateLinks();
 
+  // The slot of column `index` in the current record's packed row, while a
+  // scan steps through packed records in browse state; nullptr otherwise
+  // (the field then reads the general way).
+  const char* ReadSlot(int index) const {
+    if (readRow_ && current_ == readIndex_ && !(eof_ && bof_) && static_cast<size_t>(index) < readColumns_)
+      return readRow_ + static_cast<size_t>(index) * RowWriter::kSlot;
+    return nullptr;
+  }
+  // Takes the current record's row for ReadSlot when it may (after a move).
+  void KeepReadRow();
+  void ForgetReadRow() { readRow_ = nullptr; }
+
   // Reads of a packed record go through a one-record cache.
   const orvex::Variant& ValueOf(const detail::Record& r, size_t column) const;
   // Makes the record hold its values (to edit them, or keep them whole).
@@ -274,6 +287,69 @@ private:
   bool drawing_ = false;           // SetDrawRecord
   std::optional<size_t> drawIndex_;
   std::optional<size_t> IndexOfRecNo(int recNo);
+  // ReadSlot's row: the packed row of record readIndex_, kept by the moves
+  // of a scan and let go by everything else that changes the records, the
+  // state or what the reads should see (edit, insert, delete, open, close,
+  // a drawn record). Rows in the store never move once written.
+  const char* readRow_ = nullptr;
+  size_t readIndex_ = 0;
+  size_t readColumns_ = 0;  // values per packed row
 };
+
+// Field reads: a value straight from a packed slot of the type it was
+// fetched as, anything else the general way.
+namespace detail {
+template <class T>
+T SlotBytes(const char* slot) {
+  T v;
+  std::memcpy(&v, slot + 1, sizeof v);
+  return v;
+}
+}  // namespace detail
+
+inline bool Field::IsNull() const {
+  if (const char* s = dataset_->ReadSlot(index_)) return *s == RowWriter::tNull;
+  return GeneralIsNull();
+}
+inline std::string Field::AsString() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tText)
+    return std::string(dataset_->readRow_ + detail::SlotBytes<uint32_t>(s), detail::SlotBytes<uint32_t>(s + 4));
+  return GeneralAsString();
+}
+inline int Field::AsInteger() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+  return GeneralAsInteger();
+}
+inline int64_t Field::AsLargeInt() const {
+  if (const char* s = dataset_->ReadSlot(index_)) {
+    if (*s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+    if (*s == RowWriter::tLarge) return detail::SlotBytes<int64_t>(s);
+  }
+  return GeneralAsLargeInt();
+}
+inline double Field::AsFloat() const {
+  if (const char* s = dataset_->ReadSlot(index_)) {
+    if (*s == RowWriter::tFloat || *s == RowWriter::tDate) return detail::SlotBytes<double>(s);
+    if (*s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+  }
+  return GeneralAsFloat();
+}
+inline TDateTime Field::AsDateTime() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tDate) return detail::SlotBytes<double>(s);
+  return GeneralAsDateTime();
+}
+inline Currency Field::AsCurrency() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tCurr) return Currency::FromRaw(detail::SlotBytes<int64_t>(s));
+  return GeneralAsCurrency();
+}
+inline bool Field::AsBoolean() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tBool) return s[1] != 0;
+  return GeneralAsBoolean();
+}
 
 }  // namespace orvex::db
