@@ -71,9 +71,9 @@ public:
   Field* FindField(std::string_view name) {
     uint32_t h = NameHash(name);
     size_t mask = fieldIndex_.size() - 1;
-    for (size_t i = h & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
-      const Field* f = fields_[k - 1].get();
-      if (f->hash_ == h && SameBytes(f->name_, name)) return fields_[k - 1].get();
+    for (size_t i = h & mask; Field* f = fieldIndex_[i].field; i = (i + 1) & mask) {
+      const FieldSlot& e = fieldIndex_[i];
+      if (e.hash == h && SameBytes(std::string_view(e.name, e.size), name)) return f;
     }
     return FindFieldFolded(name, h);
   }
@@ -242,9 +242,17 @@ private:
   // The current record's value bytes when it is packed.
   bool PackedCurrent(int index, unsigned char& tag, const char*& p, const char*& row) const;
   std::unique_ptr<detail::DatasetRecords> rows_;
-  // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
-  // hashed on what SameText compares.
-  std::vector<uint32_t> fieldIndex_ = std::vector<uint32_t>(8, 0);
+  // Open-addressed index of fields_ by name, hashed on what SameText
+  // compares; a slot carries what the exact match compares, so that a
+  // lookup reads no field (a field and its name stay where they are while
+  // the index lasts: it is made anew at every layout).
+  struct FieldSlot {
+    Field* field = nullptr;  // nullptr: empty
+    const char* name = nullptr;
+    uint32_t size = 0;
+    uint32_t hash = 0;
+  };
+  std::vector<FieldSlot> fieldIndex_ = std::vector<FieldSlot>(8);
   void IndexFields();
   Field* FindFieldFolded(std::string_view name, uint32_t hash);
   static uint32_t NameHash(std::string_view name) {

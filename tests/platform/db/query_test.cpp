@@ -437,6 +437,21 @@ TEST_F(QueryTest, ReopenedWithOtherColumnsTheFieldsFollowButDefinedOnesMustStay)
   EXPECT_FALSE(q.Active());
 }
 
+// An open refused for a defined field the statement lacks leaves every field
+// and its lookup as they were: the field stays usable for the next open.
+TEST_F(QueryTest, RefusedOpenLeavesTheDefinedFieldsWhole) {
+  Query q("Data_Base");
+  Field& preco = q.DefineField("PRECO");
+  q.SQL().Add("SELECT NOME FROM ORVEX_VEN.ITEM");
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_EQ(q.FindField("PRECO"), &preco);
+  EXPECT_EQ(q.FieldNames(), std::vector<std::string>{"PRECO"});
+  q.SQL().SetText("SELECT ID, PRECO FROM ORVEX_VEN.ITEM WHERE ID = 2");
+  q.Open();
+  EXPECT_EQ(&q.FieldByName("preco"), &preco);
+  EXPECT_DOUBLE_EQ(preco.AsFloat(), 55.25);
+}
+
 // A grid paints every row without moving the cursor: values by record number
 // (filters applied, the pending edit included) and, for its draw handlers,
 // a record that field reads see for a while. No event runs for either.
