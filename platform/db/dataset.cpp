@@ -46,6 +46,8 @@ const Variant& Dataset::ValueOf(const detail::Record& r, size_t column) const {
 
 detail::Record& Dataset::Unpack(detail::Record& r) {
   if (!r.unpacked) {
+    ForgetReadRow();
+    rows_->anyUnpacked = true;
     r.unpacked = std::make_unique<detail::UnpackedRecord>();
     rows_->store.Decode(r.packedAt, fields_.size(), r.unpacked->values);
   }
@@ -112,6 +114,7 @@ Variant Dataset::ValueAt(int recNo, int fieldIndex) {
 
 void Dataset::SetDrawRecord(int recNo) {
   CheckActive();
+  ForgetReadRow();
   drawIndex_ = (state_ == DataSetState::Browse && eof_ && bof_) ? std::nullopt : IndexOfRecNo(recNo);
   drawing_ = true;
 }
@@ -130,21 +133,19 @@ void Dataset::IndexFields() {
   ++fieldLayout_;
   size_t slots = 8;
   while (slots < fields_.size() * 2) slots *= 2;
-  fieldIndex_.assign(slots, 0);
-  for (size_t k = 0; k < fields_.size(); ++k) {
-    fields_[k]->hash_ = NameHash(fields_[k]->FieldName());
-    size_t i = fields_[k]->hash_ & (slots - 1);
-    while (fieldIndex_[i]) i = (i + 1) & (slots - 1);
-    fieldIndex_[i] = static_cast<uint32_t>(k + 1);
+  fieldIndex_.assign(slots, FieldSlot{});
+  for (const auto& f : fields_) {
+    f->hash_ = NameHash(f->FieldName());
+    size_t i = f->hash_ & (slots - 1);
+    while (fieldIndex_[i].field) i = (i + 1) & (slots - 1);
+    fieldIndex_[i] = {f.get(), f->name_.data(), static_cast<uint32_t>(f->name_.size()), f->hash_};
   }
 }
 
 Field* Dataset::FindFieldFolded(std::string_view name, uint32_t hash) {
   size_t mask = fieldIndex_.size() - 1;
-  for (size_t i = hash & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
-    Field* f = fields_[k - 1].get();
-    if (f->hash_ == hash && SameText(f->FieldName(), name)) return f;
-  }
+  for (size_t i = hash & mask; Field* f = fieldIndex_[i].field; i = (i + 1) & mask)
+    if (fieldIndex_[i].hash == hash && SameText(f->FieldName(), name)) return f;
   return nullptr;
 }
 
@@ -168,24 +169,37 @@ std::vector<std::string> Dataset::FieldNames() const {
 }
 
 void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
+  // Each column takes over the first earlier field of its name. A persistent
+  // field must be among the columns (refused before anything changes, so the
+  // fields and their index stay whole); a dynamic one of an earlier
+  // statement goes.
+  std::vector<size_t> taken(columns.size(), fields_.size());
+  std::vector<bool> used(fields_.size(), false);
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (size_t k = 0; k < fields_.size(); ++k)
+      if (!used[k] && SameText(fields_[k]->FieldName(), columns[c].name)) {
+        used[k] = true;
+        taken[c] = k;
+        break;
+      }
+  for (size_t k = 0; k < fields_.size(); ++k)
+    if (!used[k] && fields_[k]->persistent_)
+      throw EDatabaseError(MessagePrefix() + "Field '" + fields_[k]->FieldName() + "' not found");
   std::vector<std::unique_ptr<Field>> next;
-  for (const auto& c : columns) {
-    std::unique_ptr<Field> f;
-    for (auto& old : fields_)
-      if (old && SameText(old->FieldName(), c.name)) { f = std::move(old); break; }
-    if (!f) f = std::make_unique<Field>(*this, c.name, c.type, c.size);
-    f->type_ = c.type;
-    f->size_ = c.size;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const auto& col = columns[c];
+    std::unique_ptr<Field> f = taken[c] < fields_.size() ? std::move(fields_[taken[c]])
+                                                         : std::make_unique<Field>(*this, col.name, col.type, col.size);
+    f->type_ = col.type;
+    f->size_ = col.size;
     f->index_ = static_cast<int>(next.size());
     next.push_back(std::move(f));
   }
-  // A persistent field must be among the columns; a dynamic one of an earlier
-  // statement goes.
-  for (auto& old : fields_)
-    if (old && old->persistent_) throw EDatabaseError(MessagePrefix() + "Field '" + old->FieldName() + "' not found");
   fields_ = std::move(next);
   IndexFields();
-  rows_->records.clear();
+  ForgetReadRow();
+  readColumns_ = fields_.size();
+  rows_->ClearRecords();
   rows_->deleted.clear();
   rows_->store.Clear();
   rows_->store.SetColumns(fields_.size());
@@ -206,9 +220,10 @@ void Dataset::EndOpen() {
 }
 
 void Dataset::Discard() {
+  ForgetReadRow();
   ClearDrawRecord();
   DoClose();
-  rows_->records.clear();
+  rows_->ClearRecords();
   rows_->deleted.clear();
   rows_->store.Clear();
   rows_->decodedId = 0;
@@ -230,6 +245,16 @@ void Dataset::ResetPosition() {
     current_ = 0;
     eof_ = true;
   }
+  KeepReadRow();
+}
+
+void Dataset::KeepReadRow() {
+  readRow_ = nullptr;
+  if (state_ != DataSetState::Browse || drawing_ || current_ >= rows_->records.size()) return;
+  const detail::Record& r = rows_->records[current_];
+  if (r.unpacked || (eof_ && bof_)) return;
+  readRow_ = rows_->store.Row(r.packedAt);
+  readIndex_ = current_;
 }
 
 bool Dataset::FetchNext() {
@@ -317,6 +342,7 @@ std::optional<size_t> Dataset::NextVisible(size_t from, bool forward, bool inclu
 
 void Dataset::SetState(DataSetState s) {
   if (state_ == s) return;
+  ForgetReadRow();
   state_ = s;
   if (disableCount_ > 0) {
     pendingDataChange_ = true;
@@ -382,6 +408,7 @@ void Dataset::Next() {
   if (n) {
     current_ = *n;
     bof_ = false;
+    KeepReadRow();
     Scrolled();
   } else {
     eof_ = true;
@@ -397,6 +424,7 @@ void Dataset::Prior() {
   if (p) {
     current_ = *p;
     eof_ = false;
+    KeepReadRow();
     Scrolled();
   } else {
     bof_ = true;
@@ -592,6 +620,7 @@ void Dataset::Insert() {
   if (BeforeScroll) BeforeScroll(*this);
   detail::Record r;
   r.Values().values.assign(fields_.size(), Variant::Null());
+  rows_->anyUnpacked = true;
   r.id = nextId_++;
   size_t at = (rows_->records.empty() || eof_) ? rows_->records.size() : current_;
   if (at > rows_->records.size()) at = rows_->records.size();
@@ -745,6 +774,7 @@ void Dataset::Delete() {
     ApplyRecord(UpdateKind::Delete, gone);
   }
   rows_->records.erase(rows_->records.begin() + static_cast<std::ptrdiff_t>(current_));
+  ForgetReadRow();
   auto n = NextVisible(current_, true, true);
   if (n) {
     current_ = *n;
@@ -846,6 +876,7 @@ void Dataset::CancelUpdates() {
     kept.insert(at, std::move(d));
   }
   rows_->deleted.clear();
+  ForgetReadRow();
   rows_->records = std::move(kept);
   ResetPosition();
   DataChanged(nullptr);

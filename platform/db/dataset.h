@@ -3,6 +3,7 @@
 // bookmarks, filters, edit states and events, and cached updates written
 // through an update object. A query and the in-memory dataset fill it.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,9 +71,9 @@ public:
   Field* FindField(std::string_view name) {
     uint32_t h = NameHash(name);
     size_t mask = fieldIndex_.size() - 1;
-    for (size_t i = h & mask; uint32_t k = fieldIndex_[i]; i = (i + 1) & mask) {
-      const Field* f = fields_[k - 1].get();
-      if (f->hash_ == h && SameBytes(f->name_, name)) return fields_[k - 1].get();
+    for (size_t i = h & mask; Field* f = fieldIndex_[i].field; i = (i + 1) & mask) {
+      const FieldSlot& e = fieldIndex_[i];
+      if (e.hash == h && SameBytes(std::string_view(e.name, e.size), name)) return f;
     }
     return FindFieldFolded(name, h);
   }
@@ -222,6 +223,18 @@ private:
   void ResetPosition();
   void UpdateLinks();
 
+  // The slot of column `index` in the current record's packed row, while a
+  // scan steps through packed records in browse state; nullptr otherwise
+  // (the field then reads the general way).
+  const char* ReadSlot(int index) const {
+    if (readRow_ && current_ == readIndex_ && !(eof_ && bof_) && static_cast<size_t>(index) < readColumns_)
+      return readRow_ + static_cast<size_t>(index) * RowWriter::kSlot;
+    return nullptr;
+  }
+  // Takes the current record's row for ReadSlot when it may (after a move).
+  void KeepReadRow();
+  void ForgetReadRow() { readRow_ = nullptr; }
+
   // Reads of a packed record go through a one-record cache.
   const orvex::Variant& ValueOf(const detail::Record& r, size_t column) const;
   // Makes the record hold its values (to edit them, or keep them whole).
@@ -229,9 +242,17 @@ private:
   // The current record's value bytes when it is packed.
   bool PackedCurrent(int index, unsigned char& tag, const char*& p, const char*& row) const;
   std::unique_ptr<detail::DatasetRecords> rows_;
-  // Open-addressed index of fields_ by name (field index + 1; 0 is empty),
-  // hashed on what SameText compares.
-  std::vector<uint32_t> fieldIndex_ = std::vector<uint32_t>(8, 0);
+  // Open-addressed index of fields_ by name, hashed on what SameText
+  // compares; a slot carries what the exact match compares, so that a
+  // lookup reads no field (a field and its name stay where they are while
+  // the index lasts: it is made anew at every layout).
+  struct FieldSlot {
+    Field* field = nullptr;  // nullptr: empty
+    const char* name = nullptr;
+    uint32_t size = 0;
+    uint32_t hash = 0;
+  };
+  std::vector<FieldSlot> fieldIndex_ = std::vector<FieldSlot>(8);
   void IndexFields();
   Field* FindFieldFolded(std::string_view name, uint32_t hash);
   static uint32_t NameHash(std::string_view name) {
@@ -274,6 +295,69 @@ private:
   bool drawing_ = false;           // SetDrawRecord
   std::optional<size_t> drawIndex_;
   std::optional<size_t> IndexOfRecNo(int recNo);
+  // ReadSlot's row: the packed row of record readIndex_, kept by the moves
+  // of a scan and let go by everything else that changes the records, the
+  // state or what the reads should see (edit, insert, delete, open, close,
+  // a drawn record). Rows in the store never move once written.
+  const char* readRow_ = nullptr;
+  size_t readIndex_ = 0;
+  size_t readColumns_ = 0;  // values per packed row
 };
+
+// Field reads: a value straight from a packed slot of the type it was
+// fetched as, anything else the general way.
+namespace detail {
+template <class T>
+T SlotBytes(const char* slot) {
+  T v;
+  std::memcpy(&v, slot + 1, sizeof v);
+  return v;
+}
+}  // namespace detail
+
+inline bool Field::IsNull() const {
+  if (const char* s = dataset_->ReadSlot(index_)) return *s == RowWriter::tNull;
+  return GeneralIsNull();
+}
+inline std::string Field::AsString() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tText)
+    return std::string(dataset_->readRow_ + detail::SlotBytes<uint32_t>(s), detail::SlotBytes<uint32_t>(s + 4));
+  return GeneralAsString();
+}
+inline int Field::AsInteger() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+  return GeneralAsInteger();
+}
+inline int64_t Field::AsLargeInt() const {
+  if (const char* s = dataset_->ReadSlot(index_)) {
+    if (*s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+    if (*s == RowWriter::tLarge) return detail::SlotBytes<int64_t>(s);
+  }
+  return GeneralAsLargeInt();
+}
+inline double Field::AsFloat() const {
+  if (const char* s = dataset_->ReadSlot(index_)) {
+    if (*s == RowWriter::tFloat || *s == RowWriter::tDate) return detail::SlotBytes<double>(s);
+    if (*s == RowWriter::tInt) return detail::SlotBytes<int32_t>(s);
+  }
+  return GeneralAsFloat();
+}
+inline TDateTime Field::AsDateTime() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tDate) return detail::SlotBytes<double>(s);
+  return GeneralAsDateTime();
+}
+inline Currency Field::AsCurrency() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tCurr) return Currency::FromRaw(detail::SlotBytes<int64_t>(s));
+  return GeneralAsCurrency();
+}
+inline bool Field::AsBoolean() const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tBool) return s[1] != 0;
+  return GeneralAsBoolean();
+}
 
 }  // namespace orvex::db

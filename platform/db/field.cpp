@@ -41,7 +41,7 @@ Variant Field::Value() const {
   return v;
 }
 
-bool Field::IsNull() const { return dataset_->CurrentValue(index_).IsNullOrEmpty(); }
+bool Field::GeneralIsNull() const { return dataset_->CurrentValue(index_).IsNullOrEmpty(); }
 
 
 void Field::SetAsString(const std::string& v) {
@@ -145,7 +145,7 @@ Variant Field::Cell(bool& isText, const char*& text, uint32_t& size) const {
   return detail::RowStore::CellValue(tag, p, row, isText, text, size);
 }
 
-std::string Field::AsString() const {
+std::string Field::GeneralAsString() const {
   unsigned char tag = 0;
   const char* p = nullptr;
   const char* row = nullptr;
@@ -196,14 +196,14 @@ T Field::Read(Packed packed, T (Variant::*convert)() const) const {
   return (General().*convert)();
 }
 
-int Field::AsInteger() const {
+int Field::GeneralAsInteger() const {
   return Read<int>([](unsigned char tag, const char* p, int& v) {
     if (tag != RowWriter::tInt) return false;
     v = At<int32_t>(p);
     return true;
   }, &Variant::AsInteger);
 }
-int64_t Field::AsLargeInt() const {
+int64_t Field::GeneralAsLargeInt() const {
   return Read<int64_t>([](unsigned char tag, const char* p, int64_t& v) {
     if (tag == RowWriter::tInt) v = At<int32_t>(p);
     else if (tag == RowWriter::tLarge) v = At<int64_t>(p);
@@ -211,7 +211,7 @@ int64_t Field::AsLargeInt() const {
     return true;
   }, &Variant::AsInt64);
 }
-double Field::AsFloat() const {
+double Field::GeneralAsFloat() const {
   return Read<double>([](unsigned char tag, const char* p, double& v) {
     if (tag == RowWriter::tFloat || tag == RowWriter::tDate) v = At<double>(p);
     else if (tag == RowWriter::tInt) v = At<int32_t>(p);
@@ -219,21 +219,21 @@ double Field::AsFloat() const {
     return true;
   }, &Variant::AsFloat);
 }
-TDateTime Field::AsDateTime() const {
+TDateTime Field::GeneralAsDateTime() const {
   return Read<TDateTime>([](unsigned char tag, const char* p, TDateTime& v) {
     if (tag != RowWriter::tDate) return false;
     v = At<double>(p);
     return true;
   }, &Variant::AsDateTime);
 }
-Currency Field::AsCurrency() const {
+Currency Field::GeneralAsCurrency() const {
   return Read<Currency>([](unsigned char tag, const char* p, Currency& v) {
     if (tag != RowWriter::tCurr) return false;
     v = Currency::FromRaw(At<int64_t>(p));
     return true;
   }, &Variant::AsCurrency);
 }
-bool Field::AsBoolean() const {
+bool Field::GeneralAsBoolean() const {
   return Read<bool>([](unsigned char tag, const char* p, bool& v) {
     if (tag != RowWriter::tBool) return false;
     v = *p != 0;

@@ -31,16 +31,18 @@ public:
   orvex::Variant Value() const;
   void SetValue(const orvex::Variant& v);
   orvex::Variant AsVariant() const { return Value(); }
-  bool IsNull() const;
+  inline bool IsNull() const;
   void Clear() { SetValue(orvex::Variant::Null()); }
 
-  std::string AsString() const;
-  int AsInteger() const;
-  int64_t AsLargeInt() const;
-  double AsFloat() const;
-  TDateTime AsDateTime() const;
-  Currency AsCurrency() const;
-  bool AsBoolean() const;
+  // Inline (in dataset.h): while a scan steps forward they read the slot of
+  // the current row; otherwise they take the general way below.
+  inline std::string AsString() const;
+  inline int AsInteger() const;
+  inline int64_t AsLargeInt() const;
+  inline double AsFloat() const;
+  inline TDateTime AsDateTime() const;
+  inline Currency AsCurrency() const;
+  inline bool AsBoolean() const;
   void SetAsString(const std::string& v);
   void SetAsInteger(int v) { SetValue(orvex::Variant(v)); }
   void SetAsFloat(double v) { SetValue(orvex::Variant(v)); }
@@ -66,6 +68,15 @@ public:
 
 private:
   friend class Dataset;
+  // The reads of any record in any state.
+  bool GeneralIsNull() const;
+  std::string GeneralAsString() const;
+  int GeneralAsInteger() const;
+  int64_t GeneralAsLargeInt() const;
+  double GeneralAsFloat() const;
+  TDateTime GeneralAsDateTime() const;
+  Currency GeneralAsCurrency() const;
+  bool GeneralAsBoolean() const;
   orvex::Variant Convert(const orvex::Variant& v) const;
   // The value of the current record: of a packed one a text comes out as
   // bytes of its row (isText), anything else as a Variant.
@@ -86,3 +97,6 @@ private:
 };
 
 }  // namespace orvex::db
+
+// The inline reads need the whole dataset.
+#include "platform/db/dataset.h"

@@ -28,40 +28,18 @@ void Param::Clear() {
   bound_ = true;
 }
 
-Param& ParamList::Items(int index) {
-  if (index < 0 || index >= Count()) throw EDatabaseError("List index out of bounds (" + std::to_string(index) + ")");
-  return *items_[static_cast<size_t>(index)];
+void ParamList::OutOfBounds(int index) const {
+  throw EDatabaseError("List index out of bounds (" + std::to_string(index) + ")");
 }
-const Param& ParamList::Items(int index) const { return const_cast<ParamList*>(this)->Items(index); }
 
-namespace {
-// Short names: a plain loop beats a call to memcmp.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+void ParamList::NotFound(std::string_view name) const {
+  throw EDatabaseError("Parameter '" + std::string(name) + "' not found");
 }
-}  // namespace
 
-Param* ParamList::FindParam(std::string_view name) {
-  for (auto& p : items_)
-    if (SameName(p->Name(), name)) return p.get();
+Param* ParamList::FindParamFolded(std::string_view name) {
   for (auto& p : items_)
     if (SameText(p->Name(), name)) return p.get();
   return nullptr;
-}
-const Param* ParamList::FindParam(std::string_view name) const {
-  return const_cast<ParamList*>(this)->FindParam(name);
-}
-
-Param& ParamList::ParamByName(std::string_view name) {
-  Param* p = FindParam(name);
-  if (!p) throw EDatabaseError("Parameter '" + std::string(name) + "' not found");
-  return *p;
-}
-const Param& ParamList::ParamByName(std::string_view name) const {
-  return const_cast<ParamList*>(this)->ParamByName(name);
 }
 
 Param& ParamList::CreateParam(FieldType type, const std::string& name, ParamDirection direction) {

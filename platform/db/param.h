@@ -65,20 +65,45 @@ private:
 class ParamList {
 public:
   int Count() const { return static_cast<int>(items_.size()); }
-  Param& Items(int index);
-  const Param& Items(int index) const;
+  // Raises EDatabaseError "List index out of bounds (N)".
+  Param& Items(int index) {
+    if (static_cast<size_t>(index) >= items_.size()) OutOfBounds(index);
+    return *items_[static_cast<size_t>(index)];
+  }
+  const Param& Items(int index) const { return const_cast<ParamList*>(this)->Items(index); }
   Param& operator[](int index) { return Items(index); }
-  Param* FindParam(std::string_view name);
-  const Param* FindParam(std::string_view name) const;
+  // The name as written first, then in other letter case. Inline: statements
+  // run in loops set their parameters by name at every row.
+  Param* FindParam(std::string_view name) {
+    for (auto& p : items_)
+      if (SameBytes(p->Name(), name)) return p.get();
+    return FindParamFolded(name);
+  }
+  const Param* FindParam(std::string_view name) const { return const_cast<ParamList*>(this)->FindParam(name); }
   // Raises EDatabaseError "Parameter 'X' not found".
-  Param& ParamByName(std::string_view name);
-  const Param& ParamByName(std::string_view name) const;
+  Param& ParamByName(std::string_view name) {
+    Param* p = FindParam(name);
+    if (!p) NotFound(name);
+    return *p;
+  }
+  const Param& ParamByName(std::string_view name) const { return const_cast<ParamList*>(this)->ParamByName(name); }
   Param& CreateParam(FieldType type, const std::string& name, ParamDirection direction);
   void Clear() { items_.clear(); }
   // Values (and types) of same-named parameters of `other`.
   void AssignValues(const ParamList& other);
 
+  // Short names: a plain loop beats a call to memcmp.
+  static bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
 private:
+  Param* FindParamFolded(std::string_view name);
+  [[noreturn]] void OutOfBounds(int index) const;
+  [[noreturn]] void NotFound(std::string_view name) const;
   std::vector<std::unique_ptr<Param>> items_;
 };
 }  // namespace orvex::db

@@ -67,7 +67,7 @@ void Query::Bind() {
     if (!p.Bound() && p.ParamType() != ParamDirection::Output)
       throw EDatabaseError(MessagePrefix() + "No value for parameter '" + p.Name() + "'");
     auto& b = binds_[static_cast<size_t>(i)];
-    if (b.name != p.Name()) b.name = p.Name();
+    if (!ParamList::SameBytes(b.name, p.Name())) b.name = p.Name();
     b.value = p.Value();
     b.type = p.DataType();
     b.direction = p.ParamType();

@@ -5,6 +5,7 @@
 // does it hold its values as Variants.
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -105,6 +106,18 @@ public:
       blocks_.pop_back();
     }
   }
+  // Gives the blocks back without running the destructors: only when no
+  // element holds anything of its own (`owns` says whether one does, for
+  // the check of a debug build).
+  template <class Owns>
+  void ReleaseTrivially([[maybe_unused]] Owns owns) {
+#ifndef NDEBUG
+    for (size_t i = 0; i < size_; ++i) assert(!owns((*this)[i]));
+#endif
+    for (char* b : blocks_) GiveBlock(b);
+    blocks_.clear();
+    size_ = 0;
+  }
   void clear() {
     for (size_t b = 0; b * kPerBlock < size_; ++b) {
       T* first = reinterpret_cast<T*>(blocks_[b]);
@@ -197,6 +210,14 @@ public:
 // Everything a dataset keeps of its records.
 struct DatasetRecords {
   BlockList<Record> records;
+  // Whether a record of `records` may hold its values (Unpack, Insert): when
+  // none does, letting the records go need not visit each one.
+  bool anyUnpacked = false;
+  void ClearRecords() {
+    if (anyUnpacked) records.clear();
+    else records.ReleaseTrivially([](const Record& r) { return r.unpacked != nullptr; });
+    anyUnpacked = false;
+  }
   std::vector<Record> deleted;  // cached deletions not yet committed
   RowStore store;
   // The last packed record read whole, decoded.

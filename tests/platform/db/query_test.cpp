@@ -437,6 +437,21 @@ TEST_F(QueryTest, ReopenedWithOtherColumnsTheFieldsFollowButDefinedOnesMustStay)
   EXPECT_FALSE(q.Active());
 }
 
+// An open refused for a defined field the statement lacks leaves every field
+// and its lookup as they were: the field stays usable for the next open.
+TEST_F(QueryTest, RefusedOpenLeavesTheDefinedFieldsWhole) {
+  Query q("Data_Base");
+  Field& preco = q.DefineField("PRECO");
+  q.SQL().Add("SELECT NOME FROM ORVEX_VEN.ITEM");
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_EQ(q.FindField("PRECO"), &preco);
+  EXPECT_EQ(q.FieldNames(), std::vector<std::string>{"PRECO"});
+  q.SQL().SetText("SELECT ID, PRECO FROM ORVEX_VEN.ITEM WHERE ID = 2");
+  q.Open();
+  EXPECT_EQ(&q.FieldByName("preco"), &preco);
+  EXPECT_DOUBLE_EQ(preco.AsFloat(), 55.25);
+}
+
 // A grid paints every row without moving the cursor: values by record number
 // (filters applied, the pending edit included) and, for its draw handlers,
 // a record that field reads see for a while. No event runs for either.
@@ -478,6 +493,60 @@ TEST_F(QueryTest, RowsReadByNumberAndDrawnWithoutMovingTheCursor) {
   none.SQL().Add("SELECT ID FROM ORVEX_VEN.ITEM WHERE ID < 0");
   none.Open();
   EXPECT_TRUE(none.ValueAt(1, 0).IsEmpty());
+}
+
+// Reads during a scan take the current row's bytes; every change of the
+// record, the position or what the reads should see must show at once.
+TEST_F(QueryTest, ReadsDuringAScanSeeEachChangeOfTheRecord) {
+  UpdateSQL upd;
+  upd.InsertSQL().Add("INSERT INTO ORVEX_VEN.ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  upd.ModifySQL().Add("UPDATE ORVEX_VEN.ITEM SET NOME = :NOME WHERE ID = :OLD_ID");
+  upd.DeleteSQL().Add("DELETE FROM ORVEX_VEN.ITEM WHERE ID = :OLD_ID");
+  Query q("Data_Base");
+  q.SQL().Add("SELECT ID, NOME, PRECO FROM ORVEX_VEN.ITEM ORDER BY ID");
+  q.SetCachedUpdates(true);
+  q.SetUpdateObject(&upd);
+  auto set = [&](int id, const char* nome) {
+    q.FieldByName("ID").SetAsInteger(id);
+    q.FieldByName("NOME").SetAsString(nome);
+    q.Post();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    int id;
+    const char* nome;
+    bool precoNull;
+  };
+  const Step steps[] = {
+      {"open", [&] { q.Open(); }, 1, "Alcatra", false},
+      {"next", [&] { q.Next(); }, 2, "Picanha", false},
+      {"edit and post", [&] { q.Edit(); set(2, "Fraldinha"); }, 2, "Fraldinha", false},
+      {"next", [&] { q.Next(); }, 3, "Cupim", true},
+      {"prior onto the edited one", [&] { q.Prior(); }, 2, "Fraldinha", false},
+      {"delete", [&] { q.Delete(); }, 3, "Cupim", true},
+      {"insert and post", [&] { q.Insert(); set(9, "Maminha"); }, 9, "Maminha", true},
+      {"cancel updates", [&] { q.CancelUpdates(); }, 1, "Alcatra", false},
+      {"draw the third", [&] { q.SetDrawRecord(3); }, 3, "Cupim", true},
+      {"drawing over", [&] { q.ClearDrawRecord(); }, 1, "Alcatra", false},
+      {"edit without post", [&] { q.Edit(); q.FieldByName("NOME").SetAsString("Acem"); }, 1, "Acem", false},
+      {"cancel", [&] { q.Cancel(); }, 1, "Alcatra", false},
+      {"past the end", [&] { q.Last(); q.Next(); }, 3, "Cupim", true},
+      {"reopen after a write", [&] {
+         q.Close();
+         Exec("UPDATE ORVEX_VEN.ITEM SET NOME = 'Contrafile' WHERE ID = 1");
+         q.Open();
+       }, 1, "Contrafile", false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    EXPECT_EQ(q.FieldByName("ID").AsInteger(), step.id);
+    EXPECT_EQ(q.FieldByName("ID").AsLargeInt(), step.id);
+    EXPECT_DOUBLE_EQ(q.FieldByName("ID").AsFloat(), step.id);
+    EXPECT_EQ(q.FieldByName("NOME").AsString(), step.nome);
+    EXPECT_EQ(q.FieldByName("PRECO").IsNull(), step.precoNull);
+  }
 }
 
 TEST_F(QueryTest, FieldNamesPreferTheExactSpellingThenTheFirstInOtherCase) {
