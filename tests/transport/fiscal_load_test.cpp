@@ -26,8 +26,9 @@ TEST(FiscalCarga, TheLoadRoutineRegistersTheFourBindingsInOrder) {
   EXPECT_EQ(transport::mdfe::MDFeLoadCounter(), -1);
   // The outside-service modules register before the cargo binding; their
   // share (method and parameter information, classes, arrays and text types,
-  // item names) comes first in each figure.
-  const size_t fora[] = {1, 2, 38, 20, 7};
+  // item names) comes first in each figure, the postal-code binding's class
+  // and array (registered first of all) included.
+  const size_t fora[] = {1, 2, 38 + 1, 20 + 1, 7};
   EXPECT_EQ(inv.MethodInfoCount(), fora[0] + 101 + 34 + 42 + 11);
   EXPECT_EQ(inv.ParamInfoCount(), fora[1] + 187 + 82 + 110 + 28);
   EXPECT_EQ(rem.ClassCount(), fora[2] + 468 + 174 + 238 + 94);
