@@ -1,12 +1,9 @@
 #include "approvals/cep/u_cep.h"
 
-#include <cstdlib>
-#include <mutex>
-#include <optional>
-
 #include "approvals/cep/ws_cep.h"
 #include "core/u_orvex_db.h"
 #include "platform/base/format.h"
+#include "platform/base/setting.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -20,13 +17,10 @@ namespace {
 
 constexpr const char* kDatabase = "Data_Base";
 
-std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
-}
-std::optional<std::string>& Override() {
-  static std::optional<std::string> value;
-  return value;
+// No default: the value is the plant's own.
+Setting& Hash() {
+  static Setting setting("ORVEX_CEP_HASHAUT", "");
+  return setting;
 }
 
 // The service's "00000000" as "00000-000".
@@ -36,22 +30,9 @@ std::string ComHifen(const std::string& cep) {
 
 }  // namespace
 
-std::string HashAutenticacaoCep() {
-  std::lock_guard lock(Mutex());
-  if (Override()) return *Override();
-  if (const char* env = std::getenv("ORVEX_CEP_HASHAUT"); env && *env) return env;
-  return {};
-}
-
-void SetHashAutenticacaoCep(const std::string& value) {
-  std::lock_guard lock(Mutex());
-  Override() = value;
-}
-
-void ResetHashAutenticacaoCep() {
-  std::lock_guard lock(Mutex());
-  Override().reset();
-}
+std::string HashAutenticacaoCep() { return Hash().Value(); }
+void SetHashAutenticacaoCep(const std::string& value) { Hash().Set(value); }
+void ResetHashAutenticacaoCep() { Hash().Reset(); }
 
 std::string RetornaInfoAmbiente() {
   db::Query q(kDatabase);

@@ -2,11 +2,9 @@
 
 #include <pugixml.hpp>
 
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <optional>
 
+#include "platform/base/setting.h"
 #include "platform/soap/types.h"
 
 namespace orvex::WS_CEP {
@@ -18,13 +16,9 @@ constexpr const char* kHostPadrao = "https://ws.orvex.com.br";
 constexpr const char* kCaminhoSoap = "/WS/ConsultaCepWS.dll/soap/IKVQXCep";
 constexpr const char* kCaminhoWsdl = "/WS/ConsultaCepWS.dll/wsdl/IKVQXCep";
 
-std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
-}
-std::optional<std::string>& Override() {
-  static std::optional<std::string> value;
-  return value;
+Setting& Host() {
+  static Setting setting("ORVEX_CEP_HOST", kHostPadrao);
+  return setting;
 }
 
 std::string SemBarraFinal(std::string host) {
@@ -67,22 +61,9 @@ std::string EnderecoDaDescricao(const std::string& wsdlUrl, const net::HttpOptio
 
 }  // namespace
 
-std::string HostServicoCep() {
-  std::lock_guard lock(Mutex());
-  if (Override()) return SemBarraFinal(*Override());
-  if (const char* env = std::getenv("ORVEX_CEP_HOST"); env && *env) return SemBarraFinal(env);
-  return kHostPadrao;
-}
-
-void SetHostServicoCep(const std::string& host) {
-  std::lock_guard lock(Mutex());
-  Override() = host;
-}
-
-void ResetHostServicoCep() {
-  std::lock_guard lock(Mutex());
-  Override().reset();
-}
+std::string HostServicoCep() { return SemBarraFinal(Host().Value()); }
+void SetHostServicoCep(const std::string& host) { Host().Set(host); }
+void ResetHostServicoCep() { Host().Reset(); }
 
 std::string EnderecoSoapCep() { return HostServicoCep() + kCaminhoSoap; }
 std::string EnderecoWsdlCep() { return HostServicoCep() + kCaminhoWsdl; }
