@@ -24,28 +24,22 @@ struct CepTest : CepDatabase {
   void Preenche() {
     cep->Dados = TDadosCEP{4, "1", "99999-999", "antigo", "XX", "antiga", "antigo"};
   }
+  // Every row of a query, its columns joined by "|", each row ended by ";".
+  std::string Linhas(const std::string& sql) {
+    std::string out;
+    db::Query q("Data_Base");
+    q.SQL().Add(sql);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      for (int i = 0; i < q.FieldCount(); ++i) out += (i ? "|" : "") + q.Fields(i).AsString();
+      out += ";";
+    }
+    return out;
+  }
   std::string Cidades() {
-    std::string out;
-    db::Query q("Data_Base");
-    q.SQL().Add("SELECT ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE FROM ORVEX_FIN.CIDADE ORDER BY ID_CIDADE");
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-      for (int i = 0; i < 5; ++i) out += (i ? "|" : "") + q.Fields(i).AsString();
-      out += ";";
-    }
-    return out;
+    return Linhas("SELECT ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE FROM ORVEX_FIN.CIDADE ORDER BY ID_CIDADE");
   }
-  std::string Ceps() {
-    std::string out;
-    db::Query q("Data_Base");
-    q.SQL().Add("SELECT CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO FROM ORVEX_FIN.CEP ORDER BY CEP");
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-      for (int i = 0; i < 4; ++i) out += (i ? "|" : "") + q.Fields(i).AsString();
-      out += ";";
-    }
-    return out;
-  }
+  std::string Ceps() { return Linhas("SELECT CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO FROM ORVEX_FIN.CEP ORDER BY CEP"); }
 };
 
 TEST_F(CepTest, ConsultaSendsTheGoldenRequestAndKeepsTheFirstAddress) {
