@@ -1,46 +1,27 @@
 #include "core/role_password.h"
 
 #include <cctype>
-#include <cstdlib>
-#include <mutex>
-#include <optional>
 
 #include "platform/base/exception.h"
+#include "platform/base/setting.h"
 
 namespace orvex {
 
 namespace {
 
 // The delivered configuration's value.
-constexpr const char* kDeliveredRolePassword = "KTW304918275R6QMZ5820HB417396";
-
-std::mutex& Mutex() {
-  static std::mutex m;
-  return m;
-}
-std::optional<std::string>& Override() {
-  static std::optional<std::string> value;
-  return value;
+Setting& RolePassword() {
+  static Setting setting("ORVEX_ROLE_PASSWORD", "KTW304918275R6QMZ5820HB417396");
+  return setting;
 }
 
 }  // namespace
 
-std::string RoleOrvexUserPassword() {
-  std::lock_guard lock(Mutex());
-  if (Override()) return *Override();
-  if (const char* env = std::getenv("ORVEX_ROLE_PASSWORD"); env && *env) return env;
-  return kDeliveredRolePassword;
-}
+std::string RoleOrvexUserPassword() { return RolePassword().Value(); }
 
-void SetRoleOrvexUserPassword(const std::string& password) {
-  std::lock_guard lock(Mutex());
-  Override() = password;
-}
+void SetRoleOrvexUserPassword(const std::string& password) { RolePassword().Set(password); }
 
-void ResetRoleOrvexUserPassword() {
-  std::lock_guard lock(Mutex());
-  Override().reset();
-}
+void ResetRoleOrvexUserPassword() { RolePassword().Reset(); }
 
 std::string SetRoleStatement(const std::string& password) {
   // The password goes into the statement text: only an identifier can.

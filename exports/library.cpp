@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "approvals/cep/ws_cep_contracts.h"
 #include "approvals/corte/registro_corte.h"
 #include "approvals/liberacao/u_liberacaopreco.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
@@ -49,6 +50,7 @@ ui::DialogService* g_ourDialogs = nullptr;
 // then the bank-slip tables and classes. Run before any export can be called.
 void RunRegistrations() {
   if (g_registered) return;
+  WS_CEP::RegisterWS_CEP();
   integrations::WSIntegracaoRavex::RegisterWSIntegracaoRavex();
   integrations::WSIntegracaoSafeTrace::RegisterWSIntegracaoSafeTrace();
   integrations::InvoiceCareServices1::RegisterInvoiceCareServices1();
@@ -155,6 +157,7 @@ void WithdrawRegistrations() {
   soap::InvRegistry().Clear();
   soap::RemClassRegistry().Clear();
   bankslips::UnregisterAll();
+  WS_CEP::FinalizeWS_CEP();
   integrations::WSIntegracaoRavex::FinalizeWSIntegracaoRavex();
   integrations::WSIntegracaoSafeTrace::FinalizeWSIntegracaoSafeTrace();
   integrations::InvoiceCareServices1::FinalizeInvoiceCareServices1();

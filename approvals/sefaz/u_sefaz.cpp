@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "approvals/cep/u_cep.h"
 #include "core/rotinas.h"
 #include "platform/base/platform_os.h"
 #include "platform/base/text.h"
@@ -9,6 +10,7 @@
 #include "platform/net/http.h"
 #include "platform/nfe/spd_nfe.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 
 namespace orvex {
 
@@ -98,6 +100,132 @@ TF_SEFAZ::TF_SEFAZ(TComponent* owner) : TForm(owner) {
   R_endereco1->SetChecked(true);
   L_cep = Make<TLabel>(this, Panel1, "L_cep");
   L_cep->SetBounds(12, 56, 200, 16);
+
+  LTipoDocumento = Make<TLabel>(this, this, "LTipoDocumento");
+  LTipoDocumento->SetBounds(12, 8, 200, 14);
+  edDocumento = Make<TEdit>(this, this, "edDocumento");
+  edDocumento->SetBounds(12, 24, 200, 21);
+  edDocumento->SetReadOnly(true);
+  cmbUF = Make<TComboBox>(this, this, "cmbUF");
+  cmbUF->SetBounds(220, 24, 60, 21);
+  cmbUF->SetStyle(TComboBoxStyle::csDropDownList);
+  cmbUF->SetItems({"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
+                   "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"});
+  // A state can only be picked from the list.
+  cmbUF->OnKeyPress = [](TObject*, TChar& key) { key = 0; };
+  cxButton1 = Make<TButton>(this, this, "cxButton1");
+  cxButton1->SetCaption("&Prosseguir");
+  cxButton1->SetBounds(290, 22, 100, 25);
+  R_endereco2 = Make<TRadioButton>(this, Panel1, "R_endereco2");
+  R_endereco2->SetBounds(12, 80, 430, 20);
+  b_confirmar = Make<TButton>(this, Panel1, "b_confirmar");
+  b_confirmar->SetCaption("C&onfirmar");
+  b_confirmar->SetBounds(340, 104, 100, 25);
+  b_confirmar->SetEnabled(false);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  cxButton1->OnClick = [this](TObject* s) { cxButton1Click(s); };
+  b_confirmar->OnClick = [this](TObject* s) { b_confirmarClick(s); };
+}
+
+void TF_SEFAZ::FormCreate(TObject*) {
+  v_Height = Height();
+  _F_CEP = NewForm<TF_CEP>(&Application());
+  // The application frees its forms last made first: the postal-code form
+  // may go before this one, and must not be freed twice.
+  _F_CEP->OnDestroy = [this](TObject*) { _F_CEP = nullptr; };
+}
+
+void TF_SEFAZ::FormDestroy(TObject*) {
+  TF_CEP* cep = _F_CEP;
+  _F_CEP = nullptr;
+  if (cep) {
+    cep->OnDestroy = nullptr;
+    Free(cep);
+  }
+}
+
+void TF_SEFAZ::FormShow(TObject*) {
+  LTipoDocumento->SetCaption(NomeDocumento());
+  edDocumento->SetText(_Documento);
+  Panel1->SetVisible(false);
+  SetHeight(v_Height - Panel1->Height());
+}
+
+int TF_SEFAZ::ConsultaNovoCNPJ(double codigoEmpresa, const std::string& cnpj) {
+  _CodigoEmpresa = codigoEmpresa;
+  _Documento = cnpj;
+  _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
+  ShowModal();
+  return _Resultado;
+}
+
+void TF_SEFAZ::cxButton1Click(TObject*) {
+  _Resultado = ConsultaCNPJ(_Documento, cmbUF->Text(), _CodigoEmpresa);
+  if (_Resultado == 0 || _Resultado == 1) {
+    Progresso("Validando CEP...");
+    // A form made without its create step (order entry's) has no postal form.
+    if (!XMLCadastro.CEP.empty() && _F_CEP) {
+      switch (_F_CEP->Consulta(XMLCadastro.CEP)) {
+        case -1:
+          Progresso("CEP não encontrado!");
+          R_endereco2->SetCaption("CEP não encontrado!");
+          R_endereco2->SetEnabled(false);
+          _Resultado = 3;
+          break;
+        case 0: {
+          Progresso("Escolha o endereço e clique em \"Confirmar\".");
+          const TDadosCEP& d = _F_CEP->Dados;
+          R_endereco2->SetCaption(d.Endereco + " " + d.Bairro + " " + d.Municipio + "-" + d.UF);
+          // Disabled by an earlier lookup whose postal code was not found.
+          R_endereco2->SetEnabled(true);
+          _Resultado = 0;
+          break;
+        }
+        case 9:
+          Progresso("Problema de comunicação com WebService CEP. Verifique sua conexão com a Internet e "
+                    "tente consultar novamente.");
+          _Resultado = 9;
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  switch (_Resultado) {
+    case 0:
+    case 1:
+    case 3:
+      SetHeight(v_Height);
+      Panel1->SetVisible(true);
+      b_confirmar->SetEnabled(true);
+      break;
+    case 2:
+    case 9:
+    case -1:
+      if (MessageDlg("Deseja efetuar nova consulta?", MsgDlgType::Confirmation, mbYesNo) == mrYes) {
+        FocusControl(cmbUF);
+        throw EAbort();
+      }
+      SetModalResult(mrCancel);
+      break;
+    default:
+      break;
+  }
+}
+
+void TF_SEFAZ::b_confirmarClick(TObject*) {
+  if (R_endereco2->Checked() && _F_CEP) {
+    const TDadosCEP& d = _F_CEP->Dados;
+    XMLCadastro.Endereco = d.Endereco;
+    XMLCadastro.Bairro = d.Bairro;
+    XMLCadastro.Cidade = d.Municipio;
+    XMLCadastro.UF = d.UF;
+    XMLCadastro.Numero.clear();
+  }
+  SetModalResult(mrOk);
 }
 
 TF_SEFAZ::~TF_SEFAZ() {

@@ -37,6 +37,7 @@ struct TXMLCadastro {
 
 // The company's NF-e parameters, read per lookup.
 struct ParametrosNFe;
+class TF_CEP;
 
 class TF_SEFAZ : public ui::TForm {
 public:
@@ -49,6 +50,13 @@ public:
   ui::TLabel* L_nome;
   ui::TRadioButton* R_endereco1;
   ui::TLabel* L_cep;
+  // The interactive lookup's controls.
+  ui::TLabel* LTipoDocumento;
+  ui::TEdit* edDocumento;
+  ui::TComboBox* cmbUF;
+  ui::TButton* cxButton1;
+  ui::TRadioButton* R_endereco2;
+  ui::TButton* b_confirmar;
 
   TXMLCadastro XMLCadastro;
 
@@ -62,6 +70,11 @@ public:
 
   // 0 active, 1 not active, -1 no usable status, 9 communication failure.
   int ConsultaCNPJ(const std::string& cnpj, const std::string& uf, double codigoEmpresa);
+  // The interactive lookup: the form shown modally, the state picked by the
+  // user, the address of the registration's postal code offered beside the
+  // registration's own. 0 or 1 as ConsultaCNPJ, 3 postal code not found, 9
+  // a communication failure, -1 no usable answer.
+  int ConsultaNovoCNPJ(double codigoEmpresa, const std::string& cnpj);
 
   // Text between the first "<tag>" and the first "</tag>"; "" when either is
   // missing.
@@ -79,11 +92,20 @@ private:
   int EscolheCadastro(const std::string& cnpj, const std::string& resposta);
   void PreencheRotulos();
   void Progresso(const std::string& texto);
+  void FormCreate(ui::TObject* sender);
+  void FormDestroy(ui::TObject* sender);
+  void FormShow(ui::TObject* sender);
+  void cxButton1Click(ui::TObject* sender);
+  void b_confirmarClick(ui::TObject* sender);
 
   double _CodigoEmpresa = 0;
   TTipoDocumentoConsulta _TipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
   std::string _Documento;
   int _Resultado = -1;
+  // The postal-code form of the interactive lookup, owned by the application
+  // (made when the form is created, freed with it).
+  TF_CEP* _F_CEP = nullptr;
+  int v_Height = 0;
 };
 
 // Order entry's own instance, owned by the order list.

@@ -63,6 +63,7 @@ struct SefazDatabase : ::testing::Test {
     std::filesystem::create_directories(dir);
     db::embedded::EmbeddedOptions o;
     o.path = dbPath = (dir / "erp.db").string();
+    Opcoes(o);
     conn = erp::OpenErpDatabase(o);
     conn->SetClock([this] { return agora; });
     orvex::SetClock([this] { return agora; });
@@ -85,6 +86,9 @@ struct SefazDatabase : ::testing::Test {
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(modals.Pending(), 0u);
   }
+
+  // What a derived fixture sets on the connection before it opens.
+  virtual void Opcoes(db::embedded::EmbeddedOptions&) {}
 
   void Exec(const std::string& sql) { conn->ExecuteDirect(sql); }
   std::string Text(const std::string& sql) {

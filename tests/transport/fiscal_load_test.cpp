@@ -26,10 +26,11 @@ TEST(FiscalCarga, TheLoadRoutineRegistersTheFourBindingsInOrder) {
   EXPECT_EQ(transport::mdfe::MDFeLoadCounter(), -1);
   // The outside-service modules register before the cargo binding; their
   // share (method and parameter information, classes, arrays and text types,
-  // item names) comes first in each figure.
+  // item names) comes first in each figure, the postal-code binding's class
+  // and array (registered first of all) included.
   // The risk-management modules, ApisulLogProd and ApisulLog, add twice
   // {12, 23, 88, 19, 29} to the seven other services' share.
-  const size_t fora[] = {1 + 2 * 12, 2 + 2 * 23, 38 + 2 * 88, 20 + 2 * 19, 7 + 2 * 29};
+  const size_t fora[] = {1 + 2 * 12, 2 + 2 * 23, 38 + 1 + 2 * 88, 20 + 1 + 2 * 19, 7 + 2 * 29};
   EXPECT_EQ(inv.MethodInfoCount(), fora[0] + 101 + 34 + 42 + 11);
   EXPECT_EQ(inv.ParamInfoCount(), fora[1] + 187 + 82 + 110 + 28);
   EXPECT_EQ(rem.ClassCount(), fora[2] + 468 + 174 + 238 + 94);
