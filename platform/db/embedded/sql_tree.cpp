@@ -487,8 +487,23 @@ bool IsNullLiteral(const Node* n) {
   return n && (n->kind == Kind::Null || (n->kind == Kind::Text && n->nullText));
 }
 
-Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult)
-    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t) {}
+Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult,
+             const Forced* forced)
+    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
+
+const Facts* Typer::ForcedOf(const Node* n) const {
+  if (!forced_ || forced_->facts.empty()) return nullptr;
+  auto it = forced_->facts.find({n->b, n->e});
+  return it == forced_->facts.end() ? nullptr : &it->second;
+}
+
+void Typer::Refresh() {
+  if (forced_ && forced_->version != seen_) {
+    memo_.clear();
+    kinds_.clear();
+    seen_ = forced_->version;
+  }
+}
 
 bool Typer::RoutineDate(const std::vector<std::string>& path) const {
   if (!routineResult_) return false;
@@ -497,6 +512,7 @@ bool Typer::RoutineDate(const std::vector<std::string>& path) const {
 }
 
 Facts Typer::Of(size_t b, size_t e) {
+  Refresh();
   auto key = std::make_pair(b, e);
   if (auto it = memo_.find(key); it != memo_.end()) return it->second;
   Facts f = Infer(reader_.Read(b, e));
@@ -505,6 +521,7 @@ Facts Typer::Of(size_t b, size_t e) {
 }
 
 char Typer::KindOf(size_t b, size_t e) {
+  Refresh();
   auto key = std::make_pair(b, e);
   if (auto it = kinds_.find(key); it != kinds_.end()) return it->second;
   return kinds_[key] = KindOf(reader_.Read(b, e));
@@ -512,9 +529,10 @@ char Typer::KindOf(size_t b, size_t e) {
 
 char Typer::KindOf(const Node* n) const {
   if (!n) return 0;
-  if (n->kind == Kind::Bind) return 'B';
-  if (IsNullLiteral(n)) return '0';
-  Facts f = Infer(n);
+  const Facts* forced = ForcedOf(n);
+  if (!forced && n->kind == Kind::Bind) return 'B';
+  if (!forced && IsNullLiteral(n)) return '0';
+  Facts f = forced ? *forced : Infer(n);
   if (f.date) return 'D';
   if (f.text) return 'T';
   if (f.numeric) return 'N';
@@ -524,6 +542,7 @@ char Typer::KindOf(const Node* n) const {
 Facts Typer::Infer(const Node* n) const {
   Facts f;
   if (!n) return f;
+  if (const Facts* forced = ForcedOf(n)) return *forced;
   switch (n->kind) {
     case Kind::Number: f.numeric = true; return f;
     case Kind::Null: f.numeric = true; return f;
@@ -559,7 +578,8 @@ Facts Typer::Infer(const Node* n) const {
       f.numeric = true;
       std::vector<const Node*> spine;
       const Node* x = n;
-      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-"); x = x->args[0]) spine.push_back(x);
+      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-") && !ForcedOf(x); x = x->args[0])
+        spine.push_back(x);
       bool date = Infer(x).date;
       for (size_t k = spine.size(); k-- > 0;) {
         bool right = Infer(spine[k]->args[1]).date;

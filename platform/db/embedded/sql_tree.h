@@ -123,10 +123,19 @@ struct Facts {
 // Column type classes by column name ("D" date, "N" number, "T" text).
 using Classes = std::map<std::string, std::string>;
 
+// Types given to token ranges from outside the text: a range a conversion
+// will wrap reads as the conversion's result, as if it were written there.
+// `version` changes with the map, so a typer drops what it remembered.
+struct Forced {
+  std::map<std::pair<size_t, size_t>, Facts> facts;
+  unsigned version = 0;
+};
+
 class Typer {
 public:
   // `routineResult`: the declared result of a package routine (may be empty).
-  Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult = {});
+  Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult = {},
+        const Forced* forced = nullptr);
   Facts Of(size_t b, size_t e);
   // 'B' a lone bind (typed when bound), '0' NULL, 'D' date, 'T' text,
   // 'N' number, 0 unknown.
@@ -140,12 +149,16 @@ public:
 
 private:
   bool RoutineDate(const std::vector<std::string>& path) const;
+  const Facts* ForcedOf(const Node* n) const;
+  void Refresh();
   const lex::Toks& t_;
   const Classes& classes_;
   std::function<FieldType(const std::string&)> routineResult_;
   Reader reader_;
   std::map<std::pair<size_t, size_t>, Facts> memo_;
   std::map<std::pair<size_t, size_t>, char> kinds_;
+  const Forced* forced_;
+  unsigned seen_ = 0;
 };
 
 bool IsNullLiteral(const Node* n);
