@@ -453,6 +453,102 @@ const Query* Reader::ReadQuery(size_t b, size_t e, int depth) {
   return &q;
 }
 
+// ------------------------------------------------------------ scopes
+
+namespace {
+
+Facts FactsOfClass(const std::string& cls) {
+  Facts f;
+  f.date = cls == "D";
+  f.text = cls == "T";
+  f.numeric = cls == "N" || f.date;
+  return f;
+}
+
+}  // namespace
+
+Scopes::Scopes(const lex::Toks& t, TableClasses tables) : t_(t), tables_(std::move(tables)), reader_(t) {
+  // Every SELECT opens a block that runs to the parenthesis closing it.
+  std::vector<size_t> opens;  // positions of the open parentheses
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].t == T::LParen) opens.push_back(i);
+    else if (t[i].t == T::RParen && !opens.empty()) opens.pop_back();
+    else if (t[i].Is("SELECT")) starts.push_back(i);
+  }
+  for (size_t s : starts) {
+    int depth = 0;
+    size_t e = s;
+    for (; e < t.size(); ++e) {
+      if (t[e].t == T::LParen) ++depth;
+      else if (t[e].t == T::RParen && --depth < 0) break;
+    }
+    if (const Query* q = reader_.ReadQuery(s, e)) blocks_.emplace_back(q, e);
+  }
+  // A block's outer block: the innermost one that holds its start.
+  for (size_t k = 0; k < blocks_.size(); ++k) {
+    const Query* best = nullptr;
+    for (size_t j = 0; j < k; ++j)
+      if (blocks_[j].first->b < blocks_[k].first->b && blocks_[k].first->b < blocks_[j].second) best = blocks_[j].first;
+    outer_[blocks_[k].first] = best;
+  }
+}
+
+const Query* Scopes::Innermost(size_t at) const {
+  const Query* best = nullptr;
+  for (const auto& [q, end] : blocks_)
+    if (q->b <= at && at < end && (!best || q->b > best->b)) best = q;
+  return best;
+}
+
+bool Scopes::Resolve(const Node& n, const Typer& typer, Facts& out) const {
+  const std::string& column = n.path.back();
+  std::string qualifier = n.path.size() >= 2 ? n.path[n.path.size() - 2] : std::string();
+  if (n.path.size() > 3 || depth_ > 32) return false;
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(++x) {}
+    ~Depth() { --d; }
+  } depth(depth_);
+  // The type a source gives the column: nullptr when it has none.
+  auto fromSource = [&](const Source& src, Facts& f) {
+    if (src.view) {
+      if (src.view->b <= n.b && n.b < src.view->e) return false;  // a name of the view itself
+      for (const SelectItem& item : src.view->items)
+        if (!item.star && item.name == column) {
+          f = item.expr ? typer.Infer(item.expr) : Facts{};
+          return true;
+        }
+      return false;
+    }
+    const Classes* classes = src.table.empty() ? nullptr : tables_(src.table);
+    if (!classes) return false;
+    auto it = classes->find(column);
+    if (it == classes->end()) return false;
+    f = FactsOfClass(it->second);
+    return true;
+  };
+  for (const Query* q = Innermost(n.b); q; q = outer_.at(q)) {
+    bool found = false;
+    Facts f;
+    for (const Source& src : q->sources) {
+      if (!qualifier.empty() && src.alias != qualifier) continue;
+      Facts g;
+      if (!fromSource(src, g)) continue;
+      // Two sources with the column: Oracle refuses the plain name; typed
+      // only when both agree.
+      if (found && (g.date != f.date || g.text != f.text || g.numeric != f.numeric)) g = Facts{};
+      f = g;
+      found = true;
+    }
+    if (found) {
+      out = f;
+      return true;
+    }
+  }
+  return false;
+}
+
 // ------------------------------------------------------------ function table
 
 const FnResult* FunctionType(const std::string& upperName) {
@@ -601,6 +697,7 @@ Facts Typer::Infer(const Node* n) const {
       }
       if (path.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) { f.numeric = true; return f; }
       if (path.size() >= 2 && RoutineDate(path)) { f.date = true; return f; }
+      if (scopes_ && scopes_->Resolve(*n, *this, f)) return f;
       auto it = classes_.find(last);
       if (it != classes_.end()) {
         f.date = it->second == "D";

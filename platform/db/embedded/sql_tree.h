@@ -131,6 +131,30 @@ struct Forced {
   unsigned version = 0;
 };
 
+class Typer;
+
+// Column types by query block: a column is typed by the sources of the
+// block it is written in (a table's declared columns, an inline view's
+// items), then by the blocks around it, as Oracle resolves the name.
+class Scopes {
+public:
+  // The type classes of a table's columns; nullptr for an unknown table.
+  using TableClasses = std::function<const Classes*(const std::vector<std::string>& table)>;
+  Scopes(const lex::Toks& t, TableClasses tables);
+  // What the blocks tell of the column `n` names; false when no block
+  // has a source that gives it.
+  bool Resolve(const Node& n, const Typer& typer, Facts& out) const;
+
+private:
+  const Query* Innermost(size_t at) const;
+  const lex::Toks& t_;
+  TableClasses tables_;
+  Reader reader_;
+  std::vector<std::pair<const Query*, size_t>> blocks_;  // a block and the end of its text
+  std::map<const Query*, const Query*> outer_;
+  mutable int depth_ = 0;  // views read through views: bounded, as text can loop
+};
+
 class Typer {
 public:
   // `routineResult`: the declared result of a package routine (may be empty).
@@ -146,6 +170,8 @@ public:
   bool Date(size_t b, size_t e) { return Of(b, e).date; }
 
   Facts Infer(const Node* n) const;
+  // Names read through the statement's blocks first, `classes` after.
+  void Scope(const Scopes* scopes) { scopes_ = scopes; }
 
 private:
   bool RoutineDate(const std::vector<std::string>& path) const;
@@ -159,6 +185,7 @@ private:
   std::map<std::pair<size_t, size_t>, char> kinds_;
   const Forced* forced_;
   unsigned seen_ = 0;
+  const Scopes* scopes_ = nullptr;
 };
 
 bool IsNullLiteral(const Node* n);

@@ -1183,7 +1183,8 @@ void ConvertMixedResults(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
 // UPDATE ... SET is read as Oracle reads it, and a DATE given to a text
 // column by INSERT ... SELECT is written with NLS_DATE_FORMAT (VALUES and
 // SET do that in ConvertDatesToText). Binds have their own wrappers.
-void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
+void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv,
+                           const sqltree::Scopes* scopes) {
   if (t.size() < 4 || !env.columns) return;
   auto columnTypes = [&](size_t b, size_t e) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -1223,6 +1224,7 @@ void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typ
       Toks source(t.begin() + static_cast<std::ptrdiff_t>(v), t.end());
       auto sourceClasses = ColumnClasses(source, env);
       sqltree::Typer src(t, sourceClasses, env.routineResult, cv.Forced());
+      src.Scope(scopes);
       int d = 0;
       for (size_t i = v; i < t.size(); ++i) {
         if (t[i].t == T::LParen) ++d;
@@ -1855,6 +1857,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     auto classes = ColumnClasses(t, env);
     Conversions cv;
     sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
+    // A column is typed by the block it is written in; the statement-wide
+    // classes serve the names no block's sources give (DML targets).
+    std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
+    sqltree::Scopes scopes(t, [&](const std::vector<std::string>& parts) -> const sqltree::Classes* {
+      auto ref = AsTable(parts);
+      if (!ref || !env.columns || (!ref->schema.empty() && env.isSchema && !env.isSchema(ref->schema))) return nullptr;
+      auto [it, fresh] = tableClasses.try_emplace(parts);
+      if (fresh)
+        for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
+      return it->second.empty() ? nullptr : &it->second;
+    });
+    typer.Scope(&scopes);
     WrapAssignedBinds(t, env, cv);
     WrapComparedBinds(t, classes, cv);
     cv.EndPass();
@@ -1864,7 +1878,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     cv.EndPass();
     ConvertMixedResults(t, typer, cv);
     cv.EndPass();
-    ConvertAssignedValues(t, env, typer, cv);
+    ConvertAssignedValues(t, env, typer, cv, &scopes);
     cv.EndPass();
     ConvertComparedTexts(t, typer, cv);
     cv.Apply(t);
