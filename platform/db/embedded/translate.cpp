@@ -1518,17 +1518,13 @@ Toks RewriteRownum(const Toks& in) {
   return out;
 }
 
-// COUNT(DISTINCT x) OVER (...): SQLite's windows take no DISTINCT; our own
-// window function counts the distinct values of the frame.
-void RewriteDistinctWindows(Toks& t) {
-  for (size_t i = 0; i + 3 < t.size(); ++i) {
-    if (!t[i].Is("COUNT") || t[i + 1].t != T::LParen || !t[i + 2].Is("DISTINCT")) continue;
-    size_t c = MatchParen(t, i + 1);
-    if (AfterWindow(t, c + 1) == c + 1) continue;
-    t[i].s = "orx_count_distinct";
-    t[i + 3].sp = false;
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 2));
-  }
+// COUNT(DISTINCT x) OVER (...) at i: SQLite's windows take no DISTINCT; our
+// own window function counts the distinct values of the frame.
+bool IsDistinctWindow(const Toks& t, size_t i) {
+  if (!t[i].Is("COUNT") || i + 3 >= t.size() || t[i + 1].t != T::LParen || !t[i + 2].Is("DISTINCT")) return false;
+  if (i > 0 && t[i - 1].t == T::Dot) return false;
+  size_t c = MatchParen(t, i + 1);
+  return AfterWindow(t, c + 1) != c + 1;
 }
 
 // ------------------------------------------------------------ UPDATE as Oracle sees it
@@ -1612,22 +1608,15 @@ void SnapshotUpdate(Toks& t) {
 // ------------------------------------------------------------ DDL
 
 // DEFAULT SYSDATE (USER, UID) in CREATE TABLE: the value at insert time, not
-// the word as a text.
-void SessionDefaults(Toks& t) {
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (!t[i].Is("DEFAULT")) continue;
-    const Tok& v = t[i + 1];
-    if (v.t != T::Ident || (i + 2 < t.size() && (t[i + 2].t == T::LParen || t[i + 2].t == T::Dot))) continue;
-    std::string u = UpperCase(v.s);
-    const char* fn = u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE" ? "orx_sysdate"
-                     : u == "USER"                                                 ? "orx_user"
-                     : u == "UID"                                                  ? "orx_uid"
-                                                                                   : nullptr;
-    if (!fn) continue;
-    Toks rep{Mk(T::LParen, "(", true), Mk(T::Ident, fn), Mk(T::LParen, "("), Mk(T::RParen, ")"), Mk(T::RParen, ")")};
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), rep.begin(), rep.end());
-  }
+// the word as a text. The function that gives it, or nullptr.
+const char* SessionDefault(const Toks& t, size_t i) {
+  if (i == 0 || !t[i - 1].Is("DEFAULT") || t[i].t != T::Ident) return nullptr;
+  if (i + 1 < t.size() && (t[i + 1].t == T::LParen || t[i + 1].t == T::Dot)) return nullptr;
+  std::string u = UpperCase(t[i].s);
+  return u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE" ? "orx_sysdate"
+         : u == "USER"                                                 ? "orx_user"
+         : u == "UID"                                                  ? "orx_uid"
+                                                                       : nullptr;
 }
 
 // All schemas live in one database file, so a transaction over several
@@ -1792,7 +1781,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
 
   bool ddl = tr.kind == StatementKind::Ddl;
   if (ddl && TranslateView(sql, t, env, tr)) return tr;
-  if (ddl && t[0].Is("CREATE") && t.size() > 1 && (t[1].Is("TABLE") || t[1].Is("GLOBAL"))) SessionDefaults(t);
+  bool createTable = ddl && t[0].Is("CREATE") && t.size() > 1 && (t[1].Is("TABLE") || t[1].Is("GLOBAL"));
 
   // Constructs without an equivalent here.
   for (size_t i = 0; i < t.size() && !ddl; ++i) {
@@ -1845,7 +1834,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     NormalizeDmlTarget(t);
     t = RewriteOuterJoins(t);
     t = RewriteRownum(t);
-    RewriteDistinctWindows(t);
     if (tr.kind == StatementKind::Query)
       for (auto& item : InferItems(t, env)) {
         tr.dateItems.push_back(item.date);
@@ -1905,8 +1893,29 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     tr.params.push_back(name);
     return tr.params.size();
   };
+  // Tokens the emission leaves out, and the one written without the blank
+  // before it (after a word it leaves out).
+  std::set<size_t> skip;
+  size_t tight = t.size();
   for (size_t i = 0; i < t.size(); ++i) {
-    const Tok& x = t[i];
+    if (skip.count(i)) continue;
+    Tok x = t[i];
+    if (i == tight) x.sp = false;
+    if (!ddl && IsDistinctWindow(t, i)) {
+      out.push_back(Mk(T::Ident, "orx_count_distinct", x.sp));
+      out.push_back(t[i + 1]);
+      skip.insert(i + 2);
+      tight = i + 3;
+      ++i;
+      continue;
+    }
+    if (createTable) {
+      if (const char* fn = SessionDefault(t, i)) {
+        out.insert(out.end(),
+                   {Mk(T::LParen, "(", true), Mk(T::Ident, fn), Mk(T::LParen, "("), Mk(T::RParen, ")"), Mk(T::RParen, ")")});
+        continue;
+      }
+    }
     if (x.t == T::Bind) {
       size_t k = paramIndex(x.s);
       if (x.whenNumber) {
@@ -1950,17 +1959,15 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       auto r = env.routine ? env.routine(name) : std::nullopt;
       if (!r) throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
       if (!*r) Unsupported("TABLE() over a routine that is not pipelined: " + name);
-      // Emit the function, then the argument tokens, skipping TABLE's own parentheses.
-      bool sp = x.sp;
-      t.erase(t.begin() + static_cast<std::ptrdiff_t>(close));
-      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(ce));
-      Tok fn = Mk(T::Ident, env.tableFunction(name), sp);
-      t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), fn);
-      if (i + 1 >= t.size() || t[i + 1].t != T::LParen) {
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::RParen, ")"));
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::LParen, "("));
+      // The function, then its argument list as written; TABLE's own
+      // parentheses are left out.
+      out.push_back(Mk(T::Ident, env.tableFunction(name), x.sp));
+      skip.insert(close);
+      if (ce >= close || t[ce].t != T::LParen) {
+        out.push_back(Mk(T::LParen, "("));
+        out.push_back(Mk(T::RParen, ")"));
       }
-      out.push_back(t[i]);
+      i = ce - 1;
       continue;
     }
     if (ddl && IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot)) {
