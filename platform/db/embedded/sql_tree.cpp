@@ -453,6 +453,102 @@ const Query* Reader::ReadQuery(size_t b, size_t e, int depth) {
   return &q;
 }
 
+// ------------------------------------------------------------ scopes
+
+namespace {
+
+Facts FactsOfClass(const std::string& cls) {
+  Facts f;
+  f.date = cls == "D";
+  f.text = cls == "T";
+  f.numeric = cls == "N" || f.date;
+  return f;
+}
+
+}  // namespace
+
+Scopes::Scopes(const lex::Toks& t, TableClasses tables) : t_(t), tables_(std::move(tables)), reader_(t) {
+  // Every SELECT opens a block that runs to the parenthesis closing it.
+  std::vector<size_t> opens;  // positions of the open parentheses
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i].t == T::LParen) opens.push_back(i);
+    else if (t[i].t == T::RParen && !opens.empty()) opens.pop_back();
+    else if (t[i].Is("SELECT")) starts.push_back(i);
+  }
+  for (size_t s : starts) {
+    int depth = 0;
+    size_t e = s;
+    for (; e < t.size(); ++e) {
+      if (t[e].t == T::LParen) ++depth;
+      else if (t[e].t == T::RParen && --depth < 0) break;
+    }
+    if (const Query* q = reader_.ReadQuery(s, e)) blocks_.emplace_back(q, e);
+  }
+  // A block's outer block: the innermost one that holds its start.
+  for (size_t k = 0; k < blocks_.size(); ++k) {
+    const Query* best = nullptr;
+    for (size_t j = 0; j < k; ++j)
+      if (blocks_[j].first->b < blocks_[k].first->b && blocks_[k].first->b < blocks_[j].second) best = blocks_[j].first;
+    outer_[blocks_[k].first] = best;
+  }
+}
+
+const Query* Scopes::Innermost(size_t at) const {
+  const Query* best = nullptr;
+  for (const auto& [q, end] : blocks_)
+    if (q->b <= at && at < end && (!best || q->b > best->b)) best = q;
+  return best;
+}
+
+bool Scopes::Resolve(const Node& n, const Typer& typer, Facts& out) const {
+  const std::string& column = n.path.back();
+  std::string qualifier = n.path.size() >= 2 ? n.path[n.path.size() - 2] : std::string();
+  if (n.path.size() > 3 || depth_ > 32) return false;
+  struct Depth {
+    int& d;
+    explicit Depth(int& x) : d(++x) {}
+    ~Depth() { --d; }
+  } depth(depth_);
+  // The type a source gives the column: nullptr when it has none.
+  auto fromSource = [&](const Source& src, Facts& f) {
+    if (src.view) {
+      if (src.view->b <= n.b && n.b < src.view->e) return false;  // a name of the view itself
+      for (const SelectItem& item : src.view->items)
+        if (!item.star && item.name == column) {
+          f = item.expr ? typer.Infer(item.expr) : Facts{};
+          return true;
+        }
+      return false;
+    }
+    const Classes* classes = src.table.empty() ? nullptr : tables_(src.table);
+    if (!classes) return false;
+    auto it = classes->find(column);
+    if (it == classes->end()) return false;
+    f = FactsOfClass(it->second);
+    return true;
+  };
+  for (const Query* q = Innermost(n.b); q; q = outer_.at(q)) {
+    bool found = false;
+    Facts f;
+    for (const Source& src : q->sources) {
+      if (!qualifier.empty() && src.alias != qualifier) continue;
+      Facts g;
+      if (!fromSource(src, g)) continue;
+      // Two sources with the column: Oracle refuses the plain name; typed
+      // only when both agree.
+      if (found && (g.date != f.date || g.text != f.text || g.numeric != f.numeric)) g = Facts{};
+      f = g;
+      found = true;
+    }
+    if (found) {
+      out = f;
+      return true;
+    }
+  }
+  return false;
+}
+
 // ------------------------------------------------------------ function table
 
 const FnResult* FunctionType(const std::string& upperName) {
@@ -487,8 +583,23 @@ bool IsNullLiteral(const Node* n) {
   return n && (n->kind == Kind::Null || (n->kind == Kind::Text && n->nullText));
 }
 
-Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult)
-    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t) {}
+Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult,
+             const Forced* forced)
+    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
+
+const Facts* Typer::ForcedOf(const Node* n) const {
+  if (!forced_ || forced_->facts.empty()) return nullptr;
+  auto it = forced_->facts.find({n->b, n->e});
+  return it == forced_->facts.end() ? nullptr : &it->second;
+}
+
+void Typer::Refresh() {
+  if (forced_ && forced_->version != seen_) {
+    memo_.clear();
+    kinds_.clear();
+    seen_ = forced_->version;
+  }
+}
 
 bool Typer::RoutineDate(const std::vector<std::string>& path) const {
   if (!routineResult_) return false;
@@ -497,6 +608,7 @@ bool Typer::RoutineDate(const std::vector<std::string>& path) const {
 }
 
 Facts Typer::Of(size_t b, size_t e) {
+  Refresh();
   auto key = std::make_pair(b, e);
   if (auto it = memo_.find(key); it != memo_.end()) return it->second;
   Facts f = Infer(reader_.Read(b, e));
@@ -505,6 +617,7 @@ Facts Typer::Of(size_t b, size_t e) {
 }
 
 char Typer::KindOf(size_t b, size_t e) {
+  Refresh();
   auto key = std::make_pair(b, e);
   if (auto it = kinds_.find(key); it != kinds_.end()) return it->second;
   return kinds_[key] = KindOf(reader_.Read(b, e));
@@ -512,9 +625,10 @@ char Typer::KindOf(size_t b, size_t e) {
 
 char Typer::KindOf(const Node* n) const {
   if (!n) return 0;
-  if (n->kind == Kind::Bind) return 'B';
-  if (IsNullLiteral(n)) return '0';
-  Facts f = Infer(n);
+  const Facts* forced = ForcedOf(n);
+  if (!forced && n->kind == Kind::Bind) return 'B';
+  if (!forced && IsNullLiteral(n)) return '0';
+  Facts f = forced ? *forced : Infer(n);
   if (f.date) return 'D';
   if (f.text) return 'T';
   if (f.numeric) return 'N';
@@ -524,6 +638,7 @@ char Typer::KindOf(const Node* n) const {
 Facts Typer::Infer(const Node* n) const {
   Facts f;
   if (!n) return f;
+  if (const Facts* forced = ForcedOf(n)) return *forced;
   switch (n->kind) {
     case Kind::Number: f.numeric = true; return f;
     case Kind::Null: f.numeric = true; return f;
@@ -559,7 +674,8 @@ Facts Typer::Infer(const Node* n) const {
       f.numeric = true;
       std::vector<const Node*> spine;
       const Node* x = n;
-      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-"); x = x->args[0]) spine.push_back(x);
+      for (; x->kind == Kind::Binary && (x->op == "+" || x->op == "-") && !ForcedOf(x); x = x->args[0])
+        spine.push_back(x);
       bool date = Infer(x).date;
       for (size_t k = spine.size(); k-- > 0;) {
         bool right = Infer(spine[k]->args[1]).date;
@@ -581,6 +697,7 @@ Facts Typer::Infer(const Node* n) const {
       }
       if (path.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) { f.numeric = true; return f; }
       if (path.size() >= 2 && RoutineDate(path)) { f.date = true; return f; }
+      if (scopes_ && scopes_->Resolve(*n, *this, f)) return f;
       auto it = classes_.find(last);
       if (it != classes_.end()) {
         f.date = it->second == "D";

@@ -123,10 +123,43 @@ struct Facts {
 // Column type classes by column name ("D" date, "N" number, "T" text).
 using Classes = std::map<std::string, std::string>;
 
+// Types given to token ranges from outside the text: a range a conversion
+// will wrap reads as the conversion's result, as if it were written there.
+// `version` changes with the map, so a typer drops what it remembered.
+struct Forced {
+  std::map<std::pair<size_t, size_t>, Facts> facts;
+  unsigned version = 0;
+};
+
+class Typer;
+
+// Column types by query block: a column is typed by the sources of the
+// block it is written in (a table's declared columns, an inline view's
+// items), then by the blocks around it, as Oracle resolves the name.
+class Scopes {
+public:
+  // The type classes of a table's columns; nullptr for an unknown table.
+  using TableClasses = std::function<const Classes*(const std::vector<std::string>& table)>;
+  Scopes(const lex::Toks& t, TableClasses tables);
+  // What the blocks tell of the column `n` names; false when no block
+  // has a source that gives it.
+  bool Resolve(const Node& n, const Typer& typer, Facts& out) const;
+
+private:
+  const Query* Innermost(size_t at) const;
+  const lex::Toks& t_;
+  TableClasses tables_;
+  Reader reader_;
+  std::vector<std::pair<const Query*, size_t>> blocks_;  // a block and the end of its text
+  std::map<const Query*, const Query*> outer_;
+  mutable int depth_ = 0;  // views read through views: bounded, as text can loop
+};
+
 class Typer {
 public:
   // `routineResult`: the declared result of a package routine (may be empty).
-  Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult = {});
+  Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult = {},
+        const Forced* forced = nullptr);
   Facts Of(size_t b, size_t e);
   // 'B' a lone bind (typed when bound), '0' NULL, 'D' date, 'T' text,
   // 'N' number, 0 unknown.
@@ -137,15 +170,22 @@ public:
   bool Date(size_t b, size_t e) { return Of(b, e).date; }
 
   Facts Infer(const Node* n) const;
+  // Names read through the statement's blocks first, `classes` after.
+  void Scope(const Scopes* scopes) { scopes_ = scopes; }
 
 private:
   bool RoutineDate(const std::vector<std::string>& path) const;
+  const Facts* ForcedOf(const Node* n) const;
+  void Refresh();
   const lex::Toks& t_;
   const Classes& classes_;
   std::function<FieldType(const std::string&)> routineResult_;
   Reader reader_;
   std::map<std::pair<size_t, size_t>, Facts> memo_;
   std::map<std::pair<size_t, size_t>, char> kinds_;
+  const Forced* forced_;
+  unsigned seen_ = 0;
+  const Scopes* scopes_ = nullptr;
 };
 
 bool IsNullLiteral(const Node* n);

@@ -243,6 +243,105 @@ Toks EachSubquery(const Toks& in, Toks (*rewrite)(const Toks&)) {
   return t;
 }
 
+// A conversion function put around the tokens [b, e): around a lone bind
+// it is kept only when the bind holds a text (bind), around a text compared
+// with a bind only when that bind holds a number (whenNumber).
+struct Wrap {
+  size_t b, e;
+  std::string fn;
+  bool bind = false;
+  bool whenNumber = false;
+  int pass = 0;
+};
+
+// The conversions the passes put around ranges of the one token list they
+// all read. A pass sees the ranges the passes before it wrapped typed as
+// the conversions' results, as it would see them written there; the
+// wrappers are written out together at the end, a later pass's outside an
+// earlier one's.
+class Conversions {
+public:
+  void Add(Wrap w) {
+    w.pass = pass_;
+    pending_.push_back(std::move(w));
+  }
+  // A function written under another name (TO_CHAR of a DATE).
+  void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
+  void EndPass() {
+    for (const Wrap& w : pending_) {
+      sqltree::Facts f;
+      if (w.fn == "orx_cvd") f.date = f.numeric = true;
+      else if (w.fn == "orx_datetext") f.text = true;
+      else f.numeric = true;
+      forced_.facts[{w.b, w.e}] = f;
+    }
+    if (!pending_.empty()) ++forced_.version;
+    done_.insert(done_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    ++pass_;
+  }
+  const sqltree::Forced* Forced() const { return &forced_; }
+  void Apply(Toks& t);
+
+private:
+  std::vector<Wrap> done_, pending_;
+  std::map<size_t, std::string> renames_;
+  sqltree::Forced forced_;
+  int pass_ = 0;
+};
+
+void Conversions::Apply(Toks& t) {
+  EndPass();
+  for (const auto& [k, name] : renames_) t[k].s = name;
+  if (done_.empty()) return;
+  std::vector<Wrap>& wraps = done_;
+  // Outer ranges open first (of one range, the later pass's); identical
+  // ones once.
+  std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
+    if (x.b != y.b) return x.b < y.b;
+    if (x.e != y.e) return x.e > y.e;
+    if (x.pass != y.pass) return x.pass > y.pass;
+    return x.fn < y.fn;
+  });
+  wraps.erase(std::unique(wraps.begin(), wraps.end(),
+                          [](const Wrap& x, const Wrap& y) {
+                            return x.b == y.b && x.e == y.e && x.fn == y.fn && x.pass == y.pass;
+                          }),
+              wraps.end());
+  std::map<size_t, std::vector<const Wrap*>> opens, closes;
+  for (const auto& w : wraps) {
+    opens[w.b].push_back(&w);
+    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
+  }
+  Toks out;
+  out.reserve(t.size() + wraps.size() * 3);
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (auto c = closes.find(i); c != closes.end())
+      for (const Wrap* w : c->second) {
+        Tok close = Mk(T::RParen, ")");
+        close.wrap = w->bind;
+        close.whenNumber = w->whenNumber;
+        out.push_back(close);
+      }
+    if (i == t.size()) break;
+    if (auto o = opens.find(i); o != opens.end())
+      for (const Wrap* w : o->second) {
+        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
+        Tok open = Mk(T::LParen, "(");
+        fn.wrap = open.wrap = w->bind;
+        fn.whenNumber = open.whenNumber = w->whenNumber;
+        out.push_back(fn);
+        out.push_back(open);
+      }
+    Tok x = t[i];
+    if (opens.count(i)) x.sp = false;
+    out.push_back(std::move(x));
+  }
+  t = std::move(out);
+  done_.clear();
+  renames_.clear();
+}
+
 // ------------------------------------------------------------ (+) joins
 
 Toks RewriteOuterJoins(const Toks& in);
@@ -552,7 +651,7 @@ std::map<std::string, std::string> ColumnClasses(const Toks& t, const Translator
 
 // "col op :bind" and ":bind op col" with col a DATE or NUMBER column: the
 // bind is converted as Oracle converts a text compared with that column.
-void WrapComparedBinds(Toks& t, const std::map<std::string, std::string>& classes) {
+void WrapComparedBinds(const Toks& t, const std::map<std::string, std::string>& classes, Conversions& cv) {
   auto isCmp = [](const Tok& x) {
     return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
                             x.s == ">" || x.s == ">=");
@@ -571,19 +670,13 @@ void WrapComparedBinds(Toks& t, const std::map<std::string, std::string>& classe
     if (col.empty()) continue;
     auto it = classes.find(col);
     if (it == classes.end() || (it->second != "D" && it->second != "N")) continue;
-    Toks rep{Mk(T::Ident, it->second == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
-             Mk(T::RParen, ")")};
-    rep[2].sp = false;
-    rep[0].wrap = rep[1].wrap = rep[3].wrap = true;
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
-    i += 3;
+    cv.Add({i, i + 1, it->second == "D" ? "orx_cvd" : "orx_cvn", true});
   }
 }
 
 // Wraps a bind assigned to a DATE or NUMBER column so a text reaches it
 // converted the way Oracle converts it implicitly.
-void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
+void WrapAssignedBinds(const Toks& t, const TranslatorEnv& env, Conversions& cv) {
   if (t.empty() || !env.columns) return;
   auto typesOf = [&](size_t b, size_t e) {
     auto ref = AsTable(ChainParts(t, b, e));
@@ -593,14 +686,7 @@ void WrapAssignedBinds(Toks& t, const TranslatorEnv& env) {
     return m;
   };
   auto wrap = [&](size_t i, const std::string& cls) {
-    if (cls != "D" && cls != "N") return;
-    Toks rep{Mk(T::Ident, cls == "D" ? "orx_cvd" : "orx_cvn", t[i].sp), Mk(T::LParen, "("), t[i],
-             Mk(T::RParen, ")")};
-    rep[2].sp = false;
-    rep[0].wrap = rep[1].wrap = rep[3].wrap = true;
-    rep[2].wrap = false;
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), rep.begin(), rep.end());
+    if (cls == "D" || cls == "N") cv.Add({i, i + 1, cls == "D" ? "orx_cvd" : "orx_cvn", true});
   };
   if (t[0].Is("INSERT") && t.size() > 3 && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
@@ -705,64 +791,12 @@ void RewriteDivision(Toks& t) {
   }
 }
 
-// A conversion function put around the tokens [b, e): around a lone bind
-// it is kept only when the bind holds a text (bind), around a text compared
-// with a bind only when that bind holds a number (whenNumber).
-struct Wrap {
-  size_t b, e;
-  std::string fn;
-  bool bind = false;
-  bool whenNumber = false;
-};
-
-void ApplyWraps(Toks& t, std::vector<Wrap> wraps) {
-  if (wraps.empty()) return;
-  // Outer ranges open first; identical ones once.
-  std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
-    return x.b != y.b ? x.b < y.b : x.e != y.e ? x.e > y.e : x.fn < y.fn;
-  });
-  wraps.erase(std::unique(wraps.begin(), wraps.end(),
-                          [](const Wrap& x, const Wrap& y) { return x.b == y.b && x.e == y.e && x.fn == y.fn; }),
-              wraps.end());
-  std::map<size_t, std::vector<const Wrap*>> opens, closes;
-  for (const auto& w : wraps) {
-    opens[w.b].push_back(&w);
-    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
-  }
-  Toks out;
-  out.reserve(t.size() + wraps.size() * 3);
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
-      for (const Wrap* w : c->second) {
-        Tok close = Mk(T::RParen, ")");
-        close.wrap = w->bind;
-        close.whenNumber = w->whenNumber;
-        out.push_back(close);
-      }
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
-      for (const Wrap* w : o->second) {
-        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
-        Tok open = Mk(T::LParen, "(");
-        fn.wrap = open.wrap = w->bind;
-        fn.whenNumber = open.whenNumber = w->whenNumber;
-        out.push_back(fn);
-        out.push_back(open);
-      }
-    Tok x = t[i];
-    if (opens.count(i)) x.sp = false;
-    out.push_back(std::move(x));
-  }
-  t = std::move(out);
-}
-
 // Oracle converts a text used in arithmetic to a number, and fails with
 // ORA-01722 when it holds none; SQLite takes its numeric prefix or 0. Each
 // operand that may hold a text is converted: a bind only when it is bound to
 // a text (the plain text leaves its wrapper out), numbers, dates and columns
 // declared as such as they are. SUM and AVG take their argument likewise.
-void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& classes) {
-  sqltree::Typer inf(t, classes);
+void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   std::set<std::pair<size_t, size_t>> ranges;
   auto operand = [&](size_t b) {
     size_t p = SkipSigns(t, b);
@@ -794,9 +828,7 @@ void ConvertTextOperands(Toks& t, const std::map<std::string, std::string>& clas
       if (b < c && !inf.Numeric(b, c)) ranges.emplace(b, c);
     }
   }
-  std::vector<Wrap> wraps;
-  for (auto [b, e] : ranges) wraps.push_back({b, e, "orx_cvn", e == b + 1 && t[b].t == T::Bind});
-  ApplyWraps(t, std::move(wraps));
+  for (auto [b, e] : ranges) cv.Add({b, e, "orx_cvn", e == b + 1 && t[b].t == T::Bind});
 }
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
@@ -912,8 +944,7 @@ std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env) {
 // value for a text column in INSERT ... VALUES or UPDATE ... SET) is
 // written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
 // would be its day number.
-void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
-  sqltree::Typer inf(t, classes, env.routineResult);
+void ConvertDatesToText(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
   auto isDate = [&](size_t b, size_t e) { return inf.Date(b, e); };
   static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
                                                       "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
@@ -979,32 +1010,11 @@ void ConvertDatesToText(Toks& t, const TranslatorEnv& env, const std::map<std::s
       size_t c = MatchParen(t, i + 1);
       auto args = SplitTop(t, i + 2, c, [&](size_t k) { return t[k].t == T::Comma; });
       if (!isDate(args[0].first, args[0].second)) continue;
-      if (toChar && args.size() == 1) t[i].s = "orx_datetext";
+      if (toChar && args.size() == 1) cv.Rename(i, "orx_datetext");
       else if (!toChar) ranges.emplace(args[0].first, args[0].second);
     }
   }
-  if (ranges.empty()) return;
-  std::map<size_t, int> opens, closes;
-  for (auto [b, e] : ranges) {
-    ++opens[b];
-    ++closes[e];
-  }
-  Toks out;
-  out.reserve(t.size() + ranges.size() * 3);
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
-      for (int k = 0; k < c->second; ++k) out.push_back(Mk(T::RParen, ")"));
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
-      for (int k = 0; k < o->second; ++k) {
-        out.push_back(Mk(T::Ident, "orx_datetext", t[i].sp));
-        out.push_back(Mk(T::LParen, "("));
-      }
-    Tok x = t[i];
-    if (opens.count(i)) x.sp = false;
-    out.push_back(std::move(x));
-  }
-  t = std::move(out);
+  for (auto [b, e] : ranges) cv.Add({b, e, "orx_datetext"});
 }
 
 // ------------------------------------------------------------ implicit conversions
@@ -1047,9 +1057,7 @@ const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"
 // text side is converted where the text tells both types; the number or
 // date side is never wrapped, so its indexes still serve. A bind compared
 // with a number or a date gets a wrapper that only a text bind keeps.
-void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
-  sqltree::Typer inf(t, classes, env.routineResult);
-  std::vector<Wrap> wraps;
+void ConvertComparedTexts(Toks& t, sqltree::Typer& inf, Conversions& cv) {
   // UPDATE ... SET a = b: assignments, not comparisons.
   std::set<size_t> assignments;
   if (t[0].Is("UPDATE")) {
@@ -1071,7 +1079,7 @@ void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std:
     // A text compared with a bind: a number in the bind reads the text as a
     // number, which only the bound value tells.
     auto numberSide = [&](size_t tb, size_t te, size_t bind) {
-      wraps.push_back({tb, te, "orx_cvn", false, true});
+      cv.Add({tb, te, "orx_cvn", false, true});
       t[bind].whenNumber = true;
     };
     if (lk == 'T')
@@ -1084,7 +1092,7 @@ void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std:
     if (lk == 'T' || lk == 'B') {
       for (char k : kinds)
         if (k == 'N' || k == 'D') {
-          wraps.push_back({lb, le, ConversionTo(k), lk == 'B'});
+          cv.Add({lb, le, ConversionTo(k), lk == 'B'});
           lk = k;
           break;
         }
@@ -1092,7 +1100,7 @@ void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std:
     if (lk != 'N' && lk != 'D') return;
     for (size_t k = 0; k < others.size(); ++k)
       if (kinds[k] == 'T' || kinds[k] == 'B')
-        wraps.push_back({others[k].first, others[k].second, ConversionTo(lk), kinds[k] == 'B'});
+        cv.Add({others[k].first, others[k].second, ConversionTo(lk), kinds[k] == 'B'});
   };
   auto isCmp = [](const Tok& x) {
     return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
@@ -1124,7 +1132,6 @@ void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std:
       // Not an expression this pass can read: SQLite reports it.
     }
   }
-  ApplyWraps(t, std::move(wraps));
 }
 
 // Results of NVL, NVL2 and DECODE take the type of the first one: a text
@@ -1132,13 +1139,11 @@ void ConvertComparedTexts(Toks& t, const TranslatorEnv& env, const std::map<std:
 // written with NLS_DATE_FORMAT (a DECODE whose first result is NULL gives
 // texts). CASE converts nothing: mixing DATE and text results there fails
 // as on Oracle (ORA-00932).
-void ConvertMixedResults(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
-  sqltree::Typer inf(t, classes, env.routineResult);
-  std::vector<Wrap> wraps;
+void ConvertMixedResults(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   auto convert = [&](char first, const std::pair<size_t, size_t>& r) {
     char k = inf.KindOf(r.first, r.second);
-    if (first == 'D' && k == 'T') wraps.push_back({r.first, r.second, "orx_cvd"});
-    else if (first == 'T' && k == 'D') wraps.push_back({r.first, r.second, "orx_datetext"});
+    if (first == 'D' && k == 'T') cv.Add({r.first, r.second, "orx_cvd"});
+    else if (first == 'T' && k == 'D') cv.Add({r.first, r.second, "orx_datetext"});
   };
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i].Is("CASE")) {
@@ -1171,7 +1176,6 @@ void ConvertMixedResults(Toks& t, const TranslatorEnv& env, const std::map<std::
       if (args.size() % 2 == 0) convert(first, args.back());
     }
   }
-  ApplyWraps(t, std::move(wraps));
 }
 
 // A value for a column converts to the column's type: a text given to a
@@ -1179,7 +1183,8 @@ void ConvertMixedResults(Toks& t, const TranslatorEnv& env, const std::map<std::
 // UPDATE ... SET is read as Oracle reads it, and a DATE given to a text
 // column by INSERT ... SELECT is written with NLS_DATE_FORMAT (VALUES and
 // SET do that in ConvertDatesToText). Binds have their own wrappers.
-void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std::string, std::string>& classes) {
+void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv,
+                           const sqltree::Scopes* scopes) {
   if (t.size() < 4 || !env.columns) return;
   auto columnTypes = [&](size_t b, size_t e) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -1187,13 +1192,11 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
       for (auto& [c, ty] : env.columns(ref->schema, ref->table)) out.emplace_back(c, TypeClass(ty));
     return out;
   };
-  std::vector<Wrap> wraps;
-  auto assign = [&](const std::string& cls, sqltree::Typer& inf, size_t b, size_t e, bool dateToText) {
-    char k = inf.KindOf(b, e);
-    if ((cls == "D" || cls == "N") && k == 'T') wraps.push_back({b, e, ConversionTo(cls[0])});
-    else if (dateToText && cls == "T" && k == 'D') wraps.push_back({b, e, "orx_datetext"});
+  auto assign = [&](const std::string& cls, sqltree::Typer& typer, size_t b, size_t e, bool dateToText) {
+    char k = typer.KindOf(b, e);
+    if ((cls == "D" || cls == "N") && k == 'T') cv.Add({b, e, ConversionTo(cls[0])});
+    else if (dateToText && cls == "T" && k == 'D') cv.Add({b, e, "orx_datetext"});
   };
-  sqltree::Typer inf(t, classes, env.routineResult);
   if (t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
     auto types = columnTypes(2, ce);
@@ -1220,7 +1223,8 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
       // the source's own tables.
       Toks source(t.begin() + static_cast<std::ptrdiff_t>(v), t.end());
       auto sourceClasses = ColumnClasses(source, env);
-      sqltree::Typer src(t, sourceClasses, env.routineResult);
+      sqltree::Typer src(t, sourceClasses, env.routineResult, cv.Forced());
+      src.Scope(scopes);
       int d = 0;
       for (size_t i = v; i < t.size(); ++i) {
         if (t[i].t == T::LParen) ++d;
@@ -1261,7 +1265,6 @@ void ConvertAssignedValues(Toks& t, const TranslatorEnv& env, const std::map<std
         if (n == name) assign(k, inf, eq + 1, e, false);
     }
   }
-  ApplyWraps(t, std::move(wraps));
 }
 
 // ------------------------------------------------------------ DML targets
@@ -1515,17 +1518,13 @@ Toks RewriteRownum(const Toks& in) {
   return out;
 }
 
-// COUNT(DISTINCT x) OVER (...): SQLite's windows take no DISTINCT; our own
-// window function counts the distinct values of the frame.
-void RewriteDistinctWindows(Toks& t) {
-  for (size_t i = 0; i + 3 < t.size(); ++i) {
-    if (!t[i].Is("COUNT") || t[i + 1].t != T::LParen || !t[i + 2].Is("DISTINCT")) continue;
-    size_t c = MatchParen(t, i + 1);
-    if (AfterWindow(t, c + 1) == c + 1) continue;
-    t[i].s = "orx_count_distinct";
-    t[i + 3].sp = false;
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 2));
-  }
+// COUNT(DISTINCT x) OVER (...) at i: SQLite's windows take no DISTINCT; our
+// own window function counts the distinct values of the frame.
+bool IsDistinctWindow(const Toks& t, size_t i) {
+  if (!t[i].Is("COUNT") || i + 3 >= t.size() || t[i + 1].t != T::LParen || !t[i + 2].Is("DISTINCT")) return false;
+  if (i > 0 && t[i - 1].t == T::Dot) return false;
+  size_t c = MatchParen(t, i + 1);
+  return AfterWindow(t, c + 1) != c + 1;
 }
 
 // ------------------------------------------------------------ UPDATE as Oracle sees it
@@ -1609,22 +1608,15 @@ void SnapshotUpdate(Toks& t) {
 // ------------------------------------------------------------ DDL
 
 // DEFAULT SYSDATE (USER, UID) in CREATE TABLE: the value at insert time, not
-// the word as a text.
-void SessionDefaults(Toks& t) {
-  for (size_t i = 0; i + 1 < t.size(); ++i) {
-    if (!t[i].Is("DEFAULT")) continue;
-    const Tok& v = t[i + 1];
-    if (v.t != T::Ident || (i + 2 < t.size() && (t[i + 2].t == T::LParen || t[i + 2].t == T::Dot))) continue;
-    std::string u = UpperCase(v.s);
-    const char* fn = u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE" ? "orx_sysdate"
-                     : u == "USER"                                                 ? "orx_user"
-                     : u == "UID"                                                  ? "orx_uid"
-                                                                                   : nullptr;
-    if (!fn) continue;
-    Toks rep{Mk(T::LParen, "(", true), Mk(T::Ident, fn), Mk(T::LParen, "("), Mk(T::RParen, ")"), Mk(T::RParen, ")")};
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), rep.begin(), rep.end());
-  }
+// the word as a text. The function that gives it, or nullptr.
+const char* SessionDefault(const Toks& t, size_t i) {
+  if (i == 0 || !t[i - 1].Is("DEFAULT") || t[i].t != T::Ident) return nullptr;
+  if (i + 1 < t.size() && (t[i + 1].t == T::LParen || t[i + 1].t == T::Dot)) return nullptr;
+  std::string u = UpperCase(t[i].s);
+  return u == "SYSDATE" || u == "SYSTIMESTAMP" || u == "CURRENT_DATE" ? "orx_sysdate"
+         : u == "USER"                                                 ? "orx_user"
+         : u == "UID"                                                  ? "orx_uid"
+                                                                       : nullptr;
 }
 
 // All schemas live in one database file, so a transaction over several
@@ -1789,7 +1781,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
 
   bool ddl = tr.kind == StatementKind::Ddl;
   if (ddl && TranslateView(sql, t, env, tr)) return tr;
-  if (ddl && t[0].Is("CREATE") && t.size() > 1 && (t[1].Is("TABLE") || t[1].Is("GLOBAL"))) SessionDefaults(t);
+  bool createTable = ddl && t[0].Is("CREATE") && t.size() > 1 && (t[1].Is("TABLE") || t[1].Is("GLOBAL"));
 
   // Constructs without an equivalent here.
   for (size_t i = 0; i < t.size() && !ddl; ++i) {
@@ -1842,21 +1834,42 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     NormalizeDmlTarget(t);
     t = RewriteOuterJoins(t);
     t = RewriteRownum(t);
-    RewriteDistinctWindows(t);
     if (tr.kind == StatementKind::Query)
       for (auto& item : InferItems(t, env)) {
         tr.dateItems.push_back(item.date);
         tr.bindItems.push_back(std::move(item.bind));
       }
-    WrapAssignedBinds(t, env);
-    auto classes = ColumnClasses(t, env);
-    WrapComparedBinds(t, classes);
     RewriteDivision(t);
-    ConvertTextOperands(t, classes);
-    ConvertDatesToText(t, env, classes);
-    ConvertMixedResults(t, env, classes);
-    ConvertAssignedValues(t, env, classes);
-    ConvertComparedTexts(t, env, classes);
+    // One tree over the statement for the conversion passes: each collects
+    // its wrappers, and reads those of the passes before it as typed.
+    auto classes = ColumnClasses(t, env);
+    Conversions cv;
+    sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
+    // A column is typed by the block it is written in; the statement-wide
+    // classes serve the names no block's sources give (DML targets).
+    std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
+    sqltree::Scopes scopes(t, [&](const std::vector<std::string>& parts) -> const sqltree::Classes* {
+      auto ref = AsTable(parts);
+      if (!ref || !env.columns || (!ref->schema.empty() && env.isSchema && !env.isSchema(ref->schema))) return nullptr;
+      auto [it, fresh] = tableClasses.try_emplace(parts);
+      if (fresh)
+        for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
+      return it->second.empty() ? nullptr : &it->second;
+    });
+    typer.Scope(&scopes);
+    WrapAssignedBinds(t, env, cv);
+    WrapComparedBinds(t, classes, cv);
+    cv.EndPass();
+    ConvertTextOperands(t, typer, cv);
+    cv.EndPass();
+    ConvertDatesToText(t, env, typer, cv);
+    cv.EndPass();
+    ConvertMixedResults(t, typer, cv);
+    cv.EndPass();
+    ConvertAssignedValues(t, env, typer, cv, &scopes);
+    cv.EndPass();
+    ConvertComparedTexts(t, typer, cv);
+    cv.Apply(t);
     OracleNullOrdering(t);
     SnapshotUpdate(t);
   } else {
@@ -1880,8 +1893,29 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     tr.params.push_back(name);
     return tr.params.size();
   };
+  // Tokens the emission leaves out, and the one written without the blank
+  // before it (after a word it leaves out).
+  std::set<size_t> skip;
+  size_t tight = t.size();
   for (size_t i = 0; i < t.size(); ++i) {
-    const Tok& x = t[i];
+    if (skip.count(i)) continue;
+    Tok x = t[i];
+    if (i == tight) x.sp = false;
+    if (!ddl && IsDistinctWindow(t, i)) {
+      out.push_back(Mk(T::Ident, "orx_count_distinct", x.sp));
+      out.push_back(t[i + 1]);
+      skip.insert(i + 2);
+      tight = i + 3;
+      ++i;
+      continue;
+    }
+    if (createTable) {
+      if (const char* fn = SessionDefault(t, i)) {
+        out.insert(out.end(),
+                   {Mk(T::LParen, "(", true), Mk(T::Ident, fn), Mk(T::LParen, "("), Mk(T::RParen, ")"), Mk(T::RParen, ")")});
+        continue;
+      }
+    }
     if (x.t == T::Bind) {
       size_t k = paramIndex(x.s);
       if (x.whenNumber) {
@@ -1925,17 +1959,15 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       auto r = env.routine ? env.routine(name) : std::nullopt;
       if (!r) throw EDatabaseError("ORA-00904: \"" + name + "\": invalid identifier (no routine registered)", 904);
       if (!*r) Unsupported("TABLE() over a routine that is not pipelined: " + name);
-      // Emit the function, then the argument tokens, skipping TABLE's own parentheses.
-      bool sp = x.sp;
-      t.erase(t.begin() + static_cast<std::ptrdiff_t>(close));
-      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(ce));
-      Tok fn = Mk(T::Ident, env.tableFunction(name), sp);
-      t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), fn);
-      if (i + 1 >= t.size() || t[i + 1].t != T::LParen) {
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::RParen, ")"));
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i + 1), Mk(T::LParen, "("));
+      // The function, then its argument list as written; TABLE's own
+      // parentheses are left out.
+      out.push_back(Mk(T::Ident, env.tableFunction(name), x.sp));
+      skip.insert(close);
+      if (ce >= close || t[ce].t != T::LParen) {
+        out.push_back(Mk(T::LParen, "("));
+        out.push_back(Mk(T::RParen, ")"));
       }
-      out.push_back(t[i]);
+      i = ce - 1;
       continue;
     }
     if (ddl && IsNamePart(x) && !(i > 0 && t[i - 1].t == T::Dot)) {

@@ -162,6 +162,29 @@ TEST_F(DialectConstructsTest, DatesStayDatesThroughSubqueriesAndSums) {
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
 
+// A column takes its type from the query block it is written in: through
+// an inline view's items, and by its own table where another table of the
+// statement has a column of that name with another type (OBS is a DATE in
+// AGENDA, a text in PEDIDO). NLS_DATE_FORMAT is DD/MM/RR.
+TEST_F(DialectConstructsTest, ColumnsTypedByTheirQueryBlock) {
+  Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");
+  const std::vector<Case> cases = {
+      {"select '>' || x.d from (select sysdate d from dual) x", ">15/12/26 : ftString"},
+      {"select '>' || a.obs from orvex_ven.agenda a where a.sequencial_pedido in "
+       "(select p.sequencial_pedido from orvex_ven.pedido p where p.obs = 'a')",
+       ">19/12/25 : ftString"},
+      // A text compared with a number is read as a number.
+      {"select count(*) from (select to_char(sequencial_pedido) n from orvex_ven.pedido) v where v.n = 3",
+       "1 : ftFloat"},
+      // The same name in the subquery's own table wins over the outer one.
+      {"select count(*) from orvex_ven.agenda a where exists "
+       "(select 1 from orvex_ven.pedido p where p.sequencial_pedido = a.sequencial_pedido and obs || 'z' = 'az')",
+       "1 : ftFloat"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+}
+
 // SYS_CONTEXT('USERENV', ...) is answered from the connection.
 TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   embedded::EmbeddedOptions o;

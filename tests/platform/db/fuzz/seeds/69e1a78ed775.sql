@@ -1,0 +1,1 @@
+select count(*) from (select to_char(sequencial_pedido) n from orvex_ven.pedido) v where v.n = 3

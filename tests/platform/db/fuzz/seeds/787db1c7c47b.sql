@@ -1,0 +1,1 @@
+select count(*) from orvex_ven.agenda a where exists (select 1 from orvex_ven.pedido p where p.sequencial_pedido = a.sequencial_pedido and obs || 'z' = 'az')

@@ -1,0 +1,1 @@
+select '>' || a.obs from orvex_ven.agenda a where a.sequencial_pedido in (select p.sequencial_pedido from orvex_ven.pedido p where p.obs = 'a')
