@@ -1372,6 +1372,10 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
   // (attached WAL files commit one by one), and WAL lets second connections in.
   if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
   impl_->Exec("PRAGMA foreign_keys=ON");
+  // Sorts and window buffers stay in memory, as a server keeps them in its
+  // sort area: the order list's ORDER BY and OVER () otherwise write and
+  // read back a temporary file per search.
+  impl_->Exec("PRAGMA temp_store=MEMORY");
   impl_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
   impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/format.h"
@@ -130,21 +131,41 @@ std::string DateToChar(TDateTime d, const std::string& fmt) {
   TDateTime r = std::round(d * 86400.0) / 86400.0;
   DecodeDateTime(r, y, mo, dd, h, mi, s, ms);
   std::string out;
+  out.reserve(fmt.size() + 8);
   bool fm = false;
+  // A list prints a date per row: digits written by hand, no snprintf.
   auto num = [&](int v, int width) {
+    if (v < 0) {
+      char buf[16];
+      if (fm) std::snprintf(buf, sizeof buf, "%d", v);
+      else std::snprintf(buf, sizeof buf, "%0*d", width, v);
+      out += buf;
+      return;
+    }
     char buf[16];
-    if (fm) std::snprintf(buf, sizeof buf, "%d", v);
-    else std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    out += buf;
+    int n = 0;
+    do {
+      buf[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    if (!fm)
+      for (int k = n; k < width; ++k) out += '0';
+    while (n > 0) out += buf[--n];
   };
   size_t i = 0;
+  const std::string_view view(fmt);
   auto at = [&](const char* tok) {
     size_t n = std::strlen(tok);
-    if (i + n <= fmt.size() && SameText(fmt.substr(i, n), tok)) return true;
-    return false;
+    return i + n <= view.size() && SameText(view.substr(i, n), tok);
   };
   while (i < fmt.size()) {
     char c = fmt[i];
+    // Separators are copied; only letters and quotes start an element.
+    if (c != '"' && !std::isalpha(static_cast<unsigned char>(c))) {
+      out += c;
+      ++i;
+      continue;
+    }
     if (c == '"') {
       auto e = fmt.find('"', i + 1);
       if (e == std::string::npos) e = fmt.size();
@@ -620,13 +641,18 @@ void FnLength(sqlite3_context* ctx, int, sqlite3_value** a) {
 }
 
 void FnConcat(sqlite3_context* ctx, int n, sqlite3_value** a) {
+  // Every || of every row comes here: the parts are appended in place.
   std::string out;
   bool any = false;
   for (int i = 0; i < n; ++i) {
-    if (IsNull(a[i])) continue;
+    const int type = sqlite3_value_type(a[i]);
+    if (type == SQLITE_NULL) continue;
     any = true;
-    if (sqlite3_value_type(a[i]) == SQLITE_FLOAT) out += NumberToText(sqlite3_value_double(a[i]));
-    else out += Text(a[i]);
+    if (type == SQLITE_FLOAT) {
+      out += NumberToText(sqlite3_value_double(a[i]));
+    } else if (const unsigned char* s = sqlite3_value_text(a[i])) {
+      out.append(reinterpret_cast<const char*>(s), static_cast<size_t>(sqlite3_value_bytes(a[i])));
+    }
   }
   if (!any) return sqlite3_result_null(ctx);
   ResultText(ctx, out);
