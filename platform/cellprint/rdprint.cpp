@@ -206,8 +206,9 @@ void TRDprint::ImpF(int linha, int coluna, std::string&& texto, TFonte fonte, TC
     }
     return;
   }
-  // The text moves into the page: a cell's text is not copied again.
-  pagina.celulas.emplace_back(linha, coluna, fonte, std::move(texto));
+  // The text moves into the page: a cell's text is not copied again. (Braces:
+  // clang before 16 builds no aggregate from parentheses.)
+  pagina.celulas.push_back(TCelula{linha, coluna, fonte, std::move(texto)});
 }
 
 void TRDprint::Imp(int linha, int coluna, const std::string& texto) {
