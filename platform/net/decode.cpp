@@ -69,8 +69,11 @@ std::string Uncompress(std::string_view in, size_t limit) {
   std::vector<unsigned char> suffix(maxMaxCode, 0);
   for (uint32_t i = 0; i < 256; ++i) suffix[i] = static_cast<unsigned char>(i);
 
+  // At the widest code size every entry up to the table's size is usable: the
+  // code size never grows past maxBits (a 9-bit stream stays at 9 bits).
+  auto limitOf = [&](int bits) { return bits == maxBits ? maxMaxCode : (1u << bits) - 1; };
   int nBits = 9;
-  uint32_t maxCode = (1u << nBits) - 1;
+  uint32_t maxCode = limitOf(nBits);
   uint32_t freeEnt = blockMode ? 257 : 256;
   uint64_t pos = 24, base = 24;
   auto alignGroup = [&] {
@@ -86,7 +89,7 @@ std::string Uncompress(std::string_view in, size_t limit) {
     if (freeEnt > maxCode) {
       alignGroup();
       ++nBits;
-      maxCode = nBits == maxBits ? maxMaxCode : (1u << nBits) - 1;
+      maxCode = limitOf(nBits);
       continue;
     }
     if (pos + static_cast<uint64_t>(nBits) > totalBits) break;
@@ -104,7 +107,7 @@ std::string Uncompress(std::string_view in, size_t limit) {
     if (code == 256 && blockMode) {
       alignGroup();
       nBits = 9;
-      maxCode = (1u << nBits) - 1;
+      maxCode = limitOf(nBits);
       freeEnt = 256;  // the next code's entry lands on 256, which no code names
       continue;
     }

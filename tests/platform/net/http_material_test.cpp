@@ -167,6 +167,27 @@ TEST(HttpMaterialTest, BadOrOversizedEncodedBodiesAreRefused) {
     EXPECT_THROW(DecodeContent(coding, body, 1 << 20), ENetError) << coding;
 }
 
+// A compress(1) stream whose widest codes are 9 bits: once its table is full
+// the codes stay 9 bits wide (they used to grow to 10 and index past the
+// table).
+TEST(HttpMaterialTest, ACompressStreamOfNineBitCodesKeepsItsWidthWhenTheTableFills) {
+  std::string z = "\x1f\x9d\x89";  // block mode, at most 9 bits
+  uint32_t acc = 0;
+  int bits = 0;
+  // 300 literal 'a' codes: the 255 entries they add fill the table at 512.
+  for (int i = 0; i < 300; ++i) {
+    acc |= static_cast<uint32_t>('a') << bits;
+    bits += 9;
+    while (bits >= 8) {
+      z += static_cast<char>(acc & 0xFF);
+      acc >>= 8;
+      bits -= 8;
+    }
+  }
+  if (bits > 0) z += static_cast<char>(acc & 0xFF);
+  EXPECT_EQ(DecodeContent("compress", z, 1 << 20).value_or(""), std::string(300, 'a'));
+}
+
 TEST(HttpMaterialTest, AnswersAreDecodedOnlyWhenAskedAndTheCapAppliesToTheDecodedBody) {
   const std::string text(50000, 'a');
   HttpServer server([&](const ServerRequest&) {
