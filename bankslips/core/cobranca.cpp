@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "bankslips/core/arquivo_linhas.h"
 #include "bankslips/core/digits.h"
+#include "platform/base/platform_os.h"
 #include "platform/base/encoding.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
@@ -20,41 +22,6 @@ constexpr MensagensBusca kMsgRemessa{
 constexpr MensagensBusca kMsgRetorno{
     "Processamento de arquivos remessa / retorno para o banco %s não está disponível",
     "O processamento de arquivo retorno do banco %s não está disponível"};
-
-// Lines of a file as single-byte text, without their CR LF or LF.
-TStrings CarregarLinhas(const std::string& nome) {
-  std::ifstream f(std::filesystem::path(nome), std::ios::binary);
-  if (!f) throw Exception("O arquivo " + nome + " não pôde ser lido");
-  // Read in one piece where the size is known (a file of 100,000 slips is
-  // some 50 MB, which a growing stream would copy over and over).
-  std::string dados;
-  f.seekg(0, std::ios::end);
-  const std::streamoff tamanho = f.tellg();
-  if (tamanho > 0) {
-    dados.resize(static_cast<size_t>(tamanho));
-    f.seekg(0, std::ios::beg);
-    f.read(dados.data(), static_cast<std::streamsize>(tamanho));
-    dados.resize(static_cast<size_t>(f.gcount()));
-  } else {
-    f.clear();
-    f.seekg(0, std::ios::beg);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    dados = ss.str();
-  }
-  TStrings linhas;
-  linhas.reserve(static_cast<size_t>(std::count(dados.begin(), dados.end(), '\n')) + 1);
-  size_t i = 0;
-  while (i < dados.size()) {
-    size_t fim = dados.find('\n', i);
-    if (fim == std::string::npos) fim = dados.size();
-    size_t corte = fim;
-    if (corte > i && dados[corte - 1] == '\r') --corte;
-    linhas.emplace_back(dados, i, corte - i);
-    i = fim + 1;
-  }
-  return linhas;
-}
 
 void SalvarLinhas(const std::string& nome, const TStrings& linhas) {
   std::ofstream f(std::filesystem::path(nome), std::ios::binary | std::ios::trunc);
@@ -201,6 +168,36 @@ int TblTituloList::IndexOf(const TblTitulo* ATitulo) const {
   return -1;
 }
 
+void TblTituloList::Reciclar() {
+  reserva_.reserve(reserva_.size() + itens_.size());
+  // Kept in reverse, so that Novo hands them out in their former order.
+  for (auto it = itens_.rbegin(); it != itens_.rend(); ++it)
+    if (typeid(**it) == typeid(TblTitulo)) reserva_.push_back(std::move(*it));
+  itens_.clear();
+}
+
+TblTitulo& TblTituloList::Novo() {
+  if (reserva_.empty()) {
+    itens_.push_back(std::make_unique<TblTitulo>());
+    return *itens_.back();
+  }
+  itens_.push_back(std::move(reserva_.back()));
+  reserva_.pop_back();
+  // Made anew in place: the same defaults as a new slip, in memory already
+  // touched. If the constructor fails, the storage is freed, not destroyed again.
+  TblTitulo* t = itens_.back().release();
+  t->~TblTitulo();
+  try {
+    ::new (static_cast<void*>(t)) TblTitulo();
+  } catch (...) {
+    itens_.pop_back();
+    ::operator delete(static_cast<void*>(t));
+    throw;
+  }
+  itens_.back().reset(t);
+  return *t;
+}
+
 int TblTituloList::Remove(const TblTitulo* ATitulo) {
   const int i = IndexOf(ATitulo);
   if (i >= 0) itens_.erase(itens_.begin() + i);
@@ -217,29 +214,38 @@ bool TblCobranca::GerarRemessa() {
   auto modulo = BuscarModulo(chave, chave, kMsgRemessa);
   auto fn = modulo->BuscarMetodo<FnRemessa>("GerarRemessa");
   if (!fn) throw Exception(FormatarMensagem(kMsgRemessa.semOperacao, chave));
+  if (const FnRemessaDireta direta = RemessaDireta(fn)) {
+    TSaidaRegistros saida(NomeArquivo);
+    if (!direta(*this, saida)) return false;
+    saida.Concluir();
+    return true;
+  }
   const bool ok = fn(*modulo, *this, remessa);
   if (ok) SalvarLinhas(NomeArquivo, remessa);
   return ok;
 }
 
 bool TblCobranca::LerRetorno() {
-  Titulos.Clear();
+  Titulos.Reciclar();
   if (!std::filesystem::exists(std::filesystem::path(NomeArquivo)))
     throw Exception("O arquivo " + NomeArquivo + " não foi localizado");
-  const TStrings linhas = CarregarLinhas(NomeArquivo);
+  // The file's own bytes, split into lines as they are walked.
+  const MappedFile arquivo{std::filesystem::path(NomeArquivo)};
+  if (!arquivo.IsOpen()) throw Exception("O arquivo " + NomeArquivo + " não pôde ser lido");
+  const TLinhasBloco linhas(arquivo.Data());
   if (linhas.size() < 3) return false;
-  const std::string& header = linhas[0];
+  const std::string_view header = linhas[0];
   std::string chave;
   if (header.size() == 240) {
     LayoutArquivo = TLayoutArquivo::laCNAB240;
     if (header[142] != '2')
       throw Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240");
-    chave = header.substr(0, 3);
+    chave = std::string(header.substr(0, 3));
   } else if (header.size() == 400) {
     LayoutArquivo = TLayoutArquivo::laCNAB400;
     if (header.compare(0, 19, "02RETORNO01COBRANCA") != 0)
       throw Exception(NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
-    chave = header.substr(76, 3);
+    chave = std::string(header.substr(76, 3));
   } else {
     LayoutArquivo = TLayoutArquivo::laOutro;
     throw Exception(NomeArquivo +
@@ -252,7 +258,8 @@ bool TblCobranca::LerRetorno() {
   if (!fn) throw Exception(FormatarMensagem(kMsgRetorno.semOperacao, chave));
   // A module that reads nothing has no return files: say so rather than
   // answer success with no slips.
-  if (!fn(*modulo, *this, linhas)) {
+  const FnRetornoDireto direto = RetornoDireto(fn);
+  if (!(direto ? direto(*this, linhas) : fn(*modulo, *this, linhas.Copia()))) {
     Titulos.Clear();
     throw Exception(FormatarMensagem(kMsgRetorno.semOperacao, chave));
   }

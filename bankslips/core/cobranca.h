@@ -39,10 +39,20 @@ public:
     return -1;
   }
   int Count() const { return static_cast<int>(itens_.size()); }
-  void Clear() { itens_.clear(); }
+  void Clear() {
+    itens_.clear();
+    reserva_.clear();
+  }
+  // Empties the list but keeps its slips of class TblTitulo itself for Novo
+  // to hand out again (others are freed): a reader of large return files
+  // then fills the slips of the previous read instead of new memory.
+  void Reciclar();
+  // Appends a slip in its defaults, a kept one made anew where there is one.
+  TblTitulo& Novo();
 
 private:
   std::vector<std::unique_ptr<TblTitulo>> itens_;
+  std::vector<std::unique_ptr<TblTitulo>> reserva_;  // kept by Reciclar, last first
 };
 
 class TblCobranca {
@@ -58,7 +68,8 @@ public:
   // (and no file) when the module has nothing to write.
   bool GerarRemessa();
   // Reads NomeArquivo into Titulos; false for a file of fewer than three
-  // lines. A bank whose module does not read return files is refused.
+  // lines. A bank whose module does not read return files is refused. The
+  // slips of a previous read are reused (see TblTituloList::Reciclar).
   bool LerRetorno();
   // Plain-text report of the file and its slips; built anew on each call.
   TStrings GerarRelatorio() const;

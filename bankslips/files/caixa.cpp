@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "bankslips/banks/bancos.h"
+#include "bankslips/core/arquivo_linhas.h"
 #include "bankslips/core/cobranca.h"
 #include "bankslips/core/digits.h"
 #include "bankslips/files/registro_fixo.h"
@@ -305,23 +306,49 @@ void ConferirBanco240(const TblTitulo& t) {
                     kNome + ")");
 }
 
-bool Remessa240(TblCobranca& cob, TStrings& linhas) {
-  linhas.clear();
+// Where a remittance's records go: a list of lines (the module's operation)
+// or straight into the file's block (the collection's GerarRemessa).
+struct ParaLista {
+  TStrings& linhas;
+  void Iniciar(size_t n) {
+    linhas.clear();
+    linhas.reserve(n);
+  }
+  template <size_t N>
+  void operator()(const Campo (&campos)[N], int tamanho, const Origem& o) {
+    linhas.push_back(arquivo::Escrever(campos, tamanho, o));
+  }
+};
+
+struct ParaArquivo {
+  TSaidaRegistros& saida;
+  void Iniciar(size_t) {}
+  template <size_t N>
+  void operator()(const Campo (&campos)[N], int tamanho, const Origem& o) {
+    const size_t inicio = saida.Bloco().size();
+    arquivo::EscreverEm(saida.Bloco(), campos, tamanho, o);
+    saida.FimRegistro(inicio);
+  }
+};
+
+template <class Saida>
+bool Remessa240(TblCobranca& cob, Saida&& registro) {
+  registro.Iniciar(0);
   if (cob.Titulos.Count() == 0) throw Exception("Não há títulos para gerar remessa");
   const TblTitulo& primeiro = cob.Titulos.Items(0);
   ConferirBanco240(primeiro);
-  linhas.reserve(2 * static_cast<size_t>(cob.Titulos.Count()) + 4);
-  linhas.push_back(arquivo::Escrever(kHeader240, 240, Origem{cob, primeiro, 0}));
-  linhas.push_back(arquivo::Escrever(kLote240, 240, Origem{cob, primeiro, 0}));
+  registro.Iniciar(2 * static_cast<size_t>(cob.Titulos.Count()) + 4);
+  registro(kHeader240, 240, Origem{cob, primeiro, 0});
+  registro(kLote240, 240, Origem{cob, primeiro, 0});
   const int n = cob.Titulos.Count();
   for (int i = 0; i < n; ++i) {
     const TblTitulo& t = cob.Titulos.Items(i);
     ConferirBanco240(t);
-    linhas.push_back(arquivo::Escrever(kSegmentoP, 240, Origem{cob, t, 2 * i + 1}));
-    linhas.push_back(arquivo::Escrever(kSegmentoQ, 240, Origem{cob, t, 2 * i + 2}));
+    registro(kSegmentoP, 240, Origem{cob, t, 2 * i + 1});
+    registro(kSegmentoQ, 240, Origem{cob, t, 2 * i + 2});
   }
-  linhas.push_back(arquivo::Escrever(kTrailerLote240, 240, Origem{cob, primeiro, 2 * n + 2}));
-  linhas.push_back(arquivo::Escrever(kTrailerArquivo240, 240, Origem{cob, primeiro, 2 * n + 4}));
+  registro(kTrailerLote240, 240, Origem{cob, primeiro, 2 * n + 2});
+  registro(kTrailerArquivo240, 240, Origem{cob, primeiro, 2 * n + 4});
   return true;
 }
 
@@ -401,28 +428,38 @@ const Campo kTrailer400[] = {
     {395, 6, Tipo::N, nullptr, &Seq},
 };
 
-bool Remessa400(TblCobranca& cob, TStrings& linhas) {
-  linhas.clear();
+template <class Saida>
+bool Remessa400(TblCobranca& cob, Saida&& registro) {
+  registro.Iniciar(0);
   const TblTitulo& primeiro = cob.Titulos.Items(0);
-  linhas.push_back(arquivo::Escrever(kHeader400, 400, Origem{cob, primeiro, 1}));
+  registro(kHeader400, 400, Origem{cob, primeiro, 1});
   const int n = cob.Titulos.Count();
   for (int i = 0; i < n; ++i) {
     const TblTitulo& t = cob.Titulos.Items(i);
     if (ChaveBanco(t.Cedente.ContaBancaria.Banco.Codigo()) != "104")
       throw Exception(std::string("Titulo não pertence ao banco 104 - ") + kNome);
-    linhas.push_back(arquivo::Escrever(kDetalhe400, 400, Origem{cob, t, i + 2}));
+    registro(kDetalhe400, 400, Origem{cob, t, i + 2});
   }
-  linhas.push_back(arquivo::Escrever(kTrailer400, 400, Origem{cob, primeiro, n + 2}));
+  registro(kTrailer400, 400, Origem{cob, primeiro, n + 2});
   return true;
 }
 
-bool GerarRemessa(const TblBancoModulo&, TblCobranca& cob, TStrings& linhas) {
+template <class Saida>
+bool Remessa(TblCobranca& cob, Saida&& registro) {
   switch (cob.LayoutArquivo) {
-    case TLayoutArquivo::laCNAB240: return Remessa240(cob, linhas);
-    case TLayoutArquivo::laCNAB400: return Remessa400(cob, linhas);
+    case TLayoutArquivo::laCNAB240: return Remessa240(cob, registro);
+    case TLayoutArquivo::laCNAB400: return Remessa400(cob, registro);
     case TLayoutArquivo::laOutro: return false;
   }
   return false;
+}
+
+bool GerarRemessa(const TblBancoModulo&, TblCobranca& cob, TStrings& linhas) {
+  return Remessa(cob, ParaLista{linhas});
+}
+
+bool GerarRemessaArquivo(TblCobranca& cob, TSaidaRegistros& saida) {
+  return Remessa(cob, ParaArquivo{saida});
 }
 
 // ------------------------------------------------------------- returns
@@ -549,17 +586,40 @@ std::string Visivel(char c) {
   return (c >= ' ' && static_cast<unsigned char>(c) < 0x7F) ? std::string(1, c) : std::string("?");
 }
 
-void ConferirTamanhos(const TStrings& linhas, size_t tamanho) {
-  for (size_t i = 0; i < linhas.size(); ++i)
-    if (linhas[i].size() != tamanho)
-      FalhaLinha(i, "Tamanho de registro diferente de " + std::to_string(tamanho) +
-                        " bytes. Tamanho = " + std::to_string(linhas[i].size()) + " bytes");
+size_t PrimeiraDeTamanhoDiferente(const TStrings& linhas, size_t tamanho) {
+  size_t i = 0;
+  while (i < linhas.size() && linhas[i].size() == tamanho) ++i;
+  return i;
+}
+size_t PrimeiraDeTamanhoDiferente(const TLinhasBloco& linhas, size_t tamanho) {
+  return linhas.PrimeiraDeTamanhoDiferente(tamanho);
 }
 
-bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
-  cob.Titulos.Clear();
+template <class Linhas>
+void ConferirTamanhos(const Linhas& linhas, size_t tamanho) {
+  const size_t i = PrimeiraDeTamanhoDiferente(linhas, tamanho);
+  if (i < linhas.size())
+    FalhaLinha(i, "Tamanho de registro diferente de " + std::to_string(tamanho) +
+                      " bytes. Tamanho = " + std::to_string(linhas[i].size()) + " bytes");
+}
+
+// A slip appended by Novo that a failed read leaves out of the list, as
+// a slip is only added once read.
+struct SoSeLido {
+  TblTituloList& lista;
+  TblTitulo* t;
+  ~SoSeLido() {
+    if (t) lista.Remove(t);
+  }
+};
+
+// The readers walk a list of lines (the module's operation) or the lines of
+// the file's bytes (the collection's LerRetorno) alike.
+template <class Linhas>
+bool Retorno240(TblCobranca& cob, const Linhas& linhas) {
+  cob.Titulos.Reciclar();
   if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
-  const std::string& h = linhas[0];
+  const std::string_view h = linhas[0];
   if (h.size() != 240) {
     cob.LayoutArquivo = TLayoutArquivo::laOutro;
     throw Exception("Tamanho de registro diferente de 240 bytes. Tamanho = " + std::to_string(h.size()) + " bytes");
@@ -582,13 +642,13 @@ bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
   size_t i = 2;
   const size_t fim = linhas.size() - 2;
   while (i < fim) {
-    // A fresh slip per T segment: nothing of one slip reaches the next. It
-    // is read in place and handed to the list: every field a copy would
-    // carry is one the reader sets, and the others keep their defaults.
-    auto novo = std::make_unique<TblTitulo>();
-    TblTitulo& t = *novo;
+    // A slip in its defaults per T segment: nothing of one slip reaches the
+    // next. It is read in place in the list: every field a copy would carry
+    // is one the reader sets, and the others keep their defaults.
+    TblTitulo& t = cob.Titulos.Novo();
+    SoSeLido guarda{cob.Titulos, &t};
     arquivo::Ler(kHeaderRetorno240, header, t);
-    const std::string& l = linhas[i];
+    const std::string_view l = linhas[i];
     if (l[7] != '3' || l[13] != 'T') {
       if (l[7] == '3' && l[13] == 'U') FalhaLinha(i, "segmento U sem segmento T");
       FalhaLinha(i, "registro inesperado entre os detalhes (tipo '" + Visivel(l[7]) + "', segmento '" +
@@ -596,19 +656,23 @@ bool Retorno240(TblCobranca& cob, const TStrings& linhas) {
     }
     arquivo::Ler(kSegmentoT, arquivo::Leitor(l, static_cast<int>(i) + 1), t);
     ++i;
-    if (i < fim && linhas[i][7] == '3' && linhas[i][13] == 'U') {
-      arquivo::Ler(kSegmentoU, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
-      ++i;
+    if (i < fim) {
+      const std::string_view u = linhas[i];
+      if (u[7] == '3' && u[13] == 'U') {
+        arquivo::Ler(kSegmentoU, arquivo::Leitor(u, static_cast<int>(i) + 1), t);
+        ++i;
+      }
     }
-    cob.Titulos.Insert(cob.Titulos.Count(), std::move(novo));
+    guarda.t = nullptr;
   }
   return true;
 }
 
-bool Retorno400(TblCobranca& cob, const TStrings& linhas) {
-  cob.Titulos.Clear();
+template <class Linhas>
+bool Retorno400(TblCobranca& cob, const Linhas& linhas) {
+  cob.Titulos.Reciclar();
   if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
-  const std::string& h = linhas[0];
+  const std::string_view h = linhas[0];
   if (h.size() != 400) {
     cob.LayoutArquivo = TLayoutArquivo::laOutro;
     throw Exception("Tamanho de registro diferente de 400 bytes. Tamanho = " + std::to_string(h.size()) + " bytes");
@@ -622,23 +686,26 @@ bool Retorno400(TblCobranca& cob, const TStrings& linhas) {
   if (linhas.size() < 2 || linhas.back()[0] != '9')
     FalhaLinha(linhas.size() - 1, "arquivo truncado: falta o registro trailer");
   for (size_t i = 1; i + 1 < linhas.size(); ++i)
-    if (linhas[i][0] != '1') FalhaLinha(i, "tipo de registro inesperado: '" + Visivel(linhas[i][0]) + "'");
+    if (const char tipo = linhas[i][0]; tipo != '1')
+      FalhaLinha(i, "tipo de registro inesperado: '" + Visivel(tipo) + "'");
   const arquivo::Leitor header(h, 1);
   const std::string nome = header.TextoAparado(47, 30);
   cob.DataArquivo = header.Data6(95);
   cob.NumeroArquivo = static_cast<int>(header.Inteiro(390, 5));
   for (size_t i = 1; i + 1 < linhas.size(); ++i) {
-    auto t = std::make_unique<TblTitulo>();  // read in place, as in the 240 reader
-    t->Cedente.ContaBancaria.Banco.SetCodigo("104");
-    t->Cedente.Nome = nome;
-    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), *t);
-    cob.Titulos.Insert(cob.Titulos.Count(), std::move(t));
+    TblTitulo& t = cob.Titulos.Novo();  // read in place, as in the 240 reader
+    SoSeLido guarda{cob.Titulos, &t};
+    t.Cedente.ContaBancaria.Banco.SetCodigo("104");
+    t.Cedente.Nome = nome;
+    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
+    guarda.t = nullptr;
   }
   return true;
 }
 
-bool LerRetorno(const TblBancoModulo&, TblCobranca& cob, const TStrings& linhas) {
-  cob.Titulos.Clear();
+template <class Linhas>
+bool Retorno(TblCobranca& cob, const Linhas& linhas) {
+  cob.Titulos.Reciclar();
   if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
   const size_t n = linhas[0].size();
   if (n == 240) {
@@ -653,8 +720,15 @@ bool LerRetorno(const TblBancoModulo&, TblCobranca& cob, const TStrings& linhas)
   throw Exception("Tamanho de registro inválido: " + std::to_string(n));
 }
 
+bool LerRetorno(const TblBancoModulo&, TblCobranca& cob, const TStrings& linhas) { return Retorno(cob, linhas); }
+
+bool LerRetornoArquivo(TblCobranca& cob, const TLinhasBloco& linhas) { return Retorno(cob, linhas); }
+
 }  // namespace
 
-void RegistrarArquivosCaixa() { RegistrarArquivosBanco("104", &GerarRemessa, &LerRetorno); }
+void RegistrarArquivosCaixa() {
+  RegistrarArquivosBanco("104", &GerarRemessa, &LerRetorno);
+  RegistrarArquivosDiretos(&GerarRemessa, &GerarRemessaArquivo, &LerRetorno, &LerRetornoArquivo);
+}
 
 }  // namespace orvex::bankslips

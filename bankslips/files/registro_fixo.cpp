@@ -15,18 +15,31 @@ namespace {
 // A numeric field loses only the separators of a formatted number (a CPF,
 // CNPJ or CEP as typed); any other character is the caller's own text, as a
 // beneficiary's "seu número", and is written.
-std::string SemSeparadores(std::string_view s) {
-  std::string d;
-  for (char c : s)
-    if (c != '.' && c != '-' && c != '/' && c != ' ') d.push_back(c);
-  return d;
+// `s` itself when it has none of them (the usual digits), else a copy in
+// `limpo` without them.
+std::string_view SemSeparadores(std::string_view s, std::string& limpo) {
+  auto separador = [](char c) { return c == '.' || c == '-' || c == '/' || c == ' '; };
+  size_t i = 0;
+  while (i < s.size() && !separador(s[i])) ++i;
+  if (i == s.size()) return s;
+  limpo.assign(s.substr(0, i));
+  for (; i < s.size(); ++i)
+    if (!separador(s[i])) limpo.push_back(s[i]);
+  return limpo;
 }
 
-// CP1252 bytes as UTF-8; plain ASCII, the usual field, is the same bytes.
+// CP1252 bytes as UTF-8 in `out`; plain ASCII, the usual field, is the same bytes.
+void ComoUtf8Em(std::string& out, std::string_view bytes) {
+  if (IsAscii(bytes))
+    out.assign(bytes);
+  else
+    out = Cp1252ToUtf8(bytes);
+}
+
 std::string ComoUtf8(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<unsigned char>(c) >= 0x80) return Cp1252ToUtf8(bytes);
-  return std::string(bytes);
+  std::string s;
+  ComoUtf8Em(s, bytes);
+  return s;
 }
 
 // 'text' (built by appending: GCC 12 misreads "'" + std::string as an overlap).
@@ -52,6 +65,13 @@ std::string NaLinha(int linha, const std::string& msg) {
 std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o) {
   std::string r;
   r.reserve(static_cast<size_t>(tamanho));
+  EscreverEm(r, campos, n, tamanho, o);
+  return r;
+}
+
+void EscreverEm(std::string& r, const Campo* campos, size_t n, int tamanho, const Origem& o) {
+  const size_t base = r.size();
+  std::string limpo;
   int proxima = 1;
   for (size_t i = 0; i < n; ++i) {
     const Campo& c = campos[i];
@@ -59,10 +79,10 @@ std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o
       throw std::logic_error("tabela de registro com lacuna na posição " + std::to_string(proxima));
     switch (c.tipo) {
       case Tipo::N:
-        FormatarCampoEm(r, SemSeparadores(c.texto(o)), c.largura, false, '0');
+        FormatarCampoEm(r, SemSeparadores(c.texto(o), limpo), c.largura, false, '0');
         break;
       case Tipo::NEsq:
-        FormatarCampoEm(r, SemSeparadores(c.texto(o)), c.largura, true, '0');
+        FormatarCampoEm(r, SemSeparadores(c.texto(o), limpo), c.largura, true, '0');
         break;
       case Tipo::A:
         FormatarCampoEm(r, c.texto(o), c.largura, true, ' ');
@@ -115,12 +135,11 @@ std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o
       }
     }
     proxima = c.inicio + c.largura;
-    if (static_cast<int>(r.size()) != proxima - 1)
+    if (r.size() - base != static_cast<size_t>(proxima - 1))
       throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
   }
   if (proxima != tamanho + 1)
     throw std::logic_error("tabela de registro não cobre " + std::to_string(tamanho) + " posições");
-  return r;
 }
 
 std::string_view Leitor::Trecho(int inicio, int largura) const {
@@ -139,13 +158,23 @@ std::string Leitor::Texto(int inicio, int largura) const {
   return ComoUtf8(Trecho(inicio, largura));
 }
 
+void Leitor::TextoEm(std::string& out, int inicio, int largura) const {
+  ComoUtf8Em(out, Trecho(inicio, largura));
+}
+
 // Trimmed before the conversion, once: the characters trimmed (up to the
 // blank) are single bytes on both sides of it, and no converted byte is.
-std::string Leitor::TextoAparado(int inicio, int largura) const {
+void Leitor::TextoAparadoEm(std::string& out, int inicio, int largura) const {
   std::string_view t = Trecho(inicio, largura);
   while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
   while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-  return ComoUtf8(t);
+  ComoUtf8Em(out, t);
+}
+
+std::string Leitor::TextoAparado(int inicio, int largura) const {
+  std::string s;
+  TextoAparadoEm(s, inicio, largura);
+  return s;
 }
 
 int64_t Leitor::Inteiro(int inicio, int largura) const {
@@ -188,12 +217,14 @@ TDateTime Leitor::Data8(int inicio) const {
 }
 
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo) {
+  // One value for the whole record: each field sets the member its kind
+  // reads, and the text keeps its memory from field to field.
+  Lido v;
   for (size_t i = 0; i < n; ++i) {
     const CampoLeitura& c = campos[i];
-    Lido v;
     switch (c.tipo) {
-      case TipoLeitura::Texto: v.texto = leitor.Texto(c.inicio, c.largura); break;
-      case TipoLeitura::TextoAparado: v.texto = leitor.TextoAparado(c.inicio, c.largura); break;
+      case TipoLeitura::Texto: leitor.TextoEm(v.texto, c.inicio, c.largura); break;
+      case TipoLeitura::TextoAparado: leitor.TextoAparadoEm(v.texto, c.inicio, c.largura); break;
       case TipoLeitura::Valor: v.valor = leitor.Valor(c.inicio, c.largura); break;
       case TipoLeitura::Inteiro: v.inteiro = leitor.Inteiro(c.inicio, c.largura); break;
       case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;

@@ -54,10 +54,16 @@ struct Campo {
 // std::logic_error. A value with no representation (negative amount, too many
 // cents) raises Exception naming the field.
 std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o);
+// The same record appended to `saida` (a file's block of records).
+void EscreverEm(std::string& saida, const Campo* campos, size_t n, int tamanho, const Origem& o);
 
 template <size_t N>
 std::string Escrever(const Campo (&campos)[N], int tamanho, const Origem& o) {
   return Escrever(campos, N, tamanho, o);
+}
+template <size_t N>
+void EscreverEm(std::string& saida, const Campo (&campos)[N], int tamanho, const Origem& o) {
+  EscreverEm(saida, campos, N, tamanho, o);
 }
 
 // Reading helpers over a record; every failure names the line and the
@@ -69,6 +75,9 @@ public:
   // Characters as they stand (converted from the ANSI code page).
   std::string Texto(int inicio, int largura) const;
   std::string TextoAparado(int inicio, int largura) const;
+  // The same into `out`, whose memory is reused.
+  void TextoEm(std::string& out, int inicio, int largura) const;
+  void TextoAparadoEm(std::string& out, int inicio, int largura) const;
   // Digits only (blanks allowed around them); the value divided by 100.
   Currency Valor(int inicio, int largura) const;
   int64_t Inteiro(int inicio, int largura) const;

@@ -11,6 +11,7 @@
 #include "bankslips/core/cobranca.h"
 #include "bankslips/core/modulos.h"
 #include "platform/base/datetime.h"
+#include "platform/base/encoding.h"
 #include "platform/base/exception.h"
 #include "tests/support/temp_folder.h"
 
@@ -481,6 +482,92 @@ TEST(CaixaRetorno, Cnab400) {
   banco.replace(76, 3, "341");
   EXPECT_EQ(Mensagem([&] { ler(*m, cob, {banco, trailer}); }),
             "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
+}
+
+std::string Bytes(const std::string& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The collection writes the module's records straight into the file.
+TEST(CaixaArquivoDireto, RemessaGravadaComoALista) {
+  orvex::testing::TempFolder pasta;
+  for (auto layout : {TLayoutArquivo::laCNAB240, TLayoutArquivo::laCNAB400}) {
+    std::unique_ptr<TblCobranca> cob(Cobranca(layout, 2));
+    cob->NomeArquivo = pasta.File("caixa.rem");
+    std::string esperado;
+    for (const auto& l : Remessa(*cob)) esperado += Utf8ToCp1252(l) + "\r\n";
+    ASSERT_TRUE(cob->GerarRemessa());
+    EXPECT_EQ(Bytes(cob->NomeArquivo), esperado);
+  }
+}
+
+TEST(CaixaArquivoDireto, RemessaRecusadaNaoTocaOArquivo) {
+  orvex::testing::TempFolder pasta;
+  std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB240, 2));
+  cob->NomeArquivo = pasta.File("caixa.rem");
+  std::ofstream(cob->NomeArquivo, std::ios::binary) << "anterior";
+  // A slip far into the file (past the first block written) refused.
+  for (int i = 0; i < 400; ++i) cob->Titulos.Add(cob->Titulos.Items(0));
+  cob->Titulos.Items(300).Cedente.ContaBancaria.Banco.SetCodigo("341");
+  EXPECT_EQ(Mensagem([&] { cob->GerarRemessa(); }),
+            "O título (Nosso Número: 123) não pertence ao banco 104 (Caixa Econ. Federal)");
+  EXPECT_EQ(Bytes(cob->NomeArquivo), "anterior");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pasta.Path()), {}), 1);
+  // A layout with nothing to write leaves no file.
+  std::unique_ptr<TblCobranca> outro(Cobranca(TLayoutArquivo::laOutro, 1));
+  outro->NomeArquivo = pasta.File("outro.rem");
+  EXPECT_FALSE(outro->GerarRemessa());
+  EXPECT_FALSE(std::filesystem::exists(outro->NomeArquivo));
+}
+
+// The collection reads the file's own lines, reusing the slips of the read
+// before: nothing of a former slip may reach the new one.
+TEST(CaixaArquivoDireto, RetornoLidoDoArquivoEReaproveitado) {
+  orvex::testing::TempFolder pasta;
+  TblCobranca cob;
+  cob.NomeArquivo = pasta.File("caixa.ret");
+  auto gravar = [&](const TStrings& linhas, const char* fim) {
+    std::ofstream f(cob.NomeArquivo, std::ios::binary);
+    for (const auto& l : linhas) f << l << fim;
+  };
+  const std::string h = HeaderRet240(), lo = LoteRet240(), t5 = TrailersRet240(5), t9 = TrailersRet240(9);
+  gravar({h, lo, T("00001", "06", "0000000123"), U("00002"), T("00003", "30", "0000000099"), t5, t9}, "\r\n");
+  ASSERT_TRUE(cob.LerRetorno());
+  ASSERT_EQ(cob.Titulos.Count(), 2);
+  EXPECT_EQ(cob.NumeroArquivo, 42);
+  EXPECT_EQ(cob.Titulos.Items(0).NossoNumero, "0000000123");
+  EXPECT_EQ(cob.Titulos.Items(0).ValorMoraJuros, Currency::FromRaw(4100));
+  EXPECT_EQ(cob.Titulos.Items(0).DataCredito, EncodeDate(2027, 3, 17));
+  EXPECT_EQ(cob.Titulos.Items(0).Cedente.Nome, "FRIGORIFICO ORVEX LTDA");
+  EXPECT_EQ(cob.Titulos.Items(1).TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+  cob.Titulos.Items(1).Instrucoes = {"do usuário"};
+  // The next file (LF only): its first slip has no U segment.
+  gravar({h, lo, T("00001", "02", "0000000777"), T("00002", "06", "0000000888"), U("00003"), t5, t9}, "\n");
+  ASSERT_TRUE(cob.LerRetorno());
+  ASSERT_EQ(cob.Titulos.Count(), 2);
+  const TblTitulo& a = cob.Titulos.Items(0);
+  EXPECT_EQ(a.NossoNumero, "0000000777");
+  EXPECT_EQ(a.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroConfirmado);
+  EXPECT_EQ(a.ValorMoraJuros, Currency());
+  EXPECT_EQ(a.DataCredito, 0);
+  const TblTitulo& b = cob.Titulos.Items(1);
+  EXPECT_TRUE(b.Instrucoes.empty());
+  EXPECT_EQ(b.ValorMoraJuros, Currency::FromRaw(4100));
+  EXPECT_EQ(b.Sacado.Nome, "JOSE DA SILVA");
+  // Refusals name the same lines as over a list; a slip that fails to read
+  // is not left in the list.
+  gravar({h, lo, T("00001", "06", "1").substr(0, 200), t5, t9}, "\r\n");
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            "Linha 3: Tamanho de registro diferente de 240 bytes. Tamanho = 200 bytes");
+  gravar({h, lo, T("00001", "06", "1"), U("00002")}, "\r\n");
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }),
+            "Linha 4: arquivo truncado: faltam os trailers do lote e do arquivo");
+  std::string letra = T("00003", "06", "1");
+  letra[90] = 'x';
+  gravar({h, lo, T("00001", "06", "1"), U("00002"), letra, t5, t9}, "\r\n");
+  EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }), "Linha 5: posições 82-96: '000000000x12345' não é um número");
+  EXPECT_EQ(cob.Titulos.Count(), 1);
 }
 
 }  // namespace

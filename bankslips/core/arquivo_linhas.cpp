@@ -1,0 +1,173 @@
+#include "bankslips/core/arquivo_linhas.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/base/encoding.h"
+#include "platform/base/exception.h"
+
+namespace orvex::bankslips {
+namespace {
+
+// Offset of the line after the one starting at `inicio`.
+size_t Proxima(std::string_view d, size_t inicio) {
+  const void* nl = std::memchr(d.data() + inicio, '\n', d.size() - inicio);
+  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - d.data()) + 1 : d.size();
+}
+
+constexpr size_t kBloco = size_t{1} << 16;
+
+struct Diretos {
+  FnRemessa remessa;
+  FnRemessaDireta remessaDireta;
+  FnRetorno retorno;
+  FnRetornoDireto retornoDireto;
+};
+
+std::vector<Diretos>& Registrados() {
+  static std::vector<Diretos> v;
+  return v;
+}
+
+}  // namespace
+
+void RegistrarArquivosDiretos(FnRemessa remessa, FnRemessaDireta direta, FnRetorno retorno,
+                              FnRetornoDireto direto) {
+  for (const auto& d : Registrados())
+    if (d.remessa == remessa && d.retorno == retorno) return;  // a second load
+  Registrados().push_back({remessa, direta, retorno, direto});
+}
+
+FnRemessaDireta RemessaDireta(FnRemessa remessa) {
+  for (const auto& d : Registrados())
+    if (remessa && d.remessa == remessa) return d.remessaDireta;
+  return nullptr;
+}
+
+FnRetornoDireto RetornoDireto(FnRetorno retorno) {
+  for (const auto& d : Registrados())
+    if (retorno && d.retorno == retorno) return d.retornoDireto;
+  return nullptr;
+}
+
+TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {
+  size_t ultima = 0, penultima = 0;
+  for (size_t i = 0; i < dados_.size();) {
+    const size_t fim = Proxima(dados_, i);
+    if (n_ < 2) inicios_[n_] = i;
+    const size_t tamanho = LinhaEm(i).size();
+    if (n_ == 0) tamanhoPrimeira_ = tamanho;
+    if (tamanho != tamanhoPrimeira_ && primeiraDiferente_ == 0) primeiraDiferente_ = n_;
+    penultima = ultima;
+    ultima = i;
+    ++n_;
+    i = fim;
+  }
+  if (primeiraDiferente_ == 0) primeiraDiferente_ = n_;
+  inicios_[2] = penultima;
+  inicios_[3] = ultima;
+}
+
+std::string_view TLinhasBloco::LinhaEm(size_t inicio) const {
+  const void* nl = std::memchr(dados_.data() + inicio, '\n', dados_.size() - inicio);
+  size_t corte = nl ? static_cast<size_t>(static_cast<const char*>(nl) - dados_.data()) : dados_.size();
+  if (corte > inicio && dados_[corte - 1] == '\r') --corte;
+  return dados_.substr(inicio, corte - inicio);
+}
+
+size_t TLinhasBloco::Inicio(size_t i) const {
+  if (i < 2) return inicios_[i];
+  if (i + 2 >= n_) return inicios_[i + 2 - n_ + 2];
+  if (i < atual_ || atual_ < 1) {  // walked from line 1 again
+    atual_ = 1;
+    inicioAtual_ = inicios_[1];
+    linhaAtual_ = {};
+  }
+  while (atual_ < i) {
+    inicioAtual_ = linhaAtual_.data() ? Depois(linhaAtual_) : Proxima(dados_, inicioAtual_);
+    linhaAtual_ = {};
+    ++atual_;
+  }
+  return inicioAtual_;
+}
+
+// The offset after a line found earlier: its LF (and the CR before it) are
+// right after its text, when there is one.
+size_t TLinhasBloco::Depois(std::string_view linha) const {
+  size_t p = static_cast<size_t>(linha.data() - dados_.data()) + linha.size();
+  if (p < dados_.size() && dados_[p] == '\r') ++p;
+  if (p < dados_.size() && dados_[p] == '\n') return p + 1;
+  return Proxima(dados_, p);  // a CR that is not the line's end: look on
+}
+
+std::string_view TLinhasBloco::operator[](size_t i) const {
+  if (i >= 2 && i + 2 < n_) {
+    const size_t inicio = Inicio(i);
+    if (!linhaAtual_.data()) linhaAtual_ = LinhaEm(inicio);
+    return linhaAtual_;
+  }
+  return LinhaEm(Inicio(i));
+}
+
+size_t TLinhasBloco::PrimeiraDeTamanhoDiferente(size_t tamanho) const {
+  if (n_ == 0 || tamanho == tamanhoPrimeira_) return primeiraDiferente_;
+  return 0;  // the first line is already of another size
+}
+
+TStrings TLinhasBloco::Copia() const {
+  TStrings linhas;
+  linhas.reserve(n_);
+  for (size_t i = 0, p = 0; i < n_; ++i, p = Proxima(dados_, p)) linhas.emplace_back(LinhaEm(p));
+  return linhas;
+}
+
+TSaidaRegistros::TSaidaRegistros(std::string nome)
+    : nome_(std::move(nome)), temporario_(nome_ + ".parcial") {
+  bloco_.reserve(kBloco + 1024);
+}
+
+TSaidaRegistros::~TSaidaRegistros() {
+  if (f_) std::fclose(f_);
+  if (!concluido_ && !temporario_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(temporario_), ec);
+  }
+}
+
+void TSaidaRegistros::FalhaGravacao() {
+  throw Exception("O arquivo " + nome_ + " não pôde ser gravado");
+}
+
+void TSaidaRegistros::FimRegistro(size_t inicio) {
+  const std::string_view registro = std::string_view(bloco_).substr(inicio);
+  if (!IsAscii(registro)) {
+    const std::string convertido = Utf8ToCp1252(registro);
+    bloco_.replace(inicio, std::string::npos, convertido);
+  }
+  bloco_ += "\r\n";
+  if (bloco_.size() >= kBloco) Descarregar();
+}
+
+void TSaidaRegistros::Descarregar() {
+  if (!f_) {
+    f_ = std::fopen(temporario_.c_str(), "wb");
+    if (!f_) FalhaGravacao();
+  }
+  if (!bloco_.empty() && std::fwrite(bloco_.data(), 1, bloco_.size(), f_) != bloco_.size()) FalhaGravacao();
+  bloco_.clear();
+}
+
+void TSaidaRegistros::Concluir() {
+  Descarregar();
+  const bool fechado = std::fclose(f_) == 0;
+  f_ = nullptr;
+  if (!fechado) FalhaGravacao();
+  std::error_code ec;
+  std::filesystem::rename(std::filesystem::path(temporario_), std::filesystem::path(nome_), ec);
+  if (ec) FalhaGravacao();
+  concluido_ = true;
+}
+
+}  // namespace orvex::bankslips
