@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "bankslips/banks/bancos.h"
 #include "bankslips/core/arquivo_linhas.h"
@@ -639,6 +640,7 @@ bool Retorno240(TblCobranca& cob, const Linhas& linhas) {
   cob.DataArquivo = lote.Data8(192);
   cob.NumeroArquivo = static_cast<int>(lote.Inteiro(184, 8));
   const arquivo::Leitor header(h, 1);
+  std::optional<arquivo::LidosUmaVez> doHeader;
   size_t i = 2;
   const size_t fim = linhas.size() - 2;
   while (i < fim) {
@@ -647,7 +649,9 @@ bool Retorno240(TblCobranca& cob, const Linhas& linhas) {
     // is one the reader sets, and the others keep their defaults.
     TblTitulo& t = cob.Titulos.Novo();
     SoSeLido guarda{cob.Titulos, &t};
-    arquivo::Ler(kHeaderRetorno240, header, t);
+    // The header's fields, read at the first slip, go to every slip.
+    if (!doHeader) doHeader.emplace(kHeaderRetorno240, header);
+    doHeader->Aplicar(t);
     const std::string_view l = linhas[i];
     if (l[7] != '3' || l[13] != 'T') {
       if (l[7] == '3' && l[13] == 'U') FalhaLinha(i, "segmento U sem segmento T");

@@ -1,5 +1,6 @@
 #include "bankslips/files/registro_fixo.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "bankslips/core/digits.h"
@@ -51,9 +52,27 @@ std::string Citado(std::string_view bytes, const char* depois) {
   return s;
 }
 
-void Digitos2(std::string& out, int v) {
-  out.push_back(static_cast<char>('0' + v / 10 % 10));
-  out.push_back(static_cast<char>('0' + v % 10));
+// Digits only, the usual numeric field, zero-filled to the width with the
+// last (or, left-aligned, the first) digits kept: what FormatarCampoEm
+// writes for them, without its general cleaning. False for anything else.
+bool NumeroEm(char* p, std::string_view v, size_t w, bool esquerda) {
+  for (char ch : v)
+    if (ch < '0' || ch > '9') return false;
+  const size_t m = v.size() < w ? v.size() : w;
+  if (esquerda) {
+    std::memcpy(p, v.data(), m);
+    std::memset(p + m, '0', w - m);
+  } else {
+    std::memset(p, '0', w - m);
+    std::memcpy(p + w - m, v.data() + v.size() - m, m);
+  }
+  return true;
+}
+
+char* Digitos2(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
+  return p + 2;
 }
 
 }  // namespace
@@ -70,73 +89,94 @@ std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o
 }
 
 void EscreverEm(std::string& r, const Campo* campos, size_t n, int tamanho, const Origem& o) {
+  // The record is laid out blank at its full size and each field written in
+  // its place: blanks cost nothing, the others their own bytes.
   const size_t base = r.size();
-  std::string limpo;
+  r.resize(base + static_cast<size_t>(tamanho), ' ');
+  std::string limpo, campo;
   int proxima = 1;
   for (size_t i = 0; i < n; ++i) {
     const Campo& c = campos[i];
     if (c.inicio != proxima || c.largura <= 0)
       throw std::logic_error("tabela de registro com lacuna na posição " + std::to_string(proxima));
+    const auto w = static_cast<size_t>(c.largura);
+    proxima = c.inicio + c.largura;
+    // A table longer than the record is refused below; its fields still go
+    // somewhere meanwhile.
+    if (r.size() < base + static_cast<size_t>(proxima - 1)) r.resize(base + static_cast<size_t>(proxima - 1), ' ');
+    char* p = r.data() + base + static_cast<size_t>(c.inicio - 1);
+    // A field made by the general formatter, checked for its width.
+    auto colocar = [&](const std::string& feito) {
+      if (feito.size() != w)
+        throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
+      std::memcpy(p, feito.data(), w);
+    };
     switch (c.tipo) {
       case Tipo::N:
-        FormatarCampoEm(r, SemSeparadores(c.texto(o), limpo), c.largura, false, '0');
+      case Tipo::NEsq: {
+        const std::string texto = c.texto(o);
+        const std::string_view v = SemSeparadores(texto, limpo);
+        if (!NumeroEm(p, v, w, c.tipo == Tipo::NEsq)) {
+          campo.clear();
+          FormatarCampoEm(campo, v, c.largura, c.tipo == Tipo::NEsq, '0');
+          colocar(campo);
+        }
         break;
-      case Tipo::NEsq:
-        FormatarCampoEm(r, SemSeparadores(c.texto(o), limpo), c.largura, true, '0');
-        break;
+      }
       case Tipo::A:
-        FormatarCampoEm(r, c.texto(o), c.largura, true, ' ');
-        break;
       case Tipo::ADir:
-        FormatarCampoEm(r, c.texto(o), c.largura, false, ' ');
+        campo.clear();
+        FormatarCampoEm(campo, c.texto(o), c.largura, c.tipo == Tipo::A, ' ');
+        colocar(campo);
         break;
       case Tipo::K: {
         const std::string_view k = c.constante;
-        if (static_cast<int>(k.size()) != c.largura)
+        if (k.size() != w)
           throw std::logic_error("constante com largura errada na posição " + std::to_string(c.inicio));
-        r.append(k);
+        std::memcpy(p, k.data(), w);
         break;
       }
       case Tipo::Brancos:
-        r.append(static_cast<size_t>(c.largura), ' ');
+        std::memset(p, ' ', w);
         break;
       case Tipo::Zeros:
-        r.append(static_cast<size_t>(c.largura), '0');
+        std::memset(p, '0', w);
         break;
       case Tipo::D6:
       case Tipo::D8: {
+        if (w != (c.tipo == Tipo::D8 ? 8u : 6u))
+          throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
         int y, m, d;
         DecodeDate(c.data(o), y, m, d);
-        Digitos2(r, d);
-        Digitos2(r, m);
-        if (c.tipo == Tipo::D8) Digitos2(r, y / 100);
-        Digitos2(r, y % 100);
+        p = Digitos2(p, d);
+        p = Digitos2(p, m);
+        if (c.tipo == Tipo::D8) p = Digitos2(p, y / 100);
+        Digitos2(p, y % 100);
         break;
       }
       case Tipo::T6: {
+        if (w != 6)
+          throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
         int h, mi, se, ms;
         DecodeTime(c.data(o), h, mi, se, ms);
-        Digitos2(r, h);
-        Digitos2(r, mi);
-        Digitos2(r, se);
+        p = Digitos2(p, h);
+        p = Digitos2(p, mi);
+        Digitos2(p, se);
         break;
       }
       case Tipo::V: {
         const int64_t raw = c.valor(o).Raw();
-        const int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -1;
-        std::string txt = std::to_string(centavos);
-        if (raw < 0 || static_cast<int>(txt.size()) > c.largura)
+        int64_t centavos = raw >= 0 ? (raw + 50) / 100 : -1;
+        size_t digitos = 1;
+        for (int64_t q = centavos / 10; q > 0; q /= 10) ++digitos;
+        if (raw < 0 || digitos > w)
           throw Exception("Valor " + FormatFloat("#,##0.00", c.valor(o).ToDouble()) +
                           " não cabe no campo de " + std::to_string(c.largura) +
                           " posições (posição " + std::to_string(c.inicio) + ")");
-        r.append(static_cast<size_t>(c.largura) - txt.size(), '0');
-        r += txt;
+        for (size_t k = w; k-- > 0; centavos /= 10) p[k] = static_cast<char>('0' + centavos % 10);
         break;
       }
     }
-    proxima = c.inicio + c.largura;
-    if (r.size() - base != static_cast<size_t>(proxima - 1))
-      throw std::logic_error("campo de largura errada na posição " + std::to_string(c.inicio));
   }
   if (proxima != tamanho + 1)
     throw std::logic_error("tabela de registro não cobre " + std::to_string(tamanho) + " posições");
@@ -179,6 +219,17 @@ std::string Leitor::TextoAparado(int inicio, int largura) const {
 
 int64_t Leitor::Inteiro(int inicio, int largura) const {
   const std::string_view t = Trecho(inicio, largura);
+  {
+    // Digits from end to end, the usual field: one pass.
+    int64_t v = 0;
+    size_t i = 0;
+    for (; i < t.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (i == t.size() && i > 0) return v;
+  }
   size_t b = 0, e = t.size();
   while (b < e && t[b] == ' ') ++b;
   while (e > b && t[e - 1] == ' ') --e;
@@ -216,20 +267,37 @@ TDateTime Leitor::Data8(int inicio) const {
   return out;
 }
 
+namespace {
+
+void LerCampo(const CampoLeitura& c, const Leitor& leitor, Lido& v) {
+  switch (c.tipo) {
+    case TipoLeitura::Texto: leitor.TextoEm(v.texto, c.inicio, c.largura); break;
+    case TipoLeitura::TextoAparado: leitor.TextoAparadoEm(v.texto, c.inicio, c.largura); break;
+    case TipoLeitura::Valor: v.valor = leitor.Valor(c.inicio, c.largura); break;
+    case TipoLeitura::Inteiro: v.inteiro = leitor.Inteiro(c.inicio, c.largura); break;
+    case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
+    case TipoLeitura::Data8: v.data = leitor.Data8(c.inicio); break;
+  }
+}
+
+}  // namespace
+
+LidosUmaVez::LidosUmaVez(const CampoLeitura* campos, size_t n, const Leitor& leitor)
+    : campos_(campos), valores_(n) {
+  for (size_t i = 0; i < n; ++i) LerCampo(campos[i], leitor, valores_[i]);
+}
+
+void LidosUmaVez::Aplicar(TblTitulo& titulo) const {
+  for (size_t i = 0; i < valores_.size(); ++i) campos_[i].aplicar(titulo, valores_[i]);
+}
+
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo) {
   // One value for the whole record: each field sets the member its kind
   // reads, and the text keeps its memory from field to field.
   Lido v;
   for (size_t i = 0; i < n; ++i) {
     const CampoLeitura& c = campos[i];
-    switch (c.tipo) {
-      case TipoLeitura::Texto: leitor.TextoEm(v.texto, c.inicio, c.largura); break;
-      case TipoLeitura::TextoAparado: leitor.TextoAparadoEm(v.texto, c.inicio, c.largura); break;
-      case TipoLeitura::Valor: v.valor = leitor.Valor(c.inicio, c.largura); break;
-      case TipoLeitura::Inteiro: v.inteiro = leitor.Inteiro(c.inicio, c.largura); break;
-      case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
-      case TipoLeitura::Data8: v.data = leitor.Data8(c.inicio); break;
-    }
+    LerCampo(c, leitor, v);
     c.aplicar(titulo, v);
   }
 }

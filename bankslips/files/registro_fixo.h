@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/currency.h"
 #include "platform/base/datetime.h"
@@ -117,6 +118,20 @@ template <size_t N>
 void Ler(const CampoLeitura (&campos)[N], const Leitor& leitor, TblTitulo& titulo) {
   Ler(campos, N, leitor, titulo);
 }
+
+// A record's fields read once and given to many slips, as a file's header
+// to each of its details.
+class LidosUmaVez {
+public:
+  template <size_t N>
+  LidosUmaVez(const CampoLeitura (&campos)[N], const Leitor& leitor) : LidosUmaVez(campos, N, leitor) {}
+  LidosUmaVez(const CampoLeitura* campos, size_t n, const Leitor& leitor);
+  void Aplicar(TblTitulo& titulo) const;
+
+private:
+  const CampoLeitura* campos_;
+  std::vector<Lido> valores_;
+};
 
 // "Linha N: " prefix of the readers' messages.
 std::string NaLinha(int linha, const std::string& msg);
