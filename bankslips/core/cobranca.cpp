@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "bankslips/core/arquivo_linhas.h"
 #include "bankslips/core/digits.h"
-#include "platform/base/platform_os.h"
 #include "platform/base/encoding.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
+#include "platform/base/platform_os.h"
 #include "platform/base/text.h"
 
 namespace orvex::bankslips {

@@ -173,7 +173,8 @@ void EscreverEm(std::string& r, const Campo* campos, size_t n, int tamanho, cons
           throw Exception("Valor " + FormatFloat("#,##0.00", c.valor(o).ToDouble()) +
                           " não cabe no campo de " + std::to_string(c.largura) +
                           " posições (posição " + std::to_string(c.inicio) + ")");
-        for (size_t k = w; k-- > 0; centavos /= 10) p[k] = static_cast<char>('0' + centavos % 10);
+        std::memset(p, '0', w - digitos);
+        for (size_t k = w; k-- > w - digitos; centavos /= 10) p[k] = static_cast<char>('0' + centavos % 10);
         break;
       }
     }
