@@ -37,8 +37,12 @@ std::string Inscricao1(TTipoInscricao t, const char* outro) {
 
 // Modulo 11 over the agency (5) and the account (12).
 std::string DigitoAgenciaConta(const Origem& o) {
-  return Modulo11(FormatarCampo(Conta(o).CodigoAgencia, 5) + FormatarCampo(Conta(o).NumeroConta, 12), 9,
-                  false);
+  // Once per detail: the 17 positions are built in one buffer of the thread.
+  thread_local std::string numero;
+  numero.clear();
+  FormatarCampoEm(numero, Conta(o).CodigoAgencia, 5);
+  FormatarCampoEm(numero, Conta(o).NumeroConta, 12);
+  return Modulo11(numero, 9, false);
 }
 
 std::string Ddmmaaaa(TDateTime d) {
