@@ -221,9 +221,11 @@ std::string Leitor::TextoAparado(int inicio, int largura) const {
 int64_t Leitor::Inteiro(int inicio, int largura) const {
   const std::string_view t = Trecho(inicio, largura);
   {
-    // Digits from end to end, the usual field: one pass.
+    // Digits from end to end, the usual field: one pass, leading zeros
+    // (most of an amount's 15 positions) eight at a time.
     int64_t v = 0;
     size_t i = 0;
+    while (i + 8 <= t.size() && std::memcmp(t.data() + i, "00000000", 8) == 0) i += 8;
     for (; i < t.size(); ++i) {
       const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
       if (d > 9) break;
