@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -50,6 +51,26 @@ FnRetornoDireto RetornoDireto(FnRetorno retorno) {
   for (const auto& d : Registrados())
     if (retorno && d.retorno == retorno) return d.retornoDireto;
   return nullptr;
+}
+
+bool LerArquivoEm(const std::string& nome, std::string& dados) {
+  std::ifstream f(std::filesystem::path(nome), std::ios::binary);
+  if (!f) return false;
+  std::error_code ec;
+  const auto tamanho = std::filesystem::file_size(std::filesystem::path(nome), ec);
+  if (!ec && tamanho > 0) {
+    dados.resize(static_cast<size_t>(tamanho));
+    f.read(dados.data(), static_cast<std::streamsize>(tamanho));
+    dados.resize(static_cast<size_t>(f.gcount()));
+    if (f.bad()) return false;
+    if (f.eof()) return true;  // shorter than its size said (written meanwhile)
+  } else {
+    dados.clear();
+  }
+  // A file of no known size (a pipe), or one that grew meanwhile: the rest.
+  char bloco[1 << 14];
+  while (f.read(bloco, sizeof bloco) || f.gcount() > 0) dados.append(bloco, static_cast<size_t>(f.gcount()));
+  return !f.bad();
 }
 
 TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {

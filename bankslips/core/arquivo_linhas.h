@@ -1,6 +1,6 @@
 #pragma once
 // The lines of remittance and return files without a string per line: a
-// return is walked over the file's own bytes, and a remittance's records are
+// return is walked over the file's bytes read in one piece, and a remittance's records are
 // written into one block that goes to disk as it fills. A file of 100,000
 // slips is some 50 MB; copying it line by line touches as much new memory.
 #include <cstdio>
@@ -10,6 +10,10 @@
 #include "bankslips/core/modulos.h"
 
 namespace orvex::bankslips {
+
+// The whole file into `dados`, whose memory is reused when large enough;
+// false when it cannot be read.
+bool LerArquivoEm(const std::string& nome, std::string& dados);
 
 // Lines of a block of bytes, split as the files are read: at LF, with a CR
 // before it dropped, and a last line without LF kept when not empty. The

@@ -9,7 +9,6 @@
 #include "platform/base/encoding.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
-#include "platform/base/platform_os.h"
 #include "platform/base/text.h"
 
 namespace orvex::bankslips {
@@ -228,10 +227,12 @@ bool TblCobranca::LerRetorno() {
   Titulos.Reciclar();
   if (!std::filesystem::exists(std::filesystem::path(NomeArquivo)))
     throw Exception("O arquivo " + NomeArquivo + " não foi localizado");
-  // The file's own bytes, split into lines as they are walked.
-  const MappedFile arquivo{std::filesystem::path(NomeArquivo)};
-  if (!arquivo.IsOpen()) throw Exception("O arquivo " + NomeArquivo + " não pôde ser lido");
-  const TLinhasBloco linhas(arquivo.Data());
+  // The file's bytes in the collection's own buffer, split into lines as
+  // they are walked: a file of 100,000 slips is some 50 MB, whose new pages
+  // would cost more than reading it.
+  if (!LerArquivoEm(NomeArquivo, bytesRetorno_))
+    throw Exception("O arquivo " + NomeArquivo + " não pôde ser lido");
+  const TLinhasBloco linhas(bytesRetorno_);
   if (linhas.size() < 3) return false;
   const std::string_view header = linhas[0];
   std::string chave;

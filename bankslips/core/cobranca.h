@@ -69,11 +69,15 @@ public:
   bool GerarRemessa();
   // Reads NomeArquivo into Titulos; false for a file of fewer than three
   // lines. A bank whose module does not read return files is refused. The
-  // slips of a previous read are reused (see TblTituloList::Reciclar).
+  // slips and the memory of a previous read are reused (see
+  // TblTituloList::Reciclar).
   bool LerRetorno();
   // Plain-text report of the file and its slips; built anew on each call.
   TStrings GerarRelatorio() const;
   TStrings Relatorio() const { return GerarRelatorio(); }
+
+private:
+  std::string bytesRetorno_;  // the last return file read; the next reuses its memory
 };
 
 }  // namespace orvex::bankslips

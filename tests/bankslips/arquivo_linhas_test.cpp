@@ -9,7 +9,6 @@
 #include "bankslips/core/arquivo_linhas.h"
 #include "bankslips/core/cobranca.h"
 #include "platform/base/exception.h"
-#include "platform/base/platform_os.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex::bankslips {
@@ -115,18 +114,22 @@ TEST(SaidaRegistros, PastaInexistenteRecusa) {
   }
 }
 
-TEST(MappedFile, ArquivoVazioEAusente) {
+TEST(LerArquivoEm, ReaproveitaOBufferEArquivoVazio) {
   orvex::testing::TempFolder pasta;
-  const std::string cheio = pasta.File("cheio"), vazio = pasta.File("vazio");
-  std::ofstream(cheio, std::ios::binary) << "abc\r\n";
+  const std::string cheio = pasta.File("cheio"), curto = pasta.File("curto"), vazio = pasta.File("vazio");
+  std::ofstream(cheio, std::ios::binary) << std::string(5000, 'x') << "\r\n";
+  std::ofstream(curto, std::ios::binary) << "abc";
   std::ofstream(vazio, std::ios::binary).close();
-  const MappedFile c{std::filesystem::path(cheio)}, v{std::filesystem::path(vazio)},
-      a{std::filesystem::path(pasta.File("ausente"))};
-  EXPECT_TRUE(c.IsOpen());
-  EXPECT_EQ(c.Data(), "abc\r\n");
-  EXPECT_TRUE(v.IsOpen());
-  EXPECT_EQ(v.Data(), "");
-  EXPECT_FALSE(a.IsOpen());
+  std::string dados;
+  ASSERT_TRUE(LerArquivoEm(cheio, dados));
+  EXPECT_EQ(dados, std::string(5000, 'x') + "\r\n");
+  const char* memoria = dados.data();
+  ASSERT_TRUE(LerArquivoEm(curto, dados));  // a smaller file: the same memory, only its bytes
+  EXPECT_EQ(dados, "abc");
+  EXPECT_EQ(dados.data(), memoria);
+  ASSERT_TRUE(LerArquivoEm(vazio, dados));
+  EXPECT_EQ(dados, "");
+  EXPECT_FALSE(LerArquivoEm(pasta.File("ausente"), dados));
 }
 
 class TituloDerivado : public TblTitulo {
