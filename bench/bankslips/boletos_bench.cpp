@@ -160,7 +160,10 @@ BENCHMARK(BM_SoDigitos)->Arg(kBoletos)->Unit(benchmark::kMillisecond);
 
 // A Caixa CNAB 240 remittance of 100,000 slips written to disk, and a return
 // file of the same 100,000 slips (one T and one U segment each, built once
-// before the timing) read back.
+// before the timing) read back by one collection, pass after pass, as a
+// plant reads one file after another. remessa_ms is the remittance's share
+// of a pass; first_read_ms the collection's first read, which allocates its
+// slips and its buffer (the passes reuse them).
 std::string Registro240(std::initializer_list<std::pair<int, std::string>> campos) {
   std::string r(240, ' ');
   for (const auto& [pos, valor] : campos) r.replace(static_cast<size_t>(pos - 1), valor.size(), valor);
@@ -313,15 +316,16 @@ void BM_Caixa240RemessaERetorno(benchmark::State& state) {
   }
   const std::string bruto = (dir / "orvex_bench_caixa240_bruto.rem").string();
   Pareado p;
-  // One collection reads the return on every pass, as a plant's session
-  // reads one file after another: its slips are reused, not allocated anew.
-  // The first read of a session allocates its slips; it runs once before
-  // the timing (the steady state is what is measured) and its own time is
-  // printed as first_read_ms.
+  // The first read allocates the collection's slips; it runs once before
+  // the timing, and the passes measure the steady state.
   TblCobranca ret;
   ret.NomeArquivo = retorno;
   const double c = Cpu();
-  if (!ret.LerRetorno() || ret.Titulos.Count() != n) state.SkipWithError("retorno incompleto");
+  try {
+    if (!ret.LerRetorno() || ret.Titulos.Count() != n) state.SkipWithError("retorno incompleto");
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
   const double primeiraLeitura = Cpu() - c;
   double remessa = 0, meio = 0;
   for (auto _ : state) {
@@ -350,6 +354,5 @@ void BM_Caixa240RemessaERetorno(benchmark::State& state) {
 BENCHMARK(BM_Caixa240RemessaERetorno)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
 
 BENCHMARK_MAIN();
