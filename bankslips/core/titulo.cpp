@@ -1,5 +1,7 @@
 #include "bankslips/core/titulo.h"
 
+#include <algorithm>
+
 #include "bankslips/core/codbar.h"
 #include "bankslips/core/digits.h"
 #include "bankslips/core/modulos.h"
@@ -65,6 +67,12 @@ void TblEndereco::Assign(const TblEndereco& AEndereco) {
 }
 
 void TblBanco::SetCodigo(std::string_view v) {
+  // Three digits, the usual code (every slip read from a return file sets
+  // it): already in their stored form.
+  if (v.size() == 3 && v != "000" && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (codigo_ != v) codigo_.assign(v);
+    return;
+  }
   std::string novo = FormatarCampo(v, 3, false, '0');
   if (novo == "000") novo.clear();
   if (novo != codigo_) codigo_ = std::move(novo);
