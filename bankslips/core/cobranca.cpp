@@ -169,8 +169,10 @@ int TblTituloList::IndexOf(const TblTitulo* ATitulo) const {
 void TblTituloList::Reciclar() {
   reserva_.reserve(reserva_.size() + itens_.size());
   // Kept in reverse, so that Novo hands them out in their former order.
-  for (auto it = itens_.rbegin(); it != itens_.rend(); ++it)
-    if (typeid(**it) == typeid(TblTitulo)) reserva_.push_back(std::move(*it));
+  for (auto it = itens_.rbegin(); it != itens_.rend(); ++it) {
+    const TblTitulo& t = **it;
+    if (typeid(t) == typeid(TblTitulo)) reserva_.push_back(std::move(*it));
+  }
   itens_.clear();
 }
 

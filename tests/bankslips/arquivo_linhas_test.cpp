@@ -44,7 +44,9 @@ TEST(LinhasBloco, SeparaComoOArquivoEhLido) {
     EXPECT_EQ(l.Copia(), c.linhas);
     // Walked in order, then the ends, then back to the start.
     for (size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i], c.linhas[i]) << i;
-    if (!l.empty()) EXPECT_EQ(l.back(), c.linhas.back());
+    if (!l.empty()) {
+      EXPECT_EQ(l.back(), c.linhas.back());
+    }
     for (size_t i = l.size(); i-- > 0;) EXPECT_EQ(l[i], c.linhas[i]) << i;
   }
 }
