@@ -616,6 +616,17 @@ bool SamePrefix(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether a qualified name is prefix:local (local alone for no prefix).
+bool IsQualifiedName(const char* qname, std::string_view prefix, const char* local) {
+  const char* p = qname;
+  for (char ch : prefix)
+    if (*p++ != ch) return false;
+  if (!prefix.empty() && *p++ != ':') return false;
+  for (; *local; ++p, ++local)
+    if (*p != *local) return false;
+  return *p == 0;
+}
+
 // A qualified name split at its first colon in one pass over its bytes.
 void SplitName(const char* n, std::string_view& prefix, std::string_view& local) {
   const char* colon = nullptr;
@@ -1056,39 +1067,43 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     if (type != pugi::node_element) continue;
     Scope s;
     const bool attributes = EnterScope(c, &scope, s);
-    std::string_view prefix, local, cns;
-    SplitName(c.name(), prefix, local);
-    if (resolved && s.decls.empty() && SamePrefix(prefix, lastPrefix)) {
-      cns = lastNs;
-    } else {
-      cns = s.Resolve(prefix);
-      if (s.decls.empty()) {
-        lastPrefix = prefix;
-        lastNs = cns;
-        resolved = true;
-      }
-    }
+    const char* qname = c.name();
     // The elements of the items of an array come in the same order item
     // after item: the field that followed the previous one last time is
-    // tried first. Otherwise the search starts after the last match (in
-    // declaration order). A class with inline arrays, whose items come by
-    // their item name, is always searched.
-    const uint64_t head = NameBytes(local, 0), tail = NameBytes(local, 8);
-    auto named = [&](uint16_t i) {
-      const NameKey& key = keys.names[i];
-      return key.head == head && key.size == local.size() && key.tail == tail &&
-             (local.size() <= 16 || std::memcmp(d.fields[i].name + 16, local.data() + 16, local.size() - 16) == 0);
-    };
+    // tried first, as the name it has with the prefix of the element before
+    // (one pass over the name). Otherwise the name is split, its prefix
+    // resolved, and the search starts after the last match (in declaration
+    // order). A class with inline arrays, whose items come by their item
+    // name, is always searched.
     const FieldDesc* f = nullptr;
     bool byName = false;
+    std::string_view local, cns;
     uint16_t at = keys.names[previous].next;
-    if (!keys.inlineItems && at < d.count && named(at)) {
+    if (!keys.inlineItems && at < d.count && resolved && s.decls.empty() &&
+        IsQualifiedName(qname, lastPrefix, d.fields[at].name)) {
       f = &d.fields[at];
       byName = true;
+      local = std::string_view(f->name, keys.names[at].size);
+      cns = lastNs;
     } else {
+      std::string_view prefix;
+      SplitName(qname, prefix, local);
+      if (resolved && s.decls.empty() && SamePrefix(prefix, lastPrefix)) {
+        cns = lastNs;
+      } else {
+        cns = s.Resolve(prefix);
+        if (s.decls.empty()) {
+          lastPrefix = prefix;
+          lastNs = cns;
+          resolved = true;
+        }
+      }
+      const uint64_t head = NameBytes(local, 0), tail = NameBytes(local, 8);
       for (uint16_t k = 0, i = cursor; k < d.count; ++k, i = static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1)) {
         const FieldDesc& fi = d.fields[i];
-        if (named(i))
+        const NameKey& key = keys.names[i];
+        if (key.head == head && key.size == local.size() && key.tail == tail &&
+            (local.size() <= 16 || std::memcmp(fi.name + 16, local.data() + 16, local.size() - 16) == 0))
           byName = true;
         else if (!(keys.inlineItems && InlineItemOf(fi, local)))
           continue;
