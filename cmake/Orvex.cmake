@@ -165,6 +165,7 @@ endfunction()
 # exports of the export table.
 function(orvex_finish_shared_library)
   get_property(runtime GLOBAL PROPERTY ORVEX_RUNTIME_COMPONENTS)
+  get_property(inside GLOBAL PROPERTY ORVEX_RUNTIME_INSIDE_LIBS)
   add_library(orvex_runtime SHARED ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   set(whole "")
   set(outside "")
@@ -174,13 +175,20 @@ function(orvex_finish_shared_library)
     get_target_property(deps ${c} INTERFACE_LINK_LIBRARIES)
     foreach(d ${deps})
       string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
-      if(d AND NOT d IN_LIST runtime)
+      if(d AND NOT d IN_LIST runtime AND NOT d IN_LIST inside)
         list(APPEND outside ${d})
       endif()
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES outside)
   target_link_options(orvex_runtime PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  # Outside static archives a layer keeps inside the runtime (see
+  # platform/soap): linked here only, their symbols not exported, so that the
+  # runtime's calls into them are direct rather than through the PLT.
+  foreach(l ${inside})
+    target_link_libraries(orvex_runtime PRIVATE ${l})
+    target_link_options(orvex_runtime PRIVATE "LINKER:--exclude-libs,$<TARGET_FILE_NAME:${l}>")
+  endforeach()
   # Relinked whenever one of its archives changes, not only when first built.
   set_property(TARGET orvex_runtime APPEND PROPERTY LINK_DEPENDS ${whole})
   # Its users get its outside libraries (headers and links), never the archives.

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -605,17 +606,49 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
 
 // ---------------------------------------------------------------- reader
 
+namespace {
+
+// Prefixes are a letter or two: compared here rather than through memcmp.
+bool SamePrefix(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Whether a qualified name is prefix:local (local alone for no prefix).
+bool IsQualifiedName(const char* qname, std::string_view prefix, const char* local) {
+  const char* p = qname;
+  for (char ch : prefix)
+    if (*p++ != ch) return false;
+  if (!prefix.empty() && *p++ != ':') return false;
+  for (; *local; ++p, ++local)
+    if (*p != *local) return false;
+  return *p == 0;
+}
+
+// A qualified name split at its first colon in one pass over its bytes.
+void SplitName(const char* n, std::string_view& prefix, std::string_view& local) {
+  const char* colon = nullptr;
+  const char* p = n;
+  for (; *p; ++p)
+    if (*p == ':' && !colon) colon = p;
+  if (colon) {
+    prefix = std::string_view(n, static_cast<size_t>(colon - n));
+    local = std::string_view(colon + 1, static_cast<size_t>(p - colon - 1));
+  } else {
+    prefix = {};
+    local = std::string_view(n, static_cast<size_t>(p - n));
+  }
+}
+
+}  // namespace
+
+
 std::string_view Scope::Resolve(std::string_view prefix) const {
-  // Prefixes are a letter or two: compared here rather than through memcmp.
-  auto same = [](std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  };
   for (const Scope* s = this; s; s = s->parent)
     for (auto it = s->decls.rbegin(); it != s->decls.rend(); ++it)
-      if (same(it->first, prefix)) return it->second;
+      if (SamePrefix(it->first, prefix)) return it->second;
   if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
   if (!prefix.empty()) throw ESOAPError("undeclared namespace prefix \"" + std::string(prefix) + "\"");
   return {};
@@ -640,15 +673,9 @@ bool Reader::EnterScope(const pugi::xml_node& node, const Scope* parent, Scope& 
 }
 
 void Reader::Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local) {
-  const char* n = node.name();
-  const char* colon = std::strchr(n, ':');
-  if (colon) {
-    ns = scope.Resolve(std::string_view(n, static_cast<size_t>(colon - n)));
-    local = colon + 1;
-  } else {
-    ns = scope.Resolve({});
-    local = n;
-  }
+  std::string_view prefix;
+  SplitName(node.name(), prefix, local);
+  ns = scope.Resolve(prefix);
 }
 
 bool Reader::IsNil(const pugi::xml_node& node, const Scope& scope) {
@@ -666,11 +693,14 @@ bool Reader::IsNil(const pugi::xml_node& node, const Scope& scope) {
 namespace {
 
 // The text of an element; a view into the document when it is one piece.
+// The element's own value is the text a document parsed with text in its
+// elements keeps there (empty otherwise); the rest comes as child nodes.
 std::string_view TextOf(const pugi::xml_node& node, const Where& where, std::string& scratch) {
+  const char* own = node.value();
   pugi::xml_node c = node.first_child();
-  if (!c) return {};
-  if (!c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
-  scratch.clear();
+  if (!c) return own;
+  if (!*own && !c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
+  scratch.assign(own);
   for (; c; c = c.next_sibling()) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) scratch += c.value();
     else if (c.type() == pugi::node_element) throw ESOAPError(where.Text() + ": text expected, element found");
@@ -779,12 +809,10 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
         p.reset();
         return;
       }
-      std::string t(Trim(TextOf(node, where, scratch)));
-      try {
-        p = std::make_unique<TXSDecimal>(t);  // which checks the text
-      } catch (const ESOAPError&) {
-        Bad(where, "not a decimal:", t);
-      }
+      const std::string_view t = Trim(TextOf(node, where, scratch));
+      auto value = std::make_unique<TXSDecimal>();
+      if (!value->Assign(t)) Bad(where, "not a decimal:", t);
+      p = std::move(value);
       return;
     }
     case Kind::DateTime: {
@@ -965,28 +993,35 @@ std::string Reader::Fragment(const pugi::xml_node& node, const Scope& scope) {
 
 namespace {
 
-// The first eight bytes of a name, for telling names apart in one compare.
-uint64_t NameHead(std::string_view name) {
+// Eight bytes of a name from at on, for telling names apart in one compare.
+uint64_t NameBytes(std::string_view name, size_t at) {
   uint64_t h = 0;
-  for (size_t i = 0; i < name.size() && i < 8; ++i) h |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  for (size_t i = at; i < name.size() && i < at + 8; ++i)
+    h |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - at));
   return h;
 }
 
 }  // namespace
 
-const std::vector<Reader::NameKey>& Reader::Keys(const ClassDesc& d) const {
+Reader::Keys& Reader::KeysOf(const ClassDesc& d) const {
+  // The items of an array of records are one class after another.
+  if (lastKeysDesc_ == &d) return *lastKeys_;
   // The map's values stay where they are while nested records add theirs.
   auto [it, added] = keys_.try_emplace(&d);
+  Keys& keys = it->second;
   if (added) {
-    it->second.resize(d.count);
+    keys.names.resize(d.count + 1u);
     for (uint16_t k = 0; k < d.count; ++k) {
       const FieldDesc& f = d.fields[k];
       std::string_view name(f.name);
-      it->second[k] = {NameHead(name), static_cast<uint32_t>(name.size()),
-                       f.kind == Kind::Array && (f.index & kUnbounded)};
+      keys.names[k] = {NameBytes(name, 0), NameBytes(name, 8), static_cast<uint32_t>(name.size()), d.count};
+      keys.inlineItems |= f.kind == Kind::Array && (f.index & kUnbounded);
     }
+    keys.names[d.count] = {0, 0, UINT32_MAX, d.count};  // before the first element
   }
-  return it->second;
+  lastKeysDesc_ = &d;
+  lastKeys_ = &keys;
+  return keys;
 }
 
 bool Reader::InlineItemOf(const FieldDesc& f, std::string_view local) {
@@ -999,17 +1034,30 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
                                            int depth) const {
   if (depth > wire::kMaxDepth) throw ESOAPError("document nested too deeply");
   const ClassDesc& d = desc.TypeClass();
-  const std::string& ns = ClassEntry(desc).uri;
+  if (lastEntryDesc_ != &desc) {  // the items of an array are of one class
+    lastEntry_ = &ClassEntry(desc);
+    lastEntryDesc_ = &desc;
+  }
+  const std::string& ns = lastEntry_->uri;
   std::unique_ptr<TRemotable> obj(desc.create());
   const std::string_view recordName(d.name);
-  const std::vector<NameKey>& keys = Keys(d);
+  // Text kept in the element itself (a document parsed with text in its
+  // elements) is text where elements are expected, as a text child is.
+  if (*node.value() && !Trim(node.value()).empty())
+    throw ESOAPError(std::string(d.name) + ": text where elements are expected");
   // The namespace text last found equal to the one expected: the elements of
   // a record share one declaration, whose text need not be compared again.
   // Inherited elements expect their base's namespace, so the expected text is
   // kept beside it.
   std::string_view checkedNs;
   const char* checkedWant = nullptr;
+  // The prefix of the last element that declared nothing, and what it stands
+  // for: its siblings mostly use the same one.
+  std::string_view lastPrefix, lastNs;
+  bool resolved = false;
   uint16_t cursor = 0;
+  uint16_t previous = d.count;  // the field of the last element, count before the first
+  Keys& keys = KeysOf(d);  // stays where it is while nested records add theirs
   for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
     const pugi::xml_node_type type = c.type();
     if (type == pugi::node_pcdata) {
@@ -1019,27 +1067,56 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     if (type != pugi::node_element) continue;
     Scope s;
     const bool attributes = EnterScope(c, &scope, s);
-    std::string_view cns, local;
-    Name(c, s, cns, local);
-    // Elements come mostly in declaration order: the search starts after the
-    // last match.
+    const char* qname = c.name();
+    // The elements of the items of an array come in the same order item
+    // after item: the field that followed the previous one last time is
+    // tried first, as the name it has with the prefix of the element before
+    // (one pass over the name). Otherwise the name is split, its prefix
+    // resolved, and the search starts after the last match (in declaration
+    // order). A class with inline arrays, whose items come by their item
+    // name, is always searched.
     const FieldDesc* f = nullptr;
     bool byName = false;
-    const uint64_t head = NameHead(local);
-    for (uint16_t k = 0, i = cursor; k < d.count; ++k, i = static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1)) {
-      const FieldDesc& fi = d.fields[i];
-      const NameKey& key = keys[i];
-      if (key.head == head && key.size == local.size() &&
-          (local.size() <= 8 || std::memcmp(fi.name + 8, local.data() + 8, local.size() - 8) == 0))
-        byName = true;
-      else if (!(key.inlineItems && InlineItemOf(fi, local)))
-        continue;
-      f = &fi;
-      // The items of an inline array follow one another: stay on it.
-      cursor = (f->index & kUnbounded) ? i : static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1);
-      break;
+    std::string_view local, cns;
+    uint16_t at = keys.names[previous].next;
+    if (!keys.inlineItems && at < d.count && resolved && s.decls.empty() &&
+        IsQualifiedName(qname, lastPrefix, d.fields[at].name)) {
+      f = &d.fields[at];
+      byName = true;
+      local = std::string_view(f->name, keys.names[at].size);
+      cns = lastNs;
+    } else {
+      std::string_view prefix;
+      SplitName(qname, prefix, local);
+      if (resolved && s.decls.empty() && SamePrefix(prefix, lastPrefix)) {
+        cns = lastNs;
+      } else {
+        cns = s.Resolve(prefix);
+        if (s.decls.empty()) {
+          lastPrefix = prefix;
+          lastNs = cns;
+          resolved = true;
+        }
+      }
+      const uint64_t head = NameBytes(local, 0), tail = NameBytes(local, 8);
+      for (uint16_t k = 0, i = cursor; k < d.count; ++k, i = static_cast<uint16_t>(i + 1 == d.count ? 0 : i + 1)) {
+        const FieldDesc& fi = d.fields[i];
+        const NameKey& key = keys.names[i];
+        if (key.head == head && key.size == local.size() && key.tail == tail &&
+            (local.size() <= 16 || std::memcmp(fi.name + 16, local.data() + 16, local.size() - 16) == 0))
+          byName = true;
+        else if (!(keys.inlineItems && InlineItemOf(fi, local)))
+          continue;
+        f = &fi;
+        at = i;
+        keys.names[previous].next = i;
+        break;
+      }
     }
     if (!f) continue;  // unknown element: skipped
+    previous = at;
+    // The items of an inline array follow one another: stay on it.
+    cursor = (f->index & kUnbounded) ? at : static_cast<uint16_t>(at + 1 == d.count ? 0 : at + 1);
     std::string_view want = (f->index & kUnqualified) ? std::string_view()
                             : f->declaredBy ? std::string_view(ClassEntry(*f->declaredBy).uri)  // inherited
                                             : std::string_view(ns);
@@ -1070,10 +1147,11 @@ struct Document::Impl {
   pugi::xml_document doc;
 };
 
-Document::Document(const std::string& xml) : impl_(std::make_unique<Impl>()) {
+Document::Document(const std::string& xml, bool textInElements) : impl_(std::make_unique<Impl>()) {
   if (xml.size() > wire::kMaxDocumentBytes) throw ESOAPError("XML document too large");
   unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
                   ~pugi::parse_wconv_attribute;
+  if (textInElements) opts |= pugi::parse_embed_pcdata;
   pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_auto);
   if (!r) throw ESOAPError(std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset));
   for (pugi::xml_node c = impl_->doc.first_child(); c; c = c.next_sibling())
@@ -1121,7 +1199,7 @@ std::string ToXml(const TRemotable& record) {
 }
 
 std::unique_ptr<TRemotable> FromXml(const std::string& xml, const ClassDesc& expected) {
-  detail::Document doc(xml);
+  detail::Document doc(xml, true);
   pugi::xml_node root = doc.Root();
   detail::Scope scope;
   detail::Reader::Enter(root, nullptr, scope);
@@ -1269,44 +1347,68 @@ struct ItemPrefetch {
 
 void Release(TRemotable& record) { Release(record, record.Desc().TypeClass()); }
 
-void Release(TRemotable& record, const ClassDesc& d) {
-  // Inherited elements are left to the base contract's own release, which
-  // its destructor runs after this one.
-  for (uint16_t k = 0; k < d.count; ++k) {
-    const FieldDesc& f = d.fields[k];
-    if (f.declaredBy || f.kind != Kind::Array || static_cast<const ArrayDesc*>(f.type)->item != Kind::Record)
-      continue;
-    auto& items = At<ObjArrayBase>(&record, f.offset).items;
-    if (items.size() > 8) {
-      const ItemPrefetch ahead(*static_cast<const ClassDesc*>(static_cast<const ArrayDesc*>(f.type)->itemType));
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i + 2 < items.size() && items[i + 2]) ahead.Lines(items[i + 2].get());
-        if (i + 1 < items.size() && items[i + 1]) ahead.Targets(items[i + 1].get());
-        TRemotable* item = items[i].release();  // slot becomes nil, then the item goes
-        delete item;
-      }
-    }
-    for (auto& slot : items) {
-      TRemotable* item = slot.release();  // slot becomes nil, then the item goes
+namespace {
+
+constexpr uint32_t KindBit(Kind k) { return 1u << static_cast<unsigned>(k); }
+// Kinds of single objects a record owns.
+constexpr uint32_t kOwnedKinds = KindBit(Kind::Record) | KindBit(Kind::Decimal) | KindBit(Kind::DateTime) |
+                                 KindBit(Kind::Xml);
+
+void ReleaseItems(TRemotable& record, const FieldDesc& f) {
+  if (static_cast<const ArrayDesc*>(f.type)->item != Kind::Record) return;
+  auto& items = At<ObjArrayBase>(&record, f.offset).items;
+  if (items.size() > 8) {
+    const ItemPrefetch ahead(*static_cast<const ClassDesc*>(static_cast<const ArrayDesc*>(f.type)->itemType));
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i + 2 < items.size() && items[i + 2]) ahead.Lines(items[i + 2].get());
+      if (i + 1 < items.size() && items[i + 1]) ahead.Targets(items[i + 1].get());
+      TRemotable* item = items[i].release();  // slot becomes nil, then the item goes
       delete item;
     }
-    items.clear();
   }
-  for (uint16_t k = 0; k < d.count; ++k) {
-    const FieldDesc& f = d.fields[k];
-    if (f.declaredBy) continue;
-    switch (f.kind) {
-      case Kind::Record: {
-        TRemotable* child = At<OwnedBase>(&record, f.offset).release();
-        delete child;
-        break;
-      }
-      case Kind::Decimal: At<std::unique_ptr<TXSDecimal>>(&record, f.offset).reset(); break;
-      case Kind::DateTime: At<std::unique_ptr<TXSDateTime>>(&record, f.offset).reset(); break;
-      case Kind::Xml: At<XMLDocumentRef>(&record, f.offset).reset(); break;  // released, not destroyed
-      default: break;
+  for (auto& slot : items) {
+    TRemotable* item = slot.release();  // slot becomes nil, then the item goes
+    delete item;
+  }
+  items.clear();
+}
+
+void ReleaseSingle(TRemotable& record, const FieldDesc& f) {
+  switch (f.kind) {
+    case Kind::Record: {
+      TRemotable* child = At<OwnedBase>(&record, f.offset).release();
+      delete child;
+      break;
     }
+    case Kind::Decimal: At<std::unique_ptr<TXSDecimal>>(&record, f.offset).reset(); break;
+    case Kind::DateTime: At<std::unique_ptr<TXSDateTime>>(&record, f.offset).reset(); break;
+    case Kind::Xml: At<XMLDocumentRef>(&record, f.offset).reset(); break;  // released, not destroyed
+    default: break;
   }
+}
+
+}  // namespace
+
+void Release(TRemotable& record, const ClassDesc& d) {
+  // Each array of records first, then each single object, in declaration
+  // order. Inherited elements are left to the base contract's own release,
+  // which its destructor runs after this one. The first 64 fields are
+  // sorted into two bit sets in one pass without branches (a record type
+  // has dozens of fields, most of them plain values).
+  const uint16_t sorted = d.count < 64 ? d.count : 64;
+  uint64_t arrays = 0, singles = 0;
+  for (uint16_t k = 0; k < sorted; ++k) {
+    const FieldDesc& f = d.fields[k];
+    const uint64_t own = f.declaredBy == nullptr;
+    arrays |= (own & (f.kind == Kind::Array)) << k;
+    singles |= (own & ((kOwnedKinds >> static_cast<unsigned>(f.kind)) & 1u)) << k;
+  }
+  for (uint64_t b = arrays; b; b &= b - 1) ReleaseItems(record, d.fields[std::countr_zero(b)]);
+  for (uint16_t k = sorted; k < d.count; ++k)
+    if (!d.fields[k].declaredBy && d.fields[k].kind == Kind::Array) ReleaseItems(record, d.fields[k]);
+  for (uint64_t b = singles; b; b &= b - 1) ReleaseSingle(record, d.fields[std::countr_zero(b)]);
+  for (uint16_t k = sorted; k < d.count; ++k)
+    if (!d.fields[k].declaredBy) ReleaseSingle(record, d.fields[k]);
 }
 
 }  // namespace orvex::soap

@@ -17,6 +17,8 @@ class xml_node;
 
 namespace orvex::soap {
 
+struct TypeEntry;
+
 // Standalone form of a record: its XML name in its namespace as the root.
 std::string ToXml(const TRemotable& record);
 // The same into a caller's buffer (replaced, its capacity kept for reuse).
@@ -130,14 +132,18 @@ private:
   void ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, const void* type, void* dest, int depth,
                const Where& where, bool attributes) const;
   static bool InlineItemOf(const FieldDesc& f, std::string_view local);
-  // The element names of a class as length and first eight bytes, made once
-  // per answer: one record type recurs many times in a large one.
+  // The element names of a class as length and first sixteen bytes, made
+  // once per answer: one record type recurs many times in a large one.
   struct NameKey {
-    uint64_t head;
+    uint64_t head, tail;  // bytes 0-7 and 8-15
     uint32_t size;
-    bool inlineItems;  // an unbounded array, whose items may come by their own name
+    uint16_t next;  // the field whose element followed this one's last time; the count when none yet
   };
-  const std::vector<NameKey>& Keys(const ClassDesc& d) const;
+  struct Keys {
+    std::vector<NameKey> names;  // one per field, then one for the start of the record
+    bool inlineItems = false;    // an unbounded array, whose items may come by their own name
+  };
+  Keys& KeysOf(const ClassDesc& d) const;
   // The outer XML of an element as a document of its own.
   static std::string Fragment(const pugi::xml_node& node, const Scope& scope);
   bool encoded_;
@@ -146,13 +152,20 @@ private:
   // The referable children of refs by id (views into the document), found
   // once per answer rather than once per reference.
   std::unordered_map<std::string_view, pugi::xml_node> ids_;
-  mutable std::unordered_map<const ClassDesc*, std::vector<NameKey>> keys_;
+  mutable std::unordered_map<const ClassDesc*, Keys> keys_;
+  mutable const ClassDesc* lastEntryDesc_ = nullptr;
+  mutable const TypeEntry* lastEntry_ = nullptr;
+  mutable const ClassDesc* lastKeysDesc_ = nullptr;
+  mutable Keys* lastKeys_ = nullptr;
 };
 
 // Parses a text with the runtime's safe settings; throws on failure.
+// textInElements: an element's text that comes before any child is kept as
+// the element's own value instead of a node of its own (a lighter tree; the
+// reader takes text from both places).
 class Document {
 public:
-  explicit Document(const std::string& xml);
+  explicit Document(const std::string& xml, bool textInElements = false);
   ~Document();
   pugi::xml_node Root() const;
 

@@ -24,7 +24,8 @@ TRemotable::~TRemotable() {
 
 void SetReleaseObserver(ReleaseObserver observer) { gObserver = observer; }
 
-bool TXSDecimal::IsValid(const std::string& t) {
+namespace {
+bool IsDecimal(std::string_view t) {
   size_t i = 0, n = t.size();
   if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
   size_t intDigits = 0, fracDigits = 0;
@@ -34,6 +35,15 @@ bool TXSDecimal::IsValid(const std::string& t) {
     while (i < n && t[i] >= '0' && t[i] <= '9') ++i, ++fracDigits;
   }
   return i == n && intDigits + fracDigits > 0 && n <= 100;
+}
+}  // namespace
+
+bool TXSDecimal::IsValid(const std::string& t) { return IsDecimal(t); }
+
+bool TXSDecimal::Assign(std::string_view text) {
+  if (!IsDecimal(text)) return false;
+  text_.assign(text);
+  return true;
 }
 
 TXSDecimal::TXSDecimal(const std::string& text) { SetString(text); }

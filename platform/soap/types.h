@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
   static bool IsValid(const std::string& text);
   const std::string& AsString() const { return text_; }
   void SetString(const std::string& text);
+  // Takes the text when it is a decimal and answers whether it was; the
+  // reader's way, without a copy of the text or an exception per fault.
+  bool Assign(std::string_view text);
   Currency AsCurrency() const;  // rounded half away from zero to 4 places
   static TXSDecimal FromCurrency(Currency c);
   bool operator==(const TXSDecimal& o) const { return text_ == o.text_; }

@@ -402,6 +402,69 @@ TEST_F(CargasTest, ElementsInAnyOrderEachInItsNamespace) {
   }
 }
 
+// The items of an array in orders of their own, item after item (the
+// reader tries first the element that followed last time), an unknown
+// element among them, and text in pieces, with references and CDATA.
+TEST_F(CargasTest, ArrayItemsInOrdersOfTheirOwn) {
+  namespace Ped = Dominio::ObjetosDeValor::Embarcador::Pedido;
+  const std::string b = " xmlns:b=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pedido\"";
+  const std::string items[] = {
+      "<b:Codigo>1</b:Codigo><b:CodigoProduto>P1</b:CodigoProduto><b:PalletFechado>true</b:PalletFechado>",
+      "<b:Codigo>2</b:Codigo><b:CodigoProduto>P2</b:CodigoProduto><b:PalletFechado>false</b:PalletFechado>",
+      "<b:PalletFechado>true</b:PalletFechado><b:Codigo>3</b:Codigo><b:Novo>x</b:Novo><b:CodigoProduto>P3"
+      "</b:CodigoProduto>",
+      "<b:CodigoProduto>P<![CDATA[<4>]]>&amp;4</b:CodigoProduto>",
+      "<b:CodigoProduto> </b:CodigoProduto><b:Codigo>5</b:Codigo>",
+  };
+  std::string body;
+  for (auto& item : items) body += "<b:Produto>" + item + "</b:Produto>";
+  auto r = soap::FromXmlAs<Carga::CargaIntegracao2>(
+      Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao", "<a:Produtos" + b + ">" + body + "</a:Produtos>"),
+      Carga::kDesc_CargaIntegracao2);
+  struct Want {
+    int codigo;
+    const char* produto;
+    bool codigoSent, pallet, palletSent;
+  } want[] = {{1, "P1", true, true, true},     {2, "P2", true, false, true}, {3, "P3", true, true, true},
+              {0, "P<4>&4", false, false, false}, {5, " ", true, false, false}};
+  ASSERT_EQ(r->Produtos().size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const Ped::Produto3& p = *r->Produtos()[i];
+    EXPECT_EQ(p.Codigo(), want[i].codigo);
+    EXPECT_EQ(p.Codigo_Specified(), want[i].codigoSent);
+    EXPECT_EQ(p.CodigoProduto(), want[i].produto);
+    EXPECT_TRUE(p.CodigoProduto_Specified());
+    EXPECT_EQ(p.PalletFechado(), want[i].pallet);
+    EXPECT_EQ(p.PalletFechado_Specified(), want[i].palletSent);
+  }
+
+  // Text before or between the elements of a record, and a sibling that
+  // gives the prefix of the others another namespace.
+  struct Case {
+    std::string body;
+    const char* message;
+  } cases[] = {
+      {"<a:Produtos" + b + "><b:Produto>texto<b:Codigo>1</b:Codigo></b:Produto></a:Produtos>",
+       "Produto3: text where elements are expected"},
+      {"<a:Produtos" + b + "><b:Produto><b:Codigo>1</b:Codigo>texto</b:Produto></a:Produtos>",
+       "Produto3: text where elements are expected"},
+      {"texto<a:NumeroCarga>1</a:NumeroCarga>", "CargaIntegracao2: text where elements are expected"},
+      {"<a:NumeroCarga>1</a:NumeroCarga><a:NumeroPedidoEmbarcador xmlns:a=\"urn:outro\">2</a:NumeroPedidoEmbarcador>",
+       "CargaIntegracao2.NumeroPedidoEmbarcador: namespace \"urn:outro\""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    try {
+      soap::FromXml(Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao", c.body),
+                    Carga::kDesc_CargaIntegracao2);
+      ADD_FAILURE() << "accepted";
+    } catch (const soap::ESOAPError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
 // ---------------------------------------------------------------- bad answers
 
 TEST_F(CargasTest, BadInputGivesClearErrors) {
