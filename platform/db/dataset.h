@@ -70,9 +70,9 @@ public:
   // wins over one in other letter case (FindFieldFolded).
   Field* FindField(std::string_view name) {
     uint32_t h = NameHash(name);
-    const FieldSlot* slots = fieldIndex_.data();
-    for (size_t i = h & fieldMask_; Field* f = slots[i].field; i = (i + 1) & fieldMask_) {
-      const FieldSlot& e = slots[i];
+    const FieldSlot* byName = fieldIndex_.data();  // not "slots": Qt defines that word
+    for (size_t i = h & fieldMask_; Field* f = byName[i].field; i = (i + 1) & fieldMask_) {
+      const FieldSlot& e = byName[i];
       if (e.hash == h && e.size == name.size() && std::memcmp(e.name, name.data(), name.size()) == 0) return f;
     }
     return FindFieldFolded(name, h);
