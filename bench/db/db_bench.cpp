@@ -135,7 +135,8 @@ double ScanQueryNextOnly() {
 
 // The raw loop reads ID as an int, NOME as text and VALOR and DATA as
 // doubles: the query's fields must be of the types read the same way, or
-// the two loops would not do the same work.
+// the two loops would not do the same work. Both copy the text into one
+// buffer kept across the rows (ReadString), as a fast consumer does.
 void CheckFieldTypes(Query& q) {
   static bool checked = false;
   if (checked) return;
@@ -165,7 +166,7 @@ double ScanQueryFieldsHeld() {
   double total = 0;
   while (!q.Eof()) {
     sum += id.AsInteger();
-    nome = name.AsString();
+    name.ReadString(nome);
     total += value.AsFloat() + date.AsDateTime() + static_cast<double>(nome.size());
     q.Next();
   }
@@ -183,7 +184,7 @@ double ScanQuery() {
   double total = 0;
   while (!q.Eof()) {
     sum += q.FieldByName("ID").AsInteger();
-    nome = q.FieldByName("NOME").AsString();
+    q.FieldByName("NOME").ReadString(nome);
     total += q.FieldByName("VALOR").AsFloat() + q.FieldByName("DATA").AsDateTime() +
              static_cast<double>(nome.size());
     q.Next();

@@ -114,9 +114,9 @@ Variant Dataset::ValueAt(int recNo, int fieldIndex) {
 
 void Dataset::SetDrawRecord(int recNo) {
   CheckActive();
-  ForgetReadRow();
   drawIndex_ = (state_ == DataSetState::Browse && eof_ && bof_) ? std::nullopt : IndexOfRecNo(recNo);
   drawing_ = true;
+  ForgetReadRow();
 }
 
 void Dataset::ClearDrawRecord() {
@@ -134,6 +134,7 @@ void Dataset::IndexFields() {
   size_t slots = 8;
   while (slots < fields_.size() * 2) slots *= 2;
   fieldIndex_.assign(slots, FieldSlot{});
+  fieldMask_ = slots - 1;
   for (const auto& f : fields_) {
     f->hash_ = NameHash(f->FieldName());
     size_t i = f->hash_ & (slots - 1);
@@ -143,8 +144,7 @@ void Dataset::IndexFields() {
 }
 
 Field* Dataset::FindFieldFolded(std::string_view name, uint32_t hash) {
-  size_t mask = fieldIndex_.size() - 1;
-  for (size_t i = hash & mask; Field* f = fieldIndex_[i].field; i = (i + 1) & mask)
+  for (size_t i = hash & fieldMask_; Field* f = fieldIndex_[i].field; i = (i + 1) & fieldMask_)
     if (fieldIndex_[i].hash == hash && SameText(f->FieldName(), name)) return f;
   return nullptr;
 }
@@ -246,6 +246,7 @@ void Dataset::ResetPosition() {
     eof_ = true;
   }
   KeepReadRow();
+  FillScanWindow();
 }
 
 void Dataset::KeepReadRow() {
@@ -254,7 +255,19 @@ void Dataset::KeepReadRow() {
   const detail::Record& r = rows_->records[current_];
   if (r.unpacked || (eof_ && bof_)) return;
   readRow_ = rows_->store.Row(r.packedAt);
-  readIndex_ = current_;
+}
+
+void Dataset::FillScanWindow() {
+  if (current_ + 1 - scanBase_ < scanCount_) return;  // the window still holds the next record
+  scanCount_ = 0;
+  if (!readRow_ || filtered_) return;
+  scanBase_ = current_ + 1;
+  size_t end = std::min(rows_->records.size(), scanBase_ + kScanWindow);
+  for (size_t i = scanBase_; i < end; ++i) {
+    const detail::Record& r = rows_->records[i];
+    if (r.unpacked) break;
+    scanRows_[scanCount_++] = rows_->store.Row(r.packedAt);
+  }
 }
 
 bool Dataset::FetchNext() {
@@ -263,10 +276,18 @@ bool Dataset::FetchNext() {
   constexpr size_t kBatch = 32;
   fetched_.clear();
   auto keep = [this] {
-    for (uint64_t at : fetched_) {
-      detail::Record& r = rows_->records.emplace_back();
-      r.packedAt = at;
-      r.id = nextId_++;
+    size_t first = rows_->records.size();
+    Bookmark id = nextId_;
+    rows_->records.AppendEach(fetched_.size(), [&](detail::Record& r, size_t k) {
+      r.packedAt = fetched_[k];
+      r.id = id + k;
+    });
+    nextId_ += fetched_.size();
+    // The rows just fetched are the next ones a scan reads.
+    if (!filtered_ && !fetched_.empty()) {
+      scanBase_ = first;
+      scanCount_ = std::min(fetched_.size(), kScanWindow);
+      for (size_t k = 0; k < scanCount_; ++k) scanRows_[k] = rows_->store.Row(fetched_[k]);
     }
   };
   size_t n = 0;
@@ -304,19 +325,22 @@ bool Dataset::IsVisible(size_t index) {
   bool savedEof = eof_, savedBof = bof_;
   current_ = index;
   eof_ = bof_ = false;
+  readRow_ = nullptr;  // the filter reads the record it judges the general way
+  auto restore = [&] {
+    current_ = saved;
+    eof_ = savedEof;
+    bof_ = savedBof;
+    KeepReadRow();  // also right when a handler changed the records
+  };
   bool accept = true;
   try {
     if (filterExpression_) accept = MatchesFilterExpression();
     if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
   } catch (...) {
-    current_ = saved;
-    eof_ = savedEof;
-    bof_ = savedBof;
+    restore();
     throw;
   }
-  current_ = saved;
-  eof_ = savedEof;
-  bof_ = savedBof;
+  restore();
   return accept;
 }
 
@@ -395,7 +419,7 @@ void Dataset::First() {
   Scrolled();
 }
 
-void Dataset::Next() {
+void Dataset::NextGeneral() {
   CheckActive();
   CheckBrowseMode();
   if (eof_) return;
@@ -405,10 +429,14 @@ void Dataset::Next() {
     n = current_ + 1;  // the plain forward step of a scan
   else
     n = NextVisible(current_, true, false);
+  // As in the VCL, a move leaves the start; past the end the record stays
+  // the last one, its values readable (start and end together mean no
+  // record at all).
+  bof_ = false;
   if (n) {
     current_ = *n;
-    bof_ = false;
     KeepReadRow();
+    FillScanWindow();
     Scrolled();
   } else {
     eof_ = true;
@@ -421,9 +449,9 @@ void Dataset::Prior() {
   if (bof_) return;
   if (BeforeScroll) BeforeScroll(*this);
   auto p = rows_->records.empty() ? std::nullopt : NextVisible(current_, false, false);
+  eof_ = false;  // as Next: before the start the record stays the first one
   if (p) {
     current_ = *p;
-    eof_ = false;
     KeepReadRow();
     Scrolled();
   } else {
@@ -444,6 +472,7 @@ void Dataset::Last() {
     bof_ = true;
   }
   eof_ = true;
+  KeepReadRow();
   Scrolled();
 }
 
@@ -499,6 +528,7 @@ bool Dataset::Locate(const std::string& fieldNames, const std::vector<Variant>& 
       if (BeforeScroll) BeforeScroll(*this);
       current_ = i;
       eof_ = bof_ = false;
+      KeepReadRow();
       Scrolled();
       return true;
     }
@@ -549,6 +579,7 @@ void Dataset::GotoBookmark(Bookmark bookmark) {
       if (BeforeScroll) BeforeScroll(*this);
       current_ = i;
       eof_ = bof_ = false;
+      KeepReadRow();
       Scrolled();
       return;
     }
@@ -649,6 +680,7 @@ void Dataset::Append() {
   CheckBrowseMode();
   FetchAll();
   eof_ = true;
+  ForgetReadRow();  // no record is current until the new one
   Insert();
 }
 
@@ -743,6 +775,7 @@ void Dataset::Cancel() {
   }
   rows_->editBackup.reset();
   modified_ = false;
+  KeepReadRow();
   if (AfterCancel) AfterCancel(*this);
   DataChanged(nullptr);
 }
@@ -786,6 +819,7 @@ void Dataset::Delete() {
   } else {
     ResetPosition();
   }
+  KeepReadRow();
   if (AfterDelete) AfterDelete(*this);
   Scrolled();
 }

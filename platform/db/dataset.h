@@ -70,10 +70,10 @@ public:
   // wins over one in other letter case (FindFieldFolded).
   Field* FindField(std::string_view name) {
     uint32_t h = NameHash(name);
-    size_t mask = fieldIndex_.size() - 1;
-    for (size_t i = h & mask; Field* f = fieldIndex_[i].field; i = (i + 1) & mask) {
-      const FieldSlot& e = fieldIndex_[i];
-      if (e.hash == h && SameBytes(std::string_view(e.name, e.size), name)) return f;
+    const FieldSlot* byName = fieldIndex_.data();  // not "slots": Qt defines that word
+    for (size_t i = h & fieldMask_; Field* f = byName[i].field; i = (i + 1) & fieldMask_) {
+      const FieldSlot& e = byName[i];
+      if (e.hash == h && e.size == name.size() && std::memcmp(e.name, name.data(), name.size()) == 0) return f;
     }
     return FindFieldFolded(name, h);
   }
@@ -90,7 +90,19 @@ public:
 
   // Navigation.
   void First();
-  void Next();
+  // The forward step of a plain scan (onto a packed row already fetched,
+  // no filter, no scroll event, no linked control) is inline; every other
+  // move goes the general way.
+  void Next() {
+    size_t k = current_ + 1 - scanBase_;  // wraps when before the window
+    if (k < scanCount_ && readRow_ && !eof_ && !filtered_ && !BeforeScroll && !AfterScroll && sources_.empty()) {
+      ++current_;
+      readRow_ = scanRows_[k];
+      bof_ = false;
+      return;
+    }
+    NextGeneral();
+  }
   void Prior();
   void Last();
   void MoveBy(int distance);
@@ -224,16 +236,23 @@ private:
   void UpdateLinks();
 
   // The slot of column `index` in the current record's packed row, while a
-  // scan steps through packed records in browse state; nullptr otherwise
-  // (the field then reads the general way).
+  // packed record is current in browse state; nullptr otherwise (the field
+  // then reads the general way).
   const char* ReadSlot(int index) const {
-    if (readRow_ && current_ == readIndex_ && !(eof_ && bof_) && static_cast<size_t>(index) < readColumns_)
+    if (readRow_ && static_cast<size_t>(index) < readColumns_)
       return readRow_ + static_cast<size_t>(index) * RowWriter::kSlot;
     return nullptr;
   }
   // Takes the current record's row for ReadSlot when it may (after a move).
   void KeepReadRow();
-  void ForgetReadRow() { readRow_ = nullptr; }
+  void ForgetReadRow() {
+    readRow_ = nullptr;
+    scanCount_ = 0;
+  }
+  void NextGeneral();
+  // Takes the packed rows of the records after the current one, as far as
+  // they are fetched, for the inline Next.
+  void FillScanWindow();
 
   // Reads of a packed record go through a one-record cache.
   const orvex::Variant& ValueOf(const detail::Record& r, size_t column) const;
@@ -253,6 +272,7 @@ private:
     uint32_t hash = 0;
   };
   std::vector<FieldSlot> fieldIndex_ = std::vector<FieldSlot>(8);
+  size_t fieldMask_ = 7;  // fieldIndex_.size() - 1, a power of two less one
   void IndexFields();
   Field* FindFieldFolded(std::string_view name, uint32_t hash);
   static uint32_t NameHash(std::string_view name) {
@@ -265,12 +285,6 @@ private:
     if (n == 0) return 0;
     return static_cast<uint32_t>(n) * 0x9E3779B1u ^ fold(name[0]) * 0x85EBCA77u ^
            fold(name[n - 1]) * 0xC2B2AE3Du ^ fold(name[n / 2]) * 0x27D4EB2Fu;
-  }
-  static bool SameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return true;
   }
 
   DataSetState state_ = DataSetState::Inactive;
@@ -295,13 +309,19 @@ private:
   bool drawing_ = false;           // SetDrawRecord
   std::optional<size_t> drawIndex_;
   std::optional<size_t> IndexOfRecNo(int recNo);
-  // ReadSlot's row: the packed row of record readIndex_, kept by the moves
-  // of a scan and let go by everything else that changes the records, the
-  // state or what the reads should see (edit, insert, delete, open, close,
-  // a drawn record). Rows in the store never move once written.
+  // ReadSlot's row: the packed row of the current record, set by every move
+  // (KeepReadRow) and let go by everything else that changes the records,
+  // the state or what the reads should see (edit, insert, delete, open,
+  // close, a drawn record). Whatever moves the current record without
+  // KeepReadRow must let it go. Rows in the store never move once written.
   const char* readRow_ = nullptr;
-  size_t readIndex_ = 0;
   size_t readColumns_ = 0;  // values per packed row
+  // Next's window: the packed rows of records scanBase_ .. scanBase_ +
+  // scanCount_ - 1, let go with ReadSlot's row.
+  static constexpr size_t kScanWindow = 32;
+  const char* scanRows_[kScanWindow] = {};
+  size_t scanBase_ = 0;
+  size_t scanCount_ = 0;
 };
 
 // Field reads: a value straight from a packed slot of the type it was
@@ -324,6 +344,13 @@ inline std::string Field::AsString() const {
   if (s && *s == RowWriter::tText)
     return std::string(dataset_->readRow_ + detail::SlotBytes<uint32_t>(s), detail::SlotBytes<uint32_t>(s + 4));
   return GeneralAsString();
+}
+inline void Field::ReadString(std::string& out) const {
+  const char* s = dataset_->ReadSlot(index_);
+  if (s && *s == RowWriter::tText)
+    out.assign(dataset_->readRow_ + detail::SlotBytes<uint32_t>(s), detail::SlotBytes<uint32_t>(s + 4));
+  else
+    GeneralReadString(out);
 }
 inline int Field::AsInteger() const {
   const char* s = dataset_->ReadSlot(index_);

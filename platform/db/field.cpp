@@ -146,12 +146,19 @@ Variant Field::Cell(bool& isText, const char*& text, uint32_t& size) const {
 }
 
 std::string Field::GeneralAsString() const {
+  std::string out;
+  GeneralReadString(out);
+  return out;
+}
+
+void Field::GeneralReadString(std::string& out) const {
   unsigned char tag = 0;
   const char* p = nullptr;
   const char* row = nullptr;
   if (dataset_->PackedCurrent(index_, tag, p, row) && tag == RowWriter::tText)
-    return std::string(row + detail::RowStore::At32(p), detail::RowStore::At32(p + 4));
-  return GeneralString();
+    out.assign(row + detail::RowStore::At32(p), detail::RowStore::At32(p + 4));
+  else
+    out = GeneralString();
 }
 
 ORVEX_NOINLINE std::string Field::GeneralString() const {

@@ -37,6 +37,9 @@ public:
   // Inline (in dataset.h): while a scan steps forward they read the slot of
   // the current row; otherwise they take the general way below.
   inline std::string AsString() const;
+  // AsString into the caller's text, whose room is reused: a loop reading a
+  // text of every row makes no string per row.
+  inline void ReadString(std::string& out) const;
   inline int AsInteger() const;
   inline int64_t AsLargeInt() const;
   inline double AsFloat() const;
@@ -71,6 +74,7 @@ private:
   // The reads of any record in any state.
   bool GeneralIsNull() const;
   std::string GeneralAsString() const;
+  void GeneralReadString(std::string& out) const;
   int GeneralAsInteger() const;
   int64_t GeneralAsLargeInt() const;
   double GeneralAsFloat() const;

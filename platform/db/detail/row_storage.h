@@ -92,6 +92,20 @@ public:
     ++size_;
     return *slot;
   }
+  // Appends `n` elements, each made by default and then given its value by
+  // `fill(element, k)` for k from 0: a block at a time, without a check per
+  // element. `fill` must not throw.
+  template <class Fill>
+  void AppendEach(size_t n, Fill fill) {
+    for (size_t k = 0; k < n;) {
+      if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(TakeBlock());
+      T* slot = Slot(size_);
+      size_t room = std::min(n - k, kPerBlock - size_ % kPerBlock);
+      for (size_t j = 0; j < room; ++j) fill(*new (slot + j) T(), k + j);
+      size_ += room;
+      k += room;
+    }
+  }
   iterator insert(iterator at, T&& v) {
     push_back(std::move(v));
     for (size_t k = size_ - 1; k > at.i; --k) std::swap((*this)[k], (*this)[k - 1]);
