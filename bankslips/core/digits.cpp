@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/exception.h"
@@ -107,6 +108,26 @@ struct MapaAscii {
 };
 constexpr MapaAscii kMapaAscii;
 
+// True when all eight bytes of `w` are decimal digits.
+inline bool OitoDigitos(uint64_t w) {
+  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  if (w & kAltos) return false;
+  // With every byte below 0x80 no sum carries into the next byte: the high
+  // bit of a + (0x80 - k) says the byte is at least k.
+  const uint64_t desde0 = w + (0x80 - '0') * kUns;
+  const uint64_t desde10 = w + (0x80 - ('9' + 1)) * kUns;
+  return (desde0 & ~desde10 & kAltos) == kAltos;
+}
+
+inline void Preencher(char* p, char fill, size_t n) {
+  size_t i = 0;
+  if (n >= 8) {
+    const uint64_t w = static_cast<unsigned char>(fill) * 0x0101010101010101ULL;
+    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) p[i] = fill;
+}
+
 bool FillAllowed(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -184,37 +205,60 @@ std::string Modulo10Pesos1973(std::string_view digitos) {
   return OneDigit(soma % 10);
 }
 
-void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool alinharEsquerda,
-                     char preenchimento) {
-  if (tamanho <= 0) return;
+bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanho, bool alinharEsquerda,
+                       char preenchimento) {
+  if (tamanho <= 0) return true;
   const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
   const auto width = static_cast<size_t>(tamanho);
   // Plain ASCII (the usual digits and codes): one character per byte, so
   // the cut and the fill are known before cleaning.
-  size_t b = 0, e = texto.size();
-  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
-  {
-    // Mapped as plain ASCII while checking that it is: one pass over the
-    // characters kept, another over any cut off (a multi-byte character
-    // anywhere changes the count, so the whole text goes the long way).
-    const size_t n = e - b;
-    const size_t m = n < width ? n : width;
-    const size_t inicio = out.size();
-    out.resize(inicio + width, fill);
-    char* p = out.data() + inicio + (alinharEsquerda ? 0 : width - m);
-    const char* q = texto.data() + (alinharEsquerda ? b : e - m);
-    unsigned alto = 0;
-    for (size_t i = 0; i < m; ++i) {
-      const auto c = static_cast<unsigned char>(q[i]);
-      alto |= c;
-      p[i] = kMapaAscii.saida[c & 0x7F];
-    }
-    const char* resto = texto.data() + (alinharEsquerda ? b + m : b);
-    for (size_t i = 0; i < n - m; ++i) alto |= static_cast<unsigned char>(resto[i]);
-    if (alto < 0x80) return;
-    out.resize(inicio);
+  const char* b = texto.data();
+  const char* e = b + texto.size();
+  while (b < e && static_cast<unsigned char>(*b) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(e[-1]) <= ' ') --e;
+  // Mapped as plain ASCII while checking that it is; a multi-byte
+  // character anywhere, even in a part cut off, changes the count, so the
+  // whole text then goes the long way.
+  unsigned alto = 0;
+  auto n = static_cast<size_t>(e - b);
+  if (n > width) {
+    const char* cortado = alinharEsquerda ? b + width : b;
+    for (size_t i = 0; i < n - width; ++i) alto |= static_cast<unsigned char>(cortado[i]);
+    if (!alinharEsquerda) b = e - width;
+    n = width;
   }
+  const size_t vazio = width - n;
+  char* p = destino;
+  if (!alinharEsquerda) {
+    Preencher(p, fill, vazio);
+    p += vazio;
+  }
+  // Eight decimal digits at a time, which map to themselves.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    if (!OitoDigitos(w)) break;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    alto |= c;
+    p[i] = kMapaAscii.saida[c & 0x7F];
+  }
+  if (alinharEsquerda) Preencher(p + n, fill, vazio);
+  return alto < 0x80;
+}
+
+void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool alinharEsquerda,
+                     char preenchimento) {
+  if (tamanho <= 0) return;
+  const auto width = static_cast<size_t>(tamanho);
+  const size_t inicio = out.size();
+  out.resize(inicio + width);
+  if (FormatarCampoAscii(out.data() + inicio, texto, tamanho, alinharEsquerda, preenchimento)) return;
+  out.resize(inicio);
+  const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
   std::string limpo;
   Clean(texto, limpo);
   const size_t n = limpo.size();
@@ -333,13 +377,15 @@ std::string FormatarMascara(std::string_view mascara, std::string_view texto) {
   return out;
 }
 
-std::string RemoverZerosEsquerda(std::string_view texto) {
+std::string_view SemZerosEsquerda(std::string_view texto) {
   for (size_t i = 0; i < texto.size(); ++i) {
     const char c = texto[i];
-    if (c == '-' || (c >= '1' && c <= '9')) return std::string(texto.substr(i));
+    if (c == '-' || (c >= '1' && c <= '9')) return texto.substr(i);
   }
   return {};
 }
+
+std::string RemoverZerosEsquerda(std::string_view texto) { return std::string(SemZerosEsquerda(texto)); }
 
 int64_t FatorVencimento(TDateTime data) {
   static const TDateTime kReinicio = EncodeDate(2025, 2, 22);

@@ -32,10 +32,18 @@ std::string FormatarCampo(std::string_view texto, int tamanho, bool alinharEsque
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho,
                      bool alinharEsquerda = false, char preenchimento = '0');
 
+// The plain-ASCII case of the same, written to exactly `tamanho` bytes at
+// `destino`; false (and `destino` to be discarded) when the text holds any
+// byte above 0x7F, which only FormatarCampoEm cleans.
+bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanho,
+                        bool alinharEsquerda = false, char preenchimento = '0');
+
 // Edit mask "mask;keep-literals;blank" applied to raw characters.
 std::string FormatarMascara(std::string_view mascara, std::string_view texto);
 
 std::string RemoverZerosEsquerda(std::string_view texto);
+// The same as a view of `texto`.
+std::string_view SemZerosEsquerda(std::string_view texto);
 
 // Days from the base date of the barcode; restarts at 1000 on 22/02/2025.
 // Dates before 07/10/1997 have no factor and raise Exception.
