@@ -22,13 +22,11 @@ inline int DigitAt(std::string_view digitos, size_t i) {
 
 std::string OneDigit(int d) { return std::string(1, static_cast<char>('0' + d)); }
 
-// Allowed characters besides blank, digits and ASCII letters.
-constexpr std::string_view kSigns = "`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
 
 bool Allowed(char32_t c) {
   if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
     return true;
-  return c < 0x80 && kSigns.find(static_cast<char>(c)) != std::string_view::npos;
+  return c < 0x80 && detail::kSigns.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Upper case as the platform's Unicode upper-casing does for the characters
@@ -93,44 +91,8 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Output byte of each ASCII input byte: upper case, or blank when outside
-// the allowed set.
-struct MapaAscii {
-  char saida[128];
-  constexpr MapaAscii() : saida() {
-    for (int c = 0; c < 128; ++c) {
-      char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      bool ok = u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
-      for (char s : kSigns) ok = ok || s == u;
-      saida[c] = ok ? u : ' ';
-    }
-  }
-};
-constexpr MapaAscii kMapaAscii;
 
-// True when all eight bytes of `w` are decimal digits.
-inline bool OitoDigitos(uint64_t w) {
-  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
-  if (w & kAltos) return false;
-  // With every byte below 0x80 no sum carries into the next byte: the high
-  // bit of a + (0x80 - k) says the byte is at least k.
-  const uint64_t desde0 = w + (0x80 - '0') * kUns;
-  const uint64_t desde10 = w + (0x80 - ('9' + 1)) * kUns;
-  return (desde0 & ~desde10 & kAltos) == kAltos;
-}
 
-inline void Preencher(char* p, char fill, size_t n) {
-  size_t i = 0;
-  if (n >= 8) {
-    const uint64_t w = static_cast<unsigned char>(fill) * 0x0101010101010101ULL;
-    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &w, 8);
-  }
-  for (; i < n; ++i) p[i] = fill;
-}
-
-bool FillAllowed(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -205,51 +167,6 @@ std::string Modulo10Pesos1973(std::string_view digitos) {
   return OneDigit(soma % 10);
 }
 
-bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanho, bool alinharEsquerda,
-                       char preenchimento) {
-  if (tamanho <= 0) return true;
-  const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
-  const auto width = static_cast<size_t>(tamanho);
-  // Plain ASCII (the usual digits and codes): one character per byte, so
-  // the cut and the fill are known before cleaning.
-  const char* b = texto.data();
-  const char* e = b + texto.size();
-  while (b < e && static_cast<unsigned char>(*b) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(e[-1]) <= ' ') --e;
-  // Mapped as plain ASCII while checking that it is; a multi-byte
-  // character anywhere, even in a part cut off, changes the count, so the
-  // whole text then goes the long way.
-  unsigned alto = 0;
-  auto n = static_cast<size_t>(e - b);
-  if (n > width) {
-    const char* cortado = alinharEsquerda ? b + width : b;
-    for (size_t i = 0; i < n - width; ++i) alto |= static_cast<unsigned char>(cortado[i]);
-    if (!alinharEsquerda) b = e - width;
-    n = width;
-  }
-  const size_t vazio = width - n;
-  char* p = destino;
-  if (!alinharEsquerda) {
-    Preencher(p, fill, vazio);
-    p += vazio;
-  }
-  // Eight decimal digits at a time, which map to themselves.
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, b + i, 8);
-    if (!OitoDigitos(w)) break;
-    std::memcpy(p + i, &w, 8);
-  }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    alto |= c;
-    p[i] = kMapaAscii.saida[c & 0x7F];
-  }
-  if (alinharEsquerda) Preencher(p + n, fill, vazio);
-  return alto < 0x80;
-}
-
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool alinharEsquerda,
                      char preenchimento) {
   if (tamanho <= 0) return;
@@ -258,7 +175,7 @@ void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool
   out.resize(inicio + width);
   if (FormatarCampoAscii(out.data() + inicio, texto, tamanho, alinharEsquerda, preenchimento)) return;
   out.resize(inicio);
-  const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
+  const char fill = detail::CaractereFill(preenchimento);
   std::string limpo;
   Clean(texto, limpo);
   const size_t n = limpo.size();
