@@ -744,7 +744,7 @@ public:
       Append(r);
       return;
     }
-    std::memmove(b_.data() + m, r.data(), r.size());
+    if (!r.empty()) std::memmove(b_.data() + m, r.data(), r.size());
     n_ = m + r.size();
   }
 

@@ -15,29 +15,28 @@ std::string_view Trecho(const std::string& s, size_t inicio, size_t n) {
   return std::string_view(s).substr(inicio - 1, n);
 }
 
+// `s` copied to `out` (an empty part of a short code has no data);
+// returns the end.
+char* Juntar(char* out, std::string_view s) {
+  if (!s.empty()) std::memcpy(out, s.data(), s.size());
+  return out + s.size();
+}
+
 // The digits and their modulo 10 digit, a dot after the first `primeiros`;
 // returns the end of what it wrote.
 char* Campo(char* out, std::string_view digitos, size_t primeiros) {
   const char dv = static_cast<char>('0' + Modulo10Valor(digitos));
   if (digitos.size() >= primeiros) {
-    std::memcpy(out, digitos.data(), primeiros);
-    out += primeiros;
+    out = Juntar(out, digitos.substr(0, primeiros));
     *out++ = '.';
-    std::memcpy(out, digitos.data() + primeiros, digitos.size() - primeiros);
-    out += digitos.size() - primeiros;
+    out = Juntar(out, digitos.substr(primeiros));
     *out++ = dv;
   } else {  // a short code: its digit comes before the dot
-    std::memcpy(out, digitos.data(), digitos.size());
-    out += digitos.size();
+    out = Juntar(out, digitos);
     *out++ = dv;
     *out++ = '.';
   }
   return out;
-}
-
-char* Juntar(char* out, std::string_view s) {
-  std::memcpy(out, s.data(), s.size());
-  return out + s.size();
 }
 
 constexpr const char* kPadroes[10] = {"00110", "10001", "01001", "11000", "00101",
@@ -51,8 +50,7 @@ std::string TblCobCodBar::LinhaDigitavel() const {
   char linha[64];
   char c1[9];
   const std::string_view a = Trecho(Codigo, 1, 4), b = Trecho(Codigo, 20, 5);
-  std::memcpy(c1, a.data(), a.size());
-  std::memcpy(c1 + a.size(), b.data(), b.size());
+  Juntar(Juntar(c1, a), b);
   char* p = Campo(linha, std::string_view(c1, a.size() + b.size()), 5);
   *p++ = ' ';
   p = Campo(p, Trecho(Codigo, 25, 10), 5);
