@@ -32,23 +32,16 @@ struct MapaAscii {
 };
 inline constexpr MapaAscii kMapaAscii;
 
-// True when all eight bytes of `w` are decimal digits.
-inline bool OitoDigitos(uint64_t w) {
-  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+// True when every byte of `w` (four or eight of them) is a decimal digit.
+template <class Palavra>
+inline bool SoDecimais(Palavra w) {
+  constexpr Palavra kUns = static_cast<Palavra>(0x0101010101010101ULL);
+  constexpr Palavra kAltos = static_cast<Palavra>(0x8080808080808080ULL);
   if (w & kAltos) return false;
   // With every byte below 0x80 no sum carries into the next byte: the high
   // bit of a + (0x80 - k) says the byte is at least k.
-  const uint64_t desde0 = w + (0x80 - '0') * kUns;
-  const uint64_t desde10 = w + (0x80 - ('9' + 1)) * kUns;
-  return (desde0 & ~desde10 & kAltos) == kAltos;
-}
-
-// True when all four bytes of `w` are decimal digits.
-inline bool QuatroDigitos(uint32_t w) {
-  constexpr uint32_t kUns = 0x01010101U, kAltos = 0x80808080U;
-  if (w & kAltos) return false;
-  const uint32_t desde0 = w + (0x80 - '0') * kUns;
-  const uint32_t desde10 = w + (0x80 - ('9' + 1)) * kUns;
+  const Palavra desde0 = w + (0x80 - '0') * kUns;
+  const Palavra desde10 = w + (0x80 - ('9' + 1)) * kUns;
   return (desde0 & ~desde10 & kAltos) == kAltos;
 }
 
@@ -133,13 +126,13 @@ inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanh
   for (; i + 8 <= n; i += 8) {
     uint64_t w;
     std::memcpy(&w, b + i, 8);
-    if (!detail::OitoDigitos(w)) break;
+    if (!detail::SoDecimais(w)) break;
     std::memcpy(p + i, &w, 8);
   }
   if (i + 4 <= n) {
     uint32_t w;
     std::memcpy(&w, b + i, 4);
-    if (detail::QuatroDigitos(w)) {
+    if (detail::SoDecimais(w)) {
       std::memcpy(p + i, &w, 4);
       i += 4;
     }
