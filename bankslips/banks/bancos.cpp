@@ -1,5 +1,6 @@
 #include "bankslips/banks/bancos.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -53,11 +54,22 @@ struct ModuloCompilado {
 class TblBancoTabela final : public TblBancoModulo {
 public:
   explicit TblBancoTabela(const ModuloCompilado& m) : m_(m) {}
+  // Every call creates and frees an instance; the freed block is kept for
+  // the next one instead of going back to the allocator.
+  static void* operator new(size_t n) {
+    if (void* p = livre_.exchange(nullptr, std::memory_order_acquire)) return p;
+    return ::operator new(n);
+  }
+  static void operator delete(void* p) {
+    void* vazio = nullptr;
+    if (!livre_.compare_exchange_strong(vazio, p, std::memory_order_release)) ::operator delete(p);
+  }
   const std::string& ClassName() const override { return m_.nomeClasse; }
   const std::vector<Metodo>& Metodos() const override { return m_.metodos; }
   const ModuloCompilado& Linha() const { return m_; }
 
 private:
+  static inline std::atomic<void*> livre_{nullptr};
   const ModuloCompilado& m_;
 };
 
@@ -85,8 +97,10 @@ void FormatarBoleto(const TblBancoModulo& b, const TblTitulo& t, std::string& ag
                     std::string& nn, std::string& cart, std::string& esp, std::string& uso) {
   const auto& m = L(b);
   // All five are worked out before any is written, so a failing digit
-  // leaves the caller's texts whole.
-  std::string v[5];
+  // leaves the caller's texts whole; the scratch texts are the thread's,
+  // and copying into the caller's keeps their storage.
+  thread_local std::string v[5];
+  for (auto& s : v) s.clear();
   const bool ok[5] = {m.agencia.Avaliar(t, &m.digito, v[0]),
                       m.nossoNumero.Avaliar(t, &m.digito, v[1]),
                       m.carteira.Avaliar(t, &m.digito, v[2]),
@@ -94,7 +108,7 @@ void FormatarBoleto(const TblBancoModulo& b, const TblTitulo& t, std::string& ag
                       m.usoBanco.Avaliar(t, &m.digito, v[4])};
   std::string* alvo[5] = {&ag, &nn, &cart, &esp, &uso};
   for (int i = 0; i < 5; ++i)
-    if (ok[i]) *alvo[i] = std::move(v[i]);
+    if (ok[i]) *alvo[i] = v[i];
 }
 
 bool RemessaNenhuma(const TblBancoModulo&, TblCobranca&, TStrings&) { return false; }

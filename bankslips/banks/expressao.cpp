@@ -3,7 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
-#include <deque>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "bankslips/banks/irregulares.h"
@@ -393,78 +394,378 @@ private:
   Token tok_;
 };
 
-// ------------------------------------------------------------- evaluation
+// ------------------------------------------------------------ compilation
+//
+// The tree is turned at registration into a flat program: a vector of
+// instructions over one output buffer. A sub-value (a formatted field, a
+// function's argument, a compared text) is written where it will stand,
+// after a mark, and the instruction that consumes it replaces it in place.
+// Property kinds, widths, literals and jumps are settled here, so a slip's
+// evaluation does no name lookup, builds no temporaries for plain ASCII and
+// walks no tree.
 
-struct PilhaRascunho;
-
-struct Contexto {
-  const TblTitulo& t;
-  const Expressao* digito;
-  PilhaRascunho& pilha;
-  bool manter = false;
+enum class Op : uint8_t {
+  Literal,       // append pool[a, a + b)
+  Texto,         // append a text property
+  Inteiro,       // append an integer property
+  Marca,         // a value starts here
+  Descartar,     // drop the value since the mark
+  Formatar,      // FormatarCampo of the value: width a (-1 for W), esquerda, preenchimento
+  Copiar,        // Copy(value, a, b)
+  SemUltimos,    // all but the last a characters
+  Aparar,        // trimmed value
+  Tamanho,       // the value's length
+  Chamada,       // funcao(value [, a, flag])
+  EspecieCaixa,  // Caixa's letters of the slip's document kind
+  YYMMDD,        // the due date
+  YY,            // two-digit year of the clock
+  DV,            // the module's digit
+  Manter,        // the caller's text stays
+  Salto,         // go to a
+  SeFalso,       // go to a when the last condition was false
+  CompararRefs,  // condition over two values read in place
+  Comparar,      // condition over the values since the last two marks
+  EmRefs,        // r[0] in the list itens[a, a + b)
+  Em,            // the value since the mark in the list
 };
 
-void AppendInt(std::string& out, long long v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
-}
-
-// Scratch texts borrowed from a per-thread stack, so evaluating a slip's
-// fields allocates nothing once the stack has grown.
-struct PilhaRascunho {
-  std::deque<std::string> itens;
-  size_t usados = 0;
-};
-thread_local PilhaRascunho tPilha;
-
-// Taken from the stack on first use only: most nodes read a property or a
-// literal in place and need none. Release is by count, so scratch texts
-// taken in any order within a scope all go back when it ends.
-class Rascunho {
-public:
-  explicit Rascunho(Contexto& ctx) : p_(ctx.pilha) {}
-  ~Rascunho() {
-    if (s_) --p_.usados;
-  }
-  Rascunho(const Rascunho&) = delete;
-  Rascunho& operator=(const Rascunho&) = delete;
-  // Empty on first use.
-  std::string& operator*() {
-    if (!s_) {
-      if (p_.usados == p_.itens.size()) p_.itens.emplace_back();
-      s_ = &p_.itens[p_.usados++];
-      s_->clear();
-    }
-    return *s_;
-  }
-
-private:
-  PilhaRascunho& p_;
-  std::string* s_ = nullptr;
+// A comparison's operand read in place, with no output written.
+struct Ref {
+  enum Tipo : uint8_t { Literal, Texto, Inteiro, Aparado, Tamanho } tipo = Literal;
+  Prop prop = Prop::NossoNumero;
+  uint32_t de = 0, n = 0;  // literal in the pool
 };
 
-// Integer and flag properties, written as decimal numbers. A test of bits,
-// so that reading a text property costs one dispatch.
+struct Instr {
+  Op op = Op::Literal;
+  Prop prop = Prop::NossoNumero;  // the value's source when `direto`
+  Funcao funcao = Funcao::Modulo10;
+  Tipo cmp = Tipo::Igual;
+  bool direto = false;  // consumes a text property, not the value since the mark
+  bool esquerda = false, flag = false;
+  char preenchimento = '0';
+  int32_t a = 0, b = 0;
+  Ref r[2];
+};
+
+constexpr int kMaxMarcas = 32;
+
+// Integer and flag properties, written as decimal numbers.
 constexpr bool EhInteira(Prop p) {
   return p == Prop::CobrancaRegistrada || p == Prop::DataVencimento ||
          p == Prop::TipoImpressaoBoleto || p == Prop::Cedente7posicoes ||
          p == Prop::ImprimirDigitoBoleto || p == Prop::NossoNumeroRegraPadrao;
 }
 
-// The value of an integer or flag property; false for a text one.
-bool PropInteira(const TblTitulo& t, Prop p, long long& v) {
-  if (!EhInteira(p)) return false;
+}  // namespace
+
+struct Programa {
+  std::vector<Instr> ops;
+  std::string pool;  // literals
+  std::vector<std::pair<uint32_t, uint32_t>> itens;  // "in" lists, in the pool
+};
+
+namespace {
+
+class Compilador {
+public:
+  explicit Compilador(Programa& p) : p_(p) {}
+
+  void Valor(const No& no) {
+    switch (no.tipo) {
+      case Tipo::Literal: Literal(no.texto); return;
+      case Tipo::Propriedade: {
+        Instr i;
+        i.op = EhInteira(no.prop) ? Op::Inteiro : Op::Texto;
+        i.prop = no.prop;
+        Emitir(i);
+        return;
+      }
+      case Tipo::DV: Simples(Op::DV); return;
+      case Tipo::YY: Simples(Op::YY); return;
+      case Tipo::Manter: Simples(Op::Manter); return;
+      case Tipo::Formatar: {
+        Instr i;
+        i.op = Op::Formatar;
+        i.a = no.larguraW ? -1 : no.a;
+        i.esquerda = no.esquerda;
+        i.preenchimento = no.preenchimento;
+        Unario(i, *no.filhos[0]);
+        return;
+      }
+      case Tipo::Primeiros:
+      case Tipo::Trecho: {
+        Instr i;
+        i.op = Op::Copiar;
+        i.a = no.tipo == Tipo::Primeiros ? 1 : no.a;
+        i.b = no.tipo == Tipo::Primeiros ? no.a : no.b - no.a + 1;
+        Unario(i, *no.filhos[0]);
+        return;
+      }
+      case Tipo::SemUltimos: {
+        Instr i;
+        i.op = Op::SemUltimos;
+        i.a = no.a;
+        Unario(i, *no.filhos[0]);
+        return;
+      }
+      case Tipo::Aparado:
+      case Tipo::Tamanho: {
+        Instr i;
+        i.op = no.tipo == Tipo::Aparado ? Op::Aparar : Op::Tamanho;
+        Unario(i, *no.filhos[0]);
+        return;
+      }
+      case Tipo::Concat:
+        for (const auto& f : no.filhos) Valor(*f);
+        return;
+      case Tipo::Chamada: {
+        if (no.funcao == Funcao::YYMMDD) {  // reads the due date, whatever the argument
+          Simples(Op::YYMMDD);
+          return;
+        }
+        if (no.funcao == Funcao::EspecieCaixa) {
+          // The argument is worked out (and may fail) but not used.
+          const No& arg = *no.filhos[0];
+          if (arg.tipo != Tipo::Propriedade && arg.tipo != Tipo::Literal) {
+            Marcar();
+            Valor(arg);
+            Desmarcar(Op::Descartar);
+          }
+          Simples(Op::EspecieCaixa);
+          return;
+        }
+        Instr i;
+        i.op = Op::Chamada;
+        i.funcao = no.funcao;
+        i.a = no.a;
+        i.flag = no.flag;
+        Unario(i, *no.filhos[0]);
+        return;
+      }
+      case Tipo::Se: {
+        std::vector<size_t> falsos;
+        Condicao(*no.filhos[0], falsos);
+        Valor(*no.filhos[1]);
+        const size_t fim = Emitir(Simples(Op::Salto, false));
+        Rotulo(falsos);
+        Valor(*no.filhos[2]);
+        Rotulo({fim});
+        return;
+      }
+      default: throw Exception("Condição usada como valor");
+    }
+  }
+
+private:
+  // Every condition ends in a jump to the else branch when false; "and"
+  // jumps at its first false part.
+  void Condicao(const No& no, std::vector<size_t>& falsos) {
+    if (no.tipo == Tipo::E) {
+      for (const auto& f : no.filhos) Condicao(*f, falsos);
+      return;
+    }
+    Instr i;
+    i.cmp = no.tipo;
+    switch (no.tipo) {
+      case Tipo::Em:
+        i.a = static_cast<int32_t>(p_.itens.size());
+        i.b = static_cast<int32_t>(no.lista.size());
+        for (const auto& s : no.lista) p_.itens.emplace_back(Guardar(s), static_cast<uint32_t>(s.size()));
+        if (Referencia(*no.filhos[0], i.r[0])) {
+          i.op = Op::EmRefs;
+        } else {
+          Marcar();
+          Valor(*no.filhos[0]);
+          --marcas_;
+          i.op = Op::Em;
+        }
+        break;
+      case Tipo::Igual:
+      case Tipo::Diferente:
+      case Tipo::Maior:
+      case Tipo::Menor:
+        if (Referencia(*no.filhos[0], i.r[0]) && Referencia(*no.filhos[1], i.r[1])) {
+          i.op = Op::CompararRefs;
+        } else {
+          Marcar();
+          Valor(*no.filhos[0]);
+          Marcar();
+          Valor(*no.filhos[1]);
+          marcas_ -= 2;
+          i.op = Op::Comparar;
+        }
+        break;
+      default: throw Exception("Valor usado como condição");
+    }
+    Emitir(i);
+    falsos.push_back(Emitir(Simples(Op::SeFalso, false)));
+  }
+
+  // Operands that need no output: literals, properties, trimmed and
+  // measured text properties.
+  bool Referencia(const No& no, Ref& r) {
+    if (no.tipo == Tipo::Literal) {
+      r.tipo = Ref::Literal;
+      r.de = Guardar(no.texto);
+      r.n = static_cast<uint32_t>(no.texto.size());
+      return true;
+    }
+    if (no.tipo == Tipo::Propriedade) {
+      r.tipo = EhInteira(no.prop) ? Ref::Inteiro : Ref::Texto;
+      r.prop = no.prop;
+      return true;
+    }
+    if ((no.tipo == Tipo::Aparado || no.tipo == Tipo::Tamanho) &&
+        no.filhos[0]->tipo == Tipo::Propriedade && !EhInteira(no.filhos[0]->prop)) {
+      r.tipo = no.tipo == Tipo::Aparado ? Ref::Aparado : Ref::Tamanho;
+      r.prop = no.filhos[0]->prop;
+      return true;
+    }
+    return false;
+  }
+
+  // An instruction over one value: read straight from a text property, or
+  // from the value worked out after a mark.
+  void Unario(Instr i, const No& filho) {
+    if (filho.tipo == Tipo::Propriedade && !EhInteira(filho.prop)) {
+      i.direto = true;
+      i.prop = filho.prop;
+      Emitir(i);
+      return;
+    }
+    Marcar();
+    Valor(filho);
+    --marcas_;
+    Emitir(i);
+  }
+
+  void Marcar() {
+    if (++marcas_ > kMaxMarcas) throw Exception("Expressão de banco aninhada demais");
+    Simples(Op::Marca);
+  }
+  void Desmarcar(Op op) {
+    --marcas_;
+    Simples(op);
+  }
+
+  Instr Simples(Op op, bool emitir = true) {
+    Instr i;
+    i.op = op;
+    if (emitir) Emitir(i);
+    return i;
+  }
+
+  // Literals side by side are one; never across a jump's target.
+  void Literal(const std::string& texto) {
+    if (texto.empty()) return;
+    if (p_.ops.size() > rotulo_ && p_.ops.back().op == Op::Literal &&
+        static_cast<size_t>(p_.ops.back().a + p_.ops.back().b) == p_.pool.size()) {
+      p_.pool += texto;
+      p_.ops.back().b += static_cast<int32_t>(texto.size());
+      return;
+    }
+    Instr i;
+    i.op = Op::Literal;
+    i.a = static_cast<int32_t>(Guardar(texto));
+    i.b = static_cast<int32_t>(texto.size());
+    Emitir(i);
+  }
+
+  uint32_t Guardar(const std::string& s) {
+    const auto de = static_cast<uint32_t>(p_.pool.size());
+    p_.pool += s;
+    return de;
+  }
+
+  size_t Emitir(const Instr& i) {
+    p_.ops.push_back(i);
+    return p_.ops.size() - 1;
+  }
+
+  void Rotulo(const std::vector<size_t>& saltos) {
+    rotulo_ = p_.ops.size();
+    for (size_t s : saltos) p_.ops[s].a = static_cast<int32_t>(rotulo_);
+  }
+
+  Programa& p_;
+  int marcas_ = 0;
+  size_t rotulo_ = 0;
+};
+
+// -------------------------------------------------------------- execution
+
+// The output of one evaluation: a per-thread buffer written in place, grown
+// only when a slip's texts outgrow it. Views into it last until the next
+// Reservar.
+class Saida {
+public:
+  explicit Saida(std::string& b) : b_(b) {}
+  char* Reservar(size_t k) {
+    if (n_ + k > b_.size()) b_.resize(std::max(b_.size() * 2, n_ + k + 64));
+    return b_.data() + n_;
+  }
+  void Avancar(size_t k) { n_ += k; }
+  void Append(std::string_view s) {
+    const size_t k = s.size();
+    char* d = Reservar(k);
+    const char* o = s.data();
+    // Fields are short: two overlapping fixed-size moves beat a call.
+    if (k >= 8 && k <= 16) {
+      std::memcpy(d, o, 8);
+      std::memcpy(d + k - 8, o + k - 8, 8);
+    } else if (k >= 4 && k < 8) {
+      std::memcpy(d, o, 4);
+      std::memcpy(d + k - 4, o + k - 4, 4);
+    } else if (k < 4) {
+      for (size_t j = 0; j < k; ++j) d[j] = o[j];
+    } else {
+      std::memcpy(d, o, k);
+    }
+    n_ += k;
+  }
+  void Push(char c) {
+    *Reservar(1) = c;
+    ++n_;
+  }
+  void AppendInt(long long v) {
+    char* p = Reservar(24);
+    n_ += static_cast<size_t>(std::to_chars(p, p + 24, v).ptr - p);
+  }
+  size_t Fim() const { return n_; }
+  void Cortar(size_t n) { n_ = n; }
+  std::string_view Desde(size_t m) const { return {b_.data() + m, n_ - m}; }
+  std::string_view Entre(size_t m, size_t f) const { return {b_.data() + m, f - m}; }
+  // Puts `r` at `m` in place of what follows it: `r` lies in the buffer,
+  // at or after `m`, unless the value was read straight from the slip.
+  void Trocar(size_t m, std::string_view r, bool direto) {
+    if (direto) {
+      n_ = m;
+      Append(r);
+      return;
+    }
+    if (!r.empty()) std::memmove(b_.data() + m, r.data(), r.size());
+    n_ = m + r.size();
+  }
+
+private:
+  std::string& b_;
+  size_t n_ = 0;
+};
+
+thread_local std::string tBuffer;
+
+long long PropInteira(const TblTitulo& t, Prop p) {
   const auto& c = t.Cedente;
   const auto& cb = c.ContaBancaria;
   switch (p) {
-    case Prop::CobrancaRegistrada: v = t.CobrancaRegistrada; return true;
-    case Prop::DataVencimento: v = static_cast<long long>(t.DataVencimento); return true;
-    case Prop::TipoImpressaoBoleto: v = t.TipoImpressaoBoleto; return true;
-    case Prop::Cedente7posicoes: v = c.Cedente7posicoes ? 1 : 0; return true;
-    case Prop::ImprimirDigitoBoleto: v = cb.ImprimirDigitoBoleto; return true;
-    case Prop::NossoNumeroRegraPadrao: v = cb.NossoNumeroRegraPadrao; return true;
-    default: return false;
+    case Prop::CobrancaRegistrada: return t.CobrancaRegistrada;
+    case Prop::DataVencimento: return static_cast<long long>(t.DataVencimento);
+    case Prop::TipoImpressaoBoleto: return t.TipoImpressaoBoleto;
+    case Prop::Cedente7posicoes: return c.Cedente7posicoes ? 1 : 0;
+    case Prop::ImprimirDigitoBoleto: return cb.ImprimirDigitoBoleto;
+    case Prop::NossoNumeroRegraPadrao: return cb.NossoNumeroRegraPadrao;
+    default: return 0;
   }
 }
 
@@ -506,45 +807,18 @@ std::string_view Aparar(std::string_view s) {
   return s.substr(b, e - b);
 }
 
-// Copy(s, inicio, n) appended; plain ASCII is cut in place, other text
-// counts code points as Copy does.
-void AppendCopy(std::string& out, std::string_view s, int64_t inicio, int64_t n) {
-  for (unsigned char c : s)
-    if (c >= 0x80) {
-      out += Copy(s, inicio, n);
-      return;
-    }
+bool Ascii(std::string_view s) {
+  unsigned alto = 0;
+  for (unsigned char c : s) alto |= c;
+  return alto < 0x80;
+}
+
+// Copy(s, inicio, n) as a part of plain ASCII `s`, as Copy clamps it.
+std::string_view CopiaAscii(std::string_view s, int64_t inicio, int64_t n) {
   if (inicio < 1) inicio = 1;
-  if (n <= 0 || static_cast<uint64_t>(inicio) > s.size()) return;
-  out.append(s.substr(static_cast<size_t>(inicio - 1), static_cast<size_t>(n)));
+  if (n <= 0 || static_cast<uint64_t>(inicio) > s.size()) return {};
+  return s.substr(static_cast<size_t>(inicio - 1), static_cast<size_t>(n));
 }
-
-void Avaliar(const No& no, Contexto& ctx, std::string& out);
-
-// The value of `no`, read in place when it is a property, a literal or a
-// trimmed one of those; otherwise worked out in the scratch text.
-std::string_view Ver(const No& no, Contexto& ctx, Rascunho& r) {
-  switch (no.tipo) {
-    case Tipo::Propriedade: {
-      long long v;
-      if (!PropInteira(ctx.t, no.prop, v)) return PropTexto(ctx.t, no.prop);
-      std::string& tmp = *r;
-      tmp.clear();
-      AppendInt(tmp, v);
-      return tmp;
-    }
-    case Tipo::Literal: return no.texto;
-    case Tipo::Aparado: return Aparar(Ver(*no.filhos[0], ctx, r));
-    default: {
-      std::string& tmp = *r;
-      tmp.clear();
-      Avaliar(no, ctx, tmp);
-      return tmp;
-    }
-  }
-}
-
-bool Verdade(const No& no, Contexto& ctx);
 
 long long Inteiro(std::string_view s) {
   long long v = 0;
@@ -562,155 +836,244 @@ long long Inteiro(std::string_view s) {
   return neg ? -v : v;
 }
 
-int Ano2(const TblTitulo&) {
+int Ano2() {
   int y, m, d;
   DecodeDate(Now(), y, m, d);
   return y % 100;
 }
 
-void Avaliar(const No& no, Contexto& ctx, std::string& out) {
-  switch (no.tipo) {
-    case Tipo::Literal:
-      out += no.texto;
-      return;
-    case Tipo::Propriedade: {
-      long long v;
-      if (PropInteira(ctx.t, no.prop, v))
-        AppendInt(out, v);
-      else
-        out += PropTexto(ctx.t, no.prop);
-      return;
+void Dois(Saida& s, int v) {
+  char* p = s.Reservar(2);
+  p[0] = static_cast<char>('0' + v / 10);
+  p[1] = static_cast<char>('0' + v % 10);
+  s.Avancar(2);
+}
+
+std::string_view LerRef(const Ref& r, const TblTitulo& t, const std::string& pool, char (&buf)[24]) {
+  switch (r.tipo) {
+    case Ref::Literal: return std::string_view(pool).substr(r.de, r.n);
+    case Ref::Texto: return PropTexto(t, r.prop);
+    case Ref::Aparado: return Aparar(PropTexto(t, r.prop));
+    case Ref::Inteiro: {
+      const auto fim = std::to_chars(buf, buf + sizeof buf, PropInteira(t, r.prop)).ptr;
+      return {buf, static_cast<size_t>(fim - buf)};
     }
-    case Tipo::DV:
-      if (!ctx.digito) throw Exception("DV fora de um módulo de banco");
-      ctx.digito->Avaliar(ctx.t, nullptr, out);
-      return;
-    case Tipo::YY: {
-      const int yy = Ano2(ctx.t);
-      out.push_back(static_cast<char>('0' + yy / 10));
-      out.push_back(static_cast<char>('0' + yy % 10));
-      return;
+    case Ref::Tamanho: {
+      const auto n = static_cast<long long>(Length(PropTexto(t, r.prop)));
+      const auto fim = std::to_chars(buf, buf + sizeof buf, n).ptr;
+      return {buf, static_cast<size_t>(fim - buf)};
     }
-    case Tipo::Formatar: {
-      int largura = no.a;
-      if (no.larguraW) {
-        const int n = static_cast<int>(Length(ctx.t.Cedente.CodigoCedente));
-        largura = n > 7 ? n : 7;
-      }
-      // The usual case, a text property formatted, goes straight from the slip.
-      const No& f = *no.filhos[0];
-      long long v;
-      if (f.tipo == Tipo::Propriedade && !PropInteira(ctx.t, f.prop, v)) {
-        FormatarCampoEm(out, PropTexto(ctx.t, f.prop), largura, no.esquerda, no.preenchimento);
-        return;
-      }
-      Rascunho r(ctx);
-      FormatarCampoEm(out, Ver(f, ctx, r), largura, no.esquerda, no.preenchimento);
-      return;
+  }
+  return {};
+}
+
+bool Compara(Tipo cmp, std::string_view a, std::string_view b) {
+  switch (cmp) {
+    case Tipo::Igual: return a == b;
+    case Tipo::Diferente: return a != b;
+    case Tipo::Maior: {
+      const long long x = Inteiro(a);
+      return x > Inteiro(b);
     }
-    case Tipo::Primeiros: {
-      Rascunho r(ctx);
-      AppendCopy(out, Ver(*no.filhos[0], ctx, r), 1, no.a);
-      return;
+    case Tipo::Menor: {
+      const long long x = Inteiro(a);
+      return x < Inteiro(b);
     }
-    case Tipo::Trecho: {
-      Rascunho r(ctx);
-      AppendCopy(out, Ver(*no.filhos[0], ctx, r), no.a, no.b - no.a + 1);
-      return;
-    }
-    case Tipo::SemUltimos: {
-      Rascunho r(ctx);
-      const std::string_view v = Ver(*no.filhos[0], ctx, r);
-      const auto n = static_cast<int64_t>(Length(v)) - no.a;
-      if (n > 0) AppendCopy(out, v, 1, n);
-      return;
-    }
-    case Tipo::Aparado: {
-      Rascunho r(ctx);
-      out += Aparar(Ver(*no.filhos[0], ctx, r));
-      return;
-    }
-    case Tipo::Tamanho: {
-      Rascunho r(ctx);
-      AppendInt(out, static_cast<long long>(Length(Ver(*no.filhos[0], ctx, r))));
-      return;
-    }
-    case Tipo::Concat:
-      for (const auto& f : no.filhos) Avaliar(*f, ctx, out);
-      return;
-    case Tipo::Chamada: {
-      if (no.funcao == Funcao::YYMMDD) {
-        int y, m, d;
-        DecodeDate(ctx.t.DataVencimento, y, m, d);
-        const int partes[3] = {y % 100, m, d};
-        for (int p : partes) {
-          out.push_back(static_cast<char>('0' + p / 10));
-          out.push_back(static_cast<char>('0' + p % 10));
-        }
-        return;
-      }
-      Rascunho r(ctx);
-      const std::string_view v = Ver(*no.filhos[0], ctx, r);
-      switch (no.funcao) {
-        case Funcao::Modulo10: out.push_back(static_cast<char>('0' + Modulo10Valor(v))); return;
-        case Funcao::Modulo11: out += Modulo11(v, no.a, no.flag); return;
-        case Funcao::Modulo11Base9: out += Modulo11Base9(v); return;
-        case Funcao::Modulo11Alternativo: out += Modulo11Alternativo(v, no.a, no.flag); return;
-        case Funcao::Modulo10Pesos1973: out += Modulo10Pesos1973(v); return;
-        case Funcao::RemoverZerosEsquerda: out += RemoverZerosEsquerda(v); return;
-        case Funcao::RegraP: out += RegraP(v); return;
-        case Funcao::Complemento10: out += Complemento10(v); return;
-        case Funcao::DigitoSicoob: out += DigitoSicoob(v); return;
-        case Funcao::ComModulo11: {
-          const std::string d = Modulo11(v, 9, false);
-          out += v;
-          out += d;
-          return;
-        }
-        case Funcao::ComChaveAsbace: {
-          const std::string k = CalcularChaveAsbace(v);
-          out += v;
-          out += k;
-          return;
-        }
-        case Funcao::EspecieCaixa: out += SiglaEspecieCaixa(ctx.t.EspecieDocumento); return;
-        case Funcao::YYMMDD: return;
-      }
-      return;
-    }
-    case Tipo::Se:
-      Avaliar(Verdade(*no.filhos[0], ctx) ? *no.filhos[1] : *no.filhos[2], ctx, out);
-      return;
-    case Tipo::Manter:
-      ctx.manter = true;
-      return;
-    default:
-      throw Exception("Condição usada como valor");
+    default: return false;
   }
 }
 
-bool Verdade(const No& no, Contexto& ctx) {
-  Rascunho t1(ctx), t2(ctx);
-  switch (no.tipo) {
-    case Tipo::E:
-      for (const auto& f : no.filhos)
-        if (!Verdade(*f, ctx)) return false;
-      return true;
-    case Tipo::Em: {
-      const std::string_view v = Ver(*no.filhos[0], ctx, t1);
-      for (const auto& s : no.lista)
-        if (v == s) return true;
-      return false;
-    }
-    case Tipo::Igual: return Ver(*no.filhos[0], ctx, t1) == Ver(*no.filhos[1], ctx, t2);
-    case Tipo::Diferente: return Ver(*no.filhos[0], ctx, t1) != Ver(*no.filhos[1], ctx, t2);
-    case Tipo::Maior:
-      return Inteiro(Ver(*no.filhos[0], ctx, t1)) > Inteiro(Ver(*no.filhos[1], ctx, t2));
-    case Tipo::Menor:
-      return Inteiro(Ver(*no.filhos[0], ctx, t1)) < Inteiro(Ver(*no.filhos[1], ctx, t2));
-    default:
-      throw Exception("Valor usado como condição");
+bool NaLista(const Programa& p, const Instr& i, std::string_view v) {
+  for (int32_t k = 0; k < i.b; ++k) {
+    const auto& [de, n] = p.itens[static_cast<size_t>(i.a + k)];
+    if (v == std::string_view(p.pool).substr(de, n)) return true;
   }
+  return false;
+}
+
+// A function of the bank table over `v`, the value since `m` (or a text
+// property when `direto`), left at `m`.
+void Chamar(const Instr& i, Saida& s, size_t m, std::string_view v) {
+  std::string r;
+  switch (i.funcao) {
+    case Funcao::Modulo10: {
+      const char d = static_cast<char>('0' + Modulo10Valor(v));
+      s.Cortar(m);
+      s.Push(d);
+      return;
+    }
+    case Funcao::RemoverZerosEsquerda: s.Trocar(m, SemZerosEsquerda(v), i.direto); return;
+    case Funcao::ComModulo11:
+    case Funcao::ComChaveAsbace:
+      r = i.funcao == Funcao::ComModulo11 ? Modulo11(v, 9, false) : CalcularChaveAsbace(v);
+      if (i.direto) s.Append(v);
+      s.Append(r);
+      return;
+    case Funcao::Modulo11: r = Modulo11(v, i.a, i.flag); break;
+    case Funcao::Modulo11Base9: r = Modulo11Base9(v); break;
+    case Funcao::Modulo11Alternativo: r = Modulo11Alternativo(v, i.a, i.flag); break;
+    case Funcao::Modulo10Pesos1973: r = Modulo10Pesos1973(v); break;
+    case Funcao::RegraP: r = RegraP(v); break;
+    case Funcao::Complemento10: r = Complemento10(v); break;
+    case Funcao::DigitoSicoob: r = DigitoSicoob(v); break;
+    case Funcao::YYMMDD:
+    case Funcao::EspecieCaixa: break;  // instructions of their own
+  }
+  s.Cortar(m);
+  s.Append(r);
+}
+
+// FormatarCampo of `v` (the value since `m`, or a text property) put at `m`.
+void Formatar(const Instr& i, const TblTitulo& t, Saida& s, size_t m, std::string_view v) {
+  int largura = i.a;
+  if (largura < 0) {
+    const int n = static_cast<int>(Length(t.Cedente.CodigoCedente));
+    largura = n > 7 ? n : 7;
+  }
+  if (largura <= 0) {
+    s.Cortar(m);
+    return;
+  }
+  const auto w = static_cast<size_t>(largura);
+  // Written past the value, then moved over it.
+  const size_t len = s.Fim() - m;
+  char* destino = s.Reservar(w);
+  if (!i.direto) v = s.Desde(s.Fim() - len);
+  if (FormatarCampoAscii(destino, v, largura, i.esquerda, i.preenchimento)) {
+    if (!i.direto) std::memmove(destino - len, destino, w);
+    s.Cortar(m);
+    s.Avancar(w);
+    return;
+  }
+  std::string campo;
+  FormatarCampoEm(campo, v, largura, i.esquerda, i.preenchimento);
+  s.Cortar(m);
+  s.Append(campo);
+}
+
+// The value an instruction consumes: a text property read in place, or
+// what was written since the last mark; with where its result goes.
+struct Valor1 {
+  size_t m;
+  std::string_view v;
+};
+inline Valor1 Operando(const Instr& i, const TblTitulo& t, const Saida& s, const size_t* marcas, int& nm) {
+  if (i.direto) return {s.Fim(), PropTexto(t, i.prop)};
+  const size_t m = marcas[--nm];
+  return {m, s.Desde(m)};
+}
+
+// Runs `p`, appending to `s`; false when it answered `keep` (and then
+// leaves `s` as it was).
+bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida& s) {
+  size_t marcas[kMaxMarcas];
+  int nm = 0;
+  bool cond = false, manter = false;
+  const size_t inicio = s.Fim();
+  const Instr* ops = p.ops.data();
+  const size_t total = p.ops.size();
+  for (size_t pc = 0; pc < total; ++pc) {
+    const Instr& i = ops[pc];
+    switch (i.op) {
+      case Op::Literal: s.Append(std::string_view(p.pool).substr(static_cast<size_t>(i.a), static_cast<size_t>(i.b))); break;
+      case Op::Texto: s.Append(PropTexto(t, i.prop)); break;
+      case Op::Inteiro: s.AppendInt(PropInteira(t, i.prop)); break;
+      case Op::Marca: marcas[nm++] = s.Fim(); break;
+      case Op::Descartar: s.Cortar(marcas[--nm]); break;
+      case Op::Formatar: {
+        const auto [m, v] = Operando(i, t, s, marcas, nm);
+        Formatar(i, t, s, m, v);
+        break;
+      }
+      case Op::Copiar:
+      case Op::SemUltimos: {
+        const auto [m, v] = Operando(i, t, s, marcas, nm);
+        int64_t de = i.a, n = i.b;
+        if (i.op == Op::SemUltimos) {
+          de = 1;
+          n = static_cast<int64_t>(Length(v)) - i.a;
+          if (n <= 0) {
+            s.Cortar(m);
+            break;
+          }
+        }
+        if (Ascii(v)) {
+          s.Trocar(m, CopiaAscii(v, de, n), i.direto);
+        } else {
+          const std::string r = Copy(v, de, n);
+          s.Cortar(m);
+          s.Append(r);
+        }
+        break;
+      }
+      case Op::Aparar: {
+        const auto [m, v] = Operando(i, t, s, marcas, nm);
+        s.Trocar(m, Aparar(v), i.direto);
+        break;
+      }
+      case Op::Tamanho: {
+        const auto [m, v] = Operando(i, t, s, marcas, nm);
+        const auto n = static_cast<long long>(Length(v));
+        s.Cortar(m);
+        s.AppendInt(n);
+        break;
+      }
+      case Op::Chamada: {
+        const auto [m, v] = Operando(i, t, s, marcas, nm);
+        Chamar(i, s, m, v);
+        break;
+      }
+      case Op::EspecieCaixa: s.Append(SiglaEspecieCaixa(t.EspecieDocumento)); break;
+      case Op::YYMMDD: {
+        int y, mo, d;
+        DecodeDate(t.DataVencimento, y, mo, d);
+        Dois(s, y % 100);
+        Dois(s, mo);
+        Dois(s, d);
+        break;
+      }
+      case Op::YY: Dois(s, Ano2()); break;
+      case Op::DV:
+        if (!digito) throw Exception("DV fora de um módulo de banco");
+        // The digit's own `keep` would leave nothing; the caller goes on.
+        if (const Programa* q = digito->Compilado()) Rodar(*q, t, nullptr, s);
+        break;
+      case Op::Manter: manter = true; break;
+      case Op::Salto: pc = static_cast<size_t>(i.a) - 1; break;
+      case Op::SeFalso:
+        if (!cond) pc = static_cast<size_t>(i.a) - 1;
+        break;
+      case Op::CompararRefs: {
+        char b0[24], b1[24];
+        const std::string_view x = LerRef(i.r[0], t, p.pool, b0);
+        cond = Compara(i.cmp, x, LerRef(i.r[1], t, p.pool, b1));
+        break;
+      }
+      case Op::Comparar: {
+        const size_t m2 = marcas[--nm];
+        const size_t m1 = marcas[--nm];
+        cond = Compara(i.cmp, s.Entre(m1, m2), s.Desde(m2));
+        s.Cortar(m1);
+        break;
+      }
+      case Op::EmRefs: {
+        char b0[24];
+        cond = NaLista(p, i, LerRef(i.r[0], t, p.pool, b0));
+        break;
+      }
+      case Op::Em: {
+        const size_t mv = marcas[--nm];
+        cond = NaLista(p, i, s.Desde(mv));
+        s.Cortar(mv);
+        break;
+      }
+    }
+  }
+  if (manter) {
+    s.Cortar(inicio);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -722,21 +1085,22 @@ Expressao& Expressao::operator=(Expressao&&) noexcept = default;
 
 Expressao Expressao::Compilar(std::string_view texto) {
   Expressao e;
-  if (!texto.empty()) e.raiz_ = Parser(texto).Tudo();
+  if (texto.empty()) return e;
+  const std::unique_ptr<No> raiz = Parser(texto).Tudo();
+  e.prog_ = std::make_unique<Programa>();
+  Compilador(*e.prog_).Valor(*raiz);
   return e;
 }
 
 bool Expressao::Avaliar(const TblTitulo& titulo, const Expressao* digito,
                         std::string& out) const {
-  if (!raiz_) return false;
-  Contexto ctx{titulo, digito, tPilha};
-  const size_t inicio = out.size();
-  expr::Avaliar(*raiz_, ctx, out);
-  if (ctx.manter) {
-    out.resize(inicio);
-    return false;
-  }
-  return true;
+  if (!prog_) return false;
+  // Evaluation calls nothing that evaluates again, so the thread's buffer
+  // is free here.
+  Saida s(tBuffer);
+  const bool ok = Rodar(*prog_, titulo, digito, s);
+  out.append(s.Desde(0));
+  return ok;
 }
 
 std::string Expressao::Valor(const TblTitulo& titulo, const Expressao* digito) const {

@@ -23,7 +23,7 @@ class TblTitulo;
 
 namespace expr {
 
-struct No;
+struct Programa;
 
 // A compiled expression; `digito` is the module's own digit rule, which DV
 // evaluates.
@@ -37,13 +37,16 @@ public:
   // Raises Exception naming the text and the position of a syntax error.
   static Expressao Compilar(std::string_view texto);
 
-  bool Vazia() const { return !raiz_; }
+  bool Vazia() const { return !prog_; }
   // Appends the value to `out`; false when the expression answered `keep`.
   bool Avaliar(const TblTitulo& titulo, const Expressao* digito, std::string& out) const;
   std::string Valor(const TblTitulo& titulo, const Expressao* digito) const;
 
+  // The flat program the text compiled to; null for an empty text.
+  const Programa* Compilado() const { return prog_.get(); }
+
 private:
-  std::unique_ptr<No> raiz_;
+  std::unique_ptr<Programa> prog_;
 };
 
 }  // namespace expr

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 
 #include "bankslips/core/digits.h"
 
@@ -14,19 +15,28 @@ std::string_view Trecho(const std::string& s, size_t inicio, size_t n) {
   return std::string_view(s).substr(inicio - 1, n);
 }
 
-// The digits and their modulo 10 digit, a dot after the first `primeiros`.
-void Campo(std::string& out, std::string_view digitos, size_t primeiros) {
+// `s` copied to `out` (an empty part of a short code has no data);
+// returns the end.
+char* Juntar(char* out, std::string_view s) {
+  if (!s.empty()) std::memcpy(out, s.data(), s.size());
+  return out + s.size();
+}
+
+// The digits and their modulo 10 digit, a dot after the first `primeiros`;
+// returns the end of what it wrote.
+char* Campo(char* out, std::string_view digitos, size_t primeiros) {
   const char dv = static_cast<char>('0' + Modulo10Valor(digitos));
   if (digitos.size() >= primeiros) {
-    out.append(digitos.substr(0, primeiros));
-    out.push_back('.');
-    out.append(digitos.substr(primeiros));
-    out.push_back(dv);
+    out = Juntar(out, digitos.substr(0, primeiros));
+    *out++ = '.';
+    out = Juntar(out, digitos.substr(primeiros));
+    *out++ = dv;
   } else {  // a short code: its digit comes before the dot
-    out.append(digitos);
-    out.push_back(dv);
-    out.push_back('.');
+    out = Juntar(out, digitos);
+    *out++ = dv;
+    *out++ = '.';
   }
+  return out;
 }
 
 constexpr const char* kPadroes[10] = {"00110", "10001", "01001", "11000", "00101",
@@ -35,20 +45,22 @@ constexpr const char* kPadroes[10] = {"00110", "10001", "01001", "11000", "00101
 }  // namespace
 
 std::string TblCobCodBar::LinhaDigitavel() const {
-  std::string linha;
-  linha.reserve(54);
-  std::string c1(Trecho(Codigo, 1, 4));
-  c1.append(Trecho(Codigo, 20, 5));
-  Campo(linha, c1, 5);
-  linha.push_back(' ');
-  Campo(linha, Trecho(Codigo, 25, 10), 5);
-  linha.push_back(' ');
-  Campo(linha, Trecho(Codigo, 35, 10), 5);
-  linha.push_back(' ');
-  linha.append(Trecho(Codigo, 5, 1));
-  linha.push_back(' ');
-  linha.append(Trecho(Codigo, 6, 14));
-  return linha;
+  // Written in place: at most 4 + 5 and 10 + 10 digits, three digits and
+  // dots, four blanks, 1 + 14 digits.
+  char linha[64];
+  char c1[9];
+  const std::string_view a = Trecho(Codigo, 1, 4), b = Trecho(Codigo, 20, 5);
+  Juntar(Juntar(c1, a), b);
+  char* p = Campo(linha, std::string_view(c1, a.size() + b.size()), 5);
+  *p++ = ' ';
+  p = Campo(p, Trecho(Codigo, 25, 10), 5);
+  *p++ = ' ';
+  p = Campo(p, Trecho(Codigo, 35, 10), 5);
+  *p++ = ' ';
+  p = Juntar(p, Trecho(Codigo, 5, 1));
+  *p++ = ' ';
+  p = Juntar(p, Trecho(Codigo, 6, 14));
+  return std::string(linha, static_cast<size_t>(p - linha));
 }
 
 std::string TblCobCodBar::PadraoBarras() const {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/base/exception.h"
@@ -21,13 +22,11 @@ inline int DigitAt(std::string_view digitos, size_t i) {
 
 std::string OneDigit(int d) { return std::string(1, static_cast<char>('0' + d)); }
 
-// Allowed characters besides blank, digits and ASCII letters.
-constexpr std::string_view kSigns = "`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
 
 bool Allowed(char32_t c) {
   if (c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
     return true;
-  return c < 0x80 && kSigns.find(static_cast<char>(c)) != std::string_view::npos;
+  return c < 0x80 && detail::kSigns.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Upper case as the platform's Unicode upper-casing does for the characters
@@ -92,24 +91,8 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Output byte of each ASCII input byte: upper case, or blank when outside
-// the allowed set.
-struct MapaAscii {
-  char saida[128];
-  constexpr MapaAscii() : saida() {
-    for (int c = 0; c < 128; ++c) {
-      char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-      bool ok = u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
-      for (char s : kSigns) ok = ok || s == u;
-      saida[c] = ok ? u : ' ';
-    }
-  }
-};
-constexpr MapaAscii kMapaAscii;
 
-bool FillAllowed(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -187,34 +170,12 @@ std::string Modulo10Pesos1973(std::string_view digitos) {
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho, bool alinharEsquerda,
                      char preenchimento) {
   if (tamanho <= 0) return;
-  const char fill = FillAllowed(preenchimento) ? UpperAscii(preenchimento) : ' ';
   const auto width = static_cast<size_t>(tamanho);
-  // Plain ASCII (the usual digits and codes): one character per byte, so
-  // the cut and the fill are known before cleaning.
-  size_t b = 0, e = texto.size();
-  while (b < e && static_cast<unsigned char>(texto[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(texto[e - 1]) <= ' ') --e;
-  {
-    // Mapped as plain ASCII while checking that it is: one pass over the
-    // characters kept, another over any cut off (a multi-byte character
-    // anywhere changes the count, so the whole text goes the long way).
-    const size_t n = e - b;
-    const size_t m = n < width ? n : width;
-    const size_t inicio = out.size();
-    out.resize(inicio + width, fill);
-    char* p = out.data() + inicio + (alinharEsquerda ? 0 : width - m);
-    const char* q = texto.data() + (alinharEsquerda ? b : e - m);
-    unsigned alto = 0;
-    for (size_t i = 0; i < m; ++i) {
-      const auto c = static_cast<unsigned char>(q[i]);
-      alto |= c;
-      p[i] = kMapaAscii.saida[c & 0x7F];
-    }
-    const char* resto = texto.data() + (alinharEsquerda ? b + m : b);
-    for (size_t i = 0; i < n - m; ++i) alto |= static_cast<unsigned char>(resto[i]);
-    if (alto < 0x80) return;
-    out.resize(inicio);
-  }
+  const size_t inicio = out.size();
+  out.resize(inicio + width);
+  if (FormatarCampoAscii(out.data() + inicio, texto, tamanho, alinharEsquerda, preenchimento)) return;
+  out.resize(inicio);
+  const char fill = detail::CaractereFill(preenchimento);
   std::string limpo;
   Clean(texto, limpo);
   const size_t n = limpo.size();
@@ -333,13 +294,15 @@ std::string FormatarMascara(std::string_view mascara, std::string_view texto) {
   return out;
 }
 
-std::string RemoverZerosEsquerda(std::string_view texto) {
+std::string_view SemZerosEsquerda(std::string_view texto) {
   for (size_t i = 0; i < texto.size(); ++i) {
     const char c = texto[i];
-    if (c == '-' || (c >= '1' && c <= '9')) return std::string(texto.substr(i));
+    if (c == '-' || (c >= '1' && c <= '9')) return texto.substr(i);
   }
   return {};
 }
+
+std::string RemoverZerosEsquerda(std::string_view texto) { return std::string(SemZerosEsquerda(texto)); }
 
 int64_t FatorVencimento(TDateTime data) {
   static const TDateTime kReinicio = EncodeDate(2025, 2, 22);

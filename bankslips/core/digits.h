@@ -2,12 +2,70 @@
 // Check digits, fixed-width fields and the due-date factor shared by the
 // slip, the bank modules, the barcode and the remittance files.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/base/datetime.h"
 
 namespace orvex::bankslips {
+
+// The plain-ASCII field formatting, inline: the bank modules and the
+// barcode format some twenty short fields per slip.
+namespace detail {
+
+// Allowed characters besides blank, digits and ASCII letters.
+inline constexpr std::string_view kSigns = "`~'\"!@#$%^&*()_-+=|/\\{}[]:;,.<>";
+
+// Output byte of each ASCII input byte: upper case, or blank when outside
+// the allowed set.
+struct MapaAscii {
+  char saida[128];
+  constexpr MapaAscii() : saida() {
+    for (int c = 0; c < 128; ++c) {
+      char u = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      bool ok = u == ' ' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z');
+      for (char s : kSigns) ok = ok || s == u;
+      saida[c] = ok ? u : ' ';
+    }
+  }
+};
+inline constexpr MapaAscii kMapaAscii;
+
+// True when every byte of `w` (four or eight of them) is a decimal digit.
+template <class Palavra>
+inline bool SoDecimais(Palavra w) {
+  constexpr Palavra kUns = static_cast<Palavra>(0x0101010101010101ULL);
+  constexpr Palavra kAltos = static_cast<Palavra>(0x8080808080808080ULL);
+  if (w & kAltos) return false;
+  // With every byte below 0x80 no sum carries into the next byte: the high
+  // bit of a + (0x80 - k) says the byte is at least k.
+  const Palavra desde0 = w + (0x80 - '0') * kUns;
+  const Palavra desde10 = w + (0x80 - ('9' + 1)) * kUns;
+  return (desde0 & ~desde10 & kAltos) == kAltos;
+}
+
+inline void Preencher(char* p, char fill, size_t n) {
+  size_t i = 0;
+  if (n >= 4) {
+    const uint64_t w = static_cast<unsigned char>(fill) * 0x0101010101010101ULL;
+    for (; i + 8 <= n; i += 8) std::memcpy(p + i, &w, 8);
+    if (i + 4 <= n) {
+      std::memcpy(p + i, &w, 4);
+      i += 4;
+    }
+  }
+  for (; i < n; ++i) p[i] = fill;
+}
+
+// The fill character as the field allows it.
+inline char CaractereFill(char c) {
+  const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  if (!ok) return ' ';
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace detail
 
 // Each check digit comes back as decimal text. A character that is not a
 // decimal digit raises EConvertError, as the integer conversion does.
@@ -32,10 +90,68 @@ std::string FormatarCampo(std::string_view texto, int tamanho, bool alinharEsque
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho,
                      bool alinharEsquerda = false, char preenchimento = '0');
 
+// The plain-ASCII case of the same, written to exactly `tamanho` bytes at
+// `destino`; false (and `destino` to be discarded) when the text holds any
+// byte above 0x7F, which only FormatarCampoEm cleans.
+inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanho,
+                               bool alinharEsquerda, char preenchimento) {
+  if (tamanho <= 0) return true;
+  const char fill = detail::CaractereFill(preenchimento);
+  const auto width = static_cast<size_t>(tamanho);
+  // Plain ASCII (the usual digits and codes): one character per byte, so
+  // the cut and the fill are known before cleaning.
+  const char* b = texto.data();
+  const char* e = b + texto.size();
+  while (b < e && static_cast<unsigned char>(*b) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(e[-1]) <= ' ') --e;
+  // Mapped as plain ASCII while checking that it is; a multi-byte
+  // character anywhere, even in a part cut off, changes the count, so the
+  // whole text then goes the long way.
+  unsigned alto = 0;
+  auto n = static_cast<size_t>(e - b);
+  if (n > width) {
+    const char* cortado = alinharEsquerda ? b + width : b;
+    for (size_t i = 0; i < n - width; ++i) alto |= static_cast<unsigned char>(cortado[i]);
+    if (!alinharEsquerda) b = e - width;
+    n = width;
+  }
+  const size_t vazio = width - n;
+  char* p = destino;
+  if (!alinharEsquerda) {
+    detail::Preencher(p, fill, vazio);
+    p += vazio;
+  }
+  // Eight or four decimal digits at a time, which map to themselves.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    if (!detail::SoDecimais(w)) break;
+    std::memcpy(p + i, &w, 8);
+  }
+  if (i + 4 <= n) {
+    uint32_t w;
+    std::memcpy(&w, b + i, 4);
+    if (detail::SoDecimais(w)) {
+      std::memcpy(p + i, &w, 4);
+      i += 4;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    alto |= c;
+    p[i] = detail::kMapaAscii.saida[c & 0x7F];
+  }
+  if (alinharEsquerda) detail::Preencher(p + n, fill, vazio);
+  return alto < 0x80;
+}
+
 // Edit mask "mask;keep-literals;blank" applied to raw characters.
 std::string FormatarMascara(std::string_view mascara, std::string_view texto);
 
 std::string RemoverZerosEsquerda(std::string_view texto);
+// The same as a view of `texto`.
+std::string_view SemZerosEsquerda(std::string_view texto);
 
 // Days from the base date of the barcode; restarts at 1000 on 22/02/2025.
 // Dates before 07/10/1997 have no factor and raise Exception.

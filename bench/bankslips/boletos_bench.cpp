@@ -107,11 +107,14 @@ void SoDigitos(const std::vector<std::string>& numeros, size_t de = 0, size_t at
 
 void CodigosBarra(std::vector<std::unique_ptr<TblTitulo>>& boletos, int de, int ate) {
   const int distintos = static_cast<int>(boletos.size());
+  // The box texts live across slips, as the layout filler's fields do, so
+  // that a slip costs what the filler pays and no allocation the baseline
+  // does not make.
+  std::string ag, nn, cart, esp, uso;
   for (int i = de; i < ate; ++i) {
     TblTitulo& t = *boletos[static_cast<size_t>(i % distintos)];
     const TblCobCodBar cb = t.CodigoBarra();
     std::string linha = cb.LinhaDigitavel();
-    std::string ag, nn, cart, esp, uso;
     FormatarBoletoTitulo(t, ag, nn, cart, esp, uso);
     benchmark::DoNotOptimize(linha);
     benchmark::DoNotOptimize(nn);
