@@ -267,6 +267,14 @@ public:
   }
   // A function written under another name (TO_CHAR of a DATE).
   void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
+  // A token written as another (the operator of a division made a call).
+  void Replace(size_t token, Tok with) { replaced_[token] = std::move(with); }
+  // Words written before token `at`, after the wrappers that close there
+  // (NULLS LAST after an ORDER BY item); `at` may be the end.
+  void Insert(size_t at, Toks words) {
+    auto& w = inserts_[at];
+    w.insert(w.end(), words.begin(), words.end());
+  }
   void EndPass() {
     for (const Wrap& w : pending_) {
       sqltree::Facts f;
@@ -286,6 +294,8 @@ public:
 private:
   std::vector<Wrap> done_, pending_;
   std::map<size_t, std::string> renames_;
+  std::map<size_t, Toks> inserts_;
+  std::map<size_t, Tok> replaced_;
   sqltree::Forced forced_;
   int pass_ = 0;
 };
@@ -293,7 +303,8 @@ private:
 void Conversions::Apply(Toks& t) {
   EndPass();
   for (const auto& [k, name] : renames_) t[k].s = name;
-  if (done_.empty()) return;
+  for (const auto& [k, with] : replaced_) t[k] = with;
+  if (done_.empty() && inserts_.empty()) return;
   std::vector<Wrap>& wraps = done_;
   // Outer ranges open first (of one range, the later pass's); identical
   // ones once.
@@ -323,6 +334,7 @@ void Conversions::Apply(Toks& t) {
         close.whenNumber = w->whenNumber;
         out.push_back(close);
       }
+    if (auto w = inserts_.find(i); w != inserts_.end()) out.insert(out.end(), w->second.begin(), w->second.end());
     if (i == t.size()) break;
     if (auto o = opens.find(i); o != opens.end())
       for (const Wrap* w : o->second) {
@@ -340,6 +352,8 @@ void Conversions::Apply(Toks& t) {
   t = std::move(out);
   done_.clear();
   renames_.clear();
+  inserts_.clear();
+  replaced_.clear();
 }
 
 // ------------------------------------------------------------ (+) joins
@@ -766,29 +780,20 @@ bool IsNonZeroNumber(const Tok& x) {
 }
 
 // x / y  ->  orx_div(x, y), which raises ORA-01476 for a zero divisor (NULL
-// divides to NULL). A divisor that is a non-zero number keeps the operator.
-void RewriteDivision(Toks& t) {
+// divides to NULL) and converts its own operands. A divisor that is a
+// non-zero number keeps the operator. The operators written as calls.
+std::set<size_t> ConvertDivisions(const Toks& t, Conversions& cv) {
+  std::set<size_t> calls;
   for (size_t i = 0; i < t.size(); ++i) {
     if (!t[i].IsOp("/")) continue;
     if (i == 0 || !IsOperandEnd(t[i - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
     size_t rb = SkipSigns(t, i + 1);
     if (rb < t.size() && IsNonZeroNumber(t[rb])) continue;
-    size_t re = PrimaryEnd(t, i + 1);
-    size_t ls = TermStart(t, i - 1);
-    Toks rep;
-    rep.push_back(Mk(T::Ident, "orx_div", t[ls].sp));
-    rep.push_back(Mk(T::LParen, "("));
-    for (size_t k = ls; k < i; ++k) rep.push_back(t[k]);
-    rep[2].sp = false;
-    rep.push_back(Mk(T::Comma, ","));
-    size_t r0 = rep.size();
-    for (size_t k = i + 1; k < re; ++k) rep.push_back(t[k]);
-    rep[r0].sp = true;
-    rep.push_back(Mk(T::RParen, ")"));
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(ls), t.begin() + static_cast<std::ptrdiff_t>(re));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ls), rep.begin(), rep.end());
-    i = ls + 1;
+    cv.Add({TermStart(t, i - 1), PrimaryEnd(t, i + 1), "orx_div"});
+    cv.Replace(i, Mk(T::Comma, ","));
+    calls.insert(i);
   }
+  return calls;
 }
 
 // Oracle converts a text used in arithmetic to a number, and fails with
@@ -796,7 +801,7 @@ void RewriteDivision(Toks& t) {
 // operand that may hold a text is converted: a bind only when it is bound to
 // a text (the plain text leaves its wrapper out), numbers, dates and columns
 // declared as such as they are. SUM and AVG take their argument likewise.
-void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
+void ConvertTextOperands(const Toks& t, const std::set<size_t>& divisions, sqltree::Typer& inf, Conversions& cv) {
   std::set<std::pair<size_t, size_t>> ranges;
   auto operand = [&](size_t b) {
     size_t p = SkipSigns(t, b);
@@ -805,8 +810,8 @@ void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
     if (!inf.Numeric(p, e)) ranges.emplace(p, e);
   };
   for (size_t i = 0; i < t.size(); ++i) {
+    if (divisions.count(i)) continue;  // orx_div converts its own
     if (IsBinaryArithmetic(t, i)) {
-      // (A '/' left here has a number for divisor; orx_div converts its own.)
       size_t ls = PrimaryStart(t, i - 1);
       if (!inf.Numeric(ls, i)) ranges.emplace(ls, i);
       // || and binary + - go left to right: "a || b + 1" adds to a text.
@@ -833,7 +838,7 @@ void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
 // descending. SQLite does the opposite unless told.
-void OracleNullOrdering(Toks& t) {
+void OracleNullOrdering(const Toks& t, Conversions& cv) {
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (!(t[i].Is("ORDER") && t[i + 1].Is("BY"))) continue;
     size_t b = i + 2;
@@ -857,8 +862,7 @@ void OracleNullOrdering(Toks& t) {
         if (t[x].Is("NULLS")) hasNulls = true;
       if (hasNulls) continue;
       bool desc = t[ie - 1].Is("DESC");
-      t.insert(t.begin() + static_cast<std::ptrdiff_t>(ie),
-               {Mk(T::Ident, "NULLS", true), Mk(T::Ident, desc ? "FIRST" : "LAST", true)});
+      cv.Insert(ie, {Mk(T::Ident, "NULLS", true), Mk(T::Ident, desc ? "FIRST" : "LAST", true)});
     }
     i = b;
   }
@@ -1693,6 +1697,32 @@ bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& e
   return true;
 }
 
+// Where a top-level FOR UPDATE clause starts; the end when there is none.
+size_t ForUpdateAt(const Toks& t) {
+  int d = 0;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++d;
+    else if (t[i].t == T::RParen) --d;
+    else if (d == 0 && t[i].Is("FOR") && t[i + 1].Is("UPDATE")) return i;
+  }
+  return t.size();
+}
+
+// CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
+// as the schema files write it. The table's token, or the end when the
+// statement is no such index.
+size_t IndexTableAt(const Toks& t) {
+  if (t.size() <= 4 || !t[0].Is("CREATE")) return t.size();
+  size_t k = t[1].Is("UNIQUE") ? 2 : 1;
+  if (k + 1 >= t.size() || !t[k].Is("INDEX") || !IsNamePart(t[k + 1])) return t.size();
+  size_t ixEnd = ChainEnd(t, k + 1);
+  size_t tb = ixEnd + 1;
+  if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
+      ChainEnd(t, tb) == tb + 1)
+    return tb;
+  return t.size();
+}
+
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
   bool neg = false;
   if (i < t.size() && t[i].IsOp("-")) { neg = true; ++i; }
@@ -1800,35 +1830,9 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   }
 
   // FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED]: one writer at a
-  // time anyway.
-  {
-    int d = 0;
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].Is("FOR") && t[i + 1].Is("UPDATE")) {
-        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.end());
-        break;
-      }
-    }
-  }
-
-  // CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
-  // as the schema files write it.
-  if (ddl && t.size() > 4 && t[0].Is("CREATE")) {
-    size_t k = t[1].Is("UNIQUE") ? 2 : 1;
-    if (k + 1 < t.size() && t[k].Is("INDEX") && IsNamePart(t[k + 1])) {
-      size_t ixEnd = ChainEnd(t, k + 1);
-      size_t tb = ixEnd + 1;
-      if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
-          ChainEnd(t, tb) == tb + 1) {
-        Tok schema = t[k + 1];
-        schema.sp = t[tb].sp;
-        t[tb].sp = false;
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(tb), {schema, Mk(T::Dot, ".")});
-      }
-    }
-  }
+  // time anyway, so the statement is read up to it.
+  if (size_t end = ForUpdateAt(t); end < t.size()) t = Toks(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(end));
+  size_t indexTable = ddl ? IndexTableAt(t) : SIZE_MAX;  // DDL takes no conversions: its indexes hold
 
   if (!ddl) {
     NormalizeDmlTarget(t);
@@ -1839,11 +1843,12 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
         tr.dateItems.push_back(item.date);
         tr.bindItems.push_back(std::move(item.bind));
       }
-    RewriteDivision(t);
     // One tree over the statement for the conversion passes: each collects
     // its wrappers, and reads those of the passes before it as typed.
     auto classes = ColumnClasses(t, env);
     Conversions cv;
+    auto divisions = ConvertDivisions(t, cv);
+    cv.EndPass();
     sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
     // A column is typed by the block it is written in; the statement-wide
     // classes serve the names no block's sources give (DML targets).
@@ -1860,7 +1865,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     WrapAssignedBinds(t, env, cv);
     WrapComparedBinds(t, classes, cv);
     cv.EndPass();
-    ConvertTextOperands(t, typer, cv);
+    ConvertTextOperands(t, divisions, typer, cv);
     cv.EndPass();
     ConvertDatesToText(t, env, typer, cv);
     cv.EndPass();
@@ -1869,20 +1874,17 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     ConvertAssignedValues(t, env, typer, cv, &scopes);
     cv.EndPass();
     ConvertComparedTexts(t, typer, cv);
+    OracleNullOrdering(t, cv);
     cv.Apply(t);
-    OracleNullOrdering(t);
     SnapshotUpdate(t);
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");
   }
 
-  // TRUNCATE TABLE t.
-  if (t[0].Is("TRUNCATE")) {
-    if (t.size() < 3 || !t[1].Is("TABLE")) throw EDatabaseError("ORA-00905: missing keyword", 905);
-    t[0] = Mk(T::Ident, "DELETE");
-    t[1] = Mk(T::Ident, "FROM", true);
-  }
+  // TRUNCATE TABLE t: DELETE FROM t.
+  bool truncate = t[0].Is("TRUNCATE");
+  if (truncate && (t.size() < 3 || !t[1].Is("TABLE"))) throw EDatabaseError("ORA-00905: missing keyword", 905);
 
   // Token rewrites.
   Toks out;
@@ -1901,6 +1903,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     if (skip.count(i)) continue;
     Tok x = t[i];
     if (i == tight) x.sp = false;
+    if (truncate && i < 2) {
+      out.push_back(Mk(T::Ident, i == 0 ? "DELETE" : "FROM", i > 0));
+      continue;
+    }
+    if (i == indexTable) {
+      // The index's schema before its table, mapped as a written S.T is.
+      Toks chain{t[indexTable - 4], Mk(T::Dot, "."), t[i]};
+      chain[0].sp = x.sp;
+      chain[2].sp = false;
+      if (!MapSchemaChain(chain, 0, 3, env, false, out)) out.insert(out.end(), chain.begin(), chain.end());
+      continue;
+    }
     if (!ddl && IsDistinctWindow(t, i)) {
       out.push_back(Mk(T::Ident, "orx_count_distinct", x.sp));
       out.push_back(t[i + 1]);

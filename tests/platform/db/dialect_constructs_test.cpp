@@ -237,6 +237,30 @@ TEST_F(DialectConstructsTest, UpdateSeesTheTableAsBefore) {
   EXPECT_EQ(Rows("select v from t_soma order by g, v"), "25;25;57 : ftFloat");
 }
 
+// FOR UPDATE locks nothing more than the one writer does: the query runs
+// as without it, a ROWNUM limit and NULLS ordering included. TRUNCATE
+// empties the table; an index named in a schema lands on that schema's
+// table.
+TEST_F(DialectConstructsTest, ClausesWrittenOtherwiseHere) {
+  const std::vector<Case> cases = {
+      {"select sequencial_pedido from orvex_ven.pedido order by obs for update", "1;3;2 : ftInteger"},
+      {"select sequencial_pedido from orvex_ven.pedido order by obs desc for update of obs nowait",
+       "2;3;1 : ftInteger"},
+      {"select sequencial_pedido from orvex_ven.pedido where rownum = 1 for update", "1 : ftInteger"},
+  };
+  RunCases(*this, cases, [&](const std::string& sql) { return Rows(sql); });
+  EXPECT_THROW(Exec("select 1 from dual for update; select 2 from dual"), EDatabaseError);
+
+  Exec("CREATE UNIQUE INDEX ORVEX_FIN.UK_NOME_CLIENTE ON CLIENTE (NOME)");
+  EXPECT_THROW(Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (11, 'Açougue São João')"), EDatabaseError);
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (11, 'Frigorífico Boa Carne')");
+
+  EXPECT_THROW(Exec("TRUNCATE ORVEX_VEN.PEDIDO"), EDatabaseError);
+  Exec("TRUNCATE TABLE ORVEX_VEN.PEDIDO");
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido"), "0 : ftFloat");
+  EXPECT_EQ(Rows("select count(*) from orvex_fin.cliente"), "2 : ftFloat");
+}
+
 // DATE DEFAULT SYSDATE takes the clock at insert time.
 TEST_F(DialectConstructsTest, DefaultSysdateIsTheInsertTime) {
   Exec("CREATE TABLE ORVEX_VEN.LOG_T (K NUMBER(9), QUANDO DATE DEFAULT SYSDATE, QUEM VARCHAR2(30) DEFAULT USER)");
