@@ -269,6 +269,10 @@ public:
   void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
   // A token written as another (the operator of a division made a call).
   void Replace(size_t token, Tok with) { replaced_[token] = std::move(with); }
+  // Tokens [b, e) left out; the token after them takes the first one's blank.
+  void Drop(size_t b, size_t e) {
+    for (size_t k = b; k < e; ++k) dropped_.insert(k);
+  }
   // Words written before token `at`, after the wrappers that close there
   // (NULLS LAST after an ORDER BY item); `at` may be the end.
   void Insert(size_t at, Toks words) {
@@ -296,6 +300,7 @@ private:
   std::map<size_t, std::string> renames_;
   std::map<size_t, Toks> inserts_;
   std::map<size_t, Tok> replaced_;
+  std::set<size_t> dropped_;
   sqltree::Forced forced_;
   int pass_ = 0;
 };
@@ -304,7 +309,7 @@ void Conversions::Apply(Toks& t) {
   EndPass();
   for (const auto& [k, name] : renames_) t[k].s = name;
   for (const auto& [k, with] : replaced_) t[k] = with;
-  if (done_.empty() && inserts_.empty()) return;
+  if (done_.empty() && inserts_.empty() && dropped_.empty()) return;
   std::vector<Wrap>& wraps = done_;
   // Outer ranges open first (of one range, the later pass's); identical
   // ones once.
@@ -326,6 +331,7 @@ void Conversions::Apply(Toks& t) {
   }
   Toks out;
   out.reserve(t.size() + wraps.size() * 3);
+  bool blank = false;  // the blank of a dropped run, for the token after it
   for (size_t i = 0; i <= t.size(); ++i) {
     if (auto c = closes.find(i); c != closes.end())
       for (const Wrap* w : c->second) {
@@ -345,7 +351,12 @@ void Conversions::Apply(Toks& t) {
         out.push_back(fn);
         out.push_back(open);
       }
+    if (dropped_.count(i)) {
+      if (!dropped_.count(i - 1) || i == 0) blank = t[i].sp;
+      continue;
+    }
     Tok x = t[i];
+    if (i > 0 && dropped_.count(i - 1)) x.sp = blank;
     if (opens.count(i)) x.sp = false;
     out.push_back(std::move(x));
   }
@@ -354,6 +365,7 @@ void Conversions::Apply(Toks& t) {
   renames_.clear();
   inserts_.clear();
   replaced_.clear();
+  dropped_.clear();
 }
 
 // ------------------------------------------------------------ (+) joins
@@ -1277,11 +1289,12 @@ bool IsAliasWord(const Tok& x) { return IsNamePart(x) && !IsKeyword(x) && !x.Is(
 
 // DELETE [FROM] t [alias] and UPDATE t [alias] SET alias.col = ...: SQLite
 // wants FROM, "AS alias", and the assigned columns without their table.
-void NormalizeDmlTarget(Toks& t) {
+void NormalizeDmlTarget(const Toks& t, Conversions& cv) {
   bool del = t[0].Is("DELETE");
   if (!del && !t[0].Is("UPDATE")) return;
-  if (del && (t.size() < 2 || !t[1].Is("FROM"))) t.insert(t.begin() + 1, Mk(T::Ident, "FROM", true));
-  size_t name = del ? 2 : 1;
+  bool from = del && t.size() >= 2 && t[1].Is("FROM");
+  if (del && !from) cv.Insert(1, {Mk(T::Ident, "FROM", true)});
+  size_t name = from ? 2 : 1;
   if (name >= t.size() || !IsNamePart(t[name])) return;
   size_t ce = ChainEnd(t, name);
   std::string table = NamePart(t[ce - 1]), alias;
@@ -1289,18 +1302,13 @@ void NormalizeDmlTarget(Toks& t) {
     alias = NamePart(t[ce + 1]);
   } else if (ce < t.size() && IsAliasWord(t[ce])) {
     alias = NamePart(t[ce]);
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ce), Mk(T::Ident, "AS", true));
+    cv.Insert(ce, {Mk(T::Ident, "AS", true)});
   }
   if (del) return;
-  auto assigns = SetAssignments(t, ce);
-  for (size_t k = assigns.size(); k-- > 0;) {
-    auto [b, e] = assigns[k];
+  for (auto [b, e] : SetAssignments(t, ce)) {
     if (e >= b + 4 && IsNamePart(t[b]) && t[b + 1].t == T::Dot && IsNamePart(t[b + 2]) && t[b + 3].IsOp("=")) {
       std::string q = NamePart(t[b]);
-      if (q == alias || q == table) {
-        t[b + 2].sp = t[b].sp;
-        t.erase(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(b + 2));
-      }
+      if (q == alias || q == table) cv.Drop(b, b + 2);
     }
   }
 }
@@ -1835,7 +1843,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   size_t indexTable = ddl ? IndexTableAt(t) : SIZE_MAX;  // DDL takes no conversions: its indexes hold
 
   if (!ddl) {
-    NormalizeDmlTarget(t);
     t = RewriteOuterJoins(t);
     t = RewriteRownum(t);
     if (tr.kind == StatementKind::Query)
@@ -1847,6 +1854,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     // its wrappers, and reads those of the passes before it as typed.
     auto classes = ColumnClasses(t, env);
     Conversions cv;
+    NormalizeDmlTarget(t, cv);
     auto divisions = ConvertDivisions(t, cv);
     cv.EndPass();
     sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
