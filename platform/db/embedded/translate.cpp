@@ -675,28 +675,31 @@ std::map<std::string, std::string> ColumnClasses(const Toks& t, const Translator
   return out;
 }
 
-// "col op :bind" and ":bind op col" with col a DATE or NUMBER column: the
-// bind is converted as Oracle converts a text compared with that column.
-void WrapComparedBinds(const Toks& t, const std::map<std::string, std::string>& classes, Conversions& cv) {
+// "col op :bind" and ":bind op col" with col a DATE or NUMBER column (typed
+// by the query block it is written in): the bind is converted as Oracle
+// converts a text compared with that column.
+void WrapComparedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
   auto isCmp = [](const Tok& x) {
     return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
                             x.s == ">" || x.s == ">=");
   };
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].t != T::Bind) continue;
-    std::string col;
+    size_t cb = 0, ce = 0;  // the column's name
     if (i >= 2 && isCmp(t[i - 1]) && IsNamePart(t[i - 2]) && !(i >= 3 && t[i - 3].t == T::RParen))
-      col = NamePart(t[i - 2]);
+      cb = PrimaryStart(t, i - 2), ce = i - 1;
     else if (i + 2 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) &&
              !(i + 3 < t.size() && (t[i + 3].t == T::LParen || t[i + 3].t == T::Dot)))
-      col = NamePart(t[i + 2]);
+      cb = i + 2, ce = i + 3;
     else if (i + 4 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) && t[i + 3].t == T::Dot &&
              IsNamePart(t[i + 4]) && !(i + 5 < t.size() && (t[i + 5].t == T::LParen || t[i + 5].t == T::Dot)))
-      col = NamePart(t[i + 4]);
-    if (col.empty()) continue;
-    auto it = classes.find(col);
-    if (it == classes.end() || (it->second != "D" && it->second != "N")) continue;
-    cv.Add({i, i + 1, it->second == "D" ? "orx_cvd" : "orx_cvn", true});
+      cb = i + 2, ce = i + 5;
+    if (cb == ce) continue;
+    const sqltree::Node* n = typer.Read(cb, ce);
+    if (!n || n->kind != sqltree::Kind::Name) continue;
+    char k = typer.KindOf(n);
+    if (k != 'D' && k != 'N') continue;
+    cv.Add({i, i + 1, k == 'D' ? "orx_cvd" : "orx_cvn", true});
   }
 }
 
@@ -1871,7 +1874,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     });
     typer.Scope(&scopes);
     WrapAssignedBinds(t, env, cv);
-    WrapComparedBinds(t, classes, cv);
+    WrapComparedBinds(t, typer, cv);
     cv.EndPass();
     ConvertTextOperands(t, divisions, typer, cv);
     cv.EndPass();
