@@ -283,7 +283,7 @@ public:
     for (const Wrap& w : pending_) {
       sqltree::Facts f;
       if (w.fn == "orx_cvd") f.date = f.numeric = true;
-      else if (w.fn == "orx_datetext") f.text = true;
+      else if (w.fn == "orx_datetext" || w.fn == "orx_cat") f.text = true;
       else f.numeric = true;
       forced_.facts[{w.b, w.e}] = f;
     }
@@ -293,7 +293,10 @@ public:
     ++pass_;
   }
   const sqltree::Forced* Forced() const { return &forced_; }
-  void Apply(Toks& t);
+  // Ends the last pass; then Write gives the text of a token range with
+  // what was recorded inside it.
+  void Seal();
+  Toks Write(const Toks& t, size_t b, size_t e) const;
 
 private:
   std::vector<Wrap> done_, pending_;
@@ -303,16 +306,14 @@ private:
   std::set<size_t> dropped_;
   sqltree::Forced forced_;
   int pass_ = 0;
+  std::map<size_t, std::vector<const Wrap*>> opens_, closes_;
 };
 
-void Conversions::Apply(Toks& t) {
+void Conversions::Seal() {
   EndPass();
-  for (const auto& [k, name] : renames_) t[k].s = name;
-  for (const auto& [k, with] : replaced_) t[k] = with;
-  if (done_.empty() && inserts_.empty() && dropped_.empty()) return;
-  std::vector<Wrap>& wraps = done_;
   // Outer ranges open first (of one range, the later pass's); identical
   // ones once.
+  std::vector<Wrap>& wraps = done_;
   std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
     if (x.b != y.b) return x.b < y.b;
     if (x.e != y.e) return x.e > y.e;
@@ -324,48 +325,55 @@ void Conversions::Apply(Toks& t) {
                             return x.b == y.b && x.e == y.e && x.fn == y.fn && x.pass == y.pass;
                           }),
               wraps.end());
-  std::map<size_t, std::vector<const Wrap*>> opens, closes;
+  opens_.clear();
+  closes_.clear();
   for (const auto& w : wraps) {
-    opens[w.b].push_back(&w);
-    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
+    opens_[w.b].push_back(&w);
+    closes_[w.e].insert(closes_[w.e].begin(), &w);  // inner ranges close first
   }
+}
+
+Toks Conversions::Write(const Toks& t, size_t b, size_t e) const {
   Toks out;
-  out.reserve(t.size() + wraps.size() * 3);
+  out.reserve(e - b + done_.size() * 3);
   bool blank = false;  // the blank of a dropped run, for the token after it
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
+  for (size_t i = b; i <= e; ++i) {
+    // A wrapper is written with the piece that holds its whole range.
+    if (auto c = closes_.find(i); i > b && c != closes_.end())
       for (const Wrap* w : c->second) {
+        if (w->b < b) continue;
         Tok close = Mk(T::RParen, ")");
         close.wrap = w->bind;
         close.whenNumber = w->whenNumber;
         out.push_back(close);
       }
-    if (auto w = inserts_.find(i); w != inserts_.end()) out.insert(out.end(), w->second.begin(), w->second.end());
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
+    if (auto w = inserts_.find(i); (i > b || b == 0) && w != inserts_.end())
+      out.insert(out.end(), w->second.begin(), w->second.end());
+    if (i == e) break;
+    bool opened = false;
+    if (auto o = opens_.find(i); o != opens_.end())
       for (const Wrap* w : o->second) {
-        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
+        if (w->e > e) continue;
+        Tok fn = Mk(T::Ident, w->fn, !opened ? t[i].sp : false);
         Tok open = Mk(T::LParen, "(");
         fn.wrap = open.wrap = w->bind;
         fn.whenNumber = open.whenNumber = w->whenNumber;
         out.push_back(fn);
         out.push_back(open);
+        opened = true;
       }
     if (dropped_.count(i)) {
-      if (!dropped_.count(i - 1) || i == 0) blank = t[i].sp;
+      if (i == b || !dropped_.count(i - 1)) blank = t[i].sp;
       continue;
     }
     Tok x = t[i];
-    if (i > 0 && dropped_.count(i - 1)) x.sp = blank;
-    if (opens.count(i)) x.sp = false;
+    if (auto r = replaced_.find(i); r != replaced_.end()) x = r->second;
+    if (auto r = renames_.find(i); r != renames_.end()) x.s = r->second;
+    if (i > b && dropped_.count(i - 1)) x.sp = blank;
+    if (opened) x.sp = false;
     out.push_back(std::move(x));
   }
-  t = std::move(out);
-  done_.clear();
-  renames_.clear();
-  inserts_.clear();
-  replaced_.clear();
-  dropped_.clear();
+  return out;
 }
 
 // ------------------------------------------------------------ (+) joins
@@ -593,40 +601,6 @@ size_t PrimaryEnd(const Toks& t, size_t b) {
   return b + 1;
 }
 
-// a || b  ->  orx_cat(a, b): Oracle treats NULL as an empty text there.
-Toks RewriteConcat(Toks t) {
-  for (;;) {
-    size_t op = t.size();
-    for (size_t i = 0; i < t.size(); ++i)
-      if (t[i].IsOp("||")) { op = i; break; }
-    if (op == t.size()) return t;
-    if (op == 0 || !IsPrimaryEnd(t[op - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
-    size_t ls = PrimaryStart(t, op - 1);
-    // + - * / are not weaker than ||: the left operand takes them in.
-    while (ls >= 2 && t[ls - 1].t == T::Op &&
-           (t[ls - 1].s == "+" || t[ls - 1].s == "-" || t[ls - 1].s == "*" || t[ls - 1].s == "/") &&
-           IsPrimaryEnd(t[ls - 2]))
-      ls = PrimaryStart(t, ls - 2);
-    size_t re = PrimaryEnd(t, op + 1);
-    while (re + 1 < t.size() && t[re].t == T::Op && (t[re].s == "*" || t[re].s == "/"))
-      re = PrimaryEnd(t, re + 1);
-    Toks rep;
-    rep.push_back(Mk(T::Ident, "orx_cat", t[ls].sp));
-    rep.push_back(Mk(T::LParen, "("));
-    for (size_t i = ls; i < op; ++i) rep.push_back(t[i]);
-    if (rep.size() > 2) rep[2].sp = false;
-    rep.push_back(Mk(T::Comma, ","));
-    size_t r0 = rep.size();
-    for (size_t i = op + 1; i < re; ++i) rep.push_back(t[i]);
-    if (r0 < rep.size()) rep[r0].sp = true;
-    rep.push_back(Mk(T::RParen, ")"));
-    Toks next(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(ls));
-    next.insert(next.end(), rep.begin(), rep.end());
-    next.insert(next.end(), t.begin() + static_cast<std::ptrdiff_t>(re), t.end());
-    t = std::move(next);
-  }
-}
-
 std::string TypeClass(const std::string& declType) {
   std::string u = UpperCase(declType);
   if (u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0) return "D";
@@ -792,6 +766,39 @@ bool IsNonZeroNumber(const Tok& x) {
     if (c >= '1' && c <= '9') return true;
   }
   return false;
+}
+
+// Start of the primary ending at e, a DATE literal included.
+size_t PrimaryStartOf(const Toks& t, size_t e) {
+  if (t[e].t == T::String && e > 0 && (t[e - 1].Is("DATE") || t[e - 1].Is("TIMESTAMP"))) return e - 1;
+  return PrimaryStart(t, e);
+}
+
+// a || b  ->  orx_cat(a, b): Oracle treats NULL as an empty text there.
+// + - * / are not weaker than ||: the left operand takes them in, the right
+// one * and /; a chain nests from the left.
+void ConvertConcatenations(const Toks& t, Conversions& cv) {
+  std::map<size_t, size_t> made;  // a concatenation's last token -> its first
+  auto start = [&](size_t e) {
+    auto m = made.find(e);
+    return m != made.end() ? m->second : PrimaryStartOf(t, e);
+  };
+  for (size_t op = 0; op < t.size(); ++op) {
+    if (!t[op].IsOp("||")) continue;
+    if (op == 0 || !IsPrimaryEnd(t[op - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
+    size_t ls = start(op - 1);
+    for (;;) {
+      if (ls >= 2 && IsArithmeticOp(t[ls - 1]) && IsOperandEnd(t[ls - 2])) ls = start(ls - 2);
+      else if (ls >= 1 && (t[ls - 1].IsOp("-") || t[ls - 1].IsOp("+")) && (ls == 1 || !IsOperandEnd(t[ls - 2])))
+        --ls;  // a sign binds tighter than ||
+      else break;
+    }
+    size_t re = OperandEnd(t, SkipSigns(t, op + 1));
+    while (re + 1 < t.size() && (t[re].IsOp("*") || t[re].IsOp("/"))) re = OperandEnd(t, SkipSigns(t, re + 1));
+    cv.Add({ls, re, "orx_cat"});
+    cv.Replace(op, Mk(T::Comma, ","));
+    made[re - 1] = ls;
+  }
 }
 
 // x / y  ->  orx_div(x, y), which raises ORA-01476 for a zero divisor (NULL
@@ -1040,12 +1047,6 @@ void ConvertDatesToText(const Toks& t, const TranslatorEnv& env, sqltree::Typer&
 
 // A conversion to wrap around the tokens [b, e); a lone bind's wrapper is
 // left out of the plain text when the bind holds no text.
-
-// Start of the primary ending at e, a DATE literal included.
-size_t PrimaryStartOf(const Toks& t, size_t e) {
-  if (t[e].t == T::String && e > 0 && (t[e - 1].Is("DATE") || t[e - 1].Is("TIMESTAMP"))) return e - 1;
-  return PrimaryStart(t, e);
-}
 
 // Start of the operand of a comparison that ends at e (inclusive): + - * /
 // and || bind tighter than a comparison.
@@ -1549,22 +1550,27 @@ bool IsDistinctWindow(const Toks& t, size_t i) {
 // statement already changed (10 and 15 summed per group gave 25 and 40).
 // When a subquery reads the target table, the values are worked out first,
 // into a materialized CTE, and the update takes them from there.
-void SnapshotUpdate(Toks& t) {
-  if (t.empty() || !t[0].Is("UPDATE") || t.size() < 4 || !IsNamePart(t[1])) return;
+// The statement's text, or nothing when it is no such UPDATE; written from
+// the statement as read, with what the passes recorded for its pieces.
+std::optional<Toks> SnapshotUpdate(const Toks& t, const Conversions& cv) {
+  if (t.empty() || !t[0].Is("UPDATE") || t.size() < 4 || !IsNamePart(t[1])) return std::nullopt;
   size_t ce = ChainEnd(t, 1);
   auto target = ChainParts(t, 1, ce);
   std::string ref = target.back();
   size_t set = ce;
   Tok refTok = t[ce - 1];
   if (set < t.size() && t[set].Is("AS") && set + 1 < t.size()) {
-    ref = NamePart(t[set + 1]);
     refTok = t[set + 1];
     set += 2;
+  } else if (set < t.size() && IsAliasWord(t[set])) {
+    refTok = t[set];
+    set += 1;
   }
-  if (set >= t.size() || !t[set].Is("SET")) return;
+  if (set != ce) ref = NamePart(refTok);
+  if (set >= t.size() || !t[set].Is("SET")) return std::nullopt;
   auto assigns = SetAssignments(t, set);
   size_t where = assigns.empty() ? t.size() : assigns.back().second;
-  if (where < t.size() && !t[where].Is("WHERE")) return;  // RETURNING and the like: as written
+  if (where < t.size() && !t[where].Is("WHERE")) return std::nullopt;  // RETURNING and the like: as written
   // Does a subquery read the target?
   bool reads = false;
   for (size_t i = set; i + 1 < t.size() && !reads; ++i) {
@@ -1579,12 +1585,22 @@ void SnapshotUpdate(Toks& t) {
       k = ke - 1;
     }
   }
-  if (!reads) return;
-  std::vector<std::pair<Toks, Toks>> cols;  // column, value
+  if (!reads) return std::nullopt;
+  struct Assigned { Tok column; size_t b, e; };  // the value's range
+  std::vector<Assigned> cols;
   for (auto [b, e] : assigns) {
-    if (e < b + 3 || !IsNamePart(t[b]) || !t[b + 1].IsOp("=")) return;  // (a, b) = (...): as written
-    cols.emplace_back(Toks{t[b]}, Toks(t.begin() + static_cast<std::ptrdiff_t>(b + 2), t.begin() + static_cast<std::ptrdiff_t>(e)));
+    size_t c = b;  // col = v, or alias.col = v with the target's alias or name
+    if (e >= b + 5 && IsNamePart(t[b]) && t[b + 1].t == T::Dot && IsNamePart(t[b + 2]) && t[b + 3].IsOp("=") &&
+        (NamePart(t[b]) == ref || NamePart(t[b]) == target.back()))
+      c = b + 2;
+    if (e < c + 3 || !IsNamePart(t[c]) || !t[c + 1].IsOp("=")) return std::nullopt;  // (a, b) = (...): as written
+    cols.push_back({t[c], c + 2, e});
   }
+  auto piece = [&](Toks& out, size_t b, size_t e, bool sp) {
+    Toks w = cv.Write(t, b, e);
+    if (!w.empty()) w[0].sp = sp;
+    out.insert(out.end(), w.begin(), w.end());
+  };
   Tok rowidOf = refTok;
   rowidOf.sp = true;
   Toks out{Mk(T::Ident, "WITH"), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "AS", true),
@@ -1593,23 +1609,19 @@ void SnapshotUpdate(Toks& t) {
   for (size_t k = 0; k < cols.size(); ++k) {
     out.push_back(Mk(T::Comma, ","));
     out.push_back(Mk(T::LParen, "(", true));
-    size_t at = out.size();
-    out.insert(out.end(), cols[k].second.begin(), cols[k].second.end());
-    out[at].sp = false;
+    piece(out, cols[k].b, cols[k].e, false);
     out.push_back(Mk(T::RParen, ")"));
     out.push_back(Mk(T::Ident, "orx_v" + std::to_string(k + 1), true));
   }
   out.push_back(Mk(T::Ident, "FROM", true));
-  size_t at = out.size();
-  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set));
-  out[at].sp = true;
-  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(where), t.end());
+  piece(out, 1, set, true);
+  piece(out, where, t.size(), true);
   out.push_back(Mk(T::RParen, ")"));
   out.push_back(Mk(T::Ident, "UPDATE", true));
-  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set + 1));
+  piece(out, 1, set + 1, true);
   for (size_t k = 0; k < cols.size(); ++k) {
     if (k > 0) out.push_back(Mk(T::Comma, ","));
-    Tok c = cols[k].first[0];
+    Tok c = cols[k].column;
     c.sp = true;
     out.insert(out.end(), {c, Mk(T::Op, "=", true), Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."),
                            Mk(T::Ident, "orx_v" + std::to_string(k + 1))});
@@ -1617,7 +1629,7 @@ void SnapshotUpdate(Toks& t) {
   out.insert(out.end(), {Mk(T::Ident, "FROM", true), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "WHERE", true),
                          Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."), Mk(T::Ident, "orx_rid"),
                          Mk(T::Op, "=", true), rowidOf, Mk(T::Dot, "."), Mk(T::Ident, "rowid")});
-  t = std::move(out);
+  return out;
 }
 
 // ------------------------------------------------------------ DDL
@@ -1859,6 +1871,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     Conversions cv;
     NormalizeDmlTarget(t, cv);
     auto divisions = ConvertDivisions(t, cv);
+    ConvertConcatenations(t, cv);
     cv.EndPass();
     sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
     // A column is typed by the block it is written in; the statement-wide
@@ -1886,8 +1899,9 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     cv.EndPass();
     ConvertComparedTexts(t, typer, cv);
     OracleNullOrdering(t, cv);
-    cv.Apply(t);
-    SnapshotUpdate(t);
+    cv.Seal();
+    if (auto snapshot = SnapshotUpdate(t, cv)) t = std::move(*snapshot);
+    else t = cv.Write(t, 0, t.size());
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");
@@ -2099,7 +2113,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
     out.push_back(x);
   }
-  if (!ddl) out = RewriteConcat(std::move(out));
   tr.converted.resize(tr.params.size());
   tr.comparedWithText.resize(tr.params.size());
   bool anyConverted = false, anyCompared = false;

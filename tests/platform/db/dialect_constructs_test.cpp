@@ -261,6 +261,21 @@ TEST_F(DialectConstructsTest, ClausesWrittenOtherwiseHere) {
   EXPECT_EQ(Rows("select count(*) from orvex_fin.cliente"), "2 : ftFloat");
 }
 
+// || takes signed operands, calls, subqueries and parameters whole; a
+// division inside one still fails on a zero divisor.
+TEST_F(DialectConstructsTest, ConcatenationTakesWholeOperands) {
+  const std::vector<Case> cases = {
+      {"select 'a' || -1 || 'b' from dual", "a-1b : ftString"},
+      {"select -2 || 'x' from dual", "-2x : ftString"},
+      {"select upper('a' || 'b') || lower('C' || 'D') from dual", "ABcd : ftString"},
+      {"select 'a' || (select 'b' || 'c' from dual) || 'd' from dual", "abcd : ftString"},
+      {"select 'a' || 1 / 0 from dual", "ORA-01476"},
+      {"select obs || '-' || sequencial_pedido from orvex_ven.pedido order by 1", "-2;a-1;c-3 : ftString"},
+  };
+  RunCases(*this, cases, [&](const std::string& sql) { return Rows(sql); });
+  EXPECT_EQ(Rows("select 'x' || :p || 'y' from dual", {{"P", Variant("-")}}), "x-y : ftString");
+}
+
 // DATE DEFAULT SYSDATE takes the clock at insert time.
 TEST_F(DialectConstructsTest, DefaultSysdateIsTheInsertTime) {
   Exec("CREATE TABLE ORVEX_VEN.LOG_T (K NUMBER(9), QUANDO DATE DEFAULT SYSDATE, QUEM VARCHAR2(30) DEFAULT USER)");
