@@ -269,6 +269,9 @@ public:
   void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
   // A token written as another (the operator of a division made a call).
   void Replace(size_t token, Tok with) { replaced_[token] = std::move(with); }
+  // A bind compared with a text, which Oracle reads as a number when the
+  // bind holds one.
+  void ComparedWithText(size_t bind) { comparedWithText_.insert(bind); }
   // Tokens [b, e) left out; the token after them takes the first one's blank.
   void Drop(size_t b, size_t e) {
     for (size_t k = b; k < e; ++k) dropped_.insert(k);
@@ -303,7 +306,7 @@ private:
   std::map<size_t, std::string> renames_;
   std::map<size_t, Toks> inserts_;
   std::map<size_t, Tok> replaced_;
-  std::set<size_t> dropped_;
+  std::set<size_t> dropped_, comparedWithText_;
   sqltree::Forced forced_;
   int pass_ = 0;
   std::map<size_t, std::vector<const Wrap*>> opens_, closes_;
@@ -369,6 +372,7 @@ Toks Conversions::Write(const Toks& t, size_t b, size_t e) const {
     Tok x = t[i];
     if (auto r = replaced_.find(i); r != replaced_.end()) x = r->second;
     if (auto r = renames_.find(i); r != renames_.end()) x.s = r->second;
+    if (comparedWithText_.count(i)) x.whenNumber = true;
     if (i > b && dropped_.count(i - 1)) x.sp = blank;
     if (opened) x.sp = false;
     out.push_back(std::move(x));
@@ -902,25 +906,9 @@ struct ItemType {
 
 // The types of a query block's select items, seen through its inline
 // views: a DATE selected from an inline view (or returned by a package
-// routine) is still a DATE.
-std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const TranslatorEnv& env) {
-  auto known = [&](const std::optional<TableRef>& ref) {
-    return ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema));
-  };
-  // Every DATE column of the tables the block names, its subqueries' too.
-  sqltree::Classes dateColumns;
-  if (env.columns) {
-    std::set<std::string> seen;
-    for (size_t i = q.b; i < q.e; ++i) {
-      if (!IsNamePart(t[i]) || (i > q.b && t[i - 1].t == T::Dot)) continue;
-      size_t ce = std::min(ChainEnd(t, i), q.e);
-      auto ref = AsTable(ChainParts(t, i, ce));
-      if (ref && seen.insert(ref->schema + "." + ref->table).second && known(ref))
-        for (auto& [c, ty] : env.columns(ref->schema, ref->table))
-          if (TypeClass(ty) == "D") dateColumns[c] = "D";
-      i = ce - 1;
-    }
-  }
+// routine) is still a DATE. Typed by the statement's one typer.
+std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const TranslatorEnv& env,
+                                const sqltree::Typer& typer) {
   // The FROM list's sources in order: a table's columns or an inline view's
   // items, by alias.
   std::vector<std::pair<std::string, std::vector<ItemType>>> sources;
@@ -928,17 +916,15 @@ std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const Tr
   for (const auto& src : q.sources) {
     std::vector<ItemType> items;
     if (src.view) {
-      items = ItemTypes(t, *src.view, env);
-      for (const auto& it : items) {
-        if (it.date) dateColumns[it.name] = "D";
+      items = ItemTypes(*src.view, t, env, typer);
+      for (const auto& it : items)
         if (!it.bind.empty()) bindColumns[it.name] = it.bind;
-      }
-    } else if (auto ref = AsTable(src.table); !src.table.empty() && known(ref)) {
+    } else if (auto ref = AsTable(src.table);
+               ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema))) {
       for (auto& [c, ty] : env.columns(ref->schema, ref->table)) items.push_back({TypeClass(ty) == "D", "", c});
     }
     sources.emplace_back(src.alias, std::move(items));
   }
-  sqltree::Typer typer(t, dateColumns, env.routineResult);
   std::vector<ItemType> out;
   for (const auto& item : q.items) {
     if (item.star) {
@@ -957,12 +943,6 @@ std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const Tr
     out.push_back(std::move(ty));
   }
   return out;
-}
-
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env) {
-  sqltree::Reader reader(t);
-  const sqltree::Query* q = reader.ReadQuery(0, t.size());
-  return q ? ItemTypes(t, *q, env) : std::vector<ItemType>{};
 }
 
 // A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
@@ -1077,7 +1057,7 @@ const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"
 // text side is converted where the text tells both types; the number or
 // date side is never wrapped, so its indexes still serve. A bind compared
 // with a number or a date gets a wrapper that only a text bind keeps.
-void ConvertComparedTexts(Toks& t, sqltree::Typer& inf, Conversions& cv) {
+void ConvertComparedTexts(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   // UPDATE ... SET a = b: assignments, not comparisons.
   std::set<size_t> assignments;
   if (t[0].Is("UPDATE")) {
@@ -1100,7 +1080,7 @@ void ConvertComparedTexts(Toks& t, sqltree::Typer& inf, Conversions& cv) {
     // number, which only the bound value tells.
     auto numberSide = [&](size_t tb, size_t te, size_t bind) {
       cv.Add({tb, te, "orx_cvn", false, true});
-      t[bind].whenNumber = true;
+      cv.ComparedWithText(bind);
     };
     if (lk == 'T')
       for (size_t k = 0; k < others.size(); ++k)
@@ -1860,11 +1840,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   if (!ddl) {
     t = RewriteOuterJoins(t);
     t = RewriteRownum(t);
-    if (tr.kind == StatementKind::Query)
-      for (auto& item : InferItems(t, env)) {
-        tr.dateItems.push_back(item.date);
-        tr.bindItems.push_back(std::move(item.bind));
-      }
     // One tree over the statement for the conversion passes: each collects
     // its wrappers, and reads those of the passes before it as typed.
     auto classes = ColumnClasses(t, env);
@@ -1886,6 +1861,14 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       return it->second.empty() ? nullptr : &it->second;
     });
     typer.Scope(&scopes);
+    if (tr.kind == StatementKind::Query) {
+      sqltree::Reader reader(t);
+      if (const sqltree::Query* q = reader.ReadQuery(0, t.size()))
+        for (auto& item : ItemTypes(*q, t, env, typer)) {
+          tr.dateItems.push_back(item.date);
+          tr.bindItems.push_back(std::move(item.bind));
+        }
+    }
     WrapAssignedBinds(t, env, cv);
     WrapComparedBinds(t, typer, cv);
     cv.EndPass();

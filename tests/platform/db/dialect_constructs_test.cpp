@@ -185,6 +185,29 @@ TEST_F(DialectConstructsTest, ColumnsTypedByTheirQueryBlock) {
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
 
+// A selected column is a DATE when its own block's table says so, not when
+// any table of the statement has a DATE of that name (OBS is a DATE in
+// AGENDA, a text in PEDIDO); a parameter compared with it converts the same
+// way.
+TEST_F(DialectConstructsTest, SelectedColumnsTypedByTheirOwnBlock) {
+  Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");
+  const std::vector<Case> cases = {
+      {"select obs from orvex_ven.pedido where sequencial_pedido = 1 and exists "
+       "(select 1 from orvex_ven.agenda)",
+       "a : ftString"},
+      {"select obs from orvex_ven.agenda where exists (select 1 from orvex_ven.pedido where obs = 'a')",
+       "19/12/2025 12:00:00 : ftDateTime"},
+      {"select v.obs from (select obs from orvex_ven.agenda) v, orvex_ven.pedido p where p.sequencial_pedido = 1",
+       "19/12/2025 12:00:00 : ftDateTime"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.agenda a where a.obs > :d and exists "
+                 "(select 1 from orvex_ven.pedido p where p.obs = 'c')",
+                 {{"D", Variant("18/12/25")}}),
+            "1 : ftFloat");
+}
+
 // SYS_CONTEXT('USERENV', ...) is answered from the connection.
 TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   embedded::EmbeddedOptions o;
