@@ -267,11 +267,26 @@ public:
   }
   // A function written under another name (TO_CHAR of a DATE).
   void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
+  // A token written as another (the operator of a division made a call).
+  void Replace(size_t token, Tok with) { replaced_[token] = std::move(with); }
+  // A bind compared with a text, which Oracle reads as a number when the
+  // bind holds one.
+  void ComparedWithText(size_t bind) { comparedWithText_.insert(bind); }
+  // Tokens [b, e) left out; the token after them takes the first one's blank.
+  void Drop(size_t b, size_t e) {
+    for (size_t k = b; k < e; ++k) dropped_.insert(k);
+  }
+  // Words written before token `at`, after the wrappers that close there
+  // (NULLS LAST after an ORDER BY item); `at` may be the end.
+  void Insert(size_t at, Toks words) {
+    auto& w = inserts_[at];
+    w.insert(w.end(), words.begin(), words.end());
+  }
   void EndPass() {
     for (const Wrap& w : pending_) {
       sqltree::Facts f;
       if (w.fn == "orx_cvd") f.date = f.numeric = true;
-      else if (w.fn == "orx_datetext") f.text = true;
+      else if (w.fn == "orx_datetext" || w.fn == "orx_cat") f.text = true;
       else f.numeric = true;
       forced_.facts[{w.b, w.e}] = f;
     }
@@ -281,22 +296,27 @@ public:
     ++pass_;
   }
   const sqltree::Forced* Forced() const { return &forced_; }
-  void Apply(Toks& t);
+  // Ends the last pass; then Write gives the text of a token range with
+  // what was recorded inside it.
+  void Seal();
+  Toks Write(const Toks& t, size_t b, size_t e) const;
 
 private:
   std::vector<Wrap> done_, pending_;
   std::map<size_t, std::string> renames_;
+  std::map<size_t, Toks> inserts_;
+  std::map<size_t, Tok> replaced_;
+  std::set<size_t> dropped_, comparedWithText_;
   sqltree::Forced forced_;
   int pass_ = 0;
+  std::map<size_t, std::vector<const Wrap*>> opens_, closes_;
 };
 
-void Conversions::Apply(Toks& t) {
+void Conversions::Seal() {
   EndPass();
-  for (const auto& [k, name] : renames_) t[k].s = name;
-  if (done_.empty()) return;
-  std::vector<Wrap>& wraps = done_;
   // Outer ranges open first (of one range, the later pass's); identical
   // ones once.
+  std::vector<Wrap>& wraps = done_;
   std::sort(wraps.begin(), wraps.end(), [](const Wrap& x, const Wrap& y) {
     if (x.b != y.b) return x.b < y.b;
     if (x.e != y.e) return x.e > y.e;
@@ -308,38 +328,56 @@ void Conversions::Apply(Toks& t) {
                             return x.b == y.b && x.e == y.e && x.fn == y.fn && x.pass == y.pass;
                           }),
               wraps.end());
-  std::map<size_t, std::vector<const Wrap*>> opens, closes;
+  opens_.clear();
+  closes_.clear();
   for (const auto& w : wraps) {
-    opens[w.b].push_back(&w);
-    closes[w.e].insert(closes[w.e].begin(), &w);  // inner ranges close first
+    opens_[w.b].push_back(&w);
+    closes_[w.e].insert(closes_[w.e].begin(), &w);  // inner ranges close first
   }
+}
+
+Toks Conversions::Write(const Toks& t, size_t b, size_t e) const {
   Toks out;
-  out.reserve(t.size() + wraps.size() * 3);
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (auto c = closes.find(i); c != closes.end())
+  out.reserve(e - b + done_.size() * 3);
+  bool blank = false;  // the blank of a dropped run, for the token after it
+  for (size_t i = b; i <= e; ++i) {
+    // A wrapper is written with the piece that holds its whole range.
+    if (auto c = closes_.find(i); i > b && c != closes_.end())
       for (const Wrap* w : c->second) {
+        if (w->b < b) continue;
         Tok close = Mk(T::RParen, ")");
         close.wrap = w->bind;
         close.whenNumber = w->whenNumber;
         out.push_back(close);
       }
-    if (i == t.size()) break;
-    if (auto o = opens.find(i); o != opens.end())
+    if (auto w = inserts_.find(i); (i > b || b == 0) && w != inserts_.end())
+      out.insert(out.end(), w->second.begin(), w->second.end());
+    if (i == e) break;
+    bool opened = false;
+    if (auto o = opens_.find(i); o != opens_.end())
       for (const Wrap* w : o->second) {
-        Tok fn = Mk(T::Ident, w->fn, w == o->second.front() ? t[i].sp : false);
+        if (w->e > e) continue;
+        Tok fn = Mk(T::Ident, w->fn, !opened ? t[i].sp : false);
         Tok open = Mk(T::LParen, "(");
         fn.wrap = open.wrap = w->bind;
         fn.whenNumber = open.whenNumber = w->whenNumber;
         out.push_back(fn);
         out.push_back(open);
+        opened = true;
       }
+    if (dropped_.count(i)) {
+      if (i == b || !dropped_.count(i - 1)) blank = t[i].sp;
+      continue;
+    }
     Tok x = t[i];
-    if (opens.count(i)) x.sp = false;
+    if (auto r = replaced_.find(i); r != replaced_.end()) x = r->second;
+    if (auto r = renames_.find(i); r != renames_.end()) x.s = r->second;
+    if (comparedWithText_.count(i)) x.whenNumber = true;
+    if (i > b && dropped_.count(i - 1)) x.sp = blank;
+    if (opened) x.sp = false;
     out.push_back(std::move(x));
   }
-  t = std::move(out);
-  done_.clear();
-  renames_.clear();
+  return out;
 }
 
 // ------------------------------------------------------------ (+) joins
@@ -567,40 +605,6 @@ size_t PrimaryEnd(const Toks& t, size_t b) {
   return b + 1;
 }
 
-// a || b  ->  orx_cat(a, b): Oracle treats NULL as an empty text there.
-Toks RewriteConcat(Toks t) {
-  for (;;) {
-    size_t op = t.size();
-    for (size_t i = 0; i < t.size(); ++i)
-      if (t[i].IsOp("||")) { op = i; break; }
-    if (op == t.size()) return t;
-    if (op == 0 || !IsPrimaryEnd(t[op - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
-    size_t ls = PrimaryStart(t, op - 1);
-    // + - * / are not weaker than ||: the left operand takes them in.
-    while (ls >= 2 && t[ls - 1].t == T::Op &&
-           (t[ls - 1].s == "+" || t[ls - 1].s == "-" || t[ls - 1].s == "*" || t[ls - 1].s == "/") &&
-           IsPrimaryEnd(t[ls - 2]))
-      ls = PrimaryStart(t, ls - 2);
-    size_t re = PrimaryEnd(t, op + 1);
-    while (re + 1 < t.size() && t[re].t == T::Op && (t[re].s == "*" || t[re].s == "/"))
-      re = PrimaryEnd(t, re + 1);
-    Toks rep;
-    rep.push_back(Mk(T::Ident, "orx_cat", t[ls].sp));
-    rep.push_back(Mk(T::LParen, "("));
-    for (size_t i = ls; i < op; ++i) rep.push_back(t[i]);
-    if (rep.size() > 2) rep[2].sp = false;
-    rep.push_back(Mk(T::Comma, ","));
-    size_t r0 = rep.size();
-    for (size_t i = op + 1; i < re; ++i) rep.push_back(t[i]);
-    if (r0 < rep.size()) rep[r0].sp = true;
-    rep.push_back(Mk(T::RParen, ")"));
-    Toks next(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(ls));
-    next.insert(next.end(), rep.begin(), rep.end());
-    next.insert(next.end(), t.begin() + static_cast<std::ptrdiff_t>(re), t.end());
-    t = std::move(next);
-  }
-}
-
 std::string TypeClass(const std::string& declType) {
   std::string u = UpperCase(declType);
   if (u.rfind("DATE", 0) == 0 || u.rfind("TIMESTAMP", 0) == 0) return "D";
@@ -649,28 +653,31 @@ std::map<std::string, std::string> ColumnClasses(const Toks& t, const Translator
   return out;
 }
 
-// "col op :bind" and ":bind op col" with col a DATE or NUMBER column: the
-// bind is converted as Oracle converts a text compared with that column.
-void WrapComparedBinds(const Toks& t, const std::map<std::string, std::string>& classes, Conversions& cv) {
+// "col op :bind" and ":bind op col" with col a DATE or NUMBER column (typed
+// by the query block it is written in): the bind is converted as Oracle
+// converts a text compared with that column.
+void WrapComparedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
   auto isCmp = [](const Tok& x) {
     return x.t == T::Op && (x.s == "=" || x.s == "<>" || x.s == "!=" || x.s == "<" || x.s == "<=" ||
                             x.s == ">" || x.s == ">=");
   };
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].t != T::Bind) continue;
-    std::string col;
+    size_t cb = 0, ce = 0;  // the column's name
     if (i >= 2 && isCmp(t[i - 1]) && IsNamePart(t[i - 2]) && !(i >= 3 && t[i - 3].t == T::RParen))
-      col = NamePart(t[i - 2]);
+      cb = PrimaryStart(t, i - 2), ce = i - 1;
     else if (i + 2 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) &&
              !(i + 3 < t.size() && (t[i + 3].t == T::LParen || t[i + 3].t == T::Dot)))
-      col = NamePart(t[i + 2]);
+      cb = i + 2, ce = i + 3;
     else if (i + 4 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) && t[i + 3].t == T::Dot &&
              IsNamePart(t[i + 4]) && !(i + 5 < t.size() && (t[i + 5].t == T::LParen || t[i + 5].t == T::Dot)))
-      col = NamePart(t[i + 4]);
-    if (col.empty()) continue;
-    auto it = classes.find(col);
-    if (it == classes.end() || (it->second != "D" && it->second != "N")) continue;
-    cv.Add({i, i + 1, it->second == "D" ? "orx_cvd" : "orx_cvn", true});
+      cb = i + 2, ce = i + 5;
+    if (cb == ce) continue;
+    const sqltree::Node* n = typer.Read(cb, ce);
+    if (!n || n->kind != sqltree::Kind::Name) continue;
+    char k = typer.KindOf(n);
+    if (k != 'D' && k != 'N') continue;
+    cv.Add({i, i + 1, k == 'D' ? "orx_cvd" : "orx_cvn", true});
   }
 }
 
@@ -765,30 +772,54 @@ bool IsNonZeroNumber(const Tok& x) {
   return false;
 }
 
+// Start of the primary ending at e, a DATE literal included.
+size_t PrimaryStartOf(const Toks& t, size_t e) {
+  if (t[e].t == T::String && e > 0 && (t[e - 1].Is("DATE") || t[e - 1].Is("TIMESTAMP"))) return e - 1;
+  return PrimaryStart(t, e);
+}
+
+// a || b  ->  orx_cat(a, b): Oracle treats NULL as an empty text there.
+// + - * / are not weaker than ||: the left operand takes them in, the right
+// one * and /; a chain nests from the left.
+void ConvertConcatenations(const Toks& t, Conversions& cv) {
+  std::map<size_t, size_t> made;  // a concatenation's last token -> its first
+  auto start = [&](size_t e) {
+    auto m = made.find(e);
+    return m != made.end() ? m->second : PrimaryStartOf(t, e);
+  };
+  for (size_t op = 0; op < t.size(); ++op) {
+    if (!t[op].IsOp("||")) continue;
+    if (op == 0 || !IsPrimaryEnd(t[op - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
+    size_t ls = start(op - 1);
+    for (;;) {
+      if (ls >= 2 && IsArithmeticOp(t[ls - 1]) && IsOperandEnd(t[ls - 2])) ls = start(ls - 2);
+      else if (ls >= 1 && (t[ls - 1].IsOp("-") || t[ls - 1].IsOp("+")) && (ls == 1 || !IsOperandEnd(t[ls - 2])))
+        --ls;  // a sign binds tighter than ||
+      else break;
+    }
+    size_t re = OperandEnd(t, SkipSigns(t, op + 1));
+    while (re + 1 < t.size() && (t[re].IsOp("*") || t[re].IsOp("/"))) re = OperandEnd(t, SkipSigns(t, re + 1));
+    cv.Add({ls, re, "orx_cat"});
+    cv.Replace(op, Mk(T::Comma, ","));
+    made[re - 1] = ls;
+  }
+}
+
 // x / y  ->  orx_div(x, y), which raises ORA-01476 for a zero divisor (NULL
-// divides to NULL). A divisor that is a non-zero number keeps the operator.
-void RewriteDivision(Toks& t) {
+// divides to NULL) and converts its own operands. A divisor that is a
+// non-zero number keeps the operator. The operators written as calls.
+std::set<size_t> ConvertDivisions(const Toks& t, Conversions& cv) {
+  std::set<size_t> calls;
   for (size_t i = 0; i < t.size(); ++i) {
     if (!t[i].IsOp("/")) continue;
     if (i == 0 || !IsOperandEnd(t[i - 1])) throw EDatabaseError("ORA-00936: missing expression", 936);
     size_t rb = SkipSigns(t, i + 1);
     if (rb < t.size() && IsNonZeroNumber(t[rb])) continue;
-    size_t re = PrimaryEnd(t, i + 1);
-    size_t ls = TermStart(t, i - 1);
-    Toks rep;
-    rep.push_back(Mk(T::Ident, "orx_div", t[ls].sp));
-    rep.push_back(Mk(T::LParen, "("));
-    for (size_t k = ls; k < i; ++k) rep.push_back(t[k]);
-    rep[2].sp = false;
-    rep.push_back(Mk(T::Comma, ","));
-    size_t r0 = rep.size();
-    for (size_t k = i + 1; k < re; ++k) rep.push_back(t[k]);
-    rep[r0].sp = true;
-    rep.push_back(Mk(T::RParen, ")"));
-    t.erase(t.begin() + static_cast<std::ptrdiff_t>(ls), t.begin() + static_cast<std::ptrdiff_t>(re));
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ls), rep.begin(), rep.end());
-    i = ls + 1;
+    cv.Add({TermStart(t, i - 1), PrimaryEnd(t, i + 1), "orx_div"});
+    cv.Replace(i, Mk(T::Comma, ","));
+    calls.insert(i);
   }
+  return calls;
 }
 
 // Oracle converts a text used in arithmetic to a number, and fails with
@@ -796,7 +827,7 @@ void RewriteDivision(Toks& t) {
 // operand that may hold a text is converted: a bind only when it is bound to
 // a text (the plain text leaves its wrapper out), numbers, dates and columns
 // declared as such as they are. SUM and AVG take their argument likewise.
-void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
+void ConvertTextOperands(const Toks& t, const std::set<size_t>& divisions, sqltree::Typer& inf, Conversions& cv) {
   std::set<std::pair<size_t, size_t>> ranges;
   auto operand = [&](size_t b) {
     size_t p = SkipSigns(t, b);
@@ -805,8 +836,8 @@ void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
     if (!inf.Numeric(p, e)) ranges.emplace(p, e);
   };
   for (size_t i = 0; i < t.size(); ++i) {
+    if (divisions.count(i)) continue;  // orx_div converts its own
     if (IsBinaryArithmetic(t, i)) {
-      // (A '/' left here has a number for divisor; orx_div converts its own.)
       size_t ls = PrimaryStart(t, i - 1);
       if (!inf.Numeric(ls, i)) ranges.emplace(ls, i);
       // || and binary + - go left to right: "a || b + 1" adds to a text.
@@ -833,7 +864,7 @@ void ConvertTextOperands(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
 
 // Oracle sorts NULL as the largest value: last when ascending, first when
 // descending. SQLite does the opposite unless told.
-void OracleNullOrdering(Toks& t) {
+void OracleNullOrdering(const Toks& t, Conversions& cv) {
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (!(t[i].Is("ORDER") && t[i + 1].Is("BY"))) continue;
     size_t b = i + 2;
@@ -857,8 +888,7 @@ void OracleNullOrdering(Toks& t) {
         if (t[x].Is("NULLS")) hasNulls = true;
       if (hasNulls) continue;
       bool desc = t[ie - 1].Is("DESC");
-      t.insert(t.begin() + static_cast<std::ptrdiff_t>(ie),
-               {Mk(T::Ident, "NULLS", true), Mk(T::Ident, desc ? "FIRST" : "LAST", true)});
+      cv.Insert(ie, {Mk(T::Ident, "NULLS", true), Mk(T::Ident, desc ? "FIRST" : "LAST", true)});
     }
     i = b;
   }
@@ -876,25 +906,9 @@ struct ItemType {
 
 // The types of a query block's select items, seen through its inline
 // views: a DATE selected from an inline view (or returned by a package
-// routine) is still a DATE.
-std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const TranslatorEnv& env) {
-  auto known = [&](const std::optional<TableRef>& ref) {
-    return ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema));
-  };
-  // Every DATE column of the tables the block names, its subqueries' too.
-  sqltree::Classes dateColumns;
-  if (env.columns) {
-    std::set<std::string> seen;
-    for (size_t i = q.b; i < q.e; ++i) {
-      if (!IsNamePart(t[i]) || (i > q.b && t[i - 1].t == T::Dot)) continue;
-      size_t ce = std::min(ChainEnd(t, i), q.e);
-      auto ref = AsTable(ChainParts(t, i, ce));
-      if (ref && seen.insert(ref->schema + "." + ref->table).second && known(ref))
-        for (auto& [c, ty] : env.columns(ref->schema, ref->table))
-          if (TypeClass(ty) == "D") dateColumns[c] = "D";
-      i = ce - 1;
-    }
-  }
+// routine) is still a DATE. Typed by the statement's one typer.
+std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const TranslatorEnv& env,
+                                const sqltree::Typer& typer) {
   // The FROM list's sources in order: a table's columns or an inline view's
   // items, by alias.
   std::vector<std::pair<std::string, std::vector<ItemType>>> sources;
@@ -902,17 +916,15 @@ std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const Tr
   for (const auto& src : q.sources) {
     std::vector<ItemType> items;
     if (src.view) {
-      items = ItemTypes(t, *src.view, env);
-      for (const auto& it : items) {
-        if (it.date) dateColumns[it.name] = "D";
+      items = ItemTypes(*src.view, t, env, typer);
+      for (const auto& it : items)
         if (!it.bind.empty()) bindColumns[it.name] = it.bind;
-      }
-    } else if (auto ref = AsTable(src.table); !src.table.empty() && known(ref)) {
+    } else if (auto ref = AsTable(src.table);
+               ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema))) {
       for (auto& [c, ty] : env.columns(ref->schema, ref->table)) items.push_back({TypeClass(ty) == "D", "", c});
     }
     sources.emplace_back(src.alias, std::move(items));
   }
-  sqltree::Typer typer(t, dateColumns, env.routineResult);
   std::vector<ItemType> out;
   for (const auto& item : q.items) {
     if (item.star) {
@@ -931,12 +943,6 @@ std::vector<ItemType> ItemTypes(const Toks& t, const sqltree::Query& q, const Tr
     out.push_back(std::move(ty));
   }
   return out;
-}
-
-std::vector<ItemType> InferItems(const Toks& t, const TranslatorEnv& env) {
-  sqltree::Reader reader(t);
-  const sqltree::Query* q = reader.ReadQuery(0, t.size());
-  return q ? ItemTypes(t, *q, env) : std::vector<ItemType>{};
 }
 
 // A DATE where Oracle wants a text (an operand of ||, TO_CHAR without a
@@ -1022,12 +1028,6 @@ void ConvertDatesToText(const Toks& t, const TranslatorEnv& env, sqltree::Typer&
 // A conversion to wrap around the tokens [b, e); a lone bind's wrapper is
 // left out of the plain text when the bind holds no text.
 
-// Start of the primary ending at e, a DATE literal included.
-size_t PrimaryStartOf(const Toks& t, size_t e) {
-  if (t[e].t == T::String && e > 0 && (t[e - 1].Is("DATE") || t[e - 1].Is("TIMESTAMP"))) return e - 1;
-  return PrimaryStart(t, e);
-}
-
 // Start of the operand of a comparison that ends at e (inclusive): + - * /
 // and || bind tighter than a comparison.
 size_t ExprStart(const Toks& t, size_t e) {
@@ -1057,7 +1057,7 @@ const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"
 // text side is converted where the text tells both types; the number or
 // date side is never wrapped, so its indexes still serve. A bind compared
 // with a number or a date gets a wrapper that only a text bind keeps.
-void ConvertComparedTexts(Toks& t, sqltree::Typer& inf, Conversions& cv) {
+void ConvertComparedTexts(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   // UPDATE ... SET a = b: assignments, not comparisons.
   std::set<size_t> assignments;
   if (t[0].Is("UPDATE")) {
@@ -1080,7 +1080,7 @@ void ConvertComparedTexts(Toks& t, sqltree::Typer& inf, Conversions& cv) {
     // number, which only the bound value tells.
     auto numberSide = [&](size_t tb, size_t te, size_t bind) {
       cv.Add({tb, te, "orx_cvn", false, true});
-      t[bind].whenNumber = true;
+      cv.ComparedWithText(bind);
     };
     if (lk == 'T')
       for (size_t k = 0; k < others.size(); ++k)
@@ -1273,11 +1273,12 @@ bool IsAliasWord(const Tok& x) { return IsNamePart(x) && !IsKeyword(x) && !x.Is(
 
 // DELETE [FROM] t [alias] and UPDATE t [alias] SET alias.col = ...: SQLite
 // wants FROM, "AS alias", and the assigned columns without their table.
-void NormalizeDmlTarget(Toks& t) {
+void NormalizeDmlTarget(const Toks& t, Conversions& cv) {
   bool del = t[0].Is("DELETE");
   if (!del && !t[0].Is("UPDATE")) return;
-  if (del && (t.size() < 2 || !t[1].Is("FROM"))) t.insert(t.begin() + 1, Mk(T::Ident, "FROM", true));
-  size_t name = del ? 2 : 1;
+  bool from = del && t.size() >= 2 && t[1].Is("FROM");
+  if (del && !from) cv.Insert(1, {Mk(T::Ident, "FROM", true)});
+  size_t name = from ? 2 : 1;
   if (name >= t.size() || !IsNamePart(t[name])) return;
   size_t ce = ChainEnd(t, name);
   std::string table = NamePart(t[ce - 1]), alias;
@@ -1285,18 +1286,13 @@ void NormalizeDmlTarget(Toks& t) {
     alias = NamePart(t[ce + 1]);
   } else if (ce < t.size() && IsAliasWord(t[ce])) {
     alias = NamePart(t[ce]);
-    t.insert(t.begin() + static_cast<std::ptrdiff_t>(ce), Mk(T::Ident, "AS", true));
+    cv.Insert(ce, {Mk(T::Ident, "AS", true)});
   }
   if (del) return;
-  auto assigns = SetAssignments(t, ce);
-  for (size_t k = assigns.size(); k-- > 0;) {
-    auto [b, e] = assigns[k];
+  for (auto [b, e] : SetAssignments(t, ce)) {
     if (e >= b + 4 && IsNamePart(t[b]) && t[b + 1].t == T::Dot && IsNamePart(t[b + 2]) && t[b + 3].IsOp("=")) {
       std::string q = NamePart(t[b]);
-      if (q == alias || q == table) {
-        t[b + 2].sp = t[b].sp;
-        t.erase(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(b + 2));
-      }
+      if (q == alias || q == table) cv.Drop(b, b + 2);
     }
   }
 }
@@ -1534,22 +1530,27 @@ bool IsDistinctWindow(const Toks& t, size_t i) {
 // statement already changed (10 and 15 summed per group gave 25 and 40).
 // When a subquery reads the target table, the values are worked out first,
 // into a materialized CTE, and the update takes them from there.
-void SnapshotUpdate(Toks& t) {
-  if (t.empty() || !t[0].Is("UPDATE") || t.size() < 4 || !IsNamePart(t[1])) return;
+// The statement's text, or nothing when it is no such UPDATE; written from
+// the statement as read, with what the passes recorded for its pieces.
+std::optional<Toks> SnapshotUpdate(const Toks& t, const Conversions& cv) {
+  if (t.empty() || !t[0].Is("UPDATE") || t.size() < 4 || !IsNamePart(t[1])) return std::nullopt;
   size_t ce = ChainEnd(t, 1);
   auto target = ChainParts(t, 1, ce);
   std::string ref = target.back();
   size_t set = ce;
   Tok refTok = t[ce - 1];
   if (set < t.size() && t[set].Is("AS") && set + 1 < t.size()) {
-    ref = NamePart(t[set + 1]);
     refTok = t[set + 1];
     set += 2;
+  } else if (set < t.size() && IsAliasWord(t[set])) {
+    refTok = t[set];
+    set += 1;
   }
-  if (set >= t.size() || !t[set].Is("SET")) return;
+  if (set != ce) ref = NamePart(refTok);
+  if (set >= t.size() || !t[set].Is("SET")) return std::nullopt;
   auto assigns = SetAssignments(t, set);
   size_t where = assigns.empty() ? t.size() : assigns.back().second;
-  if (where < t.size() && !t[where].Is("WHERE")) return;  // RETURNING and the like: as written
+  if (where < t.size() && !t[where].Is("WHERE")) return std::nullopt;  // RETURNING and the like: as written
   // Does a subquery read the target?
   bool reads = false;
   for (size_t i = set; i + 1 < t.size() && !reads; ++i) {
@@ -1564,12 +1565,22 @@ void SnapshotUpdate(Toks& t) {
       k = ke - 1;
     }
   }
-  if (!reads) return;
-  std::vector<std::pair<Toks, Toks>> cols;  // column, value
+  if (!reads) return std::nullopt;
+  struct Assigned { Tok column; size_t b, e; };  // the value's range
+  std::vector<Assigned> cols;
   for (auto [b, e] : assigns) {
-    if (e < b + 3 || !IsNamePart(t[b]) || !t[b + 1].IsOp("=")) return;  // (a, b) = (...): as written
-    cols.emplace_back(Toks{t[b]}, Toks(t.begin() + static_cast<std::ptrdiff_t>(b + 2), t.begin() + static_cast<std::ptrdiff_t>(e)));
+    size_t c = b;  // col = v, or alias.col = v with the target's alias or name
+    if (e >= b + 5 && IsNamePart(t[b]) && t[b + 1].t == T::Dot && IsNamePart(t[b + 2]) && t[b + 3].IsOp("=") &&
+        (NamePart(t[b]) == ref || NamePart(t[b]) == target.back()))
+      c = b + 2;
+    if (e < c + 3 || !IsNamePart(t[c]) || !t[c + 1].IsOp("=")) return std::nullopt;  // (a, b) = (...): as written
+    cols.push_back({t[c], c + 2, e});
   }
+  auto piece = [&](Toks& out, size_t b, size_t e, bool sp) {
+    Toks w = cv.Write(t, b, e);
+    if (!w.empty()) w[0].sp = sp;
+    out.insert(out.end(), w.begin(), w.end());
+  };
   Tok rowidOf = refTok;
   rowidOf.sp = true;
   Toks out{Mk(T::Ident, "WITH"), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "AS", true),
@@ -1578,23 +1589,19 @@ void SnapshotUpdate(Toks& t) {
   for (size_t k = 0; k < cols.size(); ++k) {
     out.push_back(Mk(T::Comma, ","));
     out.push_back(Mk(T::LParen, "(", true));
-    size_t at = out.size();
-    out.insert(out.end(), cols[k].second.begin(), cols[k].second.end());
-    out[at].sp = false;
+    piece(out, cols[k].b, cols[k].e, false);
     out.push_back(Mk(T::RParen, ")"));
     out.push_back(Mk(T::Ident, "orx_v" + std::to_string(k + 1), true));
   }
   out.push_back(Mk(T::Ident, "FROM", true));
-  size_t at = out.size();
-  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set));
-  out[at].sp = true;
-  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(where), t.end());
+  piece(out, 1, set, true);
+  piece(out, where, t.size(), true);
   out.push_back(Mk(T::RParen, ")"));
   out.push_back(Mk(T::Ident, "UPDATE", true));
-  out.insert(out.end(), t.begin() + 1, t.begin() + static_cast<std::ptrdiff_t>(set + 1));
+  piece(out, 1, set + 1, true);
   for (size_t k = 0; k < cols.size(); ++k) {
     if (k > 0) out.push_back(Mk(T::Comma, ","));
-    Tok c = cols[k].first[0];
+    Tok c = cols[k].column;
     c.sp = true;
     out.insert(out.end(), {c, Mk(T::Op, "=", true), Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."),
                            Mk(T::Ident, "orx_v" + std::to_string(k + 1))});
@@ -1602,7 +1609,7 @@ void SnapshotUpdate(Toks& t) {
   out.insert(out.end(), {Mk(T::Ident, "FROM", true), Mk(T::Ident, "orx_before", true), Mk(T::Ident, "WHERE", true),
                          Mk(T::Ident, "orx_before", true), Mk(T::Dot, "."), Mk(T::Ident, "orx_rid"),
                          Mk(T::Op, "=", true), rowidOf, Mk(T::Dot, "."), Mk(T::Ident, "rowid")});
-  t = std::move(out);
+  return out;
 }
 
 // ------------------------------------------------------------ DDL
@@ -1691,6 +1698,32 @@ bool TranslateView(const std::string& sql, const Toks& t, const TranslatorEnv& e
   tr.dateItems = body.dateItems;
   tr.viewName = viewName;
   return true;
+}
+
+// Where a top-level FOR UPDATE clause starts; the end when there is none.
+size_t ForUpdateAt(const Toks& t) {
+  int d = 0;
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++d;
+    else if (t[i].t == T::RParen) --d;
+    else if (d == 0 && t[i].Is("FOR") && t[i + 1].Is("UPDATE")) return i;
+  }
+  return t.size();
+}
+
+// CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
+// as the schema files write it. The table's token, or the end when the
+// statement is no such index.
+size_t IndexTableAt(const Toks& t) {
+  if (t.size() <= 4 || !t[0].Is("CREATE")) return t.size();
+  size_t k = t[1].Is("UNIQUE") ? 2 : 1;
+  if (k + 1 >= t.size() || !t[k].Is("INDEX") || !IsNamePart(t[k + 1])) return t.size();
+  size_t ixEnd = ChainEnd(t, k + 1);
+  size_t tb = ixEnd + 1;
+  if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
+      ChainEnd(t, tb) == tb + 1)
+    return tb;
+  return t.size();
 }
 
 int64_t ParseInt(const Toks& t, size_t i, const char* what) {
@@ -1800,50 +1833,21 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   }
 
   // FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED]: one writer at a
-  // time anyway.
-  {
-    int d = 0;
-    for (size_t i = 0; i + 1 < t.size(); ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].Is("FOR") && t[i + 1].Is("UPDATE")) {
-        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.end());
-        break;
-      }
-    }
-  }
-
-  // CREATE [UNIQUE] INDEX s.ix ON t (...): the table is the index's schema's,
-  // as the schema files write it.
-  if (ddl && t.size() > 4 && t[0].Is("CREATE")) {
-    size_t k = t[1].Is("UNIQUE") ? 2 : 1;
-    if (k + 1 < t.size() && t[k].Is("INDEX") && IsNamePart(t[k + 1])) {
-      size_t ixEnd = ChainEnd(t, k + 1);
-      size_t tb = ixEnd + 1;
-      if (ixEnd - (k + 1) == 3 && !t[k + 1].Is("ORVEX") && tb < t.size() && t[ixEnd].Is("ON") && IsNamePart(t[tb]) &&
-          ChainEnd(t, tb) == tb + 1) {
-        Tok schema = t[k + 1];
-        schema.sp = t[tb].sp;
-        t[tb].sp = false;
-        t.insert(t.begin() + static_cast<std::ptrdiff_t>(tb), {schema, Mk(T::Dot, ".")});
-      }
-    }
-  }
+  // time anyway, so the statement is read up to it.
+  if (size_t end = ForUpdateAt(t); end < t.size()) t = Toks(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(end));
+  size_t indexTable = ddl ? IndexTableAt(t) : SIZE_MAX;  // DDL takes no conversions: its indexes hold
 
   if (!ddl) {
-    NormalizeDmlTarget(t);
     t = RewriteOuterJoins(t);
     t = RewriteRownum(t);
-    if (tr.kind == StatementKind::Query)
-      for (auto& item : InferItems(t, env)) {
-        tr.dateItems.push_back(item.date);
-        tr.bindItems.push_back(std::move(item.bind));
-      }
-    RewriteDivision(t);
     // One tree over the statement for the conversion passes: each collects
     // its wrappers, and reads those of the passes before it as typed.
     auto classes = ColumnClasses(t, env);
     Conversions cv;
+    NormalizeDmlTarget(t, cv);
+    auto divisions = ConvertDivisions(t, cv);
+    ConvertConcatenations(t, cv);
+    cv.EndPass();
     sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
     // A column is typed by the block it is written in; the statement-wide
     // classes serve the names no block's sources give (DML targets).
@@ -1857,10 +1861,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       return it->second.empty() ? nullptr : &it->second;
     });
     typer.Scope(&scopes);
+    if (tr.kind == StatementKind::Query) {
+      sqltree::Reader reader(t);
+      if (const sqltree::Query* q = reader.ReadQuery(0, t.size()))
+        for (auto& item : ItemTypes(*q, t, env, typer)) {
+          tr.dateItems.push_back(item.date);
+          tr.bindItems.push_back(std::move(item.bind));
+        }
+    }
     WrapAssignedBinds(t, env, cv);
-    WrapComparedBinds(t, classes, cv);
+    WrapComparedBinds(t, typer, cv);
     cv.EndPass();
-    ConvertTextOperands(t, typer, cv);
+    ConvertTextOperands(t, divisions, typer, cv);
     cv.EndPass();
     ConvertDatesToText(t, env, typer, cv);
     cv.EndPass();
@@ -1869,20 +1881,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     ConvertAssignedValues(t, env, typer, cv, &scopes);
     cv.EndPass();
     ConvertComparedTexts(t, typer, cv);
-    cv.Apply(t);
-    OracleNullOrdering(t);
-    SnapshotUpdate(t);
+    OracleNullOrdering(t, cv);
+    cv.Seal();
+    if (auto snapshot = SnapshotUpdate(t, cv)) t = std::move(*snapshot);
+    else t = cv.Write(t, 0, t.size());
   } else {
     for (const auto& x : t)
       if (x.t == T::OuterJoin) Unsupported("(+)");
   }
 
-  // TRUNCATE TABLE t.
-  if (t[0].Is("TRUNCATE")) {
-    if (t.size() < 3 || !t[1].Is("TABLE")) throw EDatabaseError("ORA-00905: missing keyword", 905);
-    t[0] = Mk(T::Ident, "DELETE");
-    t[1] = Mk(T::Ident, "FROM", true);
-  }
+  // TRUNCATE TABLE t: DELETE FROM t.
+  bool truncate = t[0].Is("TRUNCATE");
+  if (truncate && (t.size() < 3 || !t[1].Is("TABLE"))) throw EDatabaseError("ORA-00905: missing keyword", 905);
 
   // Token rewrites.
   Toks out;
@@ -1901,6 +1911,18 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     if (skip.count(i)) continue;
     Tok x = t[i];
     if (i == tight) x.sp = false;
+    if (truncate && i < 2) {
+      out.push_back(Mk(T::Ident, i == 0 ? "DELETE" : "FROM", i > 0));
+      continue;
+    }
+    if (i == indexTable) {
+      // The index's schema before its table, mapped as a written S.T is.
+      Toks chain{t[indexTable - 4], Mk(T::Dot, "."), t[i]};
+      chain[0].sp = x.sp;
+      chain[2].sp = false;
+      if (!MapSchemaChain(chain, 0, 3, env, false, out)) out.insert(out.end(), chain.begin(), chain.end());
+      continue;
+    }
     if (!ddl && IsDistinctWindow(t, i)) {
       out.push_back(Mk(T::Ident, "orx_count_distinct", x.sp));
       out.push_back(t[i + 1]);
@@ -2074,7 +2096,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
     out.push_back(x);
   }
-  if (!ddl) out = RewriteConcat(std::move(out));
   tr.converted.resize(tr.params.size());
   tr.comparedWithText.resize(tr.params.size());
   bool anyConverted = false, anyCompared = false;

@@ -185,6 +185,29 @@ TEST_F(DialectConstructsTest, ColumnsTypedByTheirQueryBlock) {
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
 
+// A selected column is a DATE when its own block's table says so, not when
+// any table of the statement has a DATE of that name (OBS is a DATE in
+// AGENDA, a text in PEDIDO); a parameter compared with it converts the same
+// way.
+TEST_F(DialectConstructsTest, SelectedColumnsTypedByTheirOwnBlock) {
+  Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");
+  const std::vector<Case> cases = {
+      {"select obs from orvex_ven.pedido where sequencial_pedido = 1 and exists "
+       "(select 1 from orvex_ven.agenda)",
+       "a : ftString"},
+      {"select obs from orvex_ven.agenda where exists (select 1 from orvex_ven.pedido where obs = 'a')",
+       "19/12/2025 12:00:00 : ftDateTime"},
+      {"select v.obs from (select obs from orvex_ven.agenda) v, orvex_ven.pedido p where p.sequencial_pedido = 1",
+       "19/12/2025 12:00:00 : ftDateTime"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.agenda a where a.obs > :d and exists "
+                 "(select 1 from orvex_ven.pedido p where p.obs = 'c')",
+                 {{"D", Variant("18/12/25")}}),
+            "1 : ftFloat");
+}
+
 // SYS_CONTEXT('USERENV', ...) is answered from the connection.
 TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   embedded::EmbeddedOptions o;
@@ -235,6 +258,45 @@ TEST_F(DialectConstructsTest, UpdateSeesTheTableAsBefore) {
   q.ExecSQL();
   EXPECT_EQ(q.RowsAffected(), 1);
   EXPECT_EQ(Rows("select v from t_soma order by g, v"), "25;25;57 : ftFloat");
+}
+
+// FOR UPDATE locks nothing more than the one writer does: the query runs
+// as without it, a ROWNUM limit and NULLS ordering included. TRUNCATE
+// empties the table; an index named in a schema lands on that schema's
+// table.
+TEST_F(DialectConstructsTest, ClausesWrittenOtherwiseHere) {
+  const std::vector<Case> cases = {
+      {"select sequencial_pedido from orvex_ven.pedido order by obs for update", "1;3;2 : ftInteger"},
+      {"select sequencial_pedido from orvex_ven.pedido order by obs desc for update of obs nowait",
+       "2;3;1 : ftInteger"},
+      {"select sequencial_pedido from orvex_ven.pedido where rownum = 1 for update", "1 : ftInteger"},
+  };
+  RunCases(*this, cases, [&](const std::string& sql) { return Rows(sql); });
+  EXPECT_THROW(Exec("select 1 from dual for update; select 2 from dual"), EDatabaseError);
+
+  Exec("CREATE UNIQUE INDEX ORVEX_FIN.UK_NOME_CLIENTE ON CLIENTE (NOME)");
+  EXPECT_THROW(Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (11, 'Açougue São João')"), EDatabaseError);
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE VALUES (11, 'Frigorífico Boa Carne')");
+
+  EXPECT_THROW(Exec("TRUNCATE ORVEX_VEN.PEDIDO"), EDatabaseError);
+  Exec("TRUNCATE TABLE ORVEX_VEN.PEDIDO");
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido"), "0 : ftFloat");
+  EXPECT_EQ(Rows("select count(*) from orvex_fin.cliente"), "2 : ftFloat");
+}
+
+// || takes signed operands, calls, subqueries and parameters whole; a
+// division inside one still fails on a zero divisor.
+TEST_F(DialectConstructsTest, ConcatenationTakesWholeOperands) {
+  const std::vector<Case> cases = {
+      {"select 'a' || -1 || 'b' from dual", "a-1b : ftString"},
+      {"select -2 || 'x' from dual", "-2x : ftString"},
+      {"select upper('a' || 'b') || lower('C' || 'D') from dual", "ABcd : ftString"},
+      {"select 'a' || (select 'b' || 'c' from dual) || 'd' from dual", "abcd : ftString"},
+      {"select 'a' || 1 / 0 from dual", "ORA-01476"},
+      {"select obs || '-' || sequencial_pedido from orvex_ven.pedido order by 1", "-2;a-1;c-3 : ftString"},
+  };
+  RunCases(*this, cases, [&](const std::string& sql) { return Rows(sql); });
+  EXPECT_EQ(Rows("select 'x' || :p || 'y' from dual", {{"P", Variant("-")}}), "x-y : ftString");
 }
 
 // DATE DEFAULT SYSDATE takes the clock at insert time.

@@ -1,0 +1,1 @@
+select sequencial_pedido from orvex_ven.pedido order by obs desc for update of obs nowait

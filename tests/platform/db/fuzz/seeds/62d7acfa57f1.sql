@@ -1,0 +1,1 @@
+select v.obs from (select obs from orvex_ven.agenda) v, orvex_ven.pedido p where p.sequencial_pedido = 1

@@ -1,0 +1,1 @@
+select 'a' || 1 / 0 from dual

@@ -1,0 +1,1 @@
+select sequencial_pedido from orvex_ven.pedido where rownum = 1 for update

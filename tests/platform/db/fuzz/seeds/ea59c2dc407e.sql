@@ -1,0 +1,1 @@
+select 'a' || (select 'b' || 'c' from dual) || 'd' from dual
