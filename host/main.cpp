@@ -15,6 +15,7 @@
 #include "host/host_session.h"
 #include "platform/cellprint/preview.h"
 #include "platform/cellprint/render.h"
+#include "platform/db/embedded/embedded.h"
 #include "platform/ui/application.h"
 
 using namespace orvex;
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // SQLite's first use in this process is ours.
+  orvex::db::embedded::SkipSqliteMemoryStatistics();
   QApplication app(argc, argv);
   std::unique_ptr<host::LoadedLibrary> library;
   // Every way out after the library is loaded passes LibExit.

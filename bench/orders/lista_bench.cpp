@@ -17,6 +17,7 @@
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/embedded/embedded.h"
 #include "platform/db/embedded/routines.h"
 #include "platform/ui/application.h"
 
@@ -180,6 +181,7 @@ BENCHMARK(BM_ListaSplit)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   benchmark::Initialize(&argc, argv);
+  db::embedded::SkipSqliteMemoryStatistics();  // as the demo host, whose first SQLite use is ours
   F();  // the 10,000 orders, before any timing
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -1345,7 +1345,28 @@ void FnCurrval(sqlite3_context* ctx, int, sqlite3_value** a) {
   sqlite3_result_int64(ctx, it->second);
 }
 
+// How every connection of ours is set up once open (the host's adopted
+// handle is not: its owner set it up).
+void ConfigureConnection(sqlite3* db, int busyTimeoutMs, bool memory, const std::function<void(const std::string&)>& exec) {
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  sqlite3_extended_result_codes(db, 1);
+  // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // One file for every schema: a transaction over several commits at once
+  // (attached WAL files commit one by one), and WAL lets second connections in.
+  if (!memory) exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA foreign_keys=ON");
+  // Sorts and window buffers stay in memory, as a server keeps them in its
+  // sort area: the order list's ORDER BY and OVER () otherwise write and
+  // read back a temporary file per search.
+  exec("PRAGMA temp_store=MEMORY");
+  exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
+}
+
 }  // namespace
+
+bool SkipSqliteMemoryStatistics() { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }
 
 // ------------------------------------------------------------ connection
 
@@ -1363,20 +1384,7 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
     auto e = SqliteError(impl_->db, rc, path);
     throw e;
   }
-  sqlite3_busy_timeout(impl_->db, impl_->options.busyTimeoutMs);
-  sqlite3_extended_result_codes(impl_->db, 1);
-  // An unknown "NAME" is an invalid identifier, as on Oracle, not a text.
-  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(impl_->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // One file for every schema: a transaction over several commits at once
-  // (attached WAL files commit one by one), and WAL lets second connections in.
-  if (!memory) impl_->Exec("PRAGMA journal_mode=WAL");
-  impl_->Exec("PRAGMA foreign_keys=ON");
-  // Sorts and window buffers stay in memory, as a server keeps them in its
-  // sort area: the order list's ORDER BY and OVER () otherwise write and
-  // read back a temporary file per search.
-  impl_->Exec("PRAGMA temp_store=MEMORY");
-  impl_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE tells letter case apart, as Oracle's
+  ConfigureConnection(impl_->db, impl_->options.busyTimeoutMs, memory, [this](const std::string& sql) { impl_->Exec(sql); });
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
   impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
   impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");

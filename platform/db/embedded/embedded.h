@@ -122,6 +122,13 @@ private:
 // (*.sql in name order) when the database is new, and returns it.
 std::shared_ptr<EmbeddedConnection> OpenEmbedded(const EmbeddedOptions& options);
 
+// For a process whose first SQLite use is ours (the demo host, benchmarks):
+// SQLite then keeps no memory statistics, a mutex and two counters less on
+// every allocation. False, and nothing changed, once SQLite is initialized
+// (a host that opened a database of its own first); sqlite3_memory_used()
+// reads 0 afterwards, so a process that measures with it leaves this out.
+bool SkipSqliteMemoryStatistics();
+
 // Registers the "EMBEDDED" connector for Database::Open (parameter "PATH").
 void RegisterEmbeddedConnector();
 

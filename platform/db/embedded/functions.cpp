@@ -155,6 +155,9 @@ std::string DateToChar(TDateTime d, const std::string& fmt) {
   size_t i = 0;
   const std::string_view view(fmt);
   auto at = [&](const char* tok) {
+    // Two dates a row in a list: most elements differ from the text in
+    // their first letter, which one comparison settles.
+    if (std::toupper(static_cast<unsigned char>(view[i])) != tok[0]) return false;
     size_t n = std::strlen(tok);
     return i + n <= view.size() && SameText(view.substr(i, n), tok);
   };

@@ -1,4 +1,5 @@
 #include "platform/db/embedded/translate.h"
+#include "platform/db/embedded/window_totals.h"
 
 #include <algorithm>
 #include <cctype>
@@ -2096,6 +2097,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     }
     out.push_back(x);
   }
+  if (tr.kind == StatementKind::Query) out = WholeWindowTotals(std::move(out));
   tr.converted.resize(tr.params.size());
   tr.comparedWithText.resize(tr.params.size());
   bool anyConverted = false, anyCompared = false;
