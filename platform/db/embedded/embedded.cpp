@@ -224,6 +224,24 @@ bool SameBytes(const std::string& a, const std::string& b) {
   return d;
 }
 
+// A number bound at every execution, read without a call for the kinds
+// that hold one, as AsFloat / AsInt64 read them.
+double FloatOf(const Value& v) {
+  switch (v.Type()) {
+    case VarType::Single: case VarType::Double: case VarType::Date: return *v.DoublePtr();
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64:
+      return static_cast<double>(*v.Int64Ptr());
+    default: return v.AsFloat();
+  }
+}
+
+int64_t IntegerOf(const Value& v) {
+  switch (v.Type()) {
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64: return *v.Int64Ptr();
+    default: return v.AsInt64();
+  }
+}
+
 // '' is NULL, as in Oracle.
 bool BindText(sqlite3_stmt* st, int idx, const std::string& text, FieldType t, bool stays) {
   constexpr size_t kLarge = 4096;
@@ -267,20 +285,20 @@ bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false)
       if (v.Type() == VarType::String) {
         sqlite3_bind_double(st, idx, ClientDate(b));
       } else {
-        sqlite3_bind_double(st, idx, v.AsDateTime());
+        sqlite3_bind_double(st, idx, FloatOf(v));  // AsDateTime of a value that is not a text
       }
       return false;
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Boolean:
       if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency) {
-        double d = v.AsFloat();
+        double d = FloatOf(v);
         if (d == std::floor(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
         else sqlite3_bind_double(st, idx, d);
       } else {
-        sqlite3_bind_int64(st, idx, v.AsInt64());
+        sqlite3_bind_int64(st, idx, IntegerOf(v));
       }
       return false;
     default: {
-      double d = v.AsFloat();
+      double d = FloatOf(v);
       if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
       else sqlite3_bind_double(st, idx, d);
       return false;
