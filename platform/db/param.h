@@ -38,8 +38,10 @@ public:
   Currency AsCurrency() const { return bind_.value.AsCurrency(); }
   bool AsBoolean() const { return bind_.value.AsBoolean(); }
 
-  void SetAsString(const std::string& v) { Set(FieldType::String, orvex::Variant(v)); }
-  void SetAsMemo(const std::string& v) { Set(FieldType::Memo, orvex::Variant(v)); }
+  // Texts by value: a temporary moves in (a statement run in a loop sets
+  // its texts at every row).
+  void SetAsString(std::string v) { Set(FieldType::String, orvex::Variant(std::move(v))); }
+  void SetAsMemo(std::string v) { Set(FieldType::Memo, orvex::Variant(std::move(v))); }
   void SetAsBlob(const std::string& bytes) { Set(FieldType::Blob, orvex::Variant(bytes)); }
   void SetAsInteger(int v) { Set(FieldType::Integer, orvex::Variant(v)); }
   void SetAsSmallInt(int v) { Set(FieldType::SmallInt, orvex::Variant::FromSmallInt(static_cast<int16_t>(v))); }

@@ -61,17 +61,22 @@ void Query::UnPrepare() {
 }
 
 const BindRefs& Query::BindParams() {
-  binds_.resize(static_cast<size_t>(params_.Count()));
-  for (int i = 0; i < params_.Count(); ++i) {
-    Param& p = params_.Items(i);
-    if (!p.Bound() && p.ParamType() != ParamDirection::Output)
+  const size_t n = static_cast<size_t>(params_.Count());
+  binds_.resize(n);
+  outputs_ = false;
+  for (size_t i = 0; i < n; ++i) {
+    Param& p = params_.Items(static_cast<int>(i));
+    const ParamDirection d = p.ParamType();
+    if (!p.Bound() && d != ParamDirection::Output)
       throw EDatabaseError(MessagePrefix() + "No value for parameter '" + p.Name() + "'");
-    binds_[static_cast<size_t>(i)] = &p.AsBind();
+    if (d == ParamDirection::Output || d == ParamDirection::InputOutput) outputs_ = true;
+    binds_[i] = &p.AsBind();
   }
   return binds_;
 }
 
 void Query::ReceiveOutputs() {
+  if (!outputs_) return;
   for (int i = 0; i < params_.Count(); ++i) {
     Param& p = params_.Items(i);
     if (p.ParamType() == ParamDirection::Output || p.ParamType() == ParamDirection::InputOutput) p.Received();

@@ -68,6 +68,7 @@ private:
   std::unique_ptr<Statement> statement_;
   std::shared_ptr<Connection> statementConnection_;
   BindRefs binds_;
+  bool outputs_ = false;  // binds_ has Output or InputOutput parameters
   int64_t rowsAffected_ = 0;
 };
 
