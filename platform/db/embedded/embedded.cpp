@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/base/compiler.h"
 #include "platform/base/format.h"
 #include "platform/base/lru_cache.h"
 #include "platform/base/text.h"
@@ -242,6 +243,14 @@ int64_t IntegerOf(const Value& v) {
   }
 }
 
+// Whether a number is whole. The baseline x86-64 has no rounding
+// instruction: std::floor is a call, which a bind at every execution
+// feels; within the range a double holds exactly, a cast says the same.
+inline bool Whole(double d) {
+  if (std::fabs(d) < 9e15) return static_cast<double>(static_cast<int64_t>(d)) == d;
+  return d == std::floor(d);
+}
+
 // '' is NULL, as in Oracle.
 bool BindText(sqlite3_stmt* st, int idx, const std::string& text, FieldType t, bool stays) {
   constexpr size_t kLarge = 4096;
@@ -258,7 +267,7 @@ bool BindText(sqlite3_stmt* st, int idx, const std::string& text, FieldType t, b
 // Binds one value. `textsStay`: the bind's text outlives the statement's
 // run, so SQLite reads it where it is. True when SQLite keeps a copy of a
 // large value, worth letting go of when the statement ends.
-bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false) {
+ORVEX_ALWAYS_INLINE bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false) {
   const Value& v = b.value;
   if (v.IsNullOrEmpty()) {
     sqlite3_bind_null(st, idx);
@@ -291,7 +300,7 @@ bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false)
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Boolean:
       if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency) {
         double d = FloatOf(v);
-        if (d == std::floor(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+        if (Whole(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
         else sqlite3_bind_double(st, idx, d);
       } else {
         sqlite3_bind_int64(st, idx, IntegerOf(v));
@@ -299,7 +308,7 @@ bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false)
       return false;
     default: {
       double d = FloatOf(v);
-      if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+      if (std::fabs(d) < 9e15 && Whole(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
       else sqlite3_bind_double(st, idx, d);
       return false;
     }
