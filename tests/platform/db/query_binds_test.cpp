@@ -76,23 +76,26 @@ TEST_F(QueryBindsInPlace, AnUpdateBindsEveryOccurrenceOfTheText) {
 }
 
 TEST_F(QueryBindsInPlace, AnOpenCursorKeepsTheTextsItWasOpenedWith) {
-  // More rows than a dataset takes at once, so most are stepped after the
-  // parameter has changed.
-  conn->StartTransaction();
-  for (int i = 1; i <= 100; ++i) Exec("INSERT INTO ORVEX_VEN.ROTULO (ID) VALUES (" + std::to_string(i) + ")");
-  conn->Commit();
+  // More rows than a dataset takes at once, so most are stepped (and
+  // compared with the parameter) after the parameter has changed.
   const std::string opened = "Lote 4711 do frigorifico, expedicao da manha";
+  conn->StartTransaction();
+  for (int i = 1; i <= 100; ++i)
+    Exec("INSERT INTO ORVEX_VEN.ROTULO (ID, NOME) VALUES (" + std::to_string(i) + ", '" +
+         (i == 70 ? opened : "Lote " + std::to_string(i)) + "')");
+  conn->Commit();
   Query q("Data_Base");
-  q.SQL().Add("SELECT ID, :ROTULO || '-' || ID AS ROTULO FROM ORVEX_VEN.ROTULO ORDER BY ID");
+  q.SQL().Add("SELECT ID, :ROTULO AS ROTULO FROM ORVEX_VEN.ROTULO WHERE NOME <> :ROTULO");
   q.ParamByName("ROTULO").SetAsString(opened);
   q.Open();
   q.ParamByName("ROTULO").SetAsString(std::string(60, 'z'));
   int n = 0;
   for (; !q.Eof(); q.Next()) {
     ++n;
-    ASSERT_EQ(q.FieldByName("ROTULO").AsString(), opened + "-" + std::to_string(n));
+    ASSERT_NE(q.FieldByName("ID").AsInteger(), 70);
+    ASSERT_EQ(q.FieldByName("ROTULO").AsString(), opened);
   }
-  EXPECT_EQ(n, 100);
+  EXPECT_EQ(n, 99);
 }
 
 // A backend without an in-place execution of its own (the ODBC one): the
