@@ -61,6 +61,11 @@ public:
   bool AsBoolean() const;
   // The text held, without a copy; nullptr when the value is not a text.
   const std::string* StringPtr() const { return std::get_if<std::string>(&data_); }
+  // The number held, without a call: a double (Single, Double, Date) or an
+  // integer (SmallInt, Integer, Byte, Int64; Boolean holds 0 or 1, which
+  // AsInt64 reads as 0 or -1); nullptr when the value holds another kind.
+  const double* DoublePtr() const { return std::get_if<double>(&data_); }
+  const int64_t* Int64Ptr() const { return std::get_if<int64_t>(&data_); }
 
   // Same type and value (Null equals Null).
   bool operator==(const Variant& other) const;

@@ -39,6 +39,12 @@ const Bind* FindBind(const BindList& binds, const std::string& name) {
   return nullptr;
 }
 
+const Bind* FindBind(const BindRefs& binds, const std::string& name) {
+  for (const Bind* b : binds)
+    if (SameText(b->name, name)) return b;
+  return nullptr;
+}
+
 void RowWriter::Put(const Value& v) {
   switch (v.Type()) {
     case VarType::Empty: case VarType::Null: PutNull(); return;
@@ -65,6 +71,16 @@ bool Statement::FetchInto(RowWriter& writer) {
 
 size_t Statement::FetchRowsInto(RowWriter& writer, size_t max, std::vector<uint64_t>& rows) {
   return FetchRowsOneByOne(writer, max, rows, [this](RowWriter& w) { return FetchInto(w); });
+}
+
+void Statement::ExecuteInPlace(const BindRefs& binds) {
+  BindList copy;
+  copy.reserve(binds.size());
+  for (const Bind* b : binds) copy.push_back(*b);
+  Execute(copy);
+  for (size_t k = 0; k < binds.size(); ++k)
+    if (binds[k]->direction == ParamDirection::Output || binds[k]->direction == ParamDirection::InputOutput)
+      binds[k]->value = std::move(copy[k].value);
 }
 
 int64_t Connection::ExecuteDirect(const std::string& sql, BindList& binds) {

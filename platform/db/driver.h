@@ -46,10 +46,13 @@ struct Bind {
   ParamDirection direction = ParamDirection::Input;
 };
 using BindList = std::vector<Bind>;
+// Binds kept elsewhere (a query's parameters), by address.
+using BindRefs = std::vector<Bind*>;
 
 // Finds a bind by name (case-insensitive); nullptr when absent.
 Bind* FindBind(BindList& binds, const std::string& name);
 const Bind* FindBind(const BindList& binds, const std::string& name);
+const Bind* FindBind(const BindRefs& binds, const std::string& name);
 
 struct ColumnInfo {
   std::string name;  // as the database spells it (unquoted names upper case)
@@ -185,6 +188,10 @@ public:
   // missing one is an error naming it). Output and InputOutput binds receive
   // the values the statement left in them.
   virtual void Execute(BindList& binds) = 0;
+  // Execute over binds kept elsewhere, read (and Output ones written) in
+  // place. By default through a copy, whose Output and InputOutput values
+  // are moved back.
+  virtual void ExecuteInPlace(const BindRefs& binds);
   // After Execute: whether it produced a result set, and its columns.
   virtual bool HasResultSet() const = 0;
   virtual const std::vector<ColumnInfo>& Columns() const = 0;

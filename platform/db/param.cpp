@@ -7,24 +7,28 @@ namespace orvex::db {
 using orvex::Variant;
 
 void Param::SetValue(const Variant& v) {
-  value_ = v;
+  bind_.value = v;
+  Received();
+}
+
+void Param::Received() {
   bound_ = true;
-  if (type_ == FieldType::Unknown) {
-    switch (v.Type()) {
-      case VarType::String: type_ = FieldType::String; break;
-      case VarType::SmallInt: case VarType::Byte: case VarType::Integer: type_ = FieldType::Integer; break;
-      case VarType::Int64: type_ = FieldType::LargeInt; break;
-      case VarType::Single: case VarType::Double: type_ = FieldType::Float; break;
-      case VarType::Currency: type_ = FieldType::Currency; break;
-      case VarType::Date: type_ = FieldType::DateTime; break;
-      case VarType::Boolean: type_ = FieldType::Boolean; break;
+  if (bind_.type == FieldType::Unknown) {
+    switch (bind_.value.Type()) {
+      case VarType::String: bind_.type = FieldType::String; break;
+      case VarType::SmallInt: case VarType::Byte: case VarType::Integer: bind_.type = FieldType::Integer; break;
+      case VarType::Int64: bind_.type = FieldType::LargeInt; break;
+      case VarType::Single: case VarType::Double: bind_.type = FieldType::Float; break;
+      case VarType::Currency: bind_.type = FieldType::Currency; break;
+      case VarType::Date: bind_.type = FieldType::DateTime; break;
+      case VarType::Boolean: bind_.type = FieldType::Boolean; break;
       default: break;
     }
   }
 }
 
 void Param::Clear() {
-  value_ = Variant::Null();
+  bind_.value = Variant::Null();
   bound_ = true;
 }
 

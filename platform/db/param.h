@@ -17,29 +17,31 @@ class Param {
 public:
   Param() = default;
   Param(std::string name, FieldType type, ParamDirection direction)
-      : name_(std::move(name)), type_(type), direction_(direction) {}
+      : bind_{std::move(name), {}, type, direction} {}
 
-  const std::string& Name() const { return name_; }
-  FieldType DataType() const { return type_; }
-  void SetDataType(FieldType t) { type_ = t; }
-  ParamDirection ParamType() const { return direction_; }
-  void SetParamType(ParamDirection d) { direction_ = d; }
+  const std::string& Name() const { return bind_.name; }
+  FieldType DataType() const { return bind_.type; }
+  void SetDataType(FieldType t) { bind_.type = t; }
+  ParamDirection ParamType() const { return bind_.direction; }
+  void SetParamType(ParamDirection d) { bind_.direction = d; }
   bool Bound() const { return bound_; }
 
-  const orvex::Variant& Value() const { return value_; }
+  const orvex::Variant& Value() const { return bind_.value; }
   void SetValue(const orvex::Variant& v);
-  bool IsNull() const { return value_.IsNullOrEmpty(); }
+  bool IsNull() const { return bind_.value.IsNullOrEmpty(); }
   void Clear();
 
-  std::string AsString() const { return value_.AsString(); }
-  int AsInteger() const { return value_.AsInteger(); }
-  double AsFloat() const { return value_.AsFloat(); }
-  TDateTime AsDateTime() const { return value_.AsDateTime(); }
-  Currency AsCurrency() const { return value_.AsCurrency(); }
-  bool AsBoolean() const { return value_.AsBoolean(); }
+  std::string AsString() const { return bind_.value.AsString(); }
+  int AsInteger() const { return bind_.value.AsInteger(); }
+  double AsFloat() const { return bind_.value.AsFloat(); }
+  TDateTime AsDateTime() const { return bind_.value.AsDateTime(); }
+  Currency AsCurrency() const { return bind_.value.AsCurrency(); }
+  bool AsBoolean() const { return bind_.value.AsBoolean(); }
 
-  void SetAsString(const std::string& v) { Set(FieldType::String, orvex::Variant(v)); }
-  void SetAsMemo(const std::string& v) { Set(FieldType::Memo, orvex::Variant(v)); }
+  // Texts by value: a temporary moves in (a statement run in a loop sets
+  // its texts at every row).
+  void SetAsString(std::string v) { Set(FieldType::String, orvex::Variant(std::move(v))); }
+  void SetAsMemo(std::string v) { Set(FieldType::Memo, orvex::Variant(std::move(v))); }
   void SetAsBlob(const std::string& bytes) { Set(FieldType::Blob, orvex::Variant(bytes)); }
   void SetAsInteger(int v) { Set(FieldType::Integer, orvex::Variant(v)); }
   void SetAsSmallInt(int v) { Set(FieldType::SmallInt, orvex::Variant::FromSmallInt(static_cast<int16_t>(v))); }
@@ -49,16 +51,20 @@ public:
   void SetAsDateTime(TDateTime v) { Set(FieldType::DateTime, orvex::Variant::FromDate(v)); }
   void SetAsBoolean(bool v) { Set(FieldType::Boolean, orvex::Variant(v)); }
 
+  // The parameter as a statement receives it (name, value, type and
+  // direction), executed in place: no copy of the value per execution.
+  Bind& AsBind() { return bind_; }
+  // A value a statement left in the bind (an Output parameter's): bound,
+  // and typed by it when the type was not set.
+  void Received();
+
 private:
   void Set(FieldType t, orvex::Variant v) {
-    type_ = t;
-    value_ = std::move(v);
+    bind_.type = t;
+    bind_.value = std::move(v);
     bound_ = true;
   }
-  std::string name_;
-  FieldType type_ = FieldType::Unknown;
-  ParamDirection direction_ = ParamDirection::Input;
-  orvex::Variant value_;
+  Bind bind_;
   bool bound_ = false;
 };
 

@@ -60,17 +60,26 @@ void Query::UnPrepare() {
   statementConnection_.reset();
 }
 
-void Query::Bind() {
-  binds_.resize(static_cast<size_t>(params_.Count()));
-  for (int i = 0; i < params_.Count(); ++i) {
-    const Param& p = params_.Items(i);
-    if (!p.Bound() && p.ParamType() != ParamDirection::Output)
+const BindRefs& Query::BindParams() {
+  const size_t n = static_cast<size_t>(params_.Count());
+  binds_.resize(n);
+  outputs_ = false;
+  for (size_t i = 0; i < n; ++i) {
+    Param& p = params_.Items(static_cast<int>(i));
+    const ParamDirection d = p.ParamType();
+    if (!p.Bound() && d != ParamDirection::Output)
       throw EDatabaseError(MessagePrefix() + "No value for parameter '" + p.Name() + "'");
-    auto& b = binds_[static_cast<size_t>(i)];
-    if (!ParamList::SameBytes(b.name, p.Name())) b.name = p.Name();
-    b.value = p.Value();
-    b.type = p.DataType();
-    b.direction = p.ParamType();
+    if (d == ParamDirection::Output || d == ParamDirection::InputOutput) outputs_ = true;
+    binds_[i] = &p.AsBind();
+  }
+  return binds_;
+}
+
+void Query::ReceiveOutputs() {
+  if (!outputs_) return;
+  for (int i = 0; i < params_.Count(); ++i) {
+    Param& p = params_.Items(i);
+    if (p.ParamType() == ParamDirection::Output || p.ParamType() == ParamDirection::InputOutput) p.Received();
   }
 }
 
@@ -78,11 +87,8 @@ void Query::Open() {
   if (Active()) return;
   if (BeforeOpen) BeforeOpen(*this);
   Prepare();
-  Bind();
-  statement_->Execute(binds_);
-  for (auto& b : binds_)
-    if (b.direction == ParamDirection::Output || b.direction == ParamDirection::InputOutput)
-      if (Param* p = params_.FindParam(b.name)) p->SetValue(b.value);
+  statement_->ExecuteInPlace(BindParams());
+  ReceiveOutputs();
   if (!statement_->HasResultSet()) {
     statement_->Close();
     throw EDatabaseError(MessagePrefix() + "Error creating cursor handle");
@@ -102,12 +108,9 @@ void Query::Open() {
 void Query::ExecSQL() {
   Close();
   Prepare();
-  Bind();
-  statement_->Execute(binds_);
+  statement_->ExecuteInPlace(BindParams());
   rowsAffected_ = statement_->RowsAffected();
-  for (auto& b : binds_)
-    if (b.direction == ParamDirection::Output || b.direction == ParamDirection::InputOutput)
-      if (Param* p = params_.FindParam(b.name)) p->SetValue(b.value);
+  ReceiveOutputs();
   statement_->Close();
 }
 

@@ -55,7 +55,11 @@ protected:
 
 private:
   void SqlChanged();
-  void Bind();
+  // The parameters as the statement's binds, in place; raises for one
+  // without a value.
+  const BindRefs& BindParams();
+  // Output and InputOutput parameters take what the statement left them.
+  void ReceiveOutputs();
   StringList sql_;
   std::string databaseName_;
   mutable Database* database_ = nullptr;  // databaseName_ under databaseGeneration_
@@ -63,7 +67,8 @@ private:
   ParamList params_;
   std::unique_ptr<Statement> statement_;
   std::shared_ptr<Connection> statementConnection_;
-  BindList binds_;
+  BindRefs binds_;
+  bool outputs_ = false;  // binds_ has Output or InputOutput parameters
   int64_t rowsAffected_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/base/compiler.h"
 #include "platform/base/format.h"
 #include "platform/base/lru_cache.h"
 #include "platform/base/text.h"
@@ -224,11 +225,53 @@ bool SameBytes(const std::string& a, const std::string& b) {
   return d;
 }
 
-void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
+// A number bound at every execution, read without a call for the kinds
+// that hold one, as AsFloat / AsInt64 read them.
+double FloatOf(const Value& v) {
+  switch (v.Type()) {
+    case VarType::Single: case VarType::Double: case VarType::Date: return *v.DoublePtr();
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64:
+      return static_cast<double>(*v.Int64Ptr());
+    default: return v.AsFloat();
+  }
+}
+
+int64_t IntegerOf(const Value& v) {
+  switch (v.Type()) {
+    case VarType::SmallInt: case VarType::Integer: case VarType::Byte: case VarType::Int64: return *v.Int64Ptr();
+    default: return v.AsInt64();
+  }
+}
+
+// Whether a number is whole. The baseline x86-64 has no rounding
+// instruction: std::floor is a call, which a bind at every execution
+// feels; within the range a double holds exactly, a cast says the same.
+inline bool Whole(double d) {
+  if (std::fabs(d) < 9e15) return static_cast<double>(static_cast<int64_t>(d)) == d;
+  return d == std::floor(d);
+}
+
+// '' is NULL, as in Oracle.
+bool BindText(sqlite3_stmt* st, int idx, const std::string& text, FieldType t, bool stays) {
+  constexpr size_t kLarge = 4096;
+  if (text.empty()) {
+    sqlite3_bind_null(st, idx);
+    return false;
+  }
+  auto keep = stays ? SQLITE_STATIC : SQLITE_TRANSIENT;
+  if (t == FieldType::Blob) sqlite3_bind_blob(st, idx, text.data(), static_cast<int>(text.size()), keep);
+  else sqlite3_bind_text(st, idx, text.data(), static_cast<int>(text.size()), keep);
+  return !stays && text.size() > kLarge;
+}
+
+// Binds one value. `textsStay`: the bind's text outlives the statement's
+// run, so SQLite reads it where it is. True when SQLite keeps a copy of a
+// large value, worth letting go of when the statement ends.
+ORVEX_ALWAYS_INLINE bool BindValue(sqlite3_stmt* st, int idx, const Bind& b, bool textsStay = false) {
   const Value& v = b.value;
   if (v.IsNullOrEmpty()) {
     sqlite3_bind_null(st, idx);
-    return;
+    return false;
   }
   FieldType t = b.type;
   if (t == FieldType::Unknown) {
@@ -242,41 +285,32 @@ void BindValue(sqlite3_stmt* st, int idx, const Bind& b) {
     }
   }
   switch (t) {
-    case FieldType::String: case FieldType::Memo: {
+    case FieldType::String: case FieldType::Memo: case FieldType::Blob: {
       const std::string* held = v.StringPtr();
-      std::string converted;
-      if (!held) held = &(converted = v.AsString());
-      if (held->empty()) sqlite3_bind_null(st, idx);  // Oracle: '' is NULL
-      else sqlite3_bind_text(st, idx, held->data(), static_cast<int>(held->size()), SQLITE_TRANSIENT);
-      return;
-    }
-    case FieldType::Blob: {
-      std::string s = v.AsString();
-      if (s.empty()) sqlite3_bind_null(st, idx);
-      else sqlite3_bind_blob(st, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-      return;
+      if (!held) return BindText(st, idx, v.AsString(), t, false);
+      return BindText(st, idx, *held, t, textsStay);
     }
     case FieldType::Date: case FieldType::DateTime: case FieldType::Time:
       if (v.Type() == VarType::String) {
         sqlite3_bind_double(st, idx, ClientDate(b));
       } else {
-        sqlite3_bind_double(st, idx, v.AsDateTime());
+        sqlite3_bind_double(st, idx, FloatOf(v));  // AsDateTime of a value that is not a text
       }
-      return;
+      return false;
     case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt: case FieldType::Boolean:
       if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency) {
-        double d = v.AsFloat();
-        if (d == std::floor(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+        double d = FloatOf(v);
+        if (Whole(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
         else sqlite3_bind_double(st, idx, d);
       } else {
-        sqlite3_bind_int64(st, idx, v.AsInt64());
+        sqlite3_bind_int64(st, idx, IntegerOf(v));
       }
-      return;
+      return false;
     default: {
-      double d = v.AsFloat();
-      if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
+      double d = FloatOf(v);
+      if (std::fabs(d) < 9e15 && Whole(d)) sqlite3_bind_int64(st, idx, static_cast<sqlite3_int64>(d));
       else sqlite3_bind_double(st, idx, d);
-      return;
+      return false;
     }
   }
 }
@@ -417,7 +451,7 @@ class EmbeddedStatement : public Statement {
 public:
   EmbeddedStatement(std::shared_ptr<EmbeddedConnection::Impl> impl, std::string sql)
       : impl_(std::move(impl)), oracle_(std::move(sql)) {
-    tr_ = impl_->Translate(oracle_);
+    Take(impl_->Translate(oracle_));
     epoch_ = impl_->Epoch();
   }
   ~EmbeddedStatement() override {
@@ -428,44 +462,101 @@ public:
   const std::vector<std::string>& ParamNames() const override { return tr_->params; }
 
   void Execute(BindList& binds) override {
+    Begin();
+    if (RanApart(&binds)) return;
+    Run([&](size_t k) -> const Bind* {
+      // Binds usually come in the order of the text.
+      return k < binds.size() && SameBytes(binds[k].name, tr_->params[k]) ? &binds[k]
+                                                                         : FindBind(binds, tr_->params[k]);
+    });
+  }
+
+  // A query's parameters, read where they are. A block or a MERGE hands
+  // its binds on as a list: through a copy.
+  void ExecuteInPlace(const BindRefs& binds) override {
+    Begin();
+    if (tr_->kind == StatementKind::Block || tr_->kind == StatementKind::Merge) {
+      Statement::ExecuteInPlace(binds);
+      return;
+    }
+    if (RanApart(nullptr)) return;
+    Run([&](size_t k) -> const Bind* {
+      return k < binds.size() && SameBytes(binds[k]->name, tr_->params[k]) ? binds[k]
+                                                                          : FindBind(binds, tr_->params[k]);
+    });
+  }
+
+  bool HasResultSet() const override { return hasResult_; }
+  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
+
+private:
+  // Closes what ran before; a schema change or a new routine since the
+  // translation translates again.
+  void Begin() {
     Close();
     impl_->RethrowPending();
-    // A schema change or a new routine since the translation: translate again.
     if (epoch_ != impl_->Epoch()) {
       auto fresh = impl_->Translate(oracle_);
       epoch_ = impl_->Epoch();
       if (fresh != tr_) {
         if (st_) impl_->Release(*stText_, st_);
         st_ = nullptr;
-        tr_ = fresh;
+        Take(std::move(fresh));
       }
     }
     rows_ = 0;
+  }
+
+  // What each parameter may change of the text, read once per translation
+  // rather than from its bit vectors at every execution.
+  enum : uint8_t { kConverted = 1, kComparedWithText = 2 };
+  void Take(std::shared_ptr<const Translation> tr) {
+    tr_ = std::move(tr);
+    paramFlags_.assign(tr_->params.size(), 0);
+    for (size_t k = 0; k < paramFlags_.size(); ++k) {
+      if (k < tr_->converted.size() && tr_->converted[k]) paramFlags_[k] |= kConverted;
+      if (k < tr_->comparedWithText.size() && tr_->comparedWithText[k]) paramFlags_[k] |= kComparedWithText;
+    }
+  }
+
+  // The kinds that are not one SQLite statement; true when it was one of
+  // them. Only a block and a MERGE take the binds.
+  bool RanApart(BindList* binds) {
     switch (tr_->kind) {
-      case StatementKind::Empty: return;
-      case StatementKind::Commit: impl_->self->Commit(); return;
-      case StatementKind::Rollback: impl_->self->Rollback(); return;
-      case StatementKind::Block: RunBlock(binds); return;
-      case StatementKind::SetRole: SetRole(); return;
-      case StatementKind::CreateSequence: CreateSequence(); return;
-      case StatementKind::Merge: RunMerge(binds); return;
-      case StatementKind::AlterSession: impl_->nlsDateFormat = tr_->sessionValue; return;
-      default: break;
+      case StatementKind::Empty: return true;
+      case StatementKind::Commit: impl_->self->Commit(); return true;
+      case StatementKind::Rollback: impl_->self->Rollback(); return true;
+      case StatementKind::Block: RunBlock(*binds); return true;
+      case StatementKind::SetRole: SetRole(); return true;
+      case StatementKind::CreateSequence: CreateSequence(); return true;
+      case StatementKind::Merge: RunMerge(*binds); return true;
+      case StatementKind::AlterSession: impl_->nlsDateFormat = tr_->sessionValue; return true;
+      default: return false;
     }
-    for (const auto& sql : tr_->before) impl_->Exec(sql);
-    resolved_.resize(tr_->params.size());
+  }
+
+  // The statement on SQLite; bindAt(k) is the bind of the k-th parameter
+  // of the text, or nullptr.
+  template <class BindAt>
+  void Run(BindAt bindAt) {
+    const Translation& tr = *tr_;
+    for (const auto& sql : tr.before) impl_->Exec(sql);
+    const size_t n = tr.params.size();
+    resolved_.resize(n);
+    const Bind** resolved = resolved_.data();
+    const uint8_t* flags = paramFlags_.data();
     bool needsConversion = false, forNumbers = false;
-    for (size_t k = 0; k < tr_->params.size(); ++k) {
-      // Binds usually come in the order of the text.
-      const Bind* b = k < binds.size() && SameBytes(binds[k].name, tr_->params[k]) ? &binds[k]
-                                                                                    : FindBind(binds, tr_->params[k]);
-      if (!b) throw EDatabaseError("ORA-01008: not all variables bound (" + tr_->params[k] + ")", 1008);
-      resolved_[k] = b;
-      if (tr_->converted[k] && b->value.Type() == VarType::String) needsConversion = true;
-      if (tr_->comparedWithText[k] && BindsNumber(*b)) forNumbers = true;
+    for (size_t k = 0; k < n; ++k) {
+      const Bind* b = bindAt(k);
+      if (!b) throw EDatabaseError("ORA-01008: not all variables bound (" + tr.params[k] + ")", 1008);
+      resolved[k] = b;
+      if (flags[k]) {
+        if ((flags[k] & kConverted) && b->value.Type() == VarType::String) needsConversion = true;
+        if ((flags[k] & kComparedWithText) && BindsNumber(*b)) forNumbers = true;
+      }
     }
-    const std::string& text = forNumbers ? (needsConversion ? tr_->sqlForNumbers : tr_->plainSqlForNumbers)
-                                         : (needsConversion ? tr_->sql : tr_->plainSql);
+    const std::string& text = forNumbers ? (needsConversion ? tr.sqlForNumbers : tr.plainSqlForNumbers)
+                                         : (needsConversion ? tr.sql : tr.plainSql);
     if (st_ && stText_ != &text) {
       impl_->Release(*stText_, st_);
       st_ = nullptr;
@@ -474,13 +565,15 @@ public:
       st_ = impl_->Acquire(text);
       stText_ = &text;
       nextval_ = text.find("orx_nextval(") != std::string::npos;
+      readOnly_ = sqlite3_stmt_readonly(st_) != 0;
     }
-    for (size_t k = 0; k < resolved_.size(); ++k) {
-      BindValue(st_, static_cast<int>(k + 1), *resolved_[k]);
-      const std::string* text = resolved_[k]->value.StringPtr();
-      if (text && text->size() > 4096) largeBind_ = true;
-    }
-    if (!sqlite3_stmt_readonly(st_)) impl_->DrainOthers(this);
+    // A statement other than a query has run to its end when Execute
+    // returns: SQLite may read its texts where the binds hold them. A
+    // query's rows may show a bind's text after its binds have changed.
+    const bool textsStay = tr.kind != StatementKind::Query;
+    for (size_t k = 0; k < n; ++k)
+      if (BindValue(st_, static_cast<int>(k + 1), *resolved[k], textsStay)) largeBind_ = true;
+    if (!readOnly_) impl_->DrainOthers(this);
     // NEXTVAL writes from inside a read, and SQLite does not wait to turn a
     // read into a write: outside a transaction the statement takes the
     // write lock first (waiting the busy time-out) and commits at its end.
@@ -494,7 +587,7 @@ public:
       Step();
       // Only a cursor with rows still to fetch can be disturbed by a write.
       if (haveRow_) impl_->active.insert(this);
-      if (sqlite3_column_count(st_) > 0 && tr_->kind == StatementKind::Query) {
+      if (tr.kind == StatementKind::Query && sqlite3_column_count(st_) > 0) {
         hasResult_ = true;
         DescribeColumns();
       } else {
@@ -519,9 +612,7 @@ public:
     }
   }
 
-  bool HasResultSet() const override { return hasResult_; }
-  const std::vector<ColumnInfo>& Columns() const override { return columns_; }
-
+public:
   bool Fetch(std::vector<Value>& row) override {
     if (!buffered_.empty()) {
       row = std::move(buffered_.front());
@@ -569,7 +660,7 @@ public:
   int64_t RowsAffected() const override { return rows_; }
 
   void Close() override {
-    buffered_.clear();
+    if (!buffered_.empty()) buffered_.clear();
     FinishCursor();
     hasResult_ = false;
   }
@@ -798,11 +889,13 @@ private:
   uint64_t epoch_ = 0;
   const std::string* stText_ = nullptr;  // the text st_ was prepared from
   std::vector<const Bind*> resolved_;
+  std::vector<uint8_t> paramFlags_;  // per parameter of tr_: kConverted, kComparedWithText
   int64_t rows_ = 0;
   std::vector<ColumnInfo> columns_;
   std::vector<uint8_t> kinds_;  // KindOf each column
   bool largeBind_ = false;
   bool nextval_ = false;  // st_'s text takes sequence numbers
+  bool readOnly_ = false;  // st_ writes nothing
   std::deque<std::vector<Value>> buffered_;
   std::vector<std::unique_ptr<EmbeddedStatement>> parts_;  // MERGE
 };
