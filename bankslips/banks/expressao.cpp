@@ -1103,6 +1103,20 @@ bool Expressao::Avaliar(const TblTitulo& titulo, const Expressao* digito,
   return ok;
 }
 
+void Expressao::AvaliarTodas(const Expressao* const* exprs, size_t n, const TblTitulo& titulo,
+                             const Expressao* digito, std::string_view* valores, bool* ok) {
+  Saida s(tBuffer);
+  size_t fins[8];
+  if (n > 8) throw Exception("Expressões demais numa avaliação");
+  for (size_t k = 0; k < n; ++k) {
+    const Programa* p = exprs[k]->prog_.get();
+    ok[k] = p && Rodar(*p, titulo, digito, s);
+    fins[k] = s.Fim();
+  }
+  // The buffer may have moved while later ones ran.
+  for (size_t k = 0, de = 0; k < n; de = fins[k++]) valores[k] = s.Entre(de, fins[k]);
+}
+
 std::string Expressao::Valor(const TblTitulo& titulo, const Expressao* digito) const {
   std::string out;
   Avaliar(titulo, digito, out);

@@ -41,6 +41,11 @@ public:
   // Appends the value to `out`; false when the expression answered `keep`.
   bool Avaliar(const TblTitulo& titulo, const Expressao* digito, std::string& out) const;
   std::string Valor(const TblTitulo& titulo, const Expressao* digito) const;
+  // Evaluates n expressions in turn, all before the caller writes any:
+  // valores[i] views the i-th text (valid until the next evaluation on this
+  // thread), ok[i] is Avaliar's answer.
+  static void AvaliarTodas(const Expressao* const* exprs, size_t n, const TblTitulo& titulo,
+                           const Expressao* digito, std::string_view* valores, bool* ok);
 
   // The flat program the text compiled to; null for an empty text.
   const Programa* Compilado() const { return prog_.get(); }
