@@ -427,6 +427,7 @@ enum class Op : uint8_t {
   Comparar,      // condition over the values since the last two marks
   EmRefs,        // r[0] in the list itens[a, a + b)
   Em,            // the value since the mark in the list
+  Pecas,         // pecas[a, a + b): literals, text properties and fields, in a row
 };
 
 // A comparison's operand read in place, with no output written.
@@ -459,8 +460,18 @@ constexpr bool EhInteira(Prop p) {
 
 }  // namespace
 
+// One piece of a run of plain appends (Op::Pecas).
+struct Peca {
+  enum Tipo : uint8_t { Literal, Texto, Campo } tipo = Literal;
+  Prop prop = Prop::NossoNumero;
+  bool esquerda = false;
+  char preenchimento = '0';
+  int32_t a = 0, b = 0;  // literal in the pool; a field's width (-1 for W)
+};
+
 struct Programa {
   std::vector<Instr> ops;
+  std::vector<Peca> pecas;
   std::string pool;  // literals
   std::vector<std::pair<uint32_t, uint32_t>> itens;  // "in" lists, in the pool
 };
@@ -692,6 +703,56 @@ private:
   int marcas_ = 0;
   size_t rotulo_ = 0;
 };
+
+// Runs of literals, text properties and fields of text properties become
+// one instruction over a list of pieces: a slip's boxes and free fields are
+// mostly such runs, and one dispatch for the run costs less than one per
+// piece. A run never spans a jump's target.
+bool Juntavel(const Instr& i) {
+  return i.op == Op::Literal || i.op == Op::Texto || (i.op == Op::Formatar && i.direto);
+}
+
+Peca PecaDe(const Instr& i) {
+  Peca pc;
+  pc.prop = i.prop;
+  pc.a = i.a;
+  pc.b = i.b;
+  pc.esquerda = i.esquerda;
+  pc.preenchimento = i.preenchimento;
+  pc.tipo = i.op == Op::Literal ? Peca::Literal : i.op == Op::Texto ? Peca::Texto : Peca::Campo;
+  return pc;
+}
+
+void Juntar(Programa& p) {
+  const size_t n = p.ops.size();
+  std::vector<bool> alvo(n + 1, false);
+  for (const Instr& i : p.ops)
+    if (i.op == Op::Salto || i.op == Op::SeFalso) alvo[static_cast<size_t>(i.a)] = true;
+  std::vector<Instr> novos;
+  std::vector<int32_t> novo(n + 1, 0);
+  for (size_t k = 0; k < n;) {
+    size_t fim = k;
+    while (fim < n && Juntavel(p.ops[fim]) && (fim == k || !alvo[fim])) ++fim;
+    novo[k] = static_cast<int32_t>(novos.size());
+    if (fim - k < 2) {
+      novos.push_back(p.ops[k++]);
+      continue;
+    }
+    Instr j;
+    j.op = Op::Pecas;
+    j.a = static_cast<int32_t>(p.pecas.size());
+    j.b = static_cast<int32_t>(fim - k);
+    for (; k < fim; ++k) {
+      novo[k] = static_cast<int32_t>(novos.size());
+      p.pecas.push_back(PecaDe(p.ops[k]));
+    }
+    novos.push_back(j);
+  }
+  novo[n] = static_cast<int32_t>(novos.size());
+  for (Instr& i : novos)
+    if (i.op == Op::Salto || i.op == Op::SeFalso) i.a = novo[static_cast<size_t>(i.a)];
+  p.ops = std::move(novos);
+}
 
 // -------------------------------------------------------------- execution
 
@@ -951,6 +1012,37 @@ void Formatar(const Instr& i, const TblTitulo& t, Saida& s, size_t m, std::strin
   s.Append(campo);
 }
 
+void Pecas(const Programa& p, const Instr& i, const TblTitulo& t, Saida& s) {
+  const Peca* pc = p.pecas.data() + i.a;
+  const Peca* const fim = pc + i.b;
+  for (; pc != fim; ++pc) {
+    switch (pc->tipo) {
+      case Peca::Literal:
+        s.Append(std::string_view(p.pool).substr(static_cast<size_t>(pc->a), static_cast<size_t>(pc->b)));
+        break;
+      case Peca::Texto: s.Append(PropTexto(t, pc->prop)); break;
+      case Peca::Campo: {
+        int largura = pc->a;
+        if (largura < 0) {
+          const int n = static_cast<int>(Length(t.Cedente.CodigoCedente));
+          largura = n > 7 ? n : 7;
+        }
+        if (largura <= 0) break;
+        const auto w = static_cast<size_t>(largura);
+        const std::string_view v = PropTexto(t, pc->prop);
+        if (!FormatarCampoAscii(s.Reservar(w), v, largura, pc->esquerda, pc->preenchimento)) {
+          std::string campo;
+          FormatarCampoEm(campo, v, largura, pc->esquerda, pc->preenchimento);
+          s.Append(campo);
+          break;
+        }
+        s.Avancar(w);
+        break;
+      }
+    }
+  }
+}
+
 // The value an instruction consumes: a text property read in place, or
 // what was written since the last mark; with where its result goes.
 struct Valor1 {
@@ -1067,6 +1159,7 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
         s.Cortar(mv);
         break;
       }
+      case Op::Pecas: Pecas(p, i, t, s); break;
     }
   }
   if (manter) {
@@ -1089,6 +1182,7 @@ Expressao Expressao::Compilar(std::string_view texto) {
   const std::unique_ptr<No> raiz = Parser(texto).Tudo();
   e.prog_ = std::make_unique<Programa>();
   Compilador(*e.prog_).Valor(*raiz);
+  Juntar(*e.prog_);
   return e;
 }
 
