@@ -446,6 +446,7 @@ struct Instr {
   bool esquerda = false, flag = false;
   char preenchimento = '0';
   int32_t a = 0, b = 0;
+  int32_t desloc = -1;  // of `prop` in the slip, when read straight (Deslocamento)
   Ref r[2];
 };
 
@@ -467,6 +468,7 @@ struct Peca {
   bool esquerda = false;
   char preenchimento = '0';
   int32_t a = 0, b = 0;  // literal in the pool; a field's width (-1 for W)
+  int32_t desloc = -1;   // of the property in the slip (Deslocamento)
 };
 
 struct Programa {
@@ -830,34 +832,57 @@ long long PropInteira(const TblTitulo& t, Prop p) {
   }
 }
 
-// The text of a text property, unchanged.
-std::string_view PropTexto(const TblTitulo& t, Prop p) {
+// The stored text of a text property; null for one worked out on reading.
+const std::string* MembroTexto(const TblTitulo& t, Prop p) {
   const auto& c = t.Cedente;
   const auto& cb = c.ContaBancaria;
   switch (p) {
-    case Prop::NossoNumero: return t.NossoNumero;
-    case Prop::Carteira: return t.Carteira;
-    case Prop::Parcela: return t.Parcela;
-    case Prop::EspecieDocumento: return NomeEspecieDocumento(t.EspecieDocumento);
-    case Prop::DataJuliana: return t.DataJuliana;
-    case Prop::CodigoCedente: return c.CodigoCedente;
-    case Prop::DigitoCodigoCedente: return c.DigitoCodigoCedente;
-    case Prop::CodigoConvenio: return c.CodigoConvenio;
-    case Prop::CodigoEmpresaBanco: return c.CodigoEmpresaBanco;
-    case Prop::CodigoAgencia: return cb.CodigoAgencia;
-    case Prop::DigitoAgencia: return cb.DigitoAgencia;
-    case Prop::PostoAgencia: return cb.PostoAgencia;
-    case Prop::NumeroConta: return cb.NumeroConta;
-    case Prop::DigitoConta: return cb.DigitoConta;
-    case Prop::BancoCorrespondente: return cb.BancoCorrespondente;
-    case Prop::CodigoAgenciaCorrespondente: return cb.CodigoAgenciaCorrespondente;
-    case Prop::TipoConta: return cb.TipoConta;
-    case Prop::TipoContrato: return cb.TipoContrato;
-    case Prop::NumeroContrato: return cb.NumeroContrato;
-    case Prop::DigitoContrato: return cb.DigitoContrato;
-    case Prop::UsoBanco: return cb.UsoBanco;
-    default: return {};
+    case Prop::NossoNumero: return &t.NossoNumero;
+    case Prop::Carteira: return &t.Carteira;
+    case Prop::Parcela: return &t.Parcela;
+    case Prop::DataJuliana: return &t.DataJuliana;
+    case Prop::CodigoCedente: return &c.CodigoCedente;
+    case Prop::DigitoCodigoCedente: return &c.DigitoCodigoCedente;
+    case Prop::CodigoConvenio: return &c.CodigoConvenio;
+    case Prop::CodigoEmpresaBanco: return &c.CodigoEmpresaBanco;
+    case Prop::CodigoAgencia: return &cb.CodigoAgencia;
+    case Prop::DigitoAgencia: return &cb.DigitoAgencia;
+    case Prop::PostoAgencia: return &cb.PostoAgencia;
+    case Prop::NumeroConta: return &cb.NumeroConta;
+    case Prop::DigitoConta: return &cb.DigitoConta;
+    case Prop::BancoCorrespondente: return &cb.BancoCorrespondente;
+    case Prop::CodigoAgenciaCorrespondente: return &cb.CodigoAgenciaCorrespondente;
+    case Prop::TipoConta: return &cb.TipoConta;
+    case Prop::TipoContrato: return &cb.TipoContrato;
+    case Prop::NumeroContrato: return &cb.NumeroContrato;
+    case Prop::DigitoContrato: return &cb.DigitoContrato;
+    case Prop::UsoBanco: return &cb.UsoBanco;
+    default: return nullptr;
   }
+}
+
+// The text of a text property, unchanged.
+std::string_view PropTexto(const TblTitulo& t, Prop p) {
+  if (p == Prop::EspecieDocumento) return NomeEspecieDocumento(t.EspecieDocumento);
+  const std::string* m = MembroTexto(t, p);
+  return m ? std::string_view(*m) : std::string_view();
+}
+
+// Where a stored text property lies inside a slip, from a model slip; -1
+// for the others. Reading at that distance from a slip replaces the switch
+// above, whose one indirect jump served every property read and
+// mispredicted as often as the property changed.
+int32_t Deslocamento(Prop p) {
+  static const TblTitulo modelo;
+  const std::string* m = MembroTexto(modelo, p);
+  if (!m) return -1;
+  return static_cast<int32_t>(reinterpret_cast<const char*>(m) - reinterpret_cast<const char*>(&modelo));
+}
+
+inline std::string_view Texto(const TblTitulo& t, Prop p, int32_t desloc) {
+  if (desloc >= 0)
+    return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(&t) + desloc);
+  return PropTexto(t, p);
 }
 
 // Blanks and control characters off both ends, as Trim does, in place.
@@ -970,9 +995,22 @@ void Chamar(const Instr& i, Saida& s, size_t m, std::string_view v) {
       if (i.direto) s.Append(v);
       s.Append(r);
       return;
-    case Funcao::Modulo11: r = Modulo11(v, i.a, i.flag); break;
-    case Funcao::Modulo11Base9: r = Modulo11Base9(v); break;
-    case Funcao::Modulo11Alternativo: r = Modulo11Alternativo(v, i.a, i.flag); break;
+    case Funcao::Modulo11:
+    case Funcao::Modulo11Base9:
+    case Funcao::Modulo11Alternativo: {
+      // The digit rules of digits.cpp over the remainder, written in place.
+      const bool base9 = i.funcao == Funcao::Modulo11Base9;
+      const int resto = Modulo11Resto(v, base9 ? 9 : i.a);
+      s.Cortar(m);
+      if (!base9 && i.flag) {
+        s.AppendInt(resto);
+        return;
+      }
+      int d = 11 - resto;
+      if (i.funcao == Funcao::Modulo11Alternativo) d = resto == 0 ? 1 : resto == 1 ? 0 : d;
+      s.Push(static_cast<char>('0' + (d >= 10 ? 0 : d)));
+      return;
+    }
     case Funcao::Modulo10Pesos1973: r = Modulo10Pesos1973(v); break;
     case Funcao::RegraP: r = RegraP(v); break;
     case Funcao::Complemento10: r = Complemento10(v); break;
@@ -1015,31 +1053,32 @@ void Formatar(const Instr& i, const TblTitulo& t, Saida& s, size_t m, std::strin
 void Pecas(const Programa& p, const Instr& i, const TblTitulo& t, Saida& s) {
   const Peca* pc = p.pecas.data() + i.a;
   const Peca* const fim = pc + i.b;
+  // Branches, not a jump table: one indirect jump shared by every piece
+  // mispredicts where these do not.
   for (; pc != fim; ++pc) {
-    switch (pc->tipo) {
-      case Peca::Literal:
-        s.Append(std::string_view(p.pool).substr(static_cast<size_t>(pc->a), static_cast<size_t>(pc->b)));
-        break;
-      case Peca::Texto: s.Append(PropTexto(t, pc->prop)); break;
-      case Peca::Campo: {
-        int largura = pc->a;
-        if (largura < 0) {
-          const int n = static_cast<int>(Length(t.Cedente.CodigoCedente));
-          largura = n > 7 ? n : 7;
-        }
-        if (largura <= 0) break;
-        const auto w = static_cast<size_t>(largura);
-        const std::string_view v = PropTexto(t, pc->prop);
-        if (!FormatarCampoAscii(s.Reservar(w), v, largura, pc->esquerda, pc->preenchimento)) {
-          std::string campo;
-          FormatarCampoEm(campo, v, largura, pc->esquerda, pc->preenchimento);
-          s.Append(campo);
-          break;
-        }
-        s.Avancar(w);
-        break;
-      }
+    if (pc->tipo == Peca::Literal) {
+      s.Append(std::string_view(p.pool).substr(static_cast<size_t>(pc->a), static_cast<size_t>(pc->b)));
+      continue;
     }
+    const std::string_view v = Texto(t, pc->prop, pc->desloc);
+    if (pc->tipo == Peca::Texto) {
+      s.Append(v);
+      continue;
+    }
+    int largura = pc->a;
+    if (largura < 0) {
+      const int n = static_cast<int>(Length(t.Cedente.CodigoCedente));
+      largura = n > 7 ? n : 7;
+    }
+    if (largura <= 0) continue;
+    const auto w = static_cast<size_t>(largura);
+    if (FormatarCampoAscii(s.Reservar(w), v, largura, pc->esquerda, pc->preenchimento)) {
+      s.Avancar(w);
+      continue;
+    }
+    std::string campo;
+    FormatarCampoEm(campo, v, largura, pc->esquerda, pc->preenchimento);
+    s.Append(campo);
   }
 }
 
@@ -1050,7 +1089,7 @@ struct Valor1 {
   std::string_view v;
 };
 inline Valor1 Operando(const Instr& i, const TblTitulo& t, const Saida& s, const size_t* marcas, int& nm) {
-  if (i.direto) return {s.Fim(), PropTexto(t, i.prop)};
+  if (i.direto) return {s.Fim(), Texto(t, i.prop, i.desloc)};
   const size_t m = marcas[--nm];
   return {m, s.Desde(m)};
 }
@@ -1068,7 +1107,7 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
     const Instr& i = ops[pc];
     switch (i.op) {
       case Op::Literal: s.Append(std::string_view(p.pool).substr(static_cast<size_t>(i.a), static_cast<size_t>(i.b))); break;
-      case Op::Texto: s.Append(PropTexto(t, i.prop)); break;
+      case Op::Texto: s.Append(Texto(t, i.prop, i.desloc)); break;
       case Op::Inteiro: s.AppendInt(PropInteira(t, i.prop)); break;
       case Op::Marca: marcas[nm++] = s.Fim(); break;
       case Op::Descartar: s.Cortar(marcas[--nm]); break;
@@ -1183,6 +1222,10 @@ Expressao Expressao::Compilar(std::string_view texto) {
   e.prog_ = std::make_unique<Programa>();
   Compilador(*e.prog_).Valor(*raiz);
   Juntar(*e.prog_);
+  for (Instr& i : e.prog_->ops)
+    if (i.op == Op::Texto || i.direto) i.desloc = Deslocamento(i.prop);
+  for (Peca& pc : e.prog_->pecas)
+    if (pc.tipo != Peca::Literal) pc.desloc = Deslocamento(pc.prop);
   return e;
 }
 
