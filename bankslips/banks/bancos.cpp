@@ -1,5 +1,6 @@
 #include "bankslips/banks/bancos.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -49,7 +50,22 @@ struct ModuloCompilado {
   bool retornoDizRemessa = false;
   ArquivosBanco proprios;
   std::vector<Metodo> metodos;
+  // The slip's cache lines the row's expressions read, one address each.
+  std::vector<int32_t> linhas;
 };
+
+// A slip comes from memory when a plant prints many: its texts lie
+// spread over some fifteen cache lines, which the expressions would
+// otherwise fetch one after another.
+inline void Antecipar(const TblTitulo& t, const std::vector<int32_t>& linhas) {
+#if defined(__GNUC__)
+  const char* base = reinterpret_cast<const char*>(&t);
+  for (int32_t d : linhas) __builtin_prefetch(base + d);
+#else
+  (void)t;
+  (void)linhas;
+#endif
+}
 
 class TblBancoTabela final : public TblBancoModulo {
 public:
@@ -87,6 +103,7 @@ std::string CalcularDigito(const TblBancoModulo& b, const TblTitulo& t) {
 
 void CampoLivreEm(const TblBancoModulo& b, const TblTitulo& t, std::string& out) {
   const auto& m = L(b);
+  Antecipar(t, m.linhas);
   m.campoLivre.Avaliar(t, &m.digito, out);
 }
 
@@ -163,6 +180,15 @@ std::unique_ptr<ModuloCompilado> Compilar(const LinhaBanco& l) {
   m->carteira = expr::Expressao::Compilar(l.carteira);
   m->especie = expr::Expressao::Compilar(l.especie);
   m->usoBanco = expr::Expressao::Compilar(l.usoBanco);
+  {
+    std::vector<int32_t> d;
+    for (const auto* e : {&m->digito, &m->campoLivre, &m->agencia, &m->nossoNumero, &m->carteira,
+                          &m->especie, &m->usoBanco})
+      e->Deslocamentos(d);
+    for (int32_t x : d)
+      if (std::none_of(m->linhas.begin(), m->linhas.end(), [x](int32_t y) { return y / 64 == x / 64; }))
+        m->linhas.push_back(x);
+  }
   const std::string_view forma = l.arquivos;
   m->arquivos = forma == "none"      ? FormaArquivos::Nenhum
                 : forma == "refused" ? FormaArquivos::Recusado

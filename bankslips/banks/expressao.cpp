@@ -435,6 +435,11 @@ struct Ref {
   enum Tipo : uint8_t { Literal, Texto, Inteiro, Aparado, Tamanho } tipo = Literal;
   Prop prop = Prop::NossoNumero;
   uint32_t de = 0, n = 0;  // literal in the pool
+  int32_t desloc = -1;     // of a text property in the slip (Deslocamento)
+  // A literal written as to_chars writes numbers, and its value: compared
+  // with a number, its text is equal exactly when the values are.
+  bool decimal = false;
+  long long valor = 0;
 };
 
 struct Instr {
@@ -443,6 +448,7 @@ struct Instr {
   Funcao funcao = Funcao::Modulo10;
   Tipo cmp = Tipo::Igual;
   bool direto = false;  // consumes a text property, not the value since the mark
+  bool numerico = false;  // CompararRefs over numbers and decimal literals, as numbers
   bool esquerda = false, flag = false;
   char preenchimento = '0';
   int32_t a = 0, b = 0;
@@ -600,6 +606,10 @@ private:
       case Tipo::Menor:
         if (Referencia(*no.filhos[0], i.r[0]) && Referencia(*no.filhos[1], i.r[1])) {
           i.op = Op::CompararRefs;
+          const auto numero = [](const Ref& r) {
+            return r.tipo == Ref::Inteiro || r.tipo == Ref::Tamanho || (r.tipo == Ref::Literal && r.decimal);
+          };
+          i.numerico = numero(i.r[0]) && numero(i.r[1]);
         } else {
           Marcar();
           Valor(*no.filhos[0]);
@@ -622,6 +632,12 @@ private:
       r.tipo = Ref::Literal;
       r.de = Guardar(no.texto);
       r.n = static_cast<uint32_t>(no.texto.size());
+      const std::string& x = no.texto;
+      const char* fim = x.data() + x.size();
+      const auto [q, erro] = std::from_chars(x.data(), fim, r.valor);
+      char volta[24];
+      r.decimal = erro == std::errc() && q == fim &&
+                  std::string_view(volta, static_cast<size_t>(std::to_chars(volta, volta + 24, r.valor).ptr - volta)) == x;
       return true;
     }
     if (no.tipo == Tipo::Propriedade) {
@@ -938,8 +954,8 @@ void Dois(Saida& s, int v) {
 std::string_view LerRef(const Ref& r, const TblTitulo& t, const std::string& pool, char (&buf)[24]) {
   switch (r.tipo) {
     case Ref::Literal: return std::string_view(pool).substr(r.de, r.n);
-    case Ref::Texto: return PropTexto(t, r.prop);
-    case Ref::Aparado: return Aparar(PropTexto(t, r.prop));
+    case Ref::Texto: return Texto(t, r.prop, r.desloc);
+    case Ref::Aparado: return Aparar(Texto(t, r.prop, r.desloc));
     case Ref::Inteiro: {
       const auto fim = std::to_chars(buf, buf + sizeof buf, PropInteira(t, r.prop)).ptr;
       return {buf, static_cast<size_t>(fim - buf)};
@@ -951,6 +967,13 @@ std::string_view LerRef(const Ref& r, const TblTitulo& t, const std::string& poo
     }
   }
   return {};
+}
+
+// A number operand of CompararRefs: what LerRef would write, as a number.
+long long ValorRef(const Ref& r, const TblTitulo& t) {
+  if (r.tipo == Ref::Literal) return r.valor;
+  if (r.tipo == Ref::Inteiro) return PropInteira(t, r.prop);
+  return static_cast<long long>(Length(Texto(t, r.prop, r.desloc)));
 }
 
 bool Compara(Tipo cmp, std::string_view a, std::string_view b) {
@@ -1175,6 +1198,11 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
         if (!cond) pc = static_cast<size_t>(i.a) - 1;
         break;
       case Op::CompararRefs: {
+        if (i.numerico) {
+          const long long x = ValorRef(i.r[0], t), y = ValorRef(i.r[1], t);
+          cond = i.cmp == Tipo::Igual ? x == y : i.cmp == Tipo::Diferente ? x != y : i.cmp == Tipo::Maior ? x > y : x < y;
+          break;
+        }
         char b0[24], b1[24];
         const std::string_view x = LerRef(i.r[0], t, p.pool, b0);
         cond = Compara(i.cmp, x, LerRef(i.r[1], t, p.pool, b1));
@@ -1226,6 +1254,9 @@ Expressao Expressao::Compilar(std::string_view texto) {
     if (i.op == Op::Texto || i.direto) i.desloc = Deslocamento(i.prop);
   for (Peca& pc : e.prog_->pecas)
     if (pc.tipo != Peca::Literal) pc.desloc = Deslocamento(pc.prop);
+  for (Instr& i : e.prog_->ops)
+    for (Ref& r : i.r)
+      if (r.tipo != Ref::Literal && r.tipo != Ref::Inteiro) r.desloc = Deslocamento(r.prop);
   return e;
 }
 
@@ -1252,6 +1283,17 @@ void Expressao::AvaliarTodas(const Expressao* const* exprs, size_t n, const TblT
   }
   // The buffer may have moved while later ones ran.
   for (size_t k = 0, de = 0; k < n; de = fins[k++]) valores[k] = s.Entre(de, fins[k]);
+}
+
+void Expressao::Deslocamentos(std::vector<int32_t>& out) const {
+  if (!prog_) return;
+  for (const Instr& i : prog_->ops)
+    if (i.desloc >= 0) out.push_back(i.desloc);
+  for (const Peca& pc : prog_->pecas)
+    if (pc.desloc >= 0) out.push_back(pc.desloc);
+  for (const Instr& i : prog_->ops)
+    for (const Ref& r : i.r)
+      if (r.desloc >= 0) out.push_back(r.desloc);
 }
 
 std::string Expressao::Valor(const TblTitulo& titulo, const Expressao* digito) const {

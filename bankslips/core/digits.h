@@ -151,12 +151,12 @@ inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanh
   if (tamanho <= 0) return true;
   const char fill = detail::CaractereFill(preenchimento);
   const auto width = static_cast<size_t>(tamanho);
-  // The usual field, 1 to 16 decimal digits that fit: nothing to trim, cut
-  // or map, so the fill goes down and the digits over it.
-  if (texto.size() - 1 < 16 && texto.size() <= width) {
+  // The usual field, up to 16 decimal digits that fit (or none): nothing
+  // to trim, cut or map, so the fill goes down and the digits over it.
+  if (texto.size() <= 16 && texto.size() <= width) {
     const size_t n = texto.size();
     detail::PreencherTudo(destino, fill, width);
-    if (detail::CopiarDecimais(alinharEsquerda ? destino : destino + (width - n), texto.data(), n))
+    if (n == 0 || detail::CopiarDecimais(alinharEsquerda ? destino : destino + (width - n), texto.data(), n))
       return true;
   }
   return detail::FormatarCampoAsciiGeral(destino, texto, width, alinharEsquerda, fill);
