@@ -1012,9 +1012,15 @@ void Chamar(const Instr& i, Saida& s, size_t m, std::string_view v) {
       return;
     }
     case Funcao::RemoverZerosEsquerda: s.Trocar(m, SemZerosEsquerda(v), i.direto); return;
-    case Funcao::ComModulo11:
+    case Funcao::ComModulo11: {
+      const int d = 11 - Modulo11Resto(v, 9);  // Modulo11(v, 9, false)
+      const char c = static_cast<char>('0' + (d >= 10 ? 0 : d));
+      if (i.direto) s.Append(v);
+      s.Push(c);
+      return;
+    }
     case Funcao::ComChaveAsbace:
-      r = i.funcao == Funcao::ComModulo11 ? Modulo11(v, 9, false) : CalcularChaveAsbace(v);
+      r = CalcularChaveAsbace(v);
       if (i.direto) s.Append(v);
       s.Append(r);
       return;

@@ -105,12 +105,19 @@ inline bool CopiarDecimais(char* d, const char* o, size_t n) {
   return true;
 }
 
-// The fill character as the field allows it.
-inline char CaractereFill(char c) {
-  const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (!ok) return ' ';
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+// The fill character as the field allows it: digits and letters (upper
+// case), a blank for anything else.
+struct MapaFill {
+  char saida[256];
+  constexpr MapaFill() : saida() {
+    for (int c = 0; c < 256; ++c) {
+      const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      saida[c] = !ok ? ' ' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+  }
+};
+inline constexpr MapaFill kMapaFill;
+inline char CaractereFill(char c) { return kMapaFill.saida[static_cast<unsigned char>(c)]; }
 
 }  // namespace detail
 
@@ -158,6 +165,14 @@ inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanh
     detail::PreencherTudo(destino, fill, width);
     if (n == 0 || detail::CopiarDecimais(alinharEsquerda ? destino : destino + (width - n), texto.data(), n))
       return true;
+  } else if (texto.size() <= 16) {
+    // Longer digits than the field: every one of them must be a digit (a
+    // character cut off counts too), then the kept ones are copied.
+    char todos[16];
+    if (detail::CopiarDecimais(todos, texto.data(), texto.size())) {
+      std::memcpy(destino, alinharEsquerda ? todos : todos + (texto.size() - width), width);
+      return true;
+    }
   }
   return detail::FormatarCampoAsciiGeral(destino, texto, width, alinharEsquerda, fill);
 }

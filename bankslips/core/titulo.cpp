@@ -1,6 +1,7 @@
 #include "bankslips/core/titulo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bankslips/core/codbar.h"
 #include "bankslips/core/digits.h"
@@ -36,10 +37,23 @@ constexpr std::string_view kNomesEspecie[kEspecieDocumentoCount] = {
     "edNotaPromissoriaRural", "edNotaSeguro", "edOutros", "edParcelaConsorcio", "edRecibo",
     "edTriplicataMercantil", "edTriplicataServico", "edWarrant"};
 
-// `v` (not negative) in `n` digits, zero-filled.
+// "00" to "99".
+struct Pares {
+  char d[200];
+  constexpr Pares() : d() {
+    for (int i = 0; i < 100; ++i) {
+      d[2 * i] = static_cast<char>('0' + i / 10);
+      d[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr Pares kPares;
+
+// `v` (not negative) in `n` digits (an even count), zero-filled, two at a
+// time.
 void AppendDigitos(std::string& out, int64_t v, int n) {
   char d[20];
-  for (int i = n - 1; i >= 0; --i, v /= 10) d[i] = static_cast<char>('0' + v % 10);
+  for (int i = n - 2; i >= 0; i -= 2, v /= 100) std::memcpy(d + i, kPares.d + 2 * (v % 100), 2);
   out.append(d, static_cast<size_t>(n));
 }
 
