@@ -144,15 +144,15 @@ std::string FormatarCampo(std::string_view texto, int tamanho, bool alinharEsque
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho,
                      bool alinharEsquerda = false, char preenchimento = '0');
 
-// The plain-ASCII case of the same, written to exactly `tamanho` bytes at
-// `destino`; false (and `destino` to be discarded) when the text holds any
-// byte above 0x7F, which only FormatarCampoEm cleans.
 namespace detail {
 // FormatarCampoAscii past its digit-only case, out of line.
 bool FormatarCampoAsciiGeral(char* destino, std::string_view texto, size_t width,
                              bool alinharEsquerda, char fill);
 }  // namespace detail
 
+// The plain-ASCII case of the same, written to exactly `tamanho` bytes at
+// `destino`; false (and `destino` to be discarded) when the text holds any
+// byte above 0x7F, which only FormatarCampoEm cleans.
 inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanho,
                                bool alinharEsquerda, char preenchimento) {
   if (tamanho <= 0) return true;
