@@ -1,5 +1,6 @@
 #include "bankslips/banks/bancos.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -49,7 +50,22 @@ struct ModuloCompilado {
   bool retornoDizRemessa = false;
   ArquivosBanco proprios;
   std::vector<Metodo> metodos;
+  // The slip's cache lines the row's expressions read, one address each.
+  std::vector<int32_t> linhas;
 };
+
+// A slip comes from memory when a plant prints many: its texts lie
+// spread over some fifteen cache lines, which the expressions would
+// otherwise fetch one after another.
+inline void Antecipar(const TblTitulo& t, const std::vector<int32_t>& linhas) {
+#if defined(__GNUC__)
+  const char* base = reinterpret_cast<const char*>(&t);
+  for (int32_t d : linhas) __builtin_prefetch(base + d);
+#else
+  (void)t;
+  (void)linhas;
+#endif
+}
 
 class TblBancoTabela final : public TblBancoModulo {
 public:
@@ -85,11 +101,16 @@ std::string CalcularDigito(const TblBancoModulo& b, const TblTitulo& t) {
   return out;
 }
 
-std::string GetCampoLivre(const TblBancoModulo& b, const TblTitulo& t) {
+void CampoLivreEm(const TblBancoModulo& b, const TblTitulo& t, std::string& out) {
   const auto& m = L(b);
+  Antecipar(t, m.linhas);
+  m.campoLivre.Avaliar(t, &m.digito, out);
+}
+
+std::string GetCampoLivre(const TblBancoModulo& b, const TblTitulo& t) {
   std::string out;
   out.reserve(25);
-  m.campoLivre.Avaliar(t, &m.digito, out);
+  CampoLivreEm(b, t, out);
   return out;
 }
 
@@ -97,18 +118,15 @@ void FormatarBoleto(const TblBancoModulo& b, const TblTitulo& t, std::string& ag
                     std::string& nn, std::string& cart, std::string& esp, std::string& uso) {
   const auto& m = L(b);
   // All five are worked out before any is written, so a failing digit
-  // leaves the caller's texts whole; the scratch texts are the thread's,
-  // and copying into the caller's keeps their storage.
-  thread_local std::string v[5];
-  for (auto& s : v) s.clear();
-  const bool ok[5] = {m.agencia.Avaliar(t, &m.digito, v[0]),
-                      m.nossoNumero.Avaliar(t, &m.digito, v[1]),
-                      m.carteira.Avaliar(t, &m.digito, v[2]),
-                      m.especie.Avaliar(t, &m.digito, v[3]),
-                      m.usoBanco.Avaliar(t, &m.digito, v[4])};
+  // leaves the caller's texts whole; copying into the caller's keeps their
+  // storage.
+  const expr::Expressao* e[5] = {&m.agencia, &m.nossoNumero, &m.carteira, &m.especie, &m.usoBanco};
+  std::string_view v[5];
+  bool ok[5];
+  expr::Expressao::AvaliarTodas(e, 5, t, &m.digito, v, ok);
   std::string* alvo[5] = {&ag, &nn, &cart, &esp, &uso};
   for (int i = 0; i < 5; ++i)
-    if (ok[i]) *alvo[i] = v[i];
+    if (ok[i]) alvo[i]->assign(v[i]);
 }
 
 bool RemessaNenhuma(const TblBancoModulo&, TblCobranca&, TStrings&) { return false; }
@@ -162,6 +180,15 @@ std::unique_ptr<ModuloCompilado> Compilar(const LinhaBanco& l) {
   m->carteira = expr::Expressao::Compilar(l.carteira);
   m->especie = expr::Expressao::Compilar(l.especie);
   m->usoBanco = expr::Expressao::Compilar(l.usoBanco);
+  {
+    std::vector<int32_t> d;
+    for (const auto* e : {&m->digito, &m->campoLivre, &m->agencia, &m->nossoNumero, &m->carteira,
+                          &m->especie, &m->usoBanco})
+      e->Deslocamentos(d);
+    for (int32_t x : d)
+      if (std::none_of(m->linhas.begin(), m->linhas.end(), [x](int32_t y) { return y / 64 == x / 64; }))
+        m->linhas.push_back(x);
+  }
   const std::string_view forma = l.arquivos;
   m->arquivos = forma == "none"      ? FormaArquivos::Nenhum
                 : forma == "refused" ? FormaArquivos::Recusado
@@ -209,6 +236,7 @@ void RegistrarArquivosBanco(std::string_view codigo, FnRemessa remessa, FnRetorn
 void RegistrarModulosBanco() {
   static bool registrados = false;  // a second load registers nothing
   if (registrados) return;
+  RegistrarCampoLivreEm(&GetCampoLivre, &CampoLivreEm);
   auto& compilados = Compilados();
   for (const char* codigo : kOrdemRegistro) {
     for (const auto& l : kTabelaBancos) {

@@ -427,6 +427,7 @@ enum class Op : uint8_t {
   Comparar,      // condition over the values since the last two marks
   EmRefs,        // r[0] in the list itens[a, a + b)
   Em,            // the value since the mark in the list
+  Pecas,         // pecas[a, a + b): literals, text properties and fields, in a row
 };
 
 // A comparison's operand read in place, with no output written.
@@ -434,6 +435,11 @@ struct Ref {
   enum Tipo : uint8_t { Literal, Texto, Inteiro, Aparado, Tamanho } tipo = Literal;
   Prop prop = Prop::NossoNumero;
   uint32_t de = 0, n = 0;  // literal in the pool
+  int32_t desloc = -1;     // of a text property in the slip (Deslocamento)
+  // A literal written as to_chars writes numbers, and its value: compared
+  // with a number, its text is equal exactly when the values are.
+  bool decimal = false;
+  long long valor = 0;
 };
 
 struct Instr {
@@ -442,9 +448,11 @@ struct Instr {
   Funcao funcao = Funcao::Modulo10;
   Tipo cmp = Tipo::Igual;
   bool direto = false;  // consumes a text property, not the value since the mark
+  bool numerico = false;  // CompararRefs over numbers and decimal literals, as numbers
   bool esquerda = false, flag = false;
   char preenchimento = '0';
   int32_t a = 0, b = 0;
+  int32_t desloc = -1;  // of `prop` in the slip, when read straight (Deslocamento)
   Ref r[2];
 };
 
@@ -459,8 +467,19 @@ constexpr bool EhInteira(Prop p) {
 
 }  // namespace
 
+// One piece of a run of plain appends (Op::Pecas).
+struct Peca {
+  enum Tipo : uint8_t { Literal, Texto, Campo } tipo = Literal;
+  Prop prop = Prop::NossoNumero;
+  bool esquerda = false;
+  char preenchimento = '0';
+  int32_t a = 0, b = 0;  // literal in the pool; a field's width (-1 for W)
+  int32_t desloc = -1;   // of the property in the slip (Deslocamento)
+};
+
 struct Programa {
   std::vector<Instr> ops;
+  std::vector<Peca> pecas;
   std::string pool;  // literals
   std::vector<std::pair<uint32_t, uint32_t>> itens;  // "in" lists, in the pool
 };
@@ -587,6 +606,10 @@ private:
       case Tipo::Menor:
         if (Referencia(*no.filhos[0], i.r[0]) && Referencia(*no.filhos[1], i.r[1])) {
           i.op = Op::CompararRefs;
+          const auto numero = [](const Ref& r) {
+            return r.tipo == Ref::Inteiro || r.tipo == Ref::Tamanho || (r.tipo == Ref::Literal && r.decimal);
+          };
+          i.numerico = numero(i.r[0]) && numero(i.r[1]);
         } else {
           Marcar();
           Valor(*no.filhos[0]);
@@ -609,6 +632,12 @@ private:
       r.tipo = Ref::Literal;
       r.de = Guardar(no.texto);
       r.n = static_cast<uint32_t>(no.texto.size());
+      const std::string& x = no.texto;
+      const char* fim = x.data() + x.size();
+      const auto [q, erro] = std::from_chars(x.data(), fim, r.valor);
+      char volta[24];
+      r.decimal = erro == std::errc() && q == fim &&
+                  std::string_view(volta, static_cast<size_t>(std::to_chars(volta, volta + 24, r.valor).ptr - volta)) == x;
       return true;
     }
     if (no.tipo == Tipo::Propriedade) {
@@ -693,6 +722,56 @@ private:
   size_t rotulo_ = 0;
 };
 
+// Runs of literals, text properties and fields of text properties become
+// one instruction over a list of pieces: a slip's boxes and free fields are
+// mostly such runs, and one dispatch for the run costs less than one per
+// piece. A run never spans a jump's target.
+bool Juntavel(const Instr& i) {
+  return i.op == Op::Literal || i.op == Op::Texto || (i.op == Op::Formatar && i.direto);
+}
+
+Peca PecaDe(const Instr& i) {
+  Peca pc;
+  pc.prop = i.prop;
+  pc.a = i.a;
+  pc.b = i.b;
+  pc.esquerda = i.esquerda;
+  pc.preenchimento = i.preenchimento;
+  pc.tipo = i.op == Op::Literal ? Peca::Literal : i.op == Op::Texto ? Peca::Texto : Peca::Campo;
+  return pc;
+}
+
+void Juntar(Programa& p) {
+  const size_t n = p.ops.size();
+  std::vector<bool> alvo(n + 1, false);
+  for (const Instr& i : p.ops)
+    if (i.op == Op::Salto || i.op == Op::SeFalso) alvo[static_cast<size_t>(i.a)] = true;
+  std::vector<Instr> novos;
+  std::vector<int32_t> novo(n + 1, 0);
+  for (size_t k = 0; k < n;) {
+    size_t fim = k;
+    while (fim < n && Juntavel(p.ops[fim]) && (fim == k || !alvo[fim])) ++fim;
+    novo[k] = static_cast<int32_t>(novos.size());
+    if (fim - k < 2) {
+      novos.push_back(p.ops[k++]);
+      continue;
+    }
+    Instr j;
+    j.op = Op::Pecas;
+    j.a = static_cast<int32_t>(p.pecas.size());
+    j.b = static_cast<int32_t>(fim - k);
+    for (; k < fim; ++k) {
+      novo[k] = static_cast<int32_t>(novos.size());
+      p.pecas.push_back(PecaDe(p.ops[k]));
+    }
+    novos.push_back(j);
+  }
+  novo[n] = static_cast<int32_t>(novos.size());
+  for (Instr& i : novos)
+    if (i.op == Op::Salto || i.op == Op::SeFalso) i.a = novo[static_cast<size_t>(i.a)];
+  p.ops = std::move(novos);
+}
+
 // -------------------------------------------------------------- execution
 
 // The output of one evaluation: a per-thread buffer written in place, grown
@@ -769,34 +848,57 @@ long long PropInteira(const TblTitulo& t, Prop p) {
   }
 }
 
-// The text of a text property, unchanged.
-std::string_view PropTexto(const TblTitulo& t, Prop p) {
+// The stored text of a text property; null for one worked out on reading.
+const std::string* MembroTexto(const TblTitulo& t, Prop p) {
   const auto& c = t.Cedente;
   const auto& cb = c.ContaBancaria;
   switch (p) {
-    case Prop::NossoNumero: return t.NossoNumero;
-    case Prop::Carteira: return t.Carteira;
-    case Prop::Parcela: return t.Parcela;
-    case Prop::EspecieDocumento: return NomeEspecieDocumento(t.EspecieDocumento);
-    case Prop::DataJuliana: return t.DataJuliana;
-    case Prop::CodigoCedente: return c.CodigoCedente;
-    case Prop::DigitoCodigoCedente: return c.DigitoCodigoCedente;
-    case Prop::CodigoConvenio: return c.CodigoConvenio;
-    case Prop::CodigoEmpresaBanco: return c.CodigoEmpresaBanco;
-    case Prop::CodigoAgencia: return cb.CodigoAgencia;
-    case Prop::DigitoAgencia: return cb.DigitoAgencia;
-    case Prop::PostoAgencia: return cb.PostoAgencia;
-    case Prop::NumeroConta: return cb.NumeroConta;
-    case Prop::DigitoConta: return cb.DigitoConta;
-    case Prop::BancoCorrespondente: return cb.BancoCorrespondente;
-    case Prop::CodigoAgenciaCorrespondente: return cb.CodigoAgenciaCorrespondente;
-    case Prop::TipoConta: return cb.TipoConta;
-    case Prop::TipoContrato: return cb.TipoContrato;
-    case Prop::NumeroContrato: return cb.NumeroContrato;
-    case Prop::DigitoContrato: return cb.DigitoContrato;
-    case Prop::UsoBanco: return cb.UsoBanco;
-    default: return {};
+    case Prop::NossoNumero: return &t.NossoNumero;
+    case Prop::Carteira: return &t.Carteira;
+    case Prop::Parcela: return &t.Parcela;
+    case Prop::DataJuliana: return &t.DataJuliana;
+    case Prop::CodigoCedente: return &c.CodigoCedente;
+    case Prop::DigitoCodigoCedente: return &c.DigitoCodigoCedente;
+    case Prop::CodigoConvenio: return &c.CodigoConvenio;
+    case Prop::CodigoEmpresaBanco: return &c.CodigoEmpresaBanco;
+    case Prop::CodigoAgencia: return &cb.CodigoAgencia;
+    case Prop::DigitoAgencia: return &cb.DigitoAgencia;
+    case Prop::PostoAgencia: return &cb.PostoAgencia;
+    case Prop::NumeroConta: return &cb.NumeroConta;
+    case Prop::DigitoConta: return &cb.DigitoConta;
+    case Prop::BancoCorrespondente: return &cb.BancoCorrespondente;
+    case Prop::CodigoAgenciaCorrespondente: return &cb.CodigoAgenciaCorrespondente;
+    case Prop::TipoConta: return &cb.TipoConta;
+    case Prop::TipoContrato: return &cb.TipoContrato;
+    case Prop::NumeroContrato: return &cb.NumeroContrato;
+    case Prop::DigitoContrato: return &cb.DigitoContrato;
+    case Prop::UsoBanco: return &cb.UsoBanco;
+    default: return nullptr;
   }
+}
+
+// The text of a text property, unchanged.
+std::string_view PropTexto(const TblTitulo& t, Prop p) {
+  if (p == Prop::EspecieDocumento) return NomeEspecieDocumento(t.EspecieDocumento);
+  const std::string* m = MembroTexto(t, p);
+  return m ? std::string_view(*m) : std::string_view();
+}
+
+// Where a stored text property lies inside a slip, from a model slip; -1
+// for the others. Reading at that distance from a slip replaces the switch
+// above, whose one indirect jump served every property read and
+// mispredicted as often as the property changed.
+int32_t Deslocamento(Prop p) {
+  static const TblTitulo modelo;
+  const std::string* m = MembroTexto(modelo, p);
+  if (!m) return -1;
+  return static_cast<int32_t>(reinterpret_cast<const char*>(m) - reinterpret_cast<const char*>(&modelo));
+}
+
+inline std::string_view Texto(const TblTitulo& t, Prop p, int32_t desloc) {
+  if (desloc >= 0)
+    return *reinterpret_cast<const std::string*>(reinterpret_cast<const char*>(&t) + desloc);
+  return PropTexto(t, p);
 }
 
 // Blanks and control characters off both ends, as Trim does, in place.
@@ -852,8 +954,8 @@ void Dois(Saida& s, int v) {
 std::string_view LerRef(const Ref& r, const TblTitulo& t, const std::string& pool, char (&buf)[24]) {
   switch (r.tipo) {
     case Ref::Literal: return std::string_view(pool).substr(r.de, r.n);
-    case Ref::Texto: return PropTexto(t, r.prop);
-    case Ref::Aparado: return Aparar(PropTexto(t, r.prop));
+    case Ref::Texto: return Texto(t, r.prop, r.desloc);
+    case Ref::Aparado: return Aparar(Texto(t, r.prop, r.desloc));
     case Ref::Inteiro: {
       const auto fim = std::to_chars(buf, buf + sizeof buf, PropInteira(t, r.prop)).ptr;
       return {buf, static_cast<size_t>(fim - buf)};
@@ -865,6 +967,13 @@ std::string_view LerRef(const Ref& r, const TblTitulo& t, const std::string& poo
     }
   }
   return {};
+}
+
+// A number operand of CompararRefs: what LerRef would write, as a number.
+long long ValorRef(const Ref& r, const TblTitulo& t) {
+  if (r.tipo == Ref::Literal) return r.valor;
+  if (r.tipo == Ref::Inteiro) return PropInteira(t, r.prop);
+  return static_cast<long long>(Length(Texto(t, r.prop, r.desloc)));
 }
 
 bool Compara(Tipo cmp, std::string_view a, std::string_view b) {
@@ -903,15 +1012,34 @@ void Chamar(const Instr& i, Saida& s, size_t m, std::string_view v) {
       return;
     }
     case Funcao::RemoverZerosEsquerda: s.Trocar(m, SemZerosEsquerda(v), i.direto); return;
-    case Funcao::ComModulo11:
+    case Funcao::ComModulo11: {
+      const int d = 11 - Modulo11Resto(v, 9);  // Modulo11(v, 9, false)
+      const char c = static_cast<char>('0' + (d >= 10 ? 0 : d));
+      if (i.direto) s.Append(v);
+      s.Push(c);
+      return;
+    }
     case Funcao::ComChaveAsbace:
-      r = i.funcao == Funcao::ComModulo11 ? Modulo11(v, 9, false) : CalcularChaveAsbace(v);
+      r = CalcularChaveAsbace(v);
       if (i.direto) s.Append(v);
       s.Append(r);
       return;
-    case Funcao::Modulo11: r = Modulo11(v, i.a, i.flag); break;
-    case Funcao::Modulo11Base9: r = Modulo11Base9(v); break;
-    case Funcao::Modulo11Alternativo: r = Modulo11Alternativo(v, i.a, i.flag); break;
+    case Funcao::Modulo11:
+    case Funcao::Modulo11Base9:
+    case Funcao::Modulo11Alternativo: {
+      // The digit rules of digits.cpp over the remainder, written in place.
+      const bool base9 = i.funcao == Funcao::Modulo11Base9;
+      const int resto = Modulo11Resto(v, base9 ? 9 : i.a);
+      s.Cortar(m);
+      if (!base9 && i.flag) {
+        s.AppendInt(resto);
+        return;
+      }
+      int d = 11 - resto;
+      if (i.funcao == Funcao::Modulo11Alternativo) d = resto == 0 ? 1 : resto == 1 ? 0 : d;
+      s.Push(static_cast<char>('0' + (d >= 10 ? 0 : d)));
+      return;
+    }
     case Funcao::Modulo10Pesos1973: r = Modulo10Pesos1973(v); break;
     case Funcao::RegraP: r = RegraP(v); break;
     case Funcao::Complemento10: r = Complemento10(v); break;
@@ -951,6 +1079,38 @@ void Formatar(const Instr& i, const TblTitulo& t, Saida& s, size_t m, std::strin
   s.Append(campo);
 }
 
+void Pecas(const Programa& p, const Instr& i, const TblTitulo& t, Saida& s) {
+  const Peca* pc = p.pecas.data() + i.a;
+  const Peca* const fim = pc + i.b;
+  // Branches, not a jump table: one indirect jump shared by every piece
+  // mispredicts where these do not.
+  for (; pc != fim; ++pc) {
+    if (pc->tipo == Peca::Literal) {
+      s.Append(std::string_view(p.pool).substr(static_cast<size_t>(pc->a), static_cast<size_t>(pc->b)));
+      continue;
+    }
+    const std::string_view v = Texto(t, pc->prop, pc->desloc);
+    if (pc->tipo == Peca::Texto) {
+      s.Append(v);
+      continue;
+    }
+    int largura = pc->a;
+    if (largura < 0) {
+      const int n = static_cast<int>(Length(t.Cedente.CodigoCedente));
+      largura = n > 7 ? n : 7;
+    }
+    if (largura <= 0) continue;
+    const auto w = static_cast<size_t>(largura);
+    if (FormatarCampoAscii(s.Reservar(w), v, largura, pc->esquerda, pc->preenchimento)) {
+      s.Avancar(w);
+      continue;
+    }
+    std::string campo;
+    FormatarCampoEm(campo, v, largura, pc->esquerda, pc->preenchimento);
+    s.Append(campo);
+  }
+}
+
 // The value an instruction consumes: a text property read in place, or
 // what was written since the last mark; with where its result goes.
 struct Valor1 {
@@ -958,7 +1118,7 @@ struct Valor1 {
   std::string_view v;
 };
 inline Valor1 Operando(const Instr& i, const TblTitulo& t, const Saida& s, const size_t* marcas, int& nm) {
-  if (i.direto) return {s.Fim(), PropTexto(t, i.prop)};
+  if (i.direto) return {s.Fim(), Texto(t, i.prop, i.desloc)};
   const size_t m = marcas[--nm];
   return {m, s.Desde(m)};
 }
@@ -976,7 +1136,7 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
     const Instr& i = ops[pc];
     switch (i.op) {
       case Op::Literal: s.Append(std::string_view(p.pool).substr(static_cast<size_t>(i.a), static_cast<size_t>(i.b))); break;
-      case Op::Texto: s.Append(PropTexto(t, i.prop)); break;
+      case Op::Texto: s.Append(Texto(t, i.prop, i.desloc)); break;
       case Op::Inteiro: s.AppendInt(PropInteira(t, i.prop)); break;
       case Op::Marca: marcas[nm++] = s.Fim(); break;
       case Op::Descartar: s.Cortar(marcas[--nm]); break;
@@ -1044,6 +1204,11 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
         if (!cond) pc = static_cast<size_t>(i.a) - 1;
         break;
       case Op::CompararRefs: {
+        if (i.numerico) {
+          const long long x = ValorRef(i.r[0], t), y = ValorRef(i.r[1], t);
+          cond = i.cmp == Tipo::Igual ? x == y : i.cmp == Tipo::Diferente ? x != y : i.cmp == Tipo::Maior ? x > y : x < y;
+          break;
+        }
         char b0[24], b1[24];
         const std::string_view x = LerRef(i.r[0], t, p.pool, b0);
         cond = Compara(i.cmp, x, LerRef(i.r[1], t, p.pool, b1));
@@ -1067,6 +1232,7 @@ bool Rodar(const Programa& p, const TblTitulo& t, const Expressao* digito, Saida
         s.Cortar(mv);
         break;
       }
+      case Op::Pecas: Pecas(p, i, t, s); break;
     }
   }
   if (manter) {
@@ -1089,6 +1255,14 @@ Expressao Expressao::Compilar(std::string_view texto) {
   const std::unique_ptr<No> raiz = Parser(texto).Tudo();
   e.prog_ = std::make_unique<Programa>();
   Compilador(*e.prog_).Valor(*raiz);
+  Juntar(*e.prog_);
+  for (Instr& i : e.prog_->ops)
+    if (i.op == Op::Texto || i.direto) i.desloc = Deslocamento(i.prop);
+  for (Peca& pc : e.prog_->pecas)
+    if (pc.tipo != Peca::Literal) pc.desloc = Deslocamento(pc.prop);
+  for (Instr& i : e.prog_->ops)
+    for (Ref& r : i.r)
+      if (r.tipo != Ref::Literal && r.tipo != Ref::Inteiro) r.desloc = Deslocamento(r.prop);
   return e;
 }
 
@@ -1101,6 +1275,31 @@ bool Expressao::Avaliar(const TblTitulo& titulo, const Expressao* digito,
   const bool ok = Rodar(*prog_, titulo, digito, s);
   out.append(s.Desde(0));
   return ok;
+}
+
+void Expressao::AvaliarTodas(const Expressao* const* exprs, size_t n, const TblTitulo& titulo,
+                             const Expressao* digito, std::string_view* valores, bool* ok) {
+  Saida s(tBuffer);
+  size_t fins[8];
+  if (n > 8) throw Exception("Expressões demais numa avaliação");
+  for (size_t k = 0; k < n; ++k) {
+    const Programa* p = exprs[k]->prog_.get();
+    ok[k] = p && Rodar(*p, titulo, digito, s);
+    fins[k] = s.Fim();
+  }
+  // The buffer may have moved while later ones ran.
+  for (size_t k = 0, de = 0; k < n; de = fins[k++]) valores[k] = s.Entre(de, fins[k]);
+}
+
+void Expressao::Deslocamentos(std::vector<int32_t>& out) const {
+  if (!prog_) return;
+  for (const Instr& i : prog_->ops)
+    if (i.desloc >= 0) out.push_back(i.desloc);
+  for (const Peca& pc : prog_->pecas)
+    if (pc.desloc >= 0) out.push_back(pc.desloc);
+  for (const Instr& i : prog_->ops)
+    for (const Ref& r : i.r)
+      if (r.desloc >= 0) out.push_back(r.desloc);
 }
 
 std::string Expressao::Valor(const TblTitulo& titulo, const Expressao* digito) const {

@@ -13,9 +13,11 @@
 //   if C then A else B   with C: A = B, A <> B, A > B (integers),
 //                        A in ("x", "y"), C and C
 //   keep            leave the caller's text (box texts only)
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvex::bankslips {
 
@@ -41,6 +43,15 @@ public:
   // Appends the value to `out`; false when the expression answered `keep`.
   bool Avaliar(const TblTitulo& titulo, const Expressao* digito, std::string& out) const;
   std::string Valor(const TblTitulo& titulo, const Expressao* digito) const;
+  // Evaluates n expressions in turn, all before the caller writes any:
+  // valores[i] views the i-th text (valid until the next evaluation on this
+  // thread), ok[i] is Avaliar's answer.
+  static void AvaliarTodas(const Expressao* const* exprs, size_t n, const TblTitulo& titulo,
+                           const Expressao* digito, std::string_view* valores, bool* ok);
+
+  // Adds where in a slip the stored texts it reads lie (byte distances from
+  // the slip's start), for callers that fetch them ahead.
+  void Deslocamentos(std::vector<int32_t>& out) const;
 
   // The flat program the text compiled to; null for an empty text.
   const Programa* Compilado() const { return prog_.get(); }

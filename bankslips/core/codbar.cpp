@@ -16,10 +16,23 @@ std::string_view Trecho(const std::string& s, size_t inicio, size_t n) {
 }
 
 // `s` copied to `out` (an empty part of a short code has no data);
-// returns the end.
+// returns the end. The parts are 1 to 14 digits: two overlapping moves of
+// a fixed size beat a call.
 char* Juntar(char* out, std::string_view s) {
-  if (!s.empty()) std::memcpy(out, s.data(), s.size());
-  return out + s.size();
+  const size_t k = s.size();
+  const char* o = s.data();
+  if (k >= 8 && k <= 16) {
+    std::memcpy(out, o, 8);
+    std::memcpy(out + k - 8, o + k - 8, 8);
+  } else if (k >= 4 && k < 8) {
+    std::memcpy(out, o, 4);
+    std::memcpy(out + k - 4, o + k - 4, 4);
+  } else if (k < 4) {
+    for (size_t j = 0; j < k; ++j) out[j] = o[j];
+  } else {
+    std::memcpy(out, o, k);
+  }
+  return out + k;
 }
 
 // The digits and their modulo 10 digit, a dot after the first `primeiros`;

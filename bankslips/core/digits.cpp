@@ -117,6 +117,60 @@ void Clean(std::string_view texto, std::string& out) {
 
 }  // namespace
 
+namespace detail {
+
+bool FormatarCampoAsciiGeral(char* destino, std::string_view texto, size_t width,
+                             bool alinharEsquerda, char fill) {
+  // Plain ASCII (the usual digits and codes): one character per byte, so
+  // the cut and the fill are known before cleaning.
+  const char* b = texto.data();
+  const char* e = b + texto.size();
+  while (b < e && static_cast<unsigned char>(*b) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(e[-1]) <= ' ') --e;
+  // Mapped as plain ASCII while checking that it is; a multi-byte
+  // character anywhere, even in a part cut off, changes the count, so the
+  // whole text then goes the long way.
+  unsigned alto = 0;
+  auto n = static_cast<size_t>(e - b);
+  if (n > width) {
+    const char* cortado = alinharEsquerda ? b + width : b;
+    for (size_t i = 0; i < n - width; ++i) alto |= static_cast<unsigned char>(cortado[i]);
+    if (!alinharEsquerda) b = e - width;
+    n = width;
+  }
+  const size_t vazio = width - n;
+  char* p = destino;
+  if (!alinharEsquerda) {
+    detail::Preencher(p, fill, vazio);
+    p += vazio;
+  }
+  // Eight or four decimal digits at a time, which map to themselves.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    if (!detail::SoDecimais(w)) break;
+    std::memcpy(p + i, &w, 8);
+  }
+  if (i + 4 <= n) {
+    uint32_t w;
+    std::memcpy(&w, b + i, 4);
+    if (detail::SoDecimais(w)) {
+      std::memcpy(p + i, &w, 4);
+      i += 4;
+    }
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    alto |= c;
+    p[i] = detail::kMapaAscii.saida[c & 0x7F];
+  }
+  if (alinharEsquerda) detail::Preencher(p + n, fill, vazio);
+  return alto < 0x80;
+}
+
+}  // namespace detail
+
 int Modulo10Valor(std::string_view digitos) {
   int soma = 0;
   int peso = 2;

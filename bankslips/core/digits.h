@@ -58,12 +58,66 @@ inline void Preencher(char* p, char fill, size_t n) {
   for (; i < n; ++i) p[i] = fill;
 }
 
-// The fill character as the field allows it.
-inline char CaractereFill(char c) {
-  const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  if (!ok) return ' ';
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+// `n` bytes of `fill` at `p`, in overlapping words when there are four or
+// more (a few stores, whatever the count).
+inline void PreencherTudo(char* p, char fill, size_t n) {
+  const uint64_t w = static_cast<unsigned char>(fill) * 0x0101010101010101ULL;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) std::memcpy(p + i, &w, 8);
+    std::memcpy(p + n - 8, &w, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &w, 4);
+    std::memcpy(p + n - 4, &w, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) p[i] = fill;
+  }
 }
+
+// Copies 1 to 16 bytes of decimal digits from `o` to `d`; false (and `d`
+// untouched) when any is not a digit. Overlapping words cover every length
+// with the same few loads and stores.
+inline bool CopiarDecimais(char* d, const char* o, size_t n) {
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, o, 8);
+    std::memcpy(&b, o + n - 8, 8);
+    if (!SoDecimais(a) || !SoDecimais(b)) return false;
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+    return true;
+  }
+  if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, o, 4);
+    std::memcpy(&b, o + n - 4, 4);
+    if (!SoDecimais(a) || !SoDecimais(b)) return false;
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+    return true;
+  }
+  // 1 to 3: the first, middle and last byte cover them all.
+  const char x = o[0], y = o[n / 2], z = o[n - 1];
+  const auto digito = [](char c) { return static_cast<unsigned>(c - '0') < 10u; };
+  if (!digito(x) || !digito(y) || !digito(z)) return false;
+  d[0] = x;
+  d[n / 2] = y;
+  d[n - 1] = z;
+  return true;
+}
+
+// The fill character as the field allows it: digits and letters (upper
+// case), a blank for anything else.
+struct MapaFill {
+  char saida[256];
+  constexpr MapaFill() : saida() {
+    for (int c = 0; c < 256; ++c) {
+      const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      saida[c] = !ok ? ' ' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    }
+  }
+};
+inline constexpr MapaFill kMapaFill;
+inline char CaractereFill(char c) { return kMapaFill.saida[static_cast<unsigned char>(c)]; }
 
 }  // namespace detail
 
@@ -90,6 +144,12 @@ std::string FormatarCampo(std::string_view texto, int tamanho, bool alinharEsque
 void FormatarCampoEm(std::string& out, std::string_view texto, int tamanho,
                      bool alinharEsquerda = false, char preenchimento = '0');
 
+namespace detail {
+// FormatarCampoAscii past its digit-only case, out of line.
+bool FormatarCampoAsciiGeral(char* destino, std::string_view texto, size_t width,
+                             bool alinharEsquerda, char fill);
+}  // namespace detail
+
 // The plain-ASCII case of the same, written to exactly `tamanho` bytes at
 // `destino`; false (and `destino` to be discarded) when the text holds any
 // byte above 0x7F, which only FormatarCampoEm cleans.
@@ -98,52 +158,23 @@ inline bool FormatarCampoAscii(char* destino, std::string_view texto, int tamanh
   if (tamanho <= 0) return true;
   const char fill = detail::CaractereFill(preenchimento);
   const auto width = static_cast<size_t>(tamanho);
-  // Plain ASCII (the usual digits and codes): one character per byte, so
-  // the cut and the fill are known before cleaning.
-  const char* b = texto.data();
-  const char* e = b + texto.size();
-  while (b < e && static_cast<unsigned char>(*b) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(e[-1]) <= ' ') --e;
-  // Mapped as plain ASCII while checking that it is; a multi-byte
-  // character anywhere, even in a part cut off, changes the count, so the
-  // whole text then goes the long way.
-  unsigned alto = 0;
-  auto n = static_cast<size_t>(e - b);
-  if (n > width) {
-    const char* cortado = alinharEsquerda ? b + width : b;
-    for (size_t i = 0; i < n - width; ++i) alto |= static_cast<unsigned char>(cortado[i]);
-    if (!alinharEsquerda) b = e - width;
-    n = width;
-  }
-  const size_t vazio = width - n;
-  char* p = destino;
-  if (!alinharEsquerda) {
-    detail::Preencher(p, fill, vazio);
-    p += vazio;
-  }
-  // Eight or four decimal digits at a time, which map to themselves.
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, b + i, 8);
-    if (!detail::SoDecimais(w)) break;
-    std::memcpy(p + i, &w, 8);
-  }
-  if (i + 4 <= n) {
-    uint32_t w;
-    std::memcpy(&w, b + i, 4);
-    if (detail::SoDecimais(w)) {
-      std::memcpy(p + i, &w, 4);
-      i += 4;
+  // The usual field, up to 16 decimal digits that fit (or none): nothing
+  // to trim, cut or map, so the fill goes down and the digits over it.
+  if (texto.size() <= 16 && texto.size() <= width) {
+    const size_t n = texto.size();
+    detail::PreencherTudo(destino, fill, width);
+    if (n == 0 || detail::CopiarDecimais(alinharEsquerda ? destino : destino + (width - n), texto.data(), n))
+      return true;
+  } else if (texto.size() <= 16) {
+    // Longer digits than the field: every one of them must be a digit (a
+    // character cut off counts too), then the kept ones are copied.
+    char todos[16];
+    if (detail::CopiarDecimais(todos, texto.data(), texto.size())) {
+      std::memcpy(destino, alinharEsquerda ? todos : todos + (texto.size() - width), width);
+      return true;
     }
   }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    alto |= c;
-    p[i] = detail::kMapaAscii.saida[c & 0x7F];
-  }
-  if (alinharEsquerda) detail::Preencher(p + n, fill, vazio);
-  return alto < 0x80;
+  return detail::FormatarCampoAsciiGeral(destino, texto, width, alinharEsquerda, fill);
 }
 
 // Edit mask "mask;keep-literals;blank" applied to raw characters.

@@ -83,7 +83,11 @@ bool ClasseRegistrada(std::string_view nomeClasse) {
 
 std::vector<std::string> ClassesRegistradas() { return Classes().ordem; }
 
-std::string ChaveBanco(std::string_view codigo) { return FormatarCampo(codigo, 3, false, '0'); }
+std::string ChaveBanco(std::string_view codigo) {
+  // Three digits (every stored code of a real bank) format to themselves.
+  if (CodigoNumerico(codigo) >= 0) return std::string(codigo);
+  return FormatarCampo(codigo, 3, false, '0');
+}
 
 std::string NomeClasseBanco(std::string_view codigo) {
   std::string nome = "TblBanco";
@@ -104,6 +108,26 @@ std::unique_ptr<TblBancoModulo> BuscarModulo(std::string_view chave,
   auto modulo = CriarDoCodigo(chave);
   if (!modulo) throw Exception(FormatarMensagem(msgs.semModulo, codigoMensagem));
   return modulo;
+}
+
+namespace {
+struct CampoLivreDaTabela {
+  FnTitulo publicado = nullptr;
+  FnTituloEm em = nullptr;
+};
+CampoLivreDaTabela& CampoLivre() {
+  static CampoLivreDaTabela c;
+  return c;
+}
+}  // namespace
+
+void RegistrarCampoLivreEm(FnTitulo publicado, FnTituloEm em) {
+  CampoLivre() = {publicado, em};
+}
+
+FnTituloEm CampoLivreEm(FnTitulo publicado) {
+  const auto& c = CampoLivre();
+  return publicado && publicado == c.publicado ? c.em : nullptr;
 }
 
 bool FormatarBoletoTitulo(const TblTitulo& titulo, std::string& AAgenciaCodigoCedente,

@@ -87,6 +87,13 @@ std::string ChaveBanco(std::string_view codigo);
 
 std::string FormatarMensagem(const char* msg, std::string_view codigo);
 
+// The bank table's free field appended to a text, for the barcode, which
+// writes it straight into its number instead of taking a new text. Paired
+// with the published operation it stands for; null for any other.
+using FnTituloEm = void (*)(const TblBancoModulo&, const TblTitulo&, std::string& out);
+void RegistrarCampoLivreEm(FnTitulo publicado, FnTituloEm em);
+FnTituloEm CampoLivreEm(FnTitulo publicado);
+
 // The layout fillers' call: skipped (false) when the bank has no module or no
 // FormatarBoleto; the texts then keep the caller's values.
 bool FormatarBoletoTitulo(const TblTitulo& titulo, std::string& AAgenciaCodigoCedente,

@@ -1,6 +1,7 @@
 #include "bankslips/core/titulo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bankslips/core/codbar.h"
 #include "bankslips/core/digits.h"
@@ -36,10 +37,23 @@ constexpr std::string_view kNomesEspecie[kEspecieDocumentoCount] = {
     "edNotaPromissoriaRural", "edNotaSeguro", "edOutros", "edParcelaConsorcio", "edRecibo",
     "edTriplicataMercantil", "edTriplicataServico", "edWarrant"};
 
-// `v` (not negative) in `n` digits, zero-filled.
+// "00" to "99".
+struct Pares {
+  char d[200];
+  constexpr Pares() : d() {
+    for (int i = 0; i < 100; ++i) {
+      d[2 * i] = static_cast<char>('0' + i / 10);
+      d[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr Pares kPares;
+
+// `v` (not negative) in `n` digits (an even count), zero-filled, two at a
+// time.
 void AppendDigitos(std::string& out, int64_t v, int n) {
   char d[20];
-  for (int i = n - 1; i >= 0; --i, v /= 10) d[i] = static_cast<char>('0' + v % 10);
+  for (int i = n - 2; i >= 0; i -= 2, v /= 100) std::memcpy(d + i, kPares.d + 2 * (v % 100), 2);
   out.append(d, static_cast<size_t>(n));
 }
 
@@ -186,7 +200,11 @@ std::string TblTitulo::CalcularDigitoNossoNumero() const {
 TblCobCodBar TblTitulo::CodigoBarra() {
   std::string numero;
   numero.reserve(44);
-  FormatarCampoEm(numero, Cedente.ContaBancaria.Banco.Codigo(), 3, false, '0');
+  const std::string& banco = Cedente.ContaBancaria.Banco.Codigo();
+  if (banco.size() == 3 && std::all_of(banco.begin(), banco.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    numero.append(banco);  // the stored form of a real bank's code
+  else
+    FormatarCampoEm(numero, banco, 3, false, '0');
   numero.push_back('9');
   // The factor's last four digits, as a right-aligned field of 4 keeps them.
   AppendDigitos(numero, FatorVencimento(DataVencimento) % 10000, 4);
@@ -207,12 +225,15 @@ TblCobCodBar TblTitulo::CodigoBarra() {
   if (chave == "229") numero.replace(0, 3, "237");
   auto fn = modulo->BuscarMetodo<FnTitulo>("GetCampoLivreCodigoBarra");
   if (!fn) throw Exception(FormatarMensagem(kMsgCodigoBarra.semOperacao, numero.substr(0, 3)));
-  const std::string livre = fn(*modulo, *this);
+  const size_t inicioLivre = numero.size();
+  if (const FnTituloEm em = CampoLivreEm(fn))
+    em(*modulo, *this, numero);
+  else
+    numero += fn(*modulo, *this);
   if (numero.compare(0, 3, "021") == 0)
-    ChaveASBACE = livre;
+    ChaveASBACE.assign(numero, inicioLivre);
   else
     ChaveASBACE.clear();
-  numero += livre;
 
   // Modulo 11 (largest weight 9), where 0 is written 1.
   const int d = 11 - Modulo11Resto(numero, 9);

@@ -48,6 +48,22 @@ TEST(FormatarCampo, Exemplos) {
       {"Åæß", 3, true, ' ', "   "},
       {"a-b/c.d", 7, true, ' ', "A-B/C.D"},
       {"nº 5", 4, true, ' ', "N  5"},
+      // Digits only, at the edges of the word-wide copies: 16 fit, 17 go
+      // the long way; cut from the start or the end.
+      {"1234567890123456", 16, false, '0', "1234567890123456"},
+      {"1234567890123456", 3, false, '0', "456"},
+      {"1234567890123456", 3, true, '0', "123"},
+      {"12345678901234567", 5, false, '0', "34567"},
+      {"123456789", 12, false, ' ', "   123456789"},
+      {"12345", 9, true, ' ', "12345    "},
+      {"", 9, true, 'x', "XXXXXXXXX"},
+      // The signs just below '0' and just above '9' are not digits.
+      {"1234567:", 8, false, '0', "1234567:"},
+      {"/1234567", 9, false, '0', "0/1234567"},
+      {"12:4", 5, false, '0', "012:4"},
+      // A character cut off still counts as one.
+      {"12é", 2, true, ' ', "12"},
+      {"é12", 2, false, ' ', "12"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(FormatarCampo(c.texto, c.tamanho, c.esquerda, c.preenchimento), c.esperado)

@@ -48,6 +48,15 @@ TEST(ExpressaoCompilada, ValoresEmTabela) {
       // 123: 3*2 + 2*3 + 1*4 = 16, remainder 5, digit 6.
       {"NossoNumero + DV + \"/\" + DV", "123", "", "1236/6"},
       {"ComModulo11(NossoNumero[3])", "123", "", "1236"},
+      // Fields and literals on both sides of a branch.
+      {"NossoNumero[3] + (if Carteira = \"1\" then Carteira[2] + \"x\" else \"y\") + NossoNumero[2, left]", "12", "1", "01201x12"},
+      {"NossoNumero[3] + (if Carteira = \"1\" then Carteira[2] + \"x\" else \"y\") + NossoNumero[2, left]", "12", "2", "012y12"},
+      // A length compares as the text of its number: "07" is not "7".
+      {"if len(NossoNumero) = 7 then \"s\" else \"n\"", "1234567", "", "s"},
+      {"if len(NossoNumero) = \"07\" then \"s\" else \"n\"", "1234567", "", "n"},
+      {"if len(NossoNumero) <> 07 then \"s\" else \"n\"", "1234567", "", "s"},
+      {"if len(NossoNumero) > 9 then \"s\" else \"n\"", "ção4567890", "", "s"},
+      {"if CobrancaRegistrada = 1 and len(Carteira) < 1 then \"s\" else \"n\"", "", "", "s"},
   };
   const auto digito = expr::Expressao::Compilar("Modulo11(NossoNumero, 9, false)");
   for (const auto& c : casos) {
