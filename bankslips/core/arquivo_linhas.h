@@ -41,6 +41,7 @@ private:
   size_t n_ = 0;
   size_t inicios_[4] = {};  // lines 0, 1, n-2 and n-1
   size_t tamanhoPrimeira_ = 0, primeiraDiferente_ = 0;
+  size_t passo_ = 0;  // bytes from a line to the next, when the same for all; else 0
   mutable size_t atual_ = 0, inicioAtual_ = 0;  // the last line walked to
   mutable std::string_view linhaAtual_;        // and its text, once found
 };

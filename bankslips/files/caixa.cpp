@@ -552,26 +552,26 @@ TTipoOcorrencia Ocorrencia400(int64_t c) {
 const CampoLeitura kHeaderRetorno240[] = {
     {1, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v.texto); }},
     {18, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.TipoInscricao = InscricaoLida1(v.texto); }},
-    {19, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
-    {33, 16, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.CodigoCedente = v.texto; }},
-    {53, 5, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
-    {58, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoAgencia = v.texto; }},
-    {59, 12, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
-    {71, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
-    {73, 30, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Cedente.Nome = v.texto; }},
+    {19, 14, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.NumeroCPFCGC; }},
+    {33, 16, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.CodigoCedente; }},
+    {53, 5, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.CodigoAgencia; }},
+    {58, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoAgencia; }},
+    {59, 12, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.NumeroConta; }},
+    {71, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoConta; }},
+    {73, 30, TipoLeitura::TextoAparado, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.Nome; }},
 };
 
 const CampoLeitura kSegmentoT[] = {
     {16, 2, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia240(v.inteiro); }},
-    {47, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
-    {59, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
+    {47, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
+    {59, 11, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
     {74, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataVencimento = v.data; }},
     {82, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
     {133, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.TipoInscricao = InscricaoLida1(v.texto); }},
-    {134, 15, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.NumeroCPFCGC = v.texto; }},
-    {149, 40, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {134, 15, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.NumeroCPFCGC; }},
+    {149, 40, TipoLeitura::TextoAparado, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
     {199, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
-    {214, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
+    {214, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.MotivoRejeicaoComando; }},
 };
 
 const CampoLeitura kSegmentoU[] = {
@@ -591,15 +591,15 @@ const CampoLeitura kDetalheRetorno400[] = {
                                  : v.texto == "02" ? TTipoInscricao::tiPessoaJuridica
                                                    : TTipoInscricao::tiOutro;
      }},
-    {4, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
-    {18, 4, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
-    {22, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
-    {33, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
-    {38, 25, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
-    {63, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
+    {4, 14, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.NumeroCPFCGC; }},
+    {18, 4, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.CodigoAgencia; }},
+    {22, 11, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.NumeroConta; }},
+    {33, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoConta; }},
+    {38, 25, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
+    {63, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
     {80, 3, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia400(v.inteiro); }},
-    {80, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
-    {107, 2, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Carteira = v.texto; }},
+    {80, 3, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.MotivoRejeicaoComando; }},
+    {107, 2, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Carteira; }},
     {153, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
     {176, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
     {215, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorIOF = v.valor; }},
@@ -608,7 +608,7 @@ const CampoLeitura kDetalheRetorno400[] = {
     {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
     {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
     {294, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
-    {325, 30, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {325, 30, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
 };
 
 [[noreturn]] void FalhaLinha(size_t i, const std::string& msg) {

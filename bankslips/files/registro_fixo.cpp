@@ -1,5 +1,6 @@
 #include "bankslips/files/registro_fixo.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -124,7 +125,7 @@ void DecodificarData(TDateTime d, int& y, int& m, int& dd) {
   thread_local Decodificada guardadas[4];
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  Decodificada& g = guardadas[(bits ^ bits >> 29 ^ bits >> 47) & 3];
+  Decodificada& g = guardadas[bits * 0x9E3779B97F4A7C15ULL >> 62];
   if (!(g.data == d)) {
     DecodeDate(d, g.y, g.m, g.d);
     g.data = d;
@@ -421,26 +422,152 @@ TDateTime Leitor::Data8(int inicio) const {
 
 namespace {
 
-void LerCampo(const CampoLeitura& c, const Leitor& leitor, Lido& v) {
-  switch (c.tipo) {
-    case TipoLeitura::Texto: leitor.TextoEm(v.texto, c.inicio, c.largura); break;
-    case TipoLeitura::TextoAparado: leitor.TextoAparadoEm(v.texto, c.inicio, c.largura); break;
-    case TipoLeitura::Valor: v.valor = leitor.Valor(c.inicio, c.largura); break;
-    case TipoLeitura::Inteiro: v.inteiro = leitor.Inteiro(c.inicio, c.largura); break;
-    case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
-    case TipoLeitura::Data8: v.data = leitor.Data8(c.inicio); break;
+// Eight digits of a field (the first the most significant) as a number;
+// false when any byte is not a digit.
+inline bool Oito(const char* p, uint64_t& v) {
+  if constexpr (std::endian::native != std::endian::little) {
+    v = 0;
+    for (int i = 0; i < 8; ++i) {
+      const unsigned d = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      if (d > 9) return false;
+      v = v * 10 + d;
+    }
+    return true;
   }
+  constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  if ((w | (w - '0' * kUns) | (w + (0x7F - '9') * kUns)) & kAltos) return false;
+  w -= '0' * kUns;
+  w = w * 10 + (w >> 8);  // pairs of digits in every other byte
+  v = (((w & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((w >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+  return true;
+}
+
+// A field of digits only (the usual), up to 18 of them; false for anything
+// else, which the general reader takes (blanks, errors).
+inline bool SoNumero(std::string_view t, int64_t& out) {
+  if (t.empty() || t.size() > 18) return false;
+  uint64_t v = 0;
+  size_t i = 0;
+  for (uint64_t oito; i + 8 <= t.size(); i += 8) {
+    if (!Oito(t.data() + i, oito)) return false;
+    v = v * 100000000 + oito;
+  }
+  if (const size_t resto = t.size() - i; i > 0 && resto > 0) {
+    // The last eight bytes, those already read taken as zeros.
+    static constexpr uint64_t kPotencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const unsigned lidos = static_cast<unsigned>(8 - resto) * 8;
+    uint64_t w, fim;
+    std::memcpy(&w, t.data() + t.size() - 8, 8);
+    w = (w & (~uint64_t{0} << lidos)) | (0x3030303030303030ULL & ~(~uint64_t{0} << lidos));
+    char bytes[8];
+    std::memcpy(bytes, &w, 8);
+    if (!Oito(bytes, fim)) return false;
+    out = static_cast<int64_t>(v * kPotencias[resto] + fim);
+    return true;
+  }
+  for (; i < t.size(); ++i) {
+    const unsigned d = static_cast<unsigned char>(t[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  out = static_cast<int64_t>(v);
+  return true;
+}
+
+inline int DoisDigitos(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
+
+// ddmmyyyy of digits only that make a date; false for anything else.
+// The last few read are kept: a file's dates repeat.
+bool SoData8(std::string_view t, TDateTime& out) {
+  uint64_t w, n;
+  std::memcpy(&w, t.data(), 8);
+  if (!Oito(t.data(), n) || n == 0) return false;
+  struct Lida {
+    uint64_t bytes = 0;
+    TDateTime data = 0;
+  };
+  thread_local Lida lidas[4];
+  Lida& l = lidas[w * 0x9E3779B97F4A7C15ULL >> 62];
+  if (l.bytes != w) {
+    if (!TryEncodeDate(DoisDigitos(t.data() + 4) * 100 + DoisDigitos(t.data() + 6), DoisDigitos(t.data() + 2),
+                       DoisDigitos(t.data()), l.data)) {
+      l.bytes = 0;
+      return false;
+    }
+    l.bytes = w;
+  }
+  out = l.data;
+  return true;
+}
+
+// A text of the record into `out`, the usual plain ASCII as it stands.
+inline void TextoDoRegistro(std::string& out, std::string_view t, bool aparado) {
+  if (aparado) {
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+  }
+  ComoUtf8Em(out, t);
+}
+
+// Reads a field into `v` or, for a text with a destination, into the
+// slip's member (then true).
+bool LerCampo(const CampoLeitura& c, const Leitor& leitor, Lido& v, TblTitulo* titulo) {
+  const std::string_view r = leitor.Registro();
+  if (c.inicio < 1 || c.largura < 0 || static_cast<size_t>(c.inicio - 1) + static_cast<size_t>(c.largura) > r.size()) {
+    // Refused by the general reader, with its message.
+    switch (c.tipo) {
+      case TipoLeitura::Data6: leitor.Data6(c.inicio); break;
+      case TipoLeitura::Data8: leitor.Data8(c.inicio); break;
+      default: leitor.Texto(c.inicio, c.largura); break;
+    }
+  }
+  const std::string_view t = r.substr(static_cast<size_t>(c.inicio - 1), static_cast<size_t>(c.largura));
+  switch (c.tipo) {
+    case TipoLeitura::Texto:
+    case TipoLeitura::TextoAparado: {
+      const bool aparado = c.tipo == TipoLeitura::TextoAparado;
+      if (titulo && c.destino) {
+        TextoDoRegistro(c.destino(*titulo), t, aparado);
+        return true;
+      }
+      TextoDoRegistro(v.texto, t, aparado);
+      break;
+    }
+    case TipoLeitura::Valor:
+      if (int64_t n; SoNumero(t, n))
+        v.valor = Currency::FromRaw(n * 100);
+      else
+        v.valor = leitor.Valor(c.inicio, c.largura);
+      break;
+    case TipoLeitura::Inteiro:
+      if (!SoNumero(t, v.inteiro)) v.inteiro = leitor.Inteiro(c.inicio, c.largura);
+      break;
+    case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
+    case TipoLeitura::Data8:
+      if (t.size() != 8 || !SoData8(t, v.data)) v.data = leitor.Data8(c.inicio);
+      break;
+  }
+  return false;
 }
 
 }  // namespace
 
 LidosUmaVez::LidosUmaVez(const CampoLeitura* campos, size_t n, const Leitor& leitor)
     : campos_(campos), valores_(n) {
-  for (size_t i = 0; i < n; ++i) LerCampo(campos[i], leitor, valores_[i]);
+  for (size_t i = 0; i < n; ++i) LerCampo(campos[i], leitor, valores_[i], nullptr);
 }
 
 void LidosUmaVez::Aplicar(TblTitulo& titulo) const {
-  for (size_t i = 0; i < valores_.size(); ++i) campos_[i].aplicar(titulo, valores_[i]);
+  for (size_t i = 0; i < valores_.size(); ++i) {
+    const CampoLeitura& c = campos_[i];
+    if (c.aplicar)
+      c.aplicar(titulo, valores_[i]);
+    else
+      c.destino(titulo) = valores_[i].texto;
+  }
 }
 
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo) {
@@ -449,8 +576,7 @@ void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& 
   Lido v;
   for (size_t i = 0; i < n; ++i) {
     const CampoLeitura& c = campos[i];
-    LerCampo(c, leitor, v);
-    c.aplicar(titulo, v);
+    if (!LerCampo(c, leitor, v, &titulo)) c.aplicar(titulo, v);
   }
 }
 

@@ -125,6 +125,7 @@ public:
 
   [[noreturn]] void Falha(int inicio, int largura, const std::string& motivo) const;
   int Linha() const { return linha_; }
+  std::string_view Registro() const { return r_; }
 
 private:
   std::string_view Trecho(int inicio, int largura) const;
@@ -147,6 +148,9 @@ struct CampoLeitura {
   int largura;
   TipoLeitura tipo;
   void (*aplicar)(TblTitulo&, const Lido&);
+  // For a text that goes as read into a member of the slip: that member,
+  // in place of aplicar (read into it without a copy).
+  std::string& (*destino)(TblTitulo&) = nullptr;
 };
 
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo);
