@@ -380,6 +380,7 @@ bool Remessa240(TblCobranca& cob, Saida&& registro) {
   const int n = cob.Titulos.Count();
   for (int i = 0; i < n; ++i) {
     const TblTitulo& t = cob.Titulos.Items(i);
+    if (i + 2 < n) Antecipar(&cob.Titulos.Items(i + 2), sizeof(TblTitulo), false);
     ConferirBanco240(t);
     registro(RegistroP(), Origem{cob, t, 2 * i + 1});
     registro(RegistroQ(), Origem{cob, t, 2 * i + 2});

@@ -56,7 +56,7 @@ std::string Citado(std::string_view bytes, const char* depois) {
 }
 
 // True when every byte is a decimal digit (eight at a time).
-bool SoDigitos(std::string_view s) {
+inline bool SoDigitos(std::string_view s) {
   constexpr uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
   size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
@@ -70,19 +70,34 @@ bool SoDigitos(std::string_view s) {
   return true;
 }
 
+// Up to a field's few bytes, without a call for the usual short ones.
+inline void CopiaCurta(char* d, const char* o, size_t m) {
+  if (m >= 8 && m <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, o, 8);
+    std::memcpy(&b, o + m - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + m - 8, &b, 8);
+  } else if (m < 8) {
+    for (size_t i = 0; i < m; ++i) d[i] = o[i];
+  } else {
+    std::memcpy(d, o, m);
+  }
+}
+
 // Digits only, the usual numeric field, zero-filled to the width with the
 // last (or, left-aligned, the first) digits kept: what FormatarCampoEm
 // writes for them, without its general cleaning. False for anything else.
 // `zerado`: the field already holds zeros.
-bool NumeroEm(char* p, std::string_view v, size_t w, bool esquerda, bool zerado) {
+inline bool NumeroEm(char* p, std::string_view v, size_t w, bool esquerda, bool zerado) {
   if (!SoDigitos(v)) return false;
   const size_t m = v.size() < w ? v.size() : w;
   if (esquerda) {
-    std::memcpy(p, v.data(), m);
+    CopiaCurta(p, v.data(), m);
     if (!zerado) std::memset(p + m, '0', w - m);
   } else {
     if (!zerado) std::memset(p, '0', w - m);
-    std::memcpy(p + w - m, v.data() + v.size() - m, m);
+    CopiaCurta(p + w - m, v.data() + v.size() - m, m);
   }
   return true;
 }
@@ -320,10 +335,54 @@ void Registro::EscreverEm(std::string& r, const Origem& o) const {
   }
   const size_t base = r.size();
   r.append(modelo_);
-  Rascunho& s = RascunhoDaThread();
   char* const registro = r.data() + base;
-  for (const Campo* c : outros_)
-    EscreverCampo(registro + (c->inicio - 1), *c, o, s.limpo, s.campo, s.texto, true);
+  Rascunho* s = nullptr;
+  for (const Campo* c : outros_) {
+    char* p = registro + (c->inicio - 1);
+    const auto w = static_cast<size_t>(c->largura);
+    // The usual values in line: digits, plain texts, dates and amounts
+    // that fit; the rest as the table writes them.
+    switch (c->tipo) {
+      case Tipo::N:
+      case Tipo::NEsq:
+        if (c->vista) {
+          if (NumeroEm(p, c->vista(o), w, c->tipo == Tipo::NEsq, true)) continue;
+        } else if (c->numero && c->tipo == Tipo::N) {
+          if (int64_t v = c->numero(o); v >= 0) {
+            for (size_t k = w; k-- > 0 && v > 0; v /= 10) p[k] = static_cast<char>('0' + v % 10);
+            continue;
+          }
+        }
+        break;
+      case Tipo::A:
+      case Tipo::ADir:
+        if (c->vista && FormatarCampoAscii(p, c->vista(o), c->largura, c->tipo == Tipo::A, ' ')) continue;
+        break;
+      case Tipo::D8:
+      case Tipo::D6: {
+        int y, m, d;
+        DecodificarData(c->data(o), y, m, d);
+        p = Digitos2(p, d);
+        p = Digitos2(p, m);
+        if (c->tipo == Tipo::D8) p = Digitos2(p, y / 100);
+        Digitos2(p, y % 100);
+        continue;
+      }
+      case Tipo::V: {
+        const int64_t raw = c->valor(o).Raw();
+        if (raw < 0) break;
+        int64_t centavos = (raw + 50) / 100;
+        size_t k = w;
+        for (; k > 0 && centavos > 0; centavos /= 10) p[--k] = static_cast<char>('0' + centavos % 10);
+        if (centavos == 0) continue;
+        std::memset(p, '0', w);  // too many digits: refused below
+        break;
+      }
+      default: break;
+    }
+    if (!s) s = &RascunhoDaThread();
+    EscreverCampo(p, *c, o, s->limpo, s->campo, s->texto, true);
+  }
 }
 
 std::string Registro::Escrever(const Origem& o) const {
