@@ -75,10 +75,17 @@ bool LerArquivoEm(const std::string& nome, std::string& dados) {
 
 TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {
   size_t ultima = 0, penultima = 0;
+  bool passoUnico = true;
   for (size_t i = 0; i < dados_.size();) {
-    const size_t fim = Proxima(dados_, i);
+    const void* nl = std::memchr(dados_.data() + i, '\n', dados_.size() - i);
+    const size_t corteLf = nl ? static_cast<size_t>(static_cast<const char*>(nl) - dados_.data()) : dados_.size();
+    const size_t fim = nl ? corteLf + 1 : dados_.size();
+    const size_t tamanho = corteLf - i - (corteLf > i && dados_[corteLf - 1] == '\r');
     if (n_ < 2) inicios_[n_] = i;
-    const size_t tamanho = LinhaEm(i).size();
+    if (n_ == 1)
+      passo_ = i;
+    else if (n_ > 1 && i - ultima != passo_)
+      passoUnico = false;
     if (n_ == 0) tamanhoPrimeira_ = tamanho;
     if (tamanho != tamanhoPrimeira_ && primeiraDiferente_ == 0) primeiraDiferente_ = n_;
     penultima = ultima;
@@ -89,6 +96,9 @@ TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {
   if (primeiraDiferente_ == 0) primeiraDiferente_ = n_;
   inicios_[2] = penultima;
   inicios_[3] = ultima;
+  // Lines of one size with one ending (a well-formed file): the line i
+  // starts i steps in, found without walking to it.
+  if (!passoUnico || primeiraDiferente_ != n_) passo_ = 0;
 }
 
 std::string_view TLinhasBloco::LinhaEm(size_t inicio) const {
@@ -124,6 +134,7 @@ size_t TLinhasBloco::Depois(std::string_view linha) const {
 }
 
 std::string_view TLinhasBloco::operator[](size_t i) const {
+  if (passo_ && i < n_) return dados_.substr(i * passo_, tamanhoPrimeira_);
   if (i >= 2 && i + 2 < n_) {
     const size_t inicio = Inicio(i);
     if (!linhaAtual_.data()) linhaAtual_ = LinhaEm(inicio);

@@ -11,6 +11,21 @@
 
 namespace orvex::bankslips {
 
+// Asks for the `n` bytes at `p` ahead of their use (a slip of a long file,
+// two slips before its turn): a slip spans some 70 cache lines that a file
+// walks one slip at a time, each waiting on memory otherwise.
+inline void Antecipar(const void* p, size_t n, bool escrita) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* c = static_cast<const char*>(p);
+  if (escrita)
+    for (size_t k = 0; k < n; k += 64) __builtin_prefetch(c + k, 1);
+  else
+    for (size_t k = 0; k < n; k += 64) __builtin_prefetch(c + k, 0);
+#else
+  (void)p, (void)n, (void)escrita;
+#endif
+}
+
 // The whole file into `dados`, whose memory is reused when large enough;
 // false when it cannot be read.
 bool LerArquivoEm(const std::string& nome, std::string& dados);
@@ -41,6 +56,7 @@ private:
   size_t n_ = 0;
   size_t inicios_[4] = {};  // lines 0, 1, n-2 and n-1
   size_t tamanhoPrimeira_ = 0, primeiraDiferente_ = 0;
+  size_t passo_ = 0;  // bytes from a line to the next, when the same for all; else 0
   mutable size_t atual_ = 0, inicioAtual_ = 0;  // the last line walked to
   mutable std::string_view linhaAtual_;        // and its text, once found
 };

@@ -183,6 +183,7 @@ TblTitulo& TblTituloList::Novo() {
   }
   itens_.push_back(std::move(reserva_.back()));
   reserva_.pop_back();
+  if (reserva_.size() >= 2) Antecipar(reserva_[reserva_.size() - 2].get(), sizeof(TblTitulo), true);
   // Made anew in place: the same defaults as a new slip, in memory already
   // touched. If the constructor fails, the storage is freed, not destroyed again.
   TblTitulo* t = itens_.back().release();

@@ -24,9 +24,8 @@ using arquivo::TipoLeitura;
 constexpr const char* kNome = "Caixa Econ. Federal";
 
 const TblContaBancaria& Conta(const Origem& o) { return o.titulo.Cedente.ContaBancaria; }
-std::string Seq(const Origem& o) { return std::to_string(o.sequencia); }
 
-std::string Inscricao1(TTipoInscricao t, const char* outro) {
+std::string_view Inscricao1(TTipoInscricao t, const char* outro) {
   switch (t) {
     case TTipoInscricao::tiPessoaFisica: return "1";
     case TTipoInscricao::tiPessoaJuridica: return "2";
@@ -36,13 +35,23 @@ std::string Inscricao1(TTipoInscricao t, const char* outro) {
 }
 
 // Modulo 11 over the agency (5) and the account (12).
-std::string DigitoAgenciaConta(const Origem& o) {
-  // Once per detail: the 17 positions are built in one buffer of the thread.
-  thread_local std::string numero;
-  numero.clear();
-  FormatarCampoEm(numero, Conta(o).CodigoAgencia, 5);
-  FormatarCampoEm(numero, Conta(o).NumeroConta, 12);
-  return Modulo11(numero, 9, false);
+std::string_view DigitoAgenciaConta(const Origem& o) {
+  // Once per detail, and the slips of a file share their account: the last
+  // agency and account are kept with their digit.
+  thread_local std::string agencia, conta, digito;
+  thread_local bool feito = false;
+  const auto& c = Conta(o);
+  if (!feito || c.CodigoAgencia != agencia || c.NumeroConta != conta) {
+    feito = false;
+    std::string numero;
+    FormatarCampoEm(numero, c.CodigoAgencia, 5);
+    FormatarCampoEm(numero, c.NumeroConta, 12);
+    digito = Modulo11(numero, 9, false);
+    agencia = c.CodigoAgencia;
+    conta = c.NumeroConta;
+    feito = true;
+  }
+  return digito;
 }
 
 std::string Ddmmaaaa(TDateTime d) {
@@ -56,7 +65,7 @@ std::string Ddmmaaaa(TDateTime d) {
   return s;
 }
 
-std::string Movimento(const TblTitulo& t) {
+std::string_view Movimento(const TblTitulo& t) {
   using T = TTipoOcorrencia;
   switch (t.TipoOcorrencia) {
     case T::toRemessaRegistrar: return "01";
@@ -76,7 +85,7 @@ std::string Movimento(const TblTitulo& t) {
   }
 }
 
-std::string Emissao(TEmissaoBoleto e) {
+std::string_view Emissao(TEmissaoBoleto e) {
   switch (e) {
     case TEmissaoBoleto::ebBancoEmite: return "11";
     case TEmissaoBoleto::ebClienteEmite: return "22";
@@ -86,7 +95,7 @@ std::string Emissao(TEmissaoBoleto e) {
   return "22";
 }
 
-std::string Especie240(TEspecieDocumento e) {
+std::string_view Especie240(TEspecieDocumento e) {
   using E = TEspecieDocumento;
   switch (e) {
     case E::edCheque: return "01";
@@ -124,12 +133,28 @@ int64_t DiasApos(const TblTitulo& t, TDateTime data) {
 
 // A day count that does not fit its field would turn into another count;
 // it is refused.
-std::string Prazo(const TblTitulo& t, int64_t dias, int largura, const char* oque) {
-  std::string s = std::to_string(dias);
-  if (static_cast<int>(s.size()) > largura)
-    throw Exception("Prazo de " + std::string(oque) + " de " + s + " dias não cabe em " +
+int64_t Prazo(const TblTitulo& t, int64_t dias, int largura, const char* oque) {
+  int64_t limite = 1;
+  for (int i = 0; i < largura; ++i) limite *= 10;
+  if (dias >= limite)
+    throw Exception("Prazo de " + std::string(oque) + " de " + std::to_string(dias) + " dias não cabe em " +
                     std::to_string(largura) + " posições - Nosso número: " + t.NossoNumero);
-  return s;
+  return dias;
+}
+
+using arquivo::CampoNumero;
+using arquivo::CampoVista;
+using Vista = std::string_view;
+
+int64_t Seq(const Origem& o) { return o.sequencia; }
+
+// Street, number and complement, built in one buffer of the thread (the
+// record takes it before the next field is built).
+Vista EnderecoSacado(const Origem& o) {
+  thread_local std::string texto;
+  const auto& e = o.titulo.Sacado.Endereco;
+  texto.assign(e.Rua).append(" ").append(e.Numero).append(" ").append(e.Complemento);
+  return texto;
 }
 
 const Currency kZero;
@@ -141,29 +166,29 @@ const Campo kHeader240[] = {
     {4, 4, Tipo::K, "0000"},
     {8, 1, Tipo::K, "0"},
     {9, 9, Tipo::Brancos},
-    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }},
-    {19, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
-    {33, 16, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.CodigoCedente; }},
+    CampoVista(18, 1, Tipo::N, [](const Origem& o) -> Vista { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }),
+    CampoVista(19, 14, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Cedente.NumeroCPFCGC; }),
+    CampoVista(33, 16, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Cedente.CodigoCedente; }),
     {49, 4, Tipo::Brancos},
-    {53, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
-    {58, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
-    {59, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
-    {71, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
-    {72, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
-    {73, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
-    {103, 30, Tipo::A, nullptr, [](const Origem&) -> std::string { return "CAIXA ECONOMICA FEDERAL"; }},
+    CampoVista(53, 5, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).CodigoAgencia; }),
+    CampoVista(58, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoAgencia; }),
+    CampoVista(59, 12, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).NumeroConta; }),
+    CampoVista(71, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoConta; }),
+    CampoVista(72, 1, Tipo::N, &DigitoAgenciaConta),
+    CampoVista(73, 30, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Cedente.Nome; }),
+    CampoVista(103, 30, Tipo::A, [](const Origem&) -> Vista { return "CAIXA ECONOMICA FEDERAL"; }),
     {133, 10, Tipo::Brancos},
     {143, 1, Tipo::K, "1"},
     {144, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
     {152, 6, Tipo::T6, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
-    {158, 6, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    CampoNumero(158, 6, [](const Origem& o) -> int64_t { return o.cobranca.NumeroArquivo; }),
     {164, 3, Tipo::K, "030"},
     {167, 5, Tipo::Zeros},
     {172, 20, Tipo::Brancos},
-    {192, 20, Tipo::A, nullptr,
-     [](const Origem& o) -> std::string {
-       return o.cobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "";
-     }},
+    CampoVista(192, 20, Tipo::A,
+               [](const Origem& o) -> Vista {
+                 return o.cobranca.TipoMovimento == TTipoMovimento::tmRemessaTeste ? "REMESSA-TESTE" : "";
+               }),
     {212, 29, Tipo::Brancos},
 };
 
@@ -176,18 +201,18 @@ const Campo kLote240[] = {
     {12, 2, Tipo::K, "00"},
     {14, 3, Tipo::K, "020"},
     {17, 1, Tipo::Brancos},
-    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }},
-    {19, 15, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
-    {34, 16, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.CodigoCedente; }},
+    CampoVista(18, 1, Tipo::N, [](const Origem& o) -> Vista { return Inscricao1(o.titulo.Cedente.TipoInscricao, "3"); }),
+    CampoVista(19, 15, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Cedente.NumeroCPFCGC; }),
+    CampoVista(34, 16, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Cedente.CodigoCedente; }),
     {50, 4, Tipo::Brancos},
-    {54, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
-    {59, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
-    {60, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
-    {72, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
-    {73, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
-    {74, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
+    CampoVista(54, 5, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).CodigoAgencia; }),
+    CampoVista(59, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoAgencia; }),
+    CampoVista(60, 12, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).NumeroConta; }),
+    CampoVista(72, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoConta; }),
+    CampoVista(73, 1, Tipo::N, &DigitoAgenciaConta),
+    CampoVista(74, 30, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Cedente.Nome; }),
     {104, 80, Tipo::Brancos},
-    {184, 8, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    CampoNumero(184, 8, [](const Origem& o) -> int64_t { return o.cobranca.NumeroArquivo; }),
     {192, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
     {200, 41, Tipo::Brancos},
 };
@@ -196,33 +221,30 @@ const Campo kSegmentoP[] = {
     {1, 3, Tipo::K, "104"},
     {4, 4, Tipo::K, "0001"},
     {8, 1, Tipo::K, "3"},
-    {9, 5, Tipo::N, nullptr, &Seq},
+    CampoNumero(9, 5, &Seq),
     {14, 1, Tipo::K, "P"},
     {15, 1, Tipo::Brancos},
-    {16, 2, Tipo::N, nullptr, [](const Origem& o) { return Movimento(o.titulo); }},
-    {18, 5, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
-    {23, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoAgencia; }},
-    {24, 12, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
-    {36, 1, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
-    {37, 1, Tipo::N, nullptr, &DigitoAgenciaConta},
+    CampoVista(16, 2, Tipo::N, [](const Origem& o) -> Vista { return Movimento(o.titulo); }),
+    CampoVista(18, 5, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).CodigoAgencia; }),
+    CampoVista(23, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoAgencia; }),
+    CampoVista(24, 12, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).NumeroConta; }),
+    CampoVista(36, 1, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).DigitoConta; }),
+    CampoVista(37, 1, Tipo::N, &DigitoAgenciaConta),
     {38, 9, Tipo::Brancos},
-    {47, 11, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.NossoNumero; }},
+    CampoVista(47, 11, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.NossoNumero; }),
     {58, 3, Tipo::K, "111"},
-    {61, 2, Tipo::N, nullptr, [](const Origem& o) { return Emissao(o.titulo.EmissaoBoleto); }},
-    {63, 11, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    CampoVista(61, 2, Tipo::N, [](const Origem& o) -> Vista { return Emissao(o.titulo.EmissaoBoleto); }),
+    CampoVista(63, 11, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.SeuNumero; }),
     {74, 4, Tipo::Brancos},
     {78, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
     {86, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDocumento; }},
     {101, 5, Tipo::Zeros},
     {106, 1, Tipo::Brancos},
-    {107, 2, Tipo::N, nullptr, [](const Origem& o) { return Especie240(o.titulo.EspecieDocumento); }},
-    {109, 1, Tipo::A, nullptr,
-     [](const Origem& o) -> std::string {
-       return o.titulo.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N";
-     }},
+    CampoVista(107, 2, Tipo::N, [](const Origem& o) -> Vista { return Especie240(o.titulo.EspecieDocumento); }),
+    CampoVista(109, 1, Tipo::A,
+               [](const Origem& o) -> Vista { return o.titulo.AceiteDocumento == TAceiteDocumento::adSim ? "A" : "N"; }),
     {110, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataDocumento; }},
-    {118, 1, Tipo::N, nullptr,
-     [](const Origem& o) -> std::string { return o.titulo.ValorMoraJuros > kZero ? "1" : "4"; }},
+    CampoVista(118, 1, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.ValorMoraJuros > kZero ? "1" : "4"; }),
     {119, 8, Tipo::N, nullptr,
      [](const Origem& o) -> std::string {
        const auto& t = o.titulo;
@@ -230,8 +252,7 @@ const Campo kSegmentoP[] = {
      }},
     {127, 15, Tipo::V, nullptr, nullptr, nullptr,
      [](const Origem& o) { return o.titulo.ValorMoraJuros > kZero ? o.titulo.ValorMoraJuros : kZero; }},
-    {142, 1, Tipo::N, nullptr,
-     [](const Origem& o) -> std::string { return o.titulo.ValorDesconto > kZero ? "1" : "0"; }},
+    CampoVista(142, 1, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.ValorDesconto > kZero ? "1" : "0"; }),
     {143, 8, Tipo::N, nullptr,
      [](const Origem& o) -> std::string {
        const auto& t = o.titulo;
@@ -241,17 +262,15 @@ const Campo kSegmentoP[] = {
      [](const Origem& o) { return o.titulo.ValorDesconto > kZero ? o.titulo.ValorDesconto : kZero; }},
     {166, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorIOF; }},
     {181, 15, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorAbatimento; }},
-    {196, 25, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
-    {221, 1, Tipo::N, nullptr,
-     [](const Origem& o) -> std::string {
-       return DiasApos(o.titulo, o.titulo.DataProtesto) > 0 ? "1" : "3";
-     }},
-    {222, 2, Tipo::N, nullptr,
-     [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataProtesto), 2, "protesto"); }},
-    {224, 1, Tipo::N, nullptr,
-     [](const Origem& o) -> std::string { return DiasApos(o.titulo, o.titulo.DataBaixa) > 0 ? "1" : "2"; }},
-    {225, 3, Tipo::N, nullptr,
-     [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataBaixa), 3, "baixa"); }},
+    CampoVista(196, 25, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.SeuNumero; }),
+    CampoVista(221, 1, Tipo::N,
+               [](const Origem& o) -> Vista { return DiasApos(o.titulo, o.titulo.DataProtesto) > 0 ? "1" : "3"; }),
+    CampoNumero(222, 2,
+                [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataProtesto), 2, "protesto"); }),
+    CampoVista(224, 1, Tipo::N,
+               [](const Origem& o) -> Vista { return DiasApos(o.titulo, o.titulo.DataBaixa) > 0 ? "1" : "2"; }),
+    CampoNumero(225, 3,
+                [](const Origem& o) { return Prazo(o.titulo, DiasApos(o.titulo, o.titulo.DataBaixa), 3, "baixa"); }),
     {228, 2, Tipo::K, "09"},
     {230, 11, Tipo::Brancos},
 };
@@ -260,22 +279,18 @@ const Campo kSegmentoQ[] = {
     {1, 3, Tipo::K, "104"},
     {4, 4, Tipo::K, "0001"},
     {8, 1, Tipo::K, "3"},
-    {9, 5, Tipo::N, nullptr, &Seq},
+    CampoNumero(9, 5, &Seq),
     {14, 1, Tipo::K, "Q"},
     {15, 1, Tipo::Brancos},
-    {16, 2, Tipo::N, nullptr, [](const Origem& o) { return Movimento(o.titulo); }},
-    {18, 1, Tipo::N, nullptr, [](const Origem& o) { return Inscricao1(o.titulo.Sacado.TipoInscricao, "9"); }},
-    {19, 15, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
-    {34, 40, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
-    {74, 40, Tipo::A, nullptr,
-     [](const Origem& o) {
-       const auto& e = o.titulo.Sacado.Endereco;
-       return e.Rua + " " + e.Numero + " " + e.Complemento;
-     }},
-    {114, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Bairro; }},
-    {129, 8, Tipo::NEsq, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.CEP(); }},
-    {137, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Cidade; }},
-    {152, 2, Tipo::ADir, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Estado(); }},
+    CampoVista(16, 2, Tipo::N, [](const Origem& o) -> Vista { return Movimento(o.titulo); }),
+    CampoVista(18, 1, Tipo::N, [](const Origem& o) -> Vista { return Inscricao1(o.titulo.Sacado.TipoInscricao, "9"); }),
+    CampoVista(19, 15, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Sacado.NumeroCPFCGC; }),
+    CampoVista(34, 40, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Nome; }),
+    CampoVista(74, 40, Tipo::A, &EnderecoSacado),
+    CampoVista(114, 15, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Bairro; }),
+    CampoVista(129, 8, Tipo::NEsq, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.CEP(); }),
+    CampoVista(137, 15, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Cidade; }),
+    CampoVista(152, 2, Tipo::ADir, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Estado(); }),
     {154, 1, Tipo::K, "0"},
     {155, 15, Tipo::Zeros},
     {170, 71, Tipo::Brancos},
@@ -286,7 +301,7 @@ const Campo kTrailerLote240[] = {
     {4, 4, Tipo::K, "0001"},
     {8, 1, Tipo::K, "5"},
     {9, 9, Tipo::Brancos},
-    {18, 6, Tipo::N, nullptr, &Seq},
+    CampoNumero(18, 6, &Seq),
     {24, 6, Tipo::Zeros},
     {30, 17, Tipo::Zeros},
     {47, 23, Tipo::Brancos},
@@ -301,12 +316,13 @@ const Campo kTrailerArquivo240[] = {
     {8, 1, Tipo::K, "9"},
     {9, 9, Tipo::Brancos},
     {18, 6, Tipo::K, "000001"},
-    {24, 6, Tipo::N, nullptr, &Seq},
+    CampoNumero(24, 6, &Seq),
     {30, 211, Tipo::Brancos},
 };
 
 void ConferirBanco240(const TblTitulo& t) {
-  if (ChaveBanco(t.Cedente.ContaBancaria.Banco.Codigo()) != "104")
+  const std::string& codigo = t.Cedente.ContaBancaria.Banco.Codigo();
+  if (codigo != "104" && ChaveBanco(codigo) != "104")
     throw Exception("O título (Nosso Número: " + t.NossoNumero + ") não pertence ao banco 104 (" +
                     kNome + ")");
 }
@@ -323,6 +339,7 @@ struct ParaLista {
   void operator()(const Campo (&campos)[N], int tamanho, const Origem& o) {
     linhas.push_back(arquivo::Escrever(campos, tamanho, o));
   }
+  void operator()(const arquivo::Registro& r, const Origem& o) { linhas.push_back(r.Escrever(o)); }
 };
 
 struct ParaArquivo {
@@ -334,7 +351,22 @@ struct ParaArquivo {
     arquivo::EscreverEm(saida.Bloco(), campos, tamanho, o);
     saida.FimRegistro(inicio);
   }
+  void operator()(const arquivo::Registro& r, const Origem& o) {
+    const size_t inicio = saida.Bloco().size();
+    r.EscreverEm(saida.Bloco(), o);
+    saida.FimRegistro(inicio);
+  }
 };
+
+// The detail records, one per slip, from their checked tables.
+const arquivo::Registro& RegistroP() {
+  static const arquivo::Registro r(kSegmentoP, 240);
+  return r;
+}
+const arquivo::Registro& RegistroQ() {
+  static const arquivo::Registro r(kSegmentoQ, 240);
+  return r;
+}
 
 template <class Saida>
 bool Remessa240(TblCobranca& cob, Saida&& registro) {
@@ -348,9 +380,10 @@ bool Remessa240(TblCobranca& cob, Saida&& registro) {
   const int n = cob.Titulos.Count();
   for (int i = 0; i < n; ++i) {
     const TblTitulo& t = cob.Titulos.Items(i);
+    if (i + 2 < n) Antecipar(&cob.Titulos.Items(i + 2), sizeof(TblTitulo), false);
     ConferirBanco240(t);
-    registro(kSegmentoP, 240, Origem{cob, t, 2 * i + 1});
-    registro(kSegmentoQ, 240, Origem{cob, t, 2 * i + 2});
+    registro(RegistroP(), Origem{cob, t, 2 * i + 1});
+    registro(RegistroQ(), Origem{cob, t, 2 * i + 2});
   }
   registro(kTrailerLote240, 240, Origem{cob, primeiro, 2 * n + 2});
   registro(kTrailerArquivo240, 240, Origem{cob, primeiro, 2 * n + 4});
@@ -361,31 +394,31 @@ bool Remessa240(TblCobranca& cob, Saida&& registro) {
 
 const Campo kHeader400[] = {
     {1, 11, Tipo::K, "01REMESSA01"},
-    {12, 15, Tipo::A, nullptr, [](const Origem&) -> std::string { return "COBRANCA"; }},
-    {27, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
-    {31, 11, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
-    {42, 1, Tipo::A, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    CampoVista(12, 15, Tipo::A, [](const Origem&) -> Vista { return "COBRANCA"; }),
+    CampoVista(27, 4, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).CodigoAgencia; }),
+    CampoVista(31, 11, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).NumeroConta; }),
+    CampoVista(42, 1, Tipo::A, [](const Origem& o) -> Vista { return Conta(o).DigitoConta; }),
     {43, 4, Tipo::Brancos},
-    {47, 30, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Cedente.Nome; }},
-    {77, 3, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).Banco.Codigo(); }},
-    {80, 15, Tipo::A, nullptr, [](const Origem&) -> std::string { return "C ECON FEDERAL"; }},
+    CampoVista(47, 30, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Cedente.Nome; }),
+    CampoVista(77, 3, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).Banco.Codigo(); }),
+    CampoVista(80, 15, Tipo::A, [](const Origem&) -> Vista { return "C ECON FEDERAL"; }),
     {95, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
     {101, 289, Tipo::Brancos},
-    {390, 5, Tipo::N, nullptr, [](const Origem& o) { return std::to_string(o.cobranca.NumeroArquivo); }},
+    CampoNumero(390, 5, [](const Origem& o) -> int64_t { return o.cobranca.NumeroArquivo; }),
     {395, 6, Tipo::K, "000001"},
 };
 
 const Campo kDetalhe400[] = {
     {1, 1, Tipo::K, "1"},
     {2, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Cedente.TipoInscricao); }},
-    {4, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Cedente.NumeroCPFCGC; }},
-    {18, 4, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).CodigoAgencia; }},
-    {22, 11, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).NumeroConta; }},
-    {33, 1, Tipo::A, nullptr, [](const Origem& o) { return Conta(o).DigitoConta; }},
+    CampoVista(4, 14, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Cedente.NumeroCPFCGC; }),
+    CampoVista(18, 4, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).CodigoAgencia; }),
+    CampoVista(22, 11, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).NumeroConta; }),
+    CampoVista(33, 1, Tipo::A, [](const Origem& o) -> Vista { return Conta(o).DigitoConta; }),
     {34, 2, Tipo::Brancos},
     {36, 2, Tipo::K, "00"},
-    {38, 25, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
-    {63, 10, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.NossoNumero; }},
+    CampoVista(38, 25, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.SeuNumero; }),
+    CampoVista(63, 10, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.NossoNumero; }),
     {73, 1, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.CalcularDigitoNossoNumero(); }},
     {74, 3, Tipo::Brancos},
     {77, 30, Tipo::A, nullptr,
@@ -394,12 +427,12 @@ const Campo kDetalhe400[] = {
        for (const auto& l : o.titulo.Instrucoes) texto += l + "\r\n";
        return texto;
      }},
-    {107, 2, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Carteira; }},
+    CampoVista(107, 2, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Carteira; }),
     {109, 2, Tipo::K, "01"},
-    {111, 10, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.SeuNumero; }},
+    CampoVista(111, 10, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.SeuNumero; }),
     {121, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
     {127, 13, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDocumento; }},
-    {140, 3, Tipo::N, nullptr, [](const Origem& o) { return Conta(o).Banco.Codigo(); }},
+    CampoVista(140, 3, Tipo::N, [](const Origem& o) -> Vista { return Conta(o).Banco.Codigo(); }),
     {143, 5, Tipo::Zeros},
     {148, 2, Tipo::K, "09"},
     {150, 1, Tipo::K, "N"},
@@ -409,28 +442,24 @@ const Campo kDetalhe400[] = {
     {174, 6, Tipo::Zeros},
     {180, 39, Tipo::Zeros},
     {219, 2, Tipo::N, nullptr, [](const Origem& o) { return arquivo::InscricaoDoisDigitos(o.titulo.Sacado.TipoInscricao); }},
-    {221, 14, Tipo::N, nullptr, [](const Origem& o) { return o.titulo.Sacado.NumeroCPFCGC; }},
-    {235, 40, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Nome; }},
-    {275, 40, Tipo::A, nullptr,
-     [](const Origem& o) {
-       const auto& e = o.titulo.Sacado.Endereco;
-       return e.Rua + " " + e.Numero + " " + e.Complemento;
-     }},
-    {315, 12, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Bairro; }},
-    {327, 8, Tipo::NEsq, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.CEP(); }},
-    {335, 15, Tipo::A, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Cidade; }},
-    {350, 2, Tipo::ADir, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.Estado(); }},
+    CampoVista(221, 14, Tipo::N, [](const Origem& o) -> Vista { return o.titulo.Sacado.NumeroCPFCGC; }),
+    CampoVista(235, 40, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Nome; }),
+    CampoVista(275, 40, Tipo::A, &EnderecoSacado),
+    CampoVista(315, 12, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Bairro; }),
+    CampoVista(327, 8, Tipo::NEsq, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.CEP(); }),
+    CampoVista(335, 15, Tipo::A, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Cidade; }),
+    CampoVista(350, 2, Tipo::ADir, [](const Origem& o) -> Vista { return o.titulo.Sacado.Endereco.Estado(); }),
     {352, 16, Tipo::Zeros},
     {368, 22, Tipo::Brancos},
     {390, 4, Tipo::K, "0000"},
     {394, 1, Tipo::K, "1"},
-    {395, 6, Tipo::N, nullptr, &Seq},
+    CampoNumero(395, 6, &Seq),
 };
 
 const Campo kTrailer400[] = {
     {1, 1, Tipo::K, "9"},
     {2, 393, Tipo::Brancos},
-    {395, 6, Tipo::N, nullptr, &Seq},
+    CampoNumero(395, 6, &Seq),
 };
 
 template <class Saida>
@@ -524,26 +553,26 @@ TTipoOcorrencia Ocorrencia400(int64_t c) {
 const CampoLeitura kHeaderRetorno240[] = {
     {1, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.Banco.SetCodigo(v.texto); }},
     {18, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.TipoInscricao = InscricaoLida1(v.texto); }},
-    {19, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
-    {33, 16, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.CodigoCedente = v.texto; }},
-    {53, 5, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
-    {58, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoAgencia = v.texto; }},
-    {59, 12, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
-    {71, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
-    {73, 30, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Cedente.Nome = v.texto; }},
+    {19, 14, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.NumeroCPFCGC; }},
+    {33, 16, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.CodigoCedente; }},
+    {53, 5, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.CodigoAgencia; }},
+    {58, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoAgencia; }},
+    {59, 12, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.NumeroConta; }},
+    {71, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoConta; }},
+    {73, 30, TipoLeitura::TextoAparado, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.Nome; }},
 };
 
 const CampoLeitura kSegmentoT[] = {
     {16, 2, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia240(v.inteiro); }},
-    {47, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
-    {59, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
+    {47, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
+    {59, 11, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
     {74, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataVencimento = v.data; }},
     {82, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
     {133, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.TipoInscricao = InscricaoLida1(v.texto); }},
-    {134, 15, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.NumeroCPFCGC = v.texto; }},
-    {149, 40, TipoLeitura::TextoAparado, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {134, 15, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.NumeroCPFCGC; }},
+    {149, 40, TipoLeitura::TextoAparado, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
     {199, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
-    {214, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
+    {214, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.MotivoRejeicaoComando; }},
 };
 
 const CampoLeitura kSegmentoU[] = {
@@ -563,15 +592,15 @@ const CampoLeitura kDetalheRetorno400[] = {
                                  : v.texto == "02" ? TTipoInscricao::tiPessoaJuridica
                                                    : TTipoInscricao::tiOutro;
      }},
-    {4, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
-    {18, 4, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
-    {22, 11, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.NumeroConta = v.texto; }},
-    {33, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.DigitoConta = v.texto; }},
-    {38, 25, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
-    {63, 10, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
+    {4, 14, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.NumeroCPFCGC; }},
+    {18, 4, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.CodigoAgencia; }},
+    {22, 11, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.NumeroConta; }},
+    {33, 1, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.DigitoConta; }},
+    {38, 25, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
+    {63, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
     {80, 3, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia400(v.inteiro); }},
-    {80, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.MotivoRejeicaoComando = v.texto; }},
-    {107, 2, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Carteira = v.texto; }},
+    {80, 3, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.MotivoRejeicaoComando; }},
+    {107, 2, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Carteira; }},
     {153, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
     {176, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDespesaCobranca = v.valor; }},
     {215, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorIOF = v.valor; }},
@@ -580,7 +609,7 @@ const CampoLeitura kDetalheRetorno400[] = {
     {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
     {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
     {294, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
-    {325, 30, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {325, 30, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
 };
 
 [[noreturn]] void FalhaLinha(size_t i, const std::string& msg) {

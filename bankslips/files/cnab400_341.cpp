@@ -185,9 +185,8 @@ const CampoLeitura kDetalheRetorno[] = {
                                  : v.texto == "02" ? TTipoInscricao::tiPessoaJuridica
                                                    : TTipoInscricao::tiOutro;
      }},
-    {4, 14, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Cedente.NumeroCPFCGC = v.texto; }},
-    {18, 4, TipoLeitura::Texto,
-     [](TblTitulo& t, const Lido& v) { t.Cedente.ContaBancaria.CodigoAgencia = v.texto; }},
+    {4, 14, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.NumeroCPFCGC; }},
+    {18, 4, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Cedente.ContaBancaria.CodigoAgencia; }},
     {24, 5, TipoLeitura::Texto,
      [](TblTitulo& t, const Lido& v) {
        t.Cedente.ContaBancaria.NumeroConta = v.texto;
@@ -198,9 +197,9 @@ const CampoLeitura kDetalheRetorno[] = {
        t.Cedente.ContaBancaria.DigitoConta = v.texto;
        t.Cedente.DigitoCodigoCedente = v.texto;
      }},
-    {38, 25, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.SeuNumero = v.texto; }},
-    {63, 8, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.NossoNumero = v.texto; }},
-    {83, 3, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Carteira = v.texto; }},
+    {38, 25, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
+    {63, 8, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
+    {83, 3, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Carteira; }},
     {109, 2, TipoLeitura::Inteiro,
      [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = OcorrenciaRetorno(v.inteiro); }},
     {153, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
@@ -211,7 +210,7 @@ const CampoLeitura kDetalheRetorno[] = {
     {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
     {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
     {296, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
-    {325, 30, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.Nome = v.texto; }},
+    {325, 30, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
 };
 
 struct Banco {

@@ -48,7 +48,24 @@ struct Campo {
   std::string (*texto)(const Origem&) = nullptr;
   TDateTime (*data)(const Origem&) = nullptr;
   Currency (*valor)(const Origem&) = nullptr;
+  // In place of texto: a text that outlives the call (a member of the
+  // slip, a literal), taken without a copy.
+  std::string_view (*vista)(const Origem&) = nullptr;
+  // In place of texto for N: a whole number, as its decimal digits.
+  int64_t (*numero)(const Origem&) = nullptr;
 };
+
+// Table rows for the two accessors above.
+constexpr Campo CampoVista(int inicio, int largura, Tipo tipo, std::string_view (*vista)(const Origem&)) {
+  Campo c{inicio, largura, tipo};
+  c.vista = vista;
+  return c;
+}
+constexpr Campo CampoNumero(int inicio, int largura, int64_t (*numero)(const Origem&)) {
+  Campo c{inicio, largura, Tipo::N};
+  c.numero = numero;
+  return c;
+}
 
 // Builds one record of exactly `tamanho` characters. The table must cover
 // positions 1 to `tamanho` in order, without gaps; a wrong table raises
@@ -57,6 +74,26 @@ struct Campo {
 std::string Escrever(const Campo* campos, size_t n, int tamanho, const Origem& o);
 // The same record appended to `saida` (a file's block of records).
 void EscreverEm(std::string& saida, const Campo* campos, size_t n, int tamanho, const Origem& o);
+
+// A table checked once, with its constants, blanks and zeros laid out in
+// a model record: each record written copies the model and fills the other
+// fields. A wrong table is written (and refused) as by EscreverEm.
+class Registro {
+public:
+  template <size_t N>
+  Registro(const Campo (&campos)[N], int tamanho) : Registro(campos, N, tamanho) {}
+  Registro(const Campo* campos, size_t n, int tamanho);
+
+  void EscreverEm(std::string& saida, const Origem& o) const;
+  std::string Escrever(const Origem& o) const;
+
+private:
+  const Campo* campos_;
+  size_t n_;
+  int tamanho_;
+  std::string modelo_;               // empty when the table is wrong
+  std::vector<const Campo*> outros_;  // the fields the model leaves to fill
+};
 
 template <size_t N>
 std::string Escrever(const Campo (&campos)[N], int tamanho, const Origem& o) {
@@ -88,6 +125,7 @@ public:
 
   [[noreturn]] void Falha(int inicio, int largura, const std::string& motivo) const;
   int Linha() const { return linha_; }
+  std::string_view Registro() const { return r_; }
 
 private:
   std::string_view Trecho(int inicio, int largura) const;
@@ -110,6 +148,9 @@ struct CampoLeitura {
   int largura;
   TipoLeitura tipo;
   void (*aplicar)(TblTitulo&, const Lido&);
+  // For a text that goes as read into a member of the slip: that member,
+  // in place of aplicar (read into it without a copy).
+  std::string& (*destino)(TblTitulo&) = nullptr;
 };
 
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo);

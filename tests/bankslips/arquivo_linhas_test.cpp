@@ -69,6 +69,29 @@ TEST(LinhasBloco, AcessoForaDeOrdemEPrimeiraDeTamanhoDiferente) {
   EXPECT_EQ(TLinhasBloco("ab\ncd").PrimeiraDeTamanhoDiferente(2), 2u);
 }
 
+// Lines of one size and one ending (a well-formed file) are found by their
+// place; a file where either changes is walked, with the same lines.
+TEST(LinhasBloco, MesmoTamanhoEMesmoFim) {
+  const struct {
+    std::string bytes;
+    TStrings linhas;
+  } casos[] = {
+      {"ab\r\ncd\r\nef\r\ngh\r\nij", {"ab", "cd", "ef", "gh", "ij"}},
+      {"ab\ncd\nef\ngh\nij\n", {"ab", "cd", "ef", "gh", "ij"}},
+      {"a\r\r\nbc\r\nd\r\r\nef\r\ngh\r\n", {"a\r", "bc", "d\r", "ef", "gh"}},
+      {"ab\ncd\r\nef\ngh\nij\n", {"ab", "cd", "ef", "gh", "ij"}},
+      {"ab\r\ncd\r\ne\r\nfg\r\nhi\r\n", {"ab", "cd", "e", "fg", "hi"}},
+      {"ab\r\ncd\r\nef\r\ngh\r\nijk", {"ab", "cd", "ef", "gh", "ijk"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.bytes);
+    const TLinhasBloco l(c.bytes);
+    ASSERT_EQ(l.size(), c.linhas.size());
+    for (size_t i : {2u, 4u, 1u, 3u, 3u, 0u, 2u}) EXPECT_EQ(l[i], c.linhas[i]) << i;
+    for (size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l[i], c.linhas[i]) << i;
+  }
+}
+
 TEST(SaidaRegistros, GravaEmCp1252SoAoConcluir) {
   orvex::testing::TempFolder pasta;
   const std::string nome = pasta.File("remessa.rem");

@@ -527,6 +527,194 @@ TEST(Engine, TabelaComLacunaEValorSemRepresentacao) {
   EXPECT_EQ(arquivo::Escrever(ok, 7, o), "1000120");
 }
 
+// A table checked once and written from its model record gives, slip after
+// slip, what the table written field by field gives; a wrong table is
+// refused in the same way.
+TEST(Engine, RegistroComoATabela) {
+  using arquivo::Campo;
+  using arquivo::Origem;
+  using arquivo::Tipo;
+  const Campo campos[] = {
+      {1, 2, Tipo::K, "AB"},
+      {3, 2, Tipo::Brancos},
+      {5, 3, Tipo::Zeros},
+      arquivo::CampoNumero(8, 4, [](const Origem& o) -> int64_t { return o.sequencia; }),
+      arquivo::CampoVista(12, 6, Tipo::N, [](const Origem& o) -> std::string_view { return o.titulo.NossoNumero; }),
+      {18, 5, Tipo::NEsq, nullptr, [](const Origem& o) { return o.titulo.Sacado.Endereco.CEP(); }},
+      arquivo::CampoVista(23, 8, Tipo::A, [](const Origem& o) -> std::string_view { return o.titulo.Sacado.Nome; }),
+      {31, 3, Tipo::ADir, nullptr, [](const Origem& o) { return o.titulo.Carteira; }},
+      {34, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
+      {42, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataDocumento; }},
+      {48, 6, Tipo::T6, nullptr, nullptr, [](const Origem& o) { return o.cobranca.DataArquivo; }},
+      {54, 7, Tipo::V, nullptr, nullptr, nullptr, [](const Origem& o) { return o.titulo.ValorDocumento; }},
+  };
+  struct Caso {
+    int sequencia;
+    const char *nosso, *cep, *nome, *carteira;
+    TDateTime vencimento, documento;
+    int64_t valor;  // raw, four decimals
+    const char* esperado;
+  };
+  const TDateTime d1 = EncodeDate(2027, 3, 10), d2 = EncodeDate(1999, 12, 31);
+  const Caso casos[] = {
+      {7, "123", "01310", "José", "1", d1, d2, 1234500,
+       "AB  000000700012301310JOSE    "
+       "  1100320273112991430050012345"},
+      // Separators dropped, the last digits of a long number and the first
+      // of a long text kept, the dates of the slip before swapped.
+      {123456, "12.345-6", "1", "ação é nome longo", "ABCD", d2, d1, 5000,
+       "AB  000345612345610000ACAO E N"
+       "BCD311219991003271430050000050"},
+      {-3, "1x2", "", "", "", 0, 0, 0,
+       "AB  00000030001X200000        "
+       "   301218993012991430050000000"},
+  };
+  TblCobranca cob;
+  cob.DataArquivo = EncodeDate(2026, 12, 15) + EncodeTime(14, 30, 5, 0);
+  const arquivo::Registro registro(campos, 60);
+  std::string bloco;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.esperado);
+    TblTitulo t;
+    t.NossoNumero = c.nosso;
+    t.Sacado.Endereco.SetCEP(c.cep);
+    t.Sacado.Nome = c.nome;
+    t.Carteira = c.carteira;
+    t.DataVencimento = c.vencimento;
+    t.DataDocumento = c.documento;
+    t.ValorDocumento = Currency::FromRaw(c.valor);
+    const Origem o{cob, t, c.sequencia};
+    EXPECT_EQ(arquivo::Escrever(campos, 60, o), c.esperado);
+    EXPECT_EQ(registro.Escrever(o), c.esperado);
+    registro.EscreverEm(bloco, o);  // appended after the records before it
+  }
+  EXPECT_EQ(bloco, std::string(casos[0].esperado) + casos[1].esperado + casos[2].esperado);
+  // An amount with no representation, from the model as from the table.
+  {
+    TblTitulo t;
+    t.ValorDocumento = Currency::FromInt(100000);
+    EXPECT_THROW(registro.Escrever(Origem{cob, t, 1}), Exception);
+  }
+  // Wrong tables: a gap, a short table, a constant or a date of the wrong width.
+  TblTitulo t;
+  const Origem o{cob, t, 1};
+  const Campo lacuna[] = {{1, 2, Tipo::Zeros}, {4, 1, Tipo::Brancos}};
+  const Campo constante[] = {{1, 2, Tipo::K, "ABC"}};
+  const Campo data[] = {{1, 6, Tipo::D8, nullptr, nullptr, [](const Origem&) { return TDateTime(0); }}};
+  EXPECT_THROW(arquivo::Registro(lacuna, 4).Escrever(o), std::logic_error);
+  EXPECT_THROW(arquivo::Registro(lacuna, 2).Escrever(o), std::logic_error);
+  EXPECT_THROW(arquivo::Registro(constante, 2).Escrever(o), std::logic_error);
+  EXPECT_THROW(arquivo::Registro(data, 6).Escrever(o), std::logic_error);
+}
+
+// Dates written and read back, one after another as a file's slips bring them.
+TEST(Engine, DatasDeSlipsSeguidos) {
+  using arquivo::Campo;
+  using arquivo::Origem;
+  using arquivo::Tipo;
+  const Campo campos[] = {{1, 8, Tipo::D8, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataVencimento; }},
+                          {9, 6, Tipo::D6, nullptr, nullptr, [](const Origem& o) { return o.titulo.DataDocumento; }}};
+  const arquivo::CampoLeitura leitura[] = {
+      {1, 8, arquivo::TipoLeitura::Data8, [](TblTitulo& t, const arquivo::Lido& v) { t.DataCredito = v.data; }}};
+  const arquivo::Registro registro(campos, 14);
+  TblCobranca cob;
+  const int dias[] = {31, 28, 31, 30};
+  for (int m = 1; m <= 4; ++m)
+    for (int d = 1; d <= dias[m - 1]; ++d) {
+      char esperado[16];
+      std::snprintf(esperado, sizeof esperado, "%02d%02d2027%02d%02d98", d, m, 29 - d % 28, 13 - m);
+      TblTitulo t;
+      t.DataVencimento = EncodeDate(2027, m, d);
+      t.DataDocumento = EncodeDate(1998, 13 - m, 29 - d % 28);
+      const Origem o{cob, t, 1};
+      ASSERT_EQ(registro.Escrever(o), esperado);
+      ASSERT_EQ(arquivo::Escrever(campos, 14, o), esperado);
+      TblTitulo lido;
+      arquivo::Ler(leitura, arquivo::Leitor(esperado, 1), lido);
+      ASSERT_EQ(lido.DataCredito, t.DataVencimento) << esperado;
+    }
+}
+
+int64_t inteiroLido = 0;
+
+// Numbers, amounts and dates of digits only are read in a quick pass; any
+// other field the general reader takes, with its values and its messages.
+TEST(Engine, LeituraDeNumerosEDatas) {
+  using arquivo::CampoLeitura;
+  using arquivo::Lido;
+  using arquivo::TipoLeitura;
+  struct Caso {
+    const char* campo;
+    TipoLeitura tipo;
+    int64_t inteiro;  // Inteiro, and Valor in cents
+    TDateTime data;
+    bool recusado;
+  };
+  const Caso casos[] = {
+      {"000000000012345", TipoLeitura::Valor, 12345, 0, false},
+      {"123456789012345678", TipoLeitura::Inteiro, 123456789012345678, 0, false},
+      {"98765432101", TipoLeitura::Inteiro, 98765432101, 0, false},
+      {"12345678", TipoLeitura::Inteiro, 12345678, 0, false},
+      {"1234567", TipoLeitura::Inteiro, 1234567, 0, false},
+      {"   42   ", TipoLeitura::Inteiro, 42, 0, false},
+      {"0000000001 ", TipoLeitura::Valor, 1, 0, false},
+      {"12345678x", TipoLeitura::Inteiro, 0, 0, true},
+      {"1234567/9", TipoLeitura::Inteiro, 0, 0, true},
+      {"        ", TipoLeitura::Inteiro, 0, 0, true},
+      {"10032027", TipoLeitura::Data8, 0, EncodeDate(2027, 3, 10), false},
+      {"31121999", TipoLeitura::Data8, 0, EncodeDate(1999, 12, 31), false},
+      {"10032027", TipoLeitura::Data8, 0, EncodeDate(2027, 3, 10), false},
+      {"00000000", TipoLeitura::Data8, 0, 0, false},
+      {"  0 0   ", TipoLeitura::Data8, 0, 0, false},
+      {"31022027", TipoLeitura::Data8, 0, 0, true},
+      {"1003202x", TipoLeitura::Data8, 0, 0, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.campo);
+    const std::string registro = std::string("X") + c.campo + "Y";
+    const int largura = static_cast<int>(std::string_view(c.campo).size());
+    const arquivo::Leitor leitor(registro, 3);
+    const CampoLeitura campos[] = {{2, largura, c.tipo, [](TblTitulo& t, const Lido& v) {
+                                      t.ValorDocumento = v.valor;
+                                      inteiroLido = v.inteiro;
+                                      t.DataVencimento = v.data;
+                                    }}};
+    inteiroLido = -1;
+    TblTitulo t;
+    if (c.recusado) {
+      std::string lido, geral;
+      try {
+        arquivo::Ler(campos, leitor, t);
+      } catch (const Exception& e) {
+        lido = e.Message();
+      }
+      try {
+        if (c.tipo == TipoLeitura::Data8) leitor.Data8(2);
+        else leitor.Inteiro(2, largura);
+      } catch (const Exception& e) {
+        geral = e.Message();
+      }
+      EXPECT_FALSE(lido.empty());
+      EXPECT_EQ(lido, geral);
+      EXPECT_NE(lido.find("Linha 3: "), std::string::npos) << lido;
+      continue;
+    }
+    arquivo::Ler(campos, leitor, t);
+    if (c.tipo == TipoLeitura::Valor) {
+      EXPECT_EQ(t.ValorDocumento.Raw(), c.inteiro * 100);
+    } else if (c.tipo == TipoLeitura::Inteiro) {
+      EXPECT_EQ(inteiroLido, c.inteiro);
+    } else {
+      EXPECT_EQ(t.DataVencimento, c.data);
+    }
+  }
+  // A field past the end of the record is refused as the general reader does.
+  const arquivo::Leitor curto("123", 9);
+  TblTitulo t;
+  const CampoLeitura alem[] = {{2, 5, TipoLeitura::Inteiro, [](TblTitulo&, const Lido&) {}}};
+  EXPECT_EQ(Mensagem([&] { arquivo::Ler(alem, curto, t); }), "Linha 9: posições 2-6: registro curto demais");
+}
+
 // Texts of a return file come in CP1252: converted to UTF-8 whether plain
 // or accented, trimmed of blanks and control characters but of nothing a
 // converted character starts with.

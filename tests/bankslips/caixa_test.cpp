@@ -502,6 +502,28 @@ TEST(CaixaArquivoDireto, RemessaGravadaComoALista) {
   }
 }
 
+// Each slip's agency and account digit is its own, whatever account the
+// slip before it had: as in a file of that slip alone.
+TEST(Caixa240, DigitoDaContaDeCadaTitulo) {
+  const char* contas[][2] = {{"1234", "567890"}, {"4321", "98765"}, {"1234", "567890"}, {"1234", "567891"}};
+  std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB240, 1));
+  for (int i = 1; i < 4; ++i) cob->Titulos.Add(cob->Titulos.Items(0));
+  std::vector<std::string> sozinho;
+  for (int i = 0; i < 4; ++i) {
+    auto& cb = cob->Titulos.Items(i).Cedente.ContaBancaria;
+    cb.CodigoAgencia = contas[i][0];
+    cb.NumeroConta = contas[i][1];
+    std::unique_ptr<TblCobranca> um(Cobranca(TLayoutArquivo::laCNAB240, 1));
+    um->Titulos.Items(0).Cedente.ContaBancaria.Assign(cb);
+    sozinho.push_back(Remessa(*um)[2].substr(17, 20));
+  }
+  EXPECT_EQ(sozinho[0], kConta);
+  EXPECT_NE(sozinho[1].back(), sozinho[3].back());
+  const TStrings l = Remessa(*cob);
+  ASSERT_EQ(l.size(), 12u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(l[2 + 2 * static_cast<size_t>(i)].substr(17, 20), sozinho[i]) << i;
+}
+
 TEST(CaixaArquivoDireto, RemessaRecusadaNaoTocaOArquivo) {
   orvex::testing::TempFolder pasta;
   std::unique_ptr<TblCobranca> cob(Cobranca(TLayoutArquivo::laCNAB240, 2));
