@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -239,28 +240,42 @@ std::string Writer::TypeAttr(std::string_view uri, std::string_view name) {
   return attr;
 }
 
+namespace {
+
+// Characters that need more than a copy of themselves, in text (bit 0) and
+// in attribute values (bit 1): markup, quotes, the line ends and tab an
+// attribute would lose, and the control characters XML cannot carry.
+constexpr std::array<uint8_t, 256> kEscapes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 3;
+  t['\t'] = t['\n'] = 2;
+  t['&'] = t['<'] = t['>'] = 3;
+  t['"'] = 2;
+  return t;
+}();
+
+}  // namespace
+
 void Writer::Escape(std::string& out, std::string_view text, bool attr) {
+  const uint8_t mask = attr ? 2 : 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   size_t run = 0;  // plain characters are copied in runs
   for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;  // the common case
+    if (!(kEscapes[p[i]] & mask)) continue;  // the common case
     const char* rep = nullptr;
-    switch (c) {
+    switch (p[i]) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '\r': rep = "&#xD;"; break;
-      case '"': if (attr) rep = "&quot;"; break;
-      case '\t': if (attr) rep = "&#x9;"; break;
-      case '\n': if (attr) rep = "&#xA;"; break;
-      default:
-        if (c < 0x20) throw ESOAPError("text holds a control character that XML cannot carry");
+      case '"': rep = "&quot;"; break;
+      case '\t': rep = "&#x9;"; break;
+      case '\n': rep = "&#xA;"; break;
+      default: throw ESOAPError("text holds a control character that XML cannot carry");
     }
-    if (rep) {
-      out.append(text.data() + run, i - run);
-      out.append(rep);
-      run = i + 1;
-    }
+    out.append(text.data() + run, i - run);
+    out.append(rep);
+    run = i + 1;
   }
   out.append(text.data() + run, text.size() - run);
 }
@@ -371,17 +386,23 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
     OpenTag(name, ns, {}, attrs, true);
     return;
   }
-  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : PrefixOf(ns) != nullptr)) {
-    // the common case, no declaration to make
+  const std::string* prefix = nullptr;
+  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : (prefix = PrefixOf(ns)) != nullptr)) {
+    // the common case, no declaration to make: <p:name>text</p:name>
+    const size_t extra = prefix && !prefix->empty() ? prefix->size() + 1 : 0;
+    const size_t qlen = extra + name.size();
     out_ += '<';
-    size_t nameAt = out_.size();
-    QName(name, ns);
-    size_t nameLen = out_.size() - nameAt;
+    const size_t nameAt = out_.size();
+    if (extra) {
+      out_.append(*prefix);
+      out_ += ':';
+    }
+    out_.append(name);
     out_.append(attrs);
     out_ += '>';
     Escape(out_, text, false);
-    out_.append("</");
-    out_.append(out_, nameAt, nameLen);
+    out_.append("</", 2);
+    out_.append(out_, nameAt, qlen);
     out_ += '>';
     return;
   }
@@ -876,6 +897,14 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
       Name(node, scope, ownNs, ownLocal);
       const std::string_view ans = ownNs.empty() ? std::string_view() : std::string_view(ArrayItemsNs(a));
       const std::string context = where.Text();  // outlives the items' Where
+      if (a.item == Kind::Record) {
+        // Room for every item at once: growing the list step by step asks
+        // the allocator for ever larger blocks, each of which makes it merge
+        // the small chunks freed since.
+        size_t n = 0;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) n += c.type() == pugi::node_element;
+        static_cast<ObjArrayBase*>(dest)->items.reserve(n);
+      }
       std::string_view checkedNs;
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
@@ -1179,16 +1208,26 @@ TXMLDocument::TXMLDocument(std::string xml) : xml_(std::move(xml)) {
 
 // ---------------------------------------------------------------- record API
 
+namespace {
+// The size of the last text written on this thread: the next is most often
+// of the same contract, and room made at once spares the copies of a text
+// grown step by step.
+thread_local size_t tLastXmlSize = 0;
+constexpr size_t kLargestHint = size_t{64} << 20;
+}  // namespace
+
 void WriteXml(const TRemotable& record, std::string& out) {
   const TypeEntry& e = ClassEntry(record.Desc());
   detail::Writer w;
   w.Out().swap(out);
   w.Out().clear();
+  w.Out().reserve(std::min(tLastXmlSize, kLargestHint));
   w.Declare(e.uri, "a");
   w.Declare(wire::kXsiNs, "i");
   w.Open(e.xmlName, e.uri, e.uri);
   w.RecordBody(record, e.uri);
   w.Close();
+  tLastXmlSize = w.Out().size();
   out.swap(w.Out());
 }
 
@@ -1387,14 +1426,20 @@ void ReleaseSingle(TRemotable& record, const FieldDesc& f) {
   }
 }
 
-}  // namespace
+// The first 64 fields of a class sorted into two bit sets, arrays and
+// single objects of its own; kept per thread for the last classes seen (the
+// items of an array are one class after another). The field table is
+// compared too: a binding unloaded and another loaded may reuse an address.
+struct ReleaseSets {
+  const ClassDesc* desc = nullptr;
+  const FieldDesc* fields = nullptr;
+  uint64_t arrays = 0, singles = 0;
+};
+thread_local ReleaseSets tReleaseSets[16];
 
-void Release(TRemotable& record, const ClassDesc& d) {
-  // Each array of records first, then each single object, in declaration
-  // order. Inherited elements are left to the base contract's own release,
-  // which its destructor runs after this one. The first 64 fields are
-  // sorted into two bit sets in one pass without branches (a record type
-  // has dozens of fields, most of them plain values).
+const ReleaseSets& SetsOf(const ClassDesc& d) {
+  ReleaseSets& r = tReleaseSets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15];
+  if (r.desc == &d && r.fields == d.fields) return r;
   const uint16_t sorted = d.count < 64 ? d.count : 64;
   uint64_t arrays = 0, singles = 0;
   for (uint16_t k = 0; k < sorted; ++k) {
@@ -1403,11 +1448,31 @@ void Release(TRemotable& record, const ClassDesc& d) {
     arrays |= (own & (f.kind == Kind::Array)) << k;
     singles |= (own & ((kOwnedKinds >> static_cast<unsigned>(f.kind)) & 1u)) << k;
   }
-  for (uint64_t b = arrays; b; b &= b - 1) ReleaseItems(record, d.fields[std::countr_zero(b)]);
-  for (uint16_t k = sorted; k < d.count; ++k)
+  r = {&d, d.fields, arrays, singles};
+  return r;
+}
+
+}  // namespace
+
+void Release(TRemotable& record, const ClassDesc& d) {
+  // Each array of records first, then each single object, in declaration
+  // order. Inherited elements are left to the base contract's own release,
+  // which its destructor runs after this one.
+  const ReleaseSets sets = SetsOf(d);  // a copy: nested releases may replace the entry
+  for (uint64_t b = sets.arrays; b; b &= b - 1) ReleaseItems(record, d.fields[std::countr_zero(b)]);
+  for (uint16_t k = 64; k < d.count; ++k)
     if (!d.fields[k].declaredBy && d.fields[k].kind == Kind::Array) ReleaseItems(record, d.fields[k]);
-  for (uint64_t b = singles; b; b &= b - 1) ReleaseSingle(record, d.fields[std::countr_zero(b)]);
-  for (uint16_t k = sorted; k < d.count; ++k)
+  for (uint64_t b = sets.singles; b; b &= b - 1) {
+    const FieldDesc& f = d.fields[std::countr_zero(b)];
+    // Most optional children and decimals of a large answer are absent.
+    if (f.kind == Kind::Decimal) {
+      auto& p = At<std::unique_ptr<TXSDecimal>>(&record, f.offset);
+      if (p) p.reset();
+    } else {
+      ReleaseSingle(record, f);
+    }
+  }
+  for (uint16_t k = 64; k < d.count; ++k)
     if (!d.fields[k].declaredBy) ReleaseSingle(record, d.fields[k]);
 }
 
