@@ -34,9 +34,12 @@ namespace orvex::soap::detail {
 
 namespace {
 
-constexpr size_t kGrain = 16;
-constexpr size_t kLargestCached = 4096;
-constexpr size_t kBuckets = kLargestCached / kGrain;
+// Sizes by 16 bytes up to a kilobyte, then by 256 up to 16 KB (a contract
+// with a hundred elements is several kilobytes).
+constexpr size_t kGrain = 16, kSmall = 1024, kCoarse = 256;
+constexpr size_t kLargestCached = 16384;
+constexpr size_t kSmallBuckets = kSmall / kGrain;
+constexpr size_t kBuckets = kSmallBuckets + (kLargestCached - kSmall) / kCoarse;
 constexpr size_t kMaxCachedBytes = size_t{8} << 20;  // per thread
 
 struct CachedBlock {
@@ -60,7 +63,12 @@ struct BlockCleanup {
 };
 thread_local BlockCleanup tBlockCleanup;
 
-size_t BucketOf(size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+size_t BucketOf(size_t size) {
+  return size <= kSmall ? (size + kGrain - 1) / kGrain - 1 : kSmallBuckets + (size - kSmall + kCoarse - 1) / kCoarse - 1;
+}
+size_t BlockSize(size_t bucket) {
+  return bucket < kSmallBuckets ? (bucket + 1) * kGrain : kSmall + (bucket - kSmallBuckets + 1) * kCoarse;
+}
 
 CachedBlock* Pop(CachedBlock*& head) {
   CachedBlock* b = head;
@@ -74,7 +82,7 @@ BlockCleanup::~BlockCleanup() {
   c.state = BlockCache::kGone;
   for (size_t i = 0; i < kBuckets; ++i)
     while (c.heads[i]) {
-      const size_t size = (i + 1) * kGrain;
+      const size_t size = BlockSize(i);
       CachedBlock* b = Pop(c.heads[i]);
       ORVEX_UNPOISON(b, size);
       ::operator delete(b, size);
@@ -88,12 +96,17 @@ BlockCleanup::~BlockCleanup() {
 // that whichever way it goes back, it goes back with the size it was made.
 void* TakeBlock(size_t size) {
   if (size > kLargestCached) return ::operator new(size);
-  const size_t i = BucketOf(size), block = (i + 1) * kGrain;
+  const size_t i = BucketOf(size), block = BlockSize(i);
   BlockCache& c = tBlocks;
   if (!c.heads[i]) return ::operator new(block);  // none kept (always so once gone)
   CachedBlock* b = Pop(c.heads[i]);
   ORVEX_UNPOISON(b, block);
   c.bytes -= block;
+  // The next block of this size is most often asked for soon (the next item
+  // of an array) and has long left the caches: its lines are fetched while
+  // this one is filled.
+  if (CachedBlock* next = c.heads[i])
+    for (size_t at = 0; at < block; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
   return b;
 }
 
@@ -103,7 +116,7 @@ void GiveBlock(void* p, size_t size) noexcept {
     ::operator delete(p, size);
     return;
   }
-  const size_t i = BucketOf(size), block = (i + 1) * kGrain;
+  const size_t i = BucketOf(size), block = BlockSize(i);
   BlockCache& c = tBlocks;
   if (c.state != BlockCache::kLive) {
     if (c.state == BlockCache::kGone) {

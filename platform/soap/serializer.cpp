@@ -638,14 +638,13 @@ bool SamePrefix(std::string_view a, std::string_view b) {
 }
 
 // Whether a qualified name is prefix:local (local alone for no prefix).
-bool IsQualifiedName(const char* qname, std::string_view prefix, const char* local) {
+// The comparison of the local part stops at the name's end as well.
+bool IsQualifiedName(const char* qname, std::string_view prefix, std::string_view local) {
   const char* p = qname;
   for (char ch : prefix)
     if (*p++ != ch) return false;
   if (!prefix.empty() && *p++ != ':') return false;
-  for (; *local; ++p, ++local)
-    if (*p != *local) return false;
-  return *p == 0;
+  return std::strncmp(p, local.data(), local.size()) == 0 && p[local.size()] == 0;
 }
 
 // A qualified name split at its first colon in one pass over its bytes.
@@ -1109,7 +1108,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     std::string_view local, cns;
     uint16_t at = keys.names[previous].next;
     if (!keys.inlineItems && at < d.count && resolved && s.decls.empty() &&
-        IsQualifiedName(qname, lastPrefix, d.fields[at].name)) {
+        IsQualifiedName(qname, lastPrefix, std::string_view(d.fields[at].name, keys.names[at].size))) {
       f = &d.fields[at];
       byName = true;
       local = std::string_view(f->name, keys.names[at].size);
