@@ -254,14 +254,41 @@ constexpr std::array<uint8_t, 256> kEscapes = [] {
   return t;
 }();
 
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+// Whether any of the eight bytes of x is zero, or below 0x20.
+constexpr uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+constexpr uint64_t LowBytes(uint64_t x) { return (x - kOnes * 0x20) & ~x & kHighs; }
+
+// Whether eight bytes of text may hold one that needs escaping (a control
+// character, markup, or in an attribute a quote).
+bool MayNeedEscape(uint64_t x, bool attr) {
+  uint64_t m = LowBytes(x) | ZeroBytes(x ^ (kOnes * '&')) | ZeroBytes(x ^ (kOnes * '<')) |
+               ZeroBytes(x ^ (kOnes * '>'));
+  if (attr) m |= ZeroBytes(x ^ (kOnes * '"'));
+  return m != 0;
+}
+
 }  // namespace
 
 void Writer::Escape(std::string& out, std::string_view text, bool attr) {
   const uint8_t mask = attr ? 2 : 1;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
   size_t run = 0;  // plain characters are copied in runs
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!(kEscapes[p[i]] & mask)) continue;  // the common case
+  size_t i = 0;
+  while (i < n) {
+    if (n - i >= 8) {  // eight plain bytes at a time, the common case
+      uint64_t x;
+      std::memcpy(&x, p + i, 8);
+      if (!MayNeedEscape(x, attr)) {
+        i += 8;
+        continue;
+      }
+    }
+    if (!(kEscapes[p[i]] & mask)) {
+      ++i;
+      continue;
+    }
     const char* rep = nullptr;
     switch (p[i]) {
       case '&': rep = "&amp;"; break;
@@ -275,9 +302,9 @@ void Writer::Escape(std::string& out, std::string_view text, bool attr) {
     }
     out.append(text.data() + run, i - run);
     out.append(rep);
-    run = i + 1;
+    run = ++i;
   }
-  out.append(text.data() + run, text.size() - run);
+  out.append(text.data() + run, n - run);
 }
 
 const std::string* Writer::PrefixOf(std::string_view ns) const {
@@ -391,19 +418,29 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
     // the common case, no declaration to make: <p:name>text</p:name>
     const size_t extra = prefix && !prefix->empty() ? prefix->size() + 1 : 0;
     const size_t qlen = extra + name.size();
-    out_ += '<';
-    const size_t nameAt = out_.size();
+    // Each tag is sized once and filled in place: the text's own calls
+    // for each piece were most of the writing.
+    const size_t nameAt = out_.size() + 1;
+    out_.resize(nameAt + qlen + attrs.size() + 1);
+    char* o = out_.data() + nameAt - 1;
+    *o++ = '<';
     if (extra) {
-      out_.append(*prefix);
-      out_ += ':';
+      std::memcpy(o, prefix->data(), prefix->size());
+      o += prefix->size();
+      *o++ = ':';
     }
-    out_.append(name);
-    out_.append(attrs);
-    out_ += '>';
+    std::memcpy(o, name.data(), name.size());
+    o += name.size();
+    if (!attrs.empty()) std::memcpy(o, attrs.data(), attrs.size());
+    o[attrs.size()] = '>';
     Escape(out_, text, false);
-    out_.append("</", 2);
-    out_.append(out_, nameAt, qlen);
-    out_ += '>';
+    const size_t closeAt = out_.size();
+    out_.resize(closeAt + qlen + 3);
+    o = out_.data() + closeAt;
+    o[0] = '<';
+    o[1] = '/';
+    std::memcpy(o + 2, out_.data() + nameAt, qlen);
+    o[qlen + 2] = '>';
     return;
   }
   OpenTag(name, ns, {}, attrs, false);
