@@ -46,19 +46,22 @@ struct CachedBlock {
   CachedBlock* next;
 };
 
-// Trivial, so that reaching it costs no guard; the cleanup below is set up
-// with the first block a thread keeps.
 struct BlockCache {
-  CachedBlock* heads[kBuckets];
-  size_t bytes;
-  enum : uint8_t { kFresh, kLive, kGone } state;
+  CachedBlock* heads[kBuckets] = {};
+  size_t bytes = 0;
 };
 
-thread_local BlockCache tBlocks;
+// The thread's cache, made with the first block it keeps. Reached at a fixed
+// offset from the thread pointer instead of through a call per block: only
+// the pointer and the flag take room in the static TLS block.
+[[gnu::tls_model("initial-exec")]] thread_local BlockCache* tBlocks = nullptr;
+// Set once the cache is gone: records released by later thread or static
+// destructors go straight to the allocator.
+[[gnu::tls_model("initial-exec")]] thread_local bool tBlocksGone = false;
 
-// Gives the thread's cached blocks back when it ends; records released by
-// later thread or static destructors go straight to the allocator then.
+// Gives the thread's cached blocks back when it ends.
 struct BlockCleanup {
+  bool armed = false;
   ~BlockCleanup();
 };
 thread_local BlockCleanup tBlockCleanup;
@@ -78,16 +81,18 @@ CachedBlock* Pop(CachedBlock*& head) {
 }
 
 BlockCleanup::~BlockCleanup() {
-  BlockCache& c = tBlocks;
-  c.state = BlockCache::kGone;
+  tBlocksGone = true;
+  BlockCache* c = tBlocks;
+  tBlocks = nullptr;
+  if (!c) return;
   for (size_t i = 0; i < kBuckets; ++i)
-    while (c.heads[i]) {
+    while (c->heads[i]) {
       const size_t size = BlockSize(i);
-      CachedBlock* b = Pop(c.heads[i]);
+      CachedBlock* b = Pop(c->heads[i]);
       ORVEX_UNPOISON(b, size);
       ::operator delete(b, size);
     }
-  c.bytes = 0;
+  delete c;
 }
 
 }  // namespace
@@ -97,15 +102,15 @@ BlockCleanup::~BlockCleanup() {
 void* TakeBlock(size_t size) {
   if (size > kLargestCached) return ::operator new(size);
   const size_t i = BucketOf(size), block = BlockSize(i);
-  BlockCache& c = tBlocks;
-  if (!c.heads[i]) return ::operator new(block);  // none kept (always so once gone)
-  CachedBlock* b = Pop(c.heads[i]);
+  BlockCache* c = tBlocks;
+  if (!c || !c->heads[i]) return ::operator new(block);
+  CachedBlock* b = Pop(c->heads[i]);
   ORVEX_UNPOISON(b, block);
-  c.bytes -= block;
+  c->bytes -= block;
   // The next block of this size is most often asked for soon (the next item
   // of an array) and has long left the caches: its lines are fetched while
   // this one is filled.
-  if (CachedBlock* next = c.heads[i])
+  if (CachedBlock* next = c->heads[i])
     for (size_t at = 0; at < block; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
   return b;
 }
@@ -117,23 +122,24 @@ void GiveBlock(void* p, size_t size) noexcept {
     return;
   }
   const size_t i = BucketOf(size), block = BlockSize(i);
-  BlockCache& c = tBlocks;
-  if (c.state != BlockCache::kLive) {
-    if (c.state == BlockCache::kGone) {
+  BlockCache* c = tBlocks;
+  if (!c) {
+    if (!tBlocksGone) c = new (std::nothrow) BlockCache();
+    if (!c) {
       ::operator delete(p, block);
       return;
     }
-    static_cast<void>(&tBlockCleanup);  // its first use sets up its destructor
-    c.state = BlockCache::kLive;
+    tBlockCleanup.armed = true;  // its first use sets up its destructor
+    tBlocks = c;
   }
-  if (c.bytes + block > kMaxCachedBytes) {
+  if (c->bytes + block > kMaxCachedBytes) {
     ::operator delete(p, block);
     return;
   }
   auto* b = static_cast<CachedBlock*>(p);
-  b->next = c.heads[i];
-  c.heads[i] = b;
-  c.bytes += block;
+  b->next = c->heads[i];
+  c->heads[i] = b;
+  c->bytes += block;
   ORVEX_POISON(b, block);
 }
 
