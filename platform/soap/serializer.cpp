@@ -1481,7 +1481,7 @@ const ReleaseSets& SetsOf(const ClassDesc& d) {
   for (uint16_t k = 0; k < sorted; ++k) {
     const FieldDesc& f = d.fields[k];
     const uint64_t own = f.declaredBy == nullptr;
-    arrays |= (own & (f.kind == Kind::Array)) << k;
+    arrays |= (own & (f.kind == Kind::Array && static_cast<const ArrayDesc*>(f.type)->item == Kind::Record)) << k;
     singles |= (own & ((kOwnedKinds >> static_cast<unsigned>(f.kind)) & 1u)) << k;
   }
   r = {&d, d.fields, arrays, singles};
@@ -1495,17 +1495,26 @@ void Release(TRemotable& record, const ClassDesc& d) {
   // order. Inherited elements are left to the base contract's own release,
   // which its destructor runs after this one.
   const ReleaseSets sets = SetsOf(d);  // a copy: nested releases may replace the entry
-  for (uint64_t b = sets.arrays; b; b &= b - 1) ReleaseItems(record, d.fields[std::countr_zero(b)]);
+  // Most arrays, optional children and decimals of a large answer's records
+  // are empty or absent: that is seen here before any call.
+  for (uint64_t b = sets.arrays; b; b &= b - 1) {
+    const FieldDesc& f = d.fields[std::countr_zero(b)];
+    if (!At<ObjArrayBase>(&record, f.offset).items.empty()) ReleaseItems(record, f);
+  }
   for (uint16_t k = 64; k < d.count; ++k)
     if (!d.fields[k].declaredBy && d.fields[k].kind == Kind::Array) ReleaseItems(record, d.fields[k]);
   for (uint64_t b = sets.singles; b; b &= b - 1) {
     const FieldDesc& f = d.fields[std::countr_zero(b)];
-    // Most optional children and decimals of a large answer are absent.
-    if (f.kind == Kind::Decimal) {
-      auto& p = At<std::unique_ptr<TXSDecimal>>(&record, f.offset);
-      if (p) p.reset();
-    } else {
-      ReleaseSingle(record, f);
+    switch (f.kind) {
+      case Kind::Decimal: {
+        auto& p = At<std::unique_ptr<TXSDecimal>>(&record, f.offset);
+        if (p) p.reset();
+        break;
+      }
+      case Kind::Record:
+        if (At<OwnedBase>(&record, f.offset).raw()) ReleaseSingle(record, f);
+        break;
+      default: ReleaseSingle(record, f); break;
     }
   }
   for (uint16_t k = 64; k < d.count; ++k)
