@@ -90,7 +90,7 @@ BlockCleanup::~BlockCleanup() {
       const size_t size = BlockSize(i);
       CachedBlock* b = Pop(c->heads[i]);
       ORVEX_UNPOISON(b, size);
-      ::operator delete(b, size);
+      ::operator delete(b);
     }
   delete c;
 }
@@ -98,7 +98,7 @@ BlockCleanup::~BlockCleanup() {
 }  // namespace
 
 // A cached size is always asked of the allocator rounded to its bucket, so
-// that whichever way it goes back, it goes back with the size it was made.
+// that once given back the block serves any size of the bucket.
 void* TakeBlock(size_t size) {
   if (size > kLargestCached) return ::operator new(size);
   const size_t i = BucketOf(size), block = BlockSize(i);
@@ -118,7 +118,7 @@ void* TakeBlock(size_t size) {
 void GiveBlock(void* p, size_t size) noexcept {
   if (!p) return;
   if (size > kLargestCached) {
-    ::operator delete(p, size);
+    ::operator delete(p);
     return;
   }
   const size_t i = BucketOf(size), block = BlockSize(i);
@@ -126,14 +126,14 @@ void GiveBlock(void* p, size_t size) noexcept {
   if (!c) {
     if (!tBlocksGone) c = new (std::nothrow) BlockCache();
     if (!c) {
-      ::operator delete(p, block);
+      ::operator delete(p);
       return;
     }
     tBlockCleanup.armed = true;  // its first use sets up its destructor
     tBlocks = c;
   }
   if (c->bytes + block > kMaxCachedBytes) {
-    ::operator delete(p, block);
+    ::operator delete(p);
     return;
   }
   auto* b = static_cast<CachedBlock*>(p);
