@@ -156,14 +156,14 @@ std::string Root(const std::string& path, const std::string& name, const std::st
   return open + body + "</a:" + name + ">";
 }
 
-// Elements whose name begins the name of the one the reader tries first
-// (the element that followed last time), and the reverse.
+// After an element, one whose name begins the name of the element that
+// followed it last time (which the reader tries first), and the reverse.
 TEST_F(CargasTest, NameThatBeginsTheOneTriedFirst) {
   const std::string b = " xmlns:b=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pedido\"";
   const std::string items[] = {
-      "<b:CodigoProduto>P1</b:CodigoProduto><b:Codigo>1</b:Codigo>",
-      "<b:Codigo>2</b:Codigo><b:CodigoProduto>P2</b:CodigoProduto>",
-      "<b:CodigoProduto>P3</b:CodigoProduto><b:Codigo>3</b:Codigo>",
+      "<b:PalletFechado>true</b:PalletFechado><b:Codigo>1</b:Codigo>",
+      "<b:PalletFechado>false</b:PalletFechado><b:CodigoProduto>P2</b:CodigoProduto>",
+      "<b:PalletFechado>true</b:PalletFechado><b:Codigo>3</b:Codigo>",
   };
   std::string body;
   for (auto& item : items) body += "<b:Produto>" + item + "</b:Produto>";
@@ -171,9 +171,17 @@ TEST_F(CargasTest, NameThatBeginsTheOneTriedFirst) {
       Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao", "<a:Produtos" + b + ">" + body + "</a:Produtos>"),
       Carga::kDesc_CargaIntegracao2);
   ASSERT_EQ(r->Produtos().size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(r->Produtos()[i]->Codigo(), i + 1);
-    EXPECT_EQ(r->Produtos()[i]->CodigoProduto(), "P" + std::to_string(i + 1));
+  const struct {
+    int codigo;
+    bool codigoSent;
+    const char* produto;
+  } want[] = {{1, true, ""}, {0, false, "P2"}, {3, true, ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r->Produtos()[i]->Codigo(), want[i].codigo);
+    EXPECT_EQ(r->Produtos()[i]->Codigo_Specified(), want[i].codigoSent);
+    EXPECT_EQ(r->Produtos()[i]->CodigoProduto(), want[i].produto);
+    EXPECT_EQ(r->Produtos()[i]->CodigoProduto_Specified(), !want[i].codigoSent);
   }
 }
 
