@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -239,30 +240,71 @@ std::string Writer::TypeAttr(std::string_view uri, std::string_view name) {
   return attr;
 }
 
+namespace {
+
+// Characters that need more than a copy of themselves, in text (bit 0) and
+// in attribute values (bit 1): markup, quotes, the line ends and tab an
+// attribute would lose, and the control characters XML cannot carry.
+constexpr std::array<uint8_t, 256> kEscapes = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = 3;
+  t['\t'] = t['\n'] = 2;
+  t['&'] = t['<'] = t['>'] = 3;
+  t['"'] = 2;
+  return t;
+}();
+
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+// Whether any of the eight bytes of x is zero, or below 0x20.
+constexpr uint64_t ZeroBytes(uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+constexpr uint64_t LowBytes(uint64_t x) { return (x - kOnes * 0x20) & ~x & kHighs; }
+
+// Whether eight bytes of text may hold one that needs escaping (a control
+// character, markup, or in an attribute a quote).
+bool MayNeedEscape(uint64_t x, bool attr) {
+  uint64_t m = LowBytes(x) | ZeroBytes(x ^ (kOnes * '&')) | ZeroBytes(x ^ (kOnes * '<')) |
+               ZeroBytes(x ^ (kOnes * '>'));
+  if (attr) m |= ZeroBytes(x ^ (kOnes * '"'));
+  return m != 0;
+}
+
+}  // namespace
+
 void Writer::Escape(std::string& out, std::string_view text, bool attr) {
+  const uint8_t mask = attr ? 2 : 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
   size_t run = 0;  // plain characters are copied in runs
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"') continue;  // the common case
+  size_t i = 0;
+  while (i < n) {
+    if (n - i >= 8) {  // eight plain bytes at a time, the common case
+      uint64_t x;
+      std::memcpy(&x, p + i, 8);
+      if (!MayNeedEscape(x, attr)) {
+        i += 8;
+        continue;
+      }
+    }
+    if (!(kEscapes[p[i]] & mask)) {
+      ++i;
+      continue;
+    }
     const char* rep = nullptr;
-    switch (c) {
+    switch (p[i]) {
       case '&': rep = "&amp;"; break;
       case '<': rep = "&lt;"; break;
       case '>': rep = "&gt;"; break;
       case '\r': rep = "&#xD;"; break;
-      case '"': if (attr) rep = "&quot;"; break;
-      case '\t': if (attr) rep = "&#x9;"; break;
-      case '\n': if (attr) rep = "&#xA;"; break;
-      default:
-        if (c < 0x20) throw ESOAPError("text holds a control character that XML cannot carry");
+      case '"': rep = "&quot;"; break;
+      case '\t': rep = "&#x9;"; break;
+      case '\n': rep = "&#xA;"; break;
+      default: throw ESOAPError("text holds a control character that XML cannot carry");
     }
-    if (rep) {
-      out.append(text.data() + run, i - run);
-      out.append(rep);
-      run = i + 1;
-    }
+    out.append(text.data() + run, i - run);
+    out.append(rep);
+    run = ++i;
   }
-  out.append(text.data() + run, text.size() - run);
+  out.append(text.data() + run, n - run);
 }
 
 const std::string* Writer::PrefixOf(std::string_view ns) const {
@@ -371,18 +413,34 @@ void Writer::Value(std::string_view name, std::string_view ns, std::string_view 
     OpenTag(name, ns, {}, attrs, true);
     return;
   }
-  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : PrefixOf(ns) != nullptr)) {
-    // the common case, no declaration to make
-    out_ += '<';
-    size_t nameAt = out_.size();
-    QName(name, ns);
-    size_t nameLen = out_.size() - nameAt;
-    out_.append(attrs);
-    out_ += '>';
+  const std::string* prefix = nullptr;
+  if (pending_.empty() && (ns.empty() ? DefaultNs().empty() : (prefix = PrefixOf(ns)) != nullptr)) {
+    // the common case, no declaration to make: <p:name>text</p:name>
+    const size_t extra = prefix && !prefix->empty() ? prefix->size() + 1 : 0;
+    const size_t qlen = extra + name.size();
+    // Each tag is sized once and filled in place: the text's own calls
+    // for each piece were most of the writing.
+    const size_t nameAt = out_.size() + 1;
+    out_.resize(nameAt + qlen + attrs.size() + 1);
+    char* o = out_.data() + nameAt - 1;
+    *o++ = '<';
+    if (extra) {
+      std::memcpy(o, prefix->data(), prefix->size());
+      o += prefix->size();
+      *o++ = ':';
+    }
+    std::memcpy(o, name.data(), name.size());
+    o += name.size();
+    if (!attrs.empty()) std::memcpy(o, attrs.data(), attrs.size());
+    o[attrs.size()] = '>';
     Escape(out_, text, false);
-    out_.append("</");
-    out_.append(out_, nameAt, nameLen);
-    out_ += '>';
+    const size_t closeAt = out_.size();
+    out_.resize(closeAt + qlen + 3);
+    o = out_.data() + closeAt;
+    o[0] = '<';
+    o[1] = '/';
+    std::memcpy(o + 2, out_.data() + nameAt, qlen);
+    o[qlen + 2] = '>';
     return;
   }
   OpenTag(name, ns, {}, attrs, false);
@@ -617,14 +675,13 @@ bool SamePrefix(std::string_view a, std::string_view b) {
 }
 
 // Whether a qualified name is prefix:local (local alone for no prefix).
-bool IsQualifiedName(const char* qname, std::string_view prefix, const char* local) {
+// The comparison of the local part stops at the name's end as well.
+bool IsQualifiedName(const char* qname, std::string_view prefix, std::string_view local) {
   const char* p = qname;
   for (char ch : prefix)
     if (*p++ != ch) return false;
   if (!prefix.empty() && *p++ != ':') return false;
-  for (; *local; ++p, ++local)
-    if (*p != *local) return false;
-  return *p == 0;
+  return std::strncmp(p, local.data(), local.size()) == 0 && p[local.size()] == 0;
 }
 
 // A qualified name split at its first colon in one pass over its bytes.
@@ -876,6 +933,14 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
       Name(node, scope, ownNs, ownLocal);
       const std::string_view ans = ownNs.empty() ? std::string_view() : std::string_view(ArrayItemsNs(a));
       const std::string context = where.Text();  // outlives the items' Where
+      if (a.item == Kind::Record) {
+        // Room for every item at once: growing the list step by step asks
+        // the allocator for ever larger blocks, each of which makes it merge
+        // the small chunks freed since.
+        size_t n = 0;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) n += c.type() == pugi::node_element;
+        static_cast<ObjArrayBase*>(dest)->items.reserve(n);
+      }
       std::string_view checkedNs;
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
@@ -1080,7 +1145,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     std::string_view local, cns;
     uint16_t at = keys.names[previous].next;
     if (!keys.inlineItems && at < d.count && resolved && s.decls.empty() &&
-        IsQualifiedName(qname, lastPrefix, d.fields[at].name)) {
+        IsQualifiedName(qname, lastPrefix, std::string_view(d.fields[at].name, keys.names[at].size))) {
       f = &d.fields[at];
       byName = true;
       local = std::string_view(f->name, keys.names[at].size);
@@ -1179,16 +1244,26 @@ TXMLDocument::TXMLDocument(std::string xml) : xml_(std::move(xml)) {
 
 // ---------------------------------------------------------------- record API
 
+namespace {
+// The size of the last text written on this thread: the next is most often
+// of the same contract, and room made at once spares the copies of a text
+// grown step by step.
+thread_local size_t tLastXmlSize = 0;
+constexpr size_t kLargestHint = size_t{64} << 20;
+}  // namespace
+
 void WriteXml(const TRemotable& record, std::string& out) {
   const TypeEntry& e = ClassEntry(record.Desc());
   detail::Writer w;
   w.Out().swap(out);
   w.Out().clear();
+  w.Out().reserve(std::min(tLastXmlSize, kLargestHint));
   w.Declare(e.uri, "a");
   w.Declare(wire::kXsiNs, "i");
   w.Open(e.xmlName, e.uri, e.uri);
   w.RecordBody(record, e.uri);
   w.Close();
+  tLastXmlSize = w.Out().size();
   out.swap(w.Out());
 }
 
@@ -1387,27 +1462,62 @@ void ReleaseSingle(TRemotable& record, const FieldDesc& f) {
   }
 }
 
-}  // namespace
+// The first 64 fields of a class sorted into two bit sets, arrays and
+// single objects of its own; kept per thread for the last classes seen (the
+// items of an array are one class after another). The field table is
+// compared too: a binding unloaded and another loaded may reuse an address.
+struct ReleaseSets {
+  const ClassDesc* desc = nullptr;
+  const FieldDesc* fields = nullptr;
+  uint64_t arrays = 0, singles = 0;
+};
+thread_local ReleaseSets tReleaseSets[16];
 
-void Release(TRemotable& record, const ClassDesc& d) {
-  // Each array of records first, then each single object, in declaration
-  // order. Inherited elements are left to the base contract's own release,
-  // which its destructor runs after this one. The first 64 fields are
-  // sorted into two bit sets in one pass without branches (a record type
-  // has dozens of fields, most of them plain values).
+const ReleaseSets& SetsOf(const ClassDesc& d) {
+  ReleaseSets& r = tReleaseSets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15];
+  if (r.desc == &d && r.fields == d.fields) return r;
   const uint16_t sorted = d.count < 64 ? d.count : 64;
   uint64_t arrays = 0, singles = 0;
   for (uint16_t k = 0; k < sorted; ++k) {
     const FieldDesc& f = d.fields[k];
     const uint64_t own = f.declaredBy == nullptr;
-    arrays |= (own & (f.kind == Kind::Array)) << k;
+    arrays |= (own & (f.kind == Kind::Array && static_cast<const ArrayDesc*>(f.type)->item == Kind::Record)) << k;
     singles |= (own & ((kOwnedKinds >> static_cast<unsigned>(f.kind)) & 1u)) << k;
   }
-  for (uint64_t b = arrays; b; b &= b - 1) ReleaseItems(record, d.fields[std::countr_zero(b)]);
-  for (uint16_t k = sorted; k < d.count; ++k)
+  r = {&d, d.fields, arrays, singles};
+  return r;
+}
+
+}  // namespace
+
+void Release(TRemotable& record, const ClassDesc& d) {
+  // Each array of records first, then each single object, in declaration
+  // order. Inherited elements are left to the base contract's own release,
+  // which its destructor runs after this one.
+  const ReleaseSets sets = SetsOf(d);  // a copy: nested releases may replace the entry
+  // Most arrays, optional children and decimals of a large answer's records
+  // are empty or absent: that is seen here before any call.
+  for (uint64_t b = sets.arrays; b; b &= b - 1) {
+    const FieldDesc& f = d.fields[std::countr_zero(b)];
+    if (!At<ObjArrayBase>(&record, f.offset).items.empty()) ReleaseItems(record, f);
+  }
+  for (uint16_t k = 64; k < d.count; ++k)
     if (!d.fields[k].declaredBy && d.fields[k].kind == Kind::Array) ReleaseItems(record, d.fields[k]);
-  for (uint64_t b = singles; b; b &= b - 1) ReleaseSingle(record, d.fields[std::countr_zero(b)]);
-  for (uint16_t k = sorted; k < d.count; ++k)
+  for (uint64_t b = sets.singles; b; b &= b - 1) {
+    const FieldDesc& f = d.fields[std::countr_zero(b)];
+    switch (f.kind) {
+      case Kind::Decimal: {
+        auto& p = At<std::unique_ptr<TXSDecimal>>(&record, f.offset);
+        if (p) p.reset();
+        break;
+      }
+      case Kind::Record:
+        if (At<OwnedBase>(&record, f.offset).raw()) ReleaseSingle(record, f);
+        break;
+      default: ReleaseSingle(record, f); break;
+    }
+  }
+  for (uint16_t k = 64; k < d.count; ++k)
     if (!d.fields[k].declaredBy) ReleaseSingle(record, d.fields[k]);
 }
 

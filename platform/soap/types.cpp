@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/soap/blocks.h"
+
 namespace orvex::soap {
 
 namespace {
@@ -17,6 +19,12 @@ bool Digits(const std::string& s, size_t at, size_t n) {
 }
 int Num(const std::string& s, size_t at, size_t n) { return std::stoi(s.substr(at, n)); }
 }  // namespace
+
+
+void* TRemotable::operator new(std::size_t size) { return detail::TakeBlock(size); }
+void TRemotable::operator delete(void* p, std::size_t size) noexcept { detail::GiveBlock(p, size); }
+void* TXSDecimal::operator new(std::size_t size) { return detail::TakeBlock(size); }
+void TXSDecimal::operator delete(void* p, std::size_t size) noexcept { detail::GiveBlock(p, size); }
 
 TRemotable::~TRemotable() {
   if (gObserver) gObserver(*this);

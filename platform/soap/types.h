@@ -2,6 +2,7 @@
 // Values of the SOAP runtime: the remotable base of every data contract, the
 // decimal and date-time wrappers, and the owning holders the generated
 // contract classes use for child records and arrays of records.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ public:
   TRemotable(const TRemotable&) = delete;
   TRemotable& operator=(const TRemotable&) = delete;
   const ClassDesc& Desc() const { return *desc_; }
+  // Records come and go by the thousand with a large answer: their blocks
+  // are kept for the next record of their size (see types.cpp).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
 protected:
   explicit TRemotable(const ClassDesc* desc) : desc_(desc) {}
@@ -70,6 +75,9 @@ public:
   Currency AsCurrency() const;  // rounded half away from zero to 4 places
   static TXSDecimal FromCurrency(Currency c);
   bool operator==(const TXSDecimal& o) const { return text_ == o.text_; }
+  // Kept for reuse as a record's blocks are.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
 private:
   std::string text_ = "0";

@@ -2,8 +2,10 @@
 // forms written by hand, and one call over HTTP.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/soap/registry.h"
@@ -152,6 +154,76 @@ TEST_F(CargasTest, EveryRecordRoundTrips) {
 std::string Root(const std::string& path, const std::string& name, const std::string& body) {
   std::string open = "<a:" + name + " xmlns:a=\"" + kDc + path + "\" xmlns:i=\"" + kXsi + "\">";
   return open + body + "</a:" + name + ">";
+}
+
+// After an element, one whose name begins the name of the element that
+// followed it last time (which the reader tries first), and the reverse.
+TEST_F(CargasTest, NameThatBeginsTheOneTriedFirst) {
+  const std::string b = " xmlns:b=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pedido\"";
+  const std::string items[] = {
+      "<b:PalletFechado>true</b:PalletFechado><b:Codigo>1</b:Codigo>",
+      "<b:PalletFechado>false</b:PalletFechado><b:CodigoProduto>P2</b:CodigoProduto>",
+      "<b:PalletFechado>true</b:PalletFechado><b:Codigo>3</b:Codigo>",
+  };
+  std::string body;
+  for (auto& item : items) body += "<b:Produto>" + item + "</b:Produto>";
+  auto r = soap::FromXmlAs<Carga::CargaIntegracao2>(
+      Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao", "<a:Produtos" + b + ">" + body + "</a:Produtos>"),
+      Carga::kDesc_CargaIntegracao2);
+  ASSERT_EQ(r->Produtos().size(), 3u);
+  const struct {
+    int codigo;
+    bool codigoSent;
+    const char* produto;
+  } want[] = {{1, true, ""}, {0, false, "P2"}, {3, true, ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r->Produtos()[i]->Codigo(), want[i].codigo);
+    EXPECT_EQ(r->Produtos()[i]->Codigo_Specified(), want[i].codigoSent);
+    EXPECT_EQ(r->Produtos()[i]->CodigoProduto(), want[i].produto);
+    EXPECT_EQ(r->Produtos()[i]->CodigoProduto_Specified(), !want[i].codigoSent);
+  }
+}
+
+// Cargoes of several sizes read one after another on threads of their own
+// (the memory of each read goes back to its thread for the next), their
+// records released on other threads, and threads that end holding what
+// they kept: the sanitizers of the test build watch the memory.
+TEST_F(CargasTest, ReadsOnThreadsOfTheirOwnReleasedOnOthers) {
+  namespace Ped = Dominio::ObjetosDeValor::Embarcador::Pedido;
+  std::vector<std::string> xml;
+  for (int n : {300, 3, 1200, 40}) {
+    Carga::CargaIntegracao2 c;
+    c.SetNumeroCarga("C" + std::to_string(n));
+    Ped::ArrayOfProduto produtos;
+    for (int i = 0; i < n; ++i) {
+      Ped::Produto3* p = produtos.Add();
+      p->SetCodigo(i);
+      p->SetDescricaoProduto("Corte bovino resfriado, caixa " + std::to_string(i));
+      p->SetAltura(std::make_unique<soap::TXSDecimal>(std::to_string(i) + ".25"));
+    }
+    c.SetProdutos(std::move(produtos));
+    xml.push_back(soap::ToXml(c));
+  }
+  constexpr int kThreads = 4;
+  std::vector<std::unique_ptr<TRemotable>> kept[kThreads];
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kThreads; ++t)
+    readers.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (size_t k = 0; k < xml.size(); ++k) {
+          const std::string& text = xml[(k + t) % xml.size()];
+          auto r = soap::FromXml(text, Carga::kDesc_CargaIntegracao2);
+          if (soap::ToXml(*r) != text) ++wrong;
+          if (round == 2) kept[t].push_back(std::move(r));
+        }
+    });
+  for (auto& r : readers) r.join();
+  std::vector<std::thread> releasers;
+  for (int t = 0; t < kThreads; ++t) releasers.emplace_back([&, t] { kept[(t + 1) % kThreads].clear(); });
+  for (auto& r : releasers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(CargasTest, OptionalElementUnsetEmptyAndNil) {

@@ -472,6 +472,7 @@ class Gen:
         t, e = r['tclass'], r['eclass']
         owns = False
         body = []
+        flags = []
         members = set()
         for el in r['elems']:
             kind, ref = self.m.resolve(el['type'], el['where'])
@@ -489,7 +490,10 @@ class Gen:
             body.append('  %s %s{};' % (ctype, field))
             optional = el['occ'] in ('opt', 'optnil')
             if optional:
-                body.append('  bool %s_Specified = false;' % field)
+                # The presence flags together after the values: beside each
+                # value a flag would cost a word of padding, and a large
+                # answer makes thousands of records of a class.
+                flags.append('  bool %s_Specified = false;' % field)
             g = ident(n)
             vt = self.value_type(el['type'], el['where'])
             if kind == 'record':
@@ -534,7 +538,7 @@ class Gen:
             lines.append('  ~%s() override { ::orvex::soap::Release(*this, kDesc_%s); }' % (t, t))
         elif owns:
             lines.append('  ~%s() override { ::orvex::soap::Release(*this); }' % t)
-        lines += body
+        lines += body + flags
         lines += ['protected:', '  explicit %s(const ::orvex::soap::ClassDesc* d) : %s(d) {}' % (t, parent),
                   '};']
         for c in [e] * bool(e) + [el['tclass'] for el in r['elements']]:

@@ -65,5 +65,38 @@ TEST(DecimalTest, ExactText) {
   EXPECT_THROW(TXSDecimal("99999999999999999999").AsCurrency(), ESOAPError);
 }
 
+// Every character that needs more than itself, at each place in a text long
+// enough to be scanned eight bytes at a time (before, inside and after a
+// word), in element text and in an attribute value.
+TEST(EscapeTest, EachSpecialCharacterAtEachPlace) {
+  const std::string plain = "Corte bovino \xc3\xa9 caixa 1";  // 23 bytes, two of them one UTF-8 letter
+  struct Case {
+    char c;
+    const char* text;  // as element text
+    const char* attr;  // in an attribute
+  } cases[] = {
+      {'&', "&amp;", "&amp;"},   {'<', "&lt;", "&lt;"},     {'>', "&gt;", "&gt;"}, {'\r', "&#xD;", "&#xD;"},
+      {'"', "\"", "&quot;"},     {'\t', "\t", "&#x9;"},    {'\n', "\n", "&#xA;"}, {'\x7f', "\x7f", "\x7f"},
+  };
+  for (const Case& k : cases)
+    for (size_t at = 0; at <= plain.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(k.c) << " at " << at);
+      const std::string in = plain.substr(0, at) + k.c + plain.substr(at);
+      std::string text = "x", attr;
+      detail::Writer::Escape(text, in, false);
+      detail::Writer::Escape(attr, in, true);
+      EXPECT_EQ(text, "x" + plain.substr(0, at) + k.text + plain.substr(at));
+      EXPECT_EQ(attr, plain.substr(0, at) + k.attr + plain.substr(at));
+    }
+  // Control characters XML cannot carry, wherever they stand.
+  for (char c : {'\x01', '\x1f', '\0'})
+    for (size_t at : {0u, 7u, 8u, 19u}) {
+      const std::string in = plain.substr(0, at) + c + plain.substr(at);
+      std::string out;
+      EXPECT_THROW(detail::Writer::Escape(out, in, false), ESOAPError) << int(c) << " at " << at;
+      EXPECT_THROW(detail::Writer::Escape(out, in, true), ESOAPError) << int(c) << " at " << at;
+    }
+}
+
 }  // namespace
 }  // namespace orvex::soap
