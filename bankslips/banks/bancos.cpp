@@ -7,6 +7,7 @@
 
 #include "bankslips/banks/expressao.h"
 #include "bankslips/core/titulo.h"
+#include "platform/base/compiler.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 
@@ -58,13 +59,8 @@ struct ModuloCompilado {
 // spread over some fifteen cache lines, which the expressions would
 // otherwise fetch one after another.
 inline void Antecipar(const TblTitulo& t, const std::vector<int32_t>& linhas) {
-#if defined(__GNUC__)
   const char* base = reinterpret_cast<const char*>(&t);
-  for (int32_t d : linhas) __builtin_prefetch(base + d);
-#else
-  (void)t;
-  (void)linhas;
-#endif
+  for (int32_t d : linhas) ORVEX_PREFETCH(base + d);
 }
 
 class TblBancoTabela final : public TblBancoModulo {

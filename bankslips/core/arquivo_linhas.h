@@ -8,23 +8,14 @@
 #include <string_view>
 
 #include "bankslips/core/modulos.h"
+#include "platform/base/compiler.h"
 
 namespace orvex::bankslips {
 
 // Asks for the `n` bytes at `p` ahead of their use (a slip of a long file,
 // two slips before its turn): a slip spans some 70 cache lines that a file
 // walks one slip at a time, each waiting on memory otherwise.
-inline void Antecipar(const void* p, size_t n, bool escrita) {
-#if defined(__GNUC__) || defined(__clang__)
-  const char* c = static_cast<const char*>(p);
-  if (escrita)
-    for (size_t k = 0; k < n; k += 64) __builtin_prefetch(c + k, 1);
-  else
-    for (size_t k = 0; k < n; k += 64) __builtin_prefetch(c + k, 0);
-#else
-  (void)p, (void)n, (void)escrita;
-#endif
-}
+inline void Antecipar(const void* p, size_t n, bool escrita) { PrefetchRange(p, n, escrita); }
 
 // The whole file into `dados`, whose memory is reused when large enough;
 // false when it cannot be read.

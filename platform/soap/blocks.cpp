@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/base/compiler.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEX_SOAP_ASAN 1
 #elif defined(__has_feature)
@@ -111,7 +113,7 @@ void* TakeBlock(size_t size) {
   // of an array) and has long left the caches: its lines are fetched while
   // this one is filled.
   if (CachedBlock* next = c->heads[i])
-    for (size_t at = 0; at < block; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
+    PrefetchRange(next, block, true);
   return b;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/base/compiler.h"
 #include "platform/soap/registry.h"
 #include "platform/soap/wire.h"
 
@@ -1399,7 +1400,7 @@ struct ItemPrefetch {
   }
   // The object's own lines.
   void Lines(const TRemotable* p) const {
-    for (uint32_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+    PrefetchRange(p, span, false);
   }
   // What its strings, decimals, dates and records point to (each holds its
   // pointer first); only for an item of the array's own type.
@@ -1408,7 +1409,7 @@ struct ItemPrefetch {
     for (uint16_t i = 0; i < n; ++i) {
       const void* target;
       std::memcpy(&target, reinterpret_cast<const char*>(p) + pointers[i], sizeof target);
-      __builtin_prefetch(target);
+      ORVEX_PREFETCH(target);
     }
   }
   static constexpr uint16_t kMax = 64;
