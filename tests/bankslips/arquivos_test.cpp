@@ -621,7 +621,7 @@ TEST(Engine, DatasDeSlipsSeguidos) {
   const int dias[] = {31, 28, 31, 30};
   for (int m = 1; m <= 4; ++m)
     for (int d = 1; d <= dias[m - 1]; ++d) {
-      char esperado[16];
+      char esperado[32];
       std::snprintf(esperado, sizeof esperado, "%02d%02d2027%02d%02d98", d, m, 29 - d % 28, 13 - m);
       TblTitulo t;
       t.DataVencimento = EncodeDate(2027, m, d);
