@@ -787,20 +787,7 @@ public:
   void Avancar(size_t k) { n_ += k; }
   void Append(std::string_view s) {
     const size_t k = s.size();
-    char* d = Reservar(k);
-    const char* o = s.data();
-    // Fields are short: two overlapping fixed-size moves beat a call.
-    if (k >= 8 && k <= 16) {
-      std::memcpy(d, o, 8);
-      std::memcpy(d + k - 8, o + k - 8, 8);
-    } else if (k >= 4 && k < 8) {
-      std::memcpy(d, o, 4);
-      std::memcpy(d + k - 4, o + k - 4, 4);
-    } else if (k < 4) {
-      for (size_t j = 0; j < k; ++j) d[j] = o[j];
-    } else {
-      std::memcpy(d, o, k);
-    }
+    detail::CopiarCurto(Reservar(k), s.data(), k);
     n_ += k;
   }
   void Push(char c) {

@@ -16,22 +16,10 @@ std::string_view Trecho(const std::string& s, size_t inicio, size_t n) {
 }
 
 // `s` copied to `out` (an empty part of a short code has no data);
-// returns the end. The parts are 1 to 14 digits: two overlapping moves of
-// a fixed size beat a call.
+// returns the end.
 char* Juntar(char* out, std::string_view s) {
   const size_t k = s.size();
-  const char* o = s.data();
-  if (k >= 8 && k <= 16) {
-    std::memcpy(out, o, 8);
-    std::memcpy(out + k - 8, o + k - 8, 8);
-  } else if (k >= 4 && k < 8) {
-    std::memcpy(out, o, 4);
-    std::memcpy(out + k - 4, o + k - 4, 4);
-  } else if (k < 4) {
-    for (size_t j = 0; j < k; ++j) out[j] = o[j];
-  } else {
-    std::memcpy(out, o, k);
-  }
+  detail::CopiarCurto(out, s.data(), k);
   return out + k;
 }
 

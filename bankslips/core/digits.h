@@ -73,6 +73,22 @@ inline void PreencherTudo(char* p, char fill, size_t n) {
   }
 }
 
+// Copies the `n` bytes at `o` to `d`. Fields and barcode parts are short:
+// two overlapping fixed-size moves beat a call.
+inline void CopiarCurto(char* d, const char* o, size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(d, o, 8);
+    std::memcpy(d + n - 8, o + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(d, o, 4);
+    std::memcpy(d + n - 4, o + n - 4, 4);
+  } else if (n < 4) {
+    for (size_t j = 0; j < n; ++j) d[j] = o[j];
+  } else {
+    std::memcpy(d, o, n);
+  }
+}
+
 // Copies 1 to 16 bytes of decimal digits from `o` to `d`; false (and `d`
 // untouched) when any is not a digit. Overlapping words cover every length
 // with the same few loads and stores.
