@@ -78,6 +78,7 @@ public:
   const Query* ReadQuery(size_t b, size_t e, int depth = 0);
 
 private:
+  friend class Scopes;
   struct NoParse {};
   Node& New(Kind k, size_t b);
   using Operand = const Node* (Reader::*)(size_t&, size_t);
@@ -144,14 +145,21 @@ public:
   // What the blocks tell of the column `n` names; false when no block
   // has a source that gives it.
   bool Resolve(const Node& n, const Typer& typer, Facts& out) const;
+  // The table an UPDATE or DELETE writes, by its alias: the block around
+  // every other, as Oracle reads SET, WHERE and correlated subqueries.
+  void Target(std::vector<std::string> table, std::string alias);
 
 private:
   const Query* Innermost(size_t at) const;
+  bool FromSource(const Source& src, const std::string& column, const Node& n, const Typer& typer, Facts& f,
+                  int depth) const;
   const lex::Toks& t_;
   TableClasses tables_;
   Reader reader_;
   std::vector<std::pair<const Query*, size_t>> blocks_;  // a block and the end of its text
   std::map<const Query*, const Query*> outer_;
+  std::deque<Query> targets_;
+  std::map<std::string, const Query*> named_;  // WITH's queries by name
   mutable int depth_ = 0;  // views read through views: bounded, as text can loop
 };
 
