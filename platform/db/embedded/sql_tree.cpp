@@ -510,15 +510,30 @@ Scopes::Scopes(const lex::Toks& t, TableClasses tables) : t_(t), tables_(std::mo
   }
 }
 
-void Scopes::Target(std::vector<std::string> table, std::string alias) {
+void Scopes::Target(std::vector<std::string> table, std::string alias, size_t end, bool around) {
   Query& q = targets_.emplace_back();
   q.b = 0;
-  q.e = t_.size();
+  q.e = end;
   q.sources.push_back(Source{std::move(alias), std::move(table), nullptr});
-  for (auto& [block, outer] : outer_)
-    if (!outer) outer = &q;
+  if (around)
+    for (auto& [block, outer] : outer_)
+      if (!outer) outer = &q;
   outer_[&q] = nullptr;
-  blocks_.emplace_back(&q, t_.size());
+  blocks_.emplace_back(&q, end);
+}
+
+// The members after the first of a query joined by set operators.
+const std::vector<const Query*>& Scopes::Members(const Query* q) const {
+  auto [it, fresh] = members_.try_emplace(q);
+  if (!fresh) return it->second;
+  int depth = 0;
+  for (size_t i = q->b; i < q->e; ++i) {
+    if (t_[i].t == T::LParen) ++depth;
+    else if (t_[i].t == T::RParen) --depth;
+    else if (depth == 0 && (t_[i].Is("UNION") || t_[i].Is("INTERSECT") || t_[i].Is("MINUS") || t_[i].Is("EXCEPT")))
+      if (const Query* m = reader_.ReadQuery(i + 1, q->e)) it->second.push_back(m);
+  }
+  return it->second;
 }
 
 const Query* Scopes::Innermost(size_t at) const {
@@ -545,10 +560,19 @@ bool Scopes::FromSource(const Source& src, const std::string& column, const Node
   }
   if (view->b <= n.b && n.b < view->e) return false;  // a name of the view itself
   bool star = false;
-  for (const SelectItem& item : view->items) {
+  for (size_t k = 0; k < view->items.size(); ++k) {
+    const SelectItem& item = view->items[k];
     if (item.star) star = true;
     else if (item.name == column) {
       f = item.expr ? typer.Infer(item.expr) : Facts{};
+      // NULL in the first member of a UNION takes the type of the others.
+      if (item.expr && IsNullLiteral(item.expr) && !star)
+        for (const Query* m : Members(view)) {
+          if (k >= m->items.size() || m->items[k].star || !m->items[k].expr) break;
+          if (IsNullLiteral(m->items[k].expr)) continue;
+          f = typer.Infer(m->items[k].expr);
+          break;
+        }
       return true;
     }
   }

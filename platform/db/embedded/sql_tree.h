@@ -145,17 +145,21 @@ public:
   // What the blocks tell of the column `n` names; false when no block
   // has a source that gives it.
   bool Resolve(const Node& n, const Typer& typer, Facts& out) const;
-  // The table an UPDATE or DELETE writes, by its alias: the block around
-  // every other, as Oracle reads SET, WHERE and correlated subqueries.
-  void Target(std::vector<std::string> table, std::string alias);
+  // The table a DML statement writes, by its alias, as a block over the
+  // text up to `end`: an UPDATE's or DELETE's is `around` every other, as
+  // Oracle reads SET, WHERE and correlated subqueries; an INSERT's holds
+  // its column list only.
+  void Target(std::vector<std::string> table, std::string alias, size_t end, bool around);
 
 private:
   const Query* Innermost(size_t at) const;
   bool FromSource(const Source& src, const std::string& column, const Node& n, const Typer& typer, Facts& f,
                   int depth) const;
+  const std::vector<const Query*>& Members(const Query* q) const;
   const lex::Toks& t_;
   TableClasses tables_;
-  Reader reader_;
+  mutable Reader reader_;
+  mutable std::map<const Query*, std::vector<const Query*>> members_;
   std::vector<std::pair<const Query*, size_t>> blocks_;  // a block and the end of its text
   std::map<const Query*, const Query*> outer_;
   std::deque<Query> targets_;

@@ -535,45 +535,56 @@ void WrapComparedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
   }
 }
 
+const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
+
+// The columns an INSERT names, each by its name's token (SIZE_MAX when the
+// item is empty); none when it names none.
+std::vector<size_t> InsertColumns(const Toks& t) {
+  std::vector<size_t> cols;
+  if (t.size() < 4 || !t[0].Is("INSERT") || !t[1].Is("INTO") || !IsNamePart(t[2])) return cols;
+  size_t ce = ChainEnd(t, 2);
+  if (ce >= t.size() || t[ce].t != T::LParen || (ce + 1 < t.size() && (t[ce + 1].Is("SELECT") || t[ce + 1].Is("WITH"))))
+    return cols;
+  for (auto [b, e] : SplitTop(t, ce + 1, MatchParen(t, ce), [&](size_t i) { return t[i].t == T::Comma; }))
+    cols.push_back(b < e ? e - 1 : SIZE_MAX);
+  return cols;
+}
+
+// The type of the column named at token c (the typer reads it in the
+// DML target's block): 'D', 'N', 'T' or 0.
+char ColumnKind(sqltree::Typer& typer, size_t c) {
+  if (c == SIZE_MAX) return 0;
+  char k = typer.KindOf(c, c + 1);
+  return k == 'D' || k == 'N' || k == 'T' ? k : 0;
+}
+
 // Wraps a bind assigned to a DATE or NUMBER column so a text reaches it
 // converted the way Oracle converts it implicitly.
-void WrapAssignedBinds(const Toks& t, const TranslatorEnv& env, Conversions& cv) {
-  if (t.empty() || !env.columns) return;
-  auto typesOf = [&](size_t b, size_t e) {
-    auto ref = AsTable(ChainParts(t, b, e));
-    std::map<std::string, std::string> m;
-    if (!ref) return m;
-    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) m[c] = TypeClass(ty);
-    return m;
-  };
-  auto wrap = [&](size_t i, const std::string& cls) {
-    if (cls == "D" || cls == "N") cv.Add({i, i + 1, cls == "D" ? "orx_cvd" : "orx_cvn", true});
+void WrapAssignedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
+  if (t.empty()) return;
+  auto wrap = [&](size_t i, size_t column) {
+    char k = ColumnKind(typer, column);
+    if (k == 'D' || k == 'N') cv.Add({i, i + 1, ConversionTo(k), true});
   };
   if (t[0].Is("INSERT") && t.size() > 3 && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
-    auto types = typesOf(2, ce);
-    if (types.empty() || ce >= t.size() || t[ce].t != T::LParen) return;
+    if (ce >= t.size() || t[ce].t != T::LParen) return;
     size_t cclose = MatchParen(t, ce);
-    std::vector<std::string> cols;
-    for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
-      cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
+    std::vector<size_t> cols = InsertColumns(t);
     size_t v = cclose + 1;
     if (v >= t.size() || !t[v].Is("VALUES") || v + 1 >= t.size() || t[v + 1].t != T::LParen) return;
     size_t vclose = MatchParen(t, v + 1);
     auto vals = SplitTop(t, v + 2, vclose, [&](size_t i) { return t[i].t == T::Comma; });
     for (size_t k = vals.size(); k-- > 0;) {
       auto [b, e] = vals[k];
-      if (k < cols.size() && e == b + 1 && t[b].t == T::Bind) wrap(b, types[cols[k]]);
+      if (k < cols.size() && e == b + 1 && t[b].t == T::Bind) wrap(b, cols[k]);
     }
   } else if (t[0].Is("UPDATE") && t.size() > 3 && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto types = typesOf(1, ce);
-    if (types.empty()) return;
-    auto assigns = SetAssignments(t, ce);
+    auto assigns = SetAssignments(t, ChainEnd(t, 1));
     for (size_t k = assigns.size(); k-- > 0;) {
       auto [b, e] = assigns[k];
       // col = :bind  or  alias.col = :bind
-      if (e >= b + 3 && t[e - 2].IsOp("=") && t[e - 1].t == T::Bind) wrap(e - 1, types[NamePart(t[e - 3])]);
+      if (e >= b + 3 && t[e - 2].IsOp("=") && t[e - 1].t == T::Bind && IsNamePart(t[e - 3])) wrap(e - 1, e - 3);
     }
   }
 }
@@ -805,48 +816,31 @@ std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const Tr
 // value for a text column in INSERT ... VALUES or UPDATE ... SET) is
 // written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
 // would be its day number.
-void ConvertDatesToText(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
+void ConvertDatesToText(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   auto isDate = [&](size_t b, size_t e) { return inf.Date(b, e); };
   static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
                                                       "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
                                                       "TRANSLATE"};
   std::set<std::pair<size_t, size_t>> ranges;
   // A DATE given to a text column of INSERT ... VALUES or UPDATE ... SET.
-  auto textColumns = [&](size_t b, size_t e) {
-    std::set<std::string> out;
-    auto ref = AsTable(ChainParts(t, b, e));
-    if (!ref || !env.columns) return out;
-    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
-      std::string u = UpperCase(ty);
-      if (u.find("CHAR") != std::string::npos || u.rfind("CLOB", 0) == 0) out.insert(c);
-    }
-    return out;
-  };
   if (t.size() > 3 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
     if (ce < t.size() && t[ce].t == T::LParen) {
-      auto text = textColumns(2, ce);
-      size_t cclose = MatchParen(t, ce);
-      std::vector<std::string> cols;
-      for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
-        cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
-      size_t v = cclose + 1;
-      if (!text.empty() && v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
+      std::vector<size_t> cols = InsertColumns(t);
+      size_t v = MatchParen(t, ce) + 1;
+      if (v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
         auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
         for (size_t k = 0; k < vals.size() && k < cols.size(); ++k)
-          if (text.count(cols[k]) && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
+          if (ColumnKind(inf, cols[k]) == 'T' && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
       }
     }
   } else if (t.size() > 3 && t[0].Is("UPDATE") && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto text = textColumns(1, ce);
-    if (!text.empty())
-      for (auto [b, e] : SetAssignments(t, ce)) {
-        size_t eq = b;
-        while (eq < e && !t[eq].IsOp("=")) ++eq;
-        if (eq > b && eq < e && IsNamePart(t[eq - 1]) && text.count(NamePart(t[eq - 1])) && isDate(eq + 1, e))
-          ranges.emplace(eq + 1, e);
-      }
+    for (auto [b, e] : SetAssignments(t, ChainEnd(t, 1))) {
+      size_t eq = b;
+      while (eq < e && !t[eq].IsOp("=")) ++eq;
+      if (eq > b && eq < e && IsNamePart(t[eq - 1]) && ColumnKind(inf, eq - 1) == 'T' && isDate(eq + 1, e))
+        ranges.emplace(eq + 1, e);
+    }
   }
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].IsOp("||")) {
@@ -904,7 +898,6 @@ size_t ExprEnd(const Toks& t, size_t b) {
   return e;
 }
 
-const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
 
 // Oracle compares a text with a number as numbers and a text with a DATE as
 // dates, converting the text (ORA-01722, ORA-01861 and kin when it does not
@@ -1039,36 +1032,28 @@ void ConvertMixedResults(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
 // column by INSERT ... SELECT is written with NLS_DATE_FORMAT (VALUES and
 // SET do that in ConvertDatesToText). Binds have their own wrappers.
 void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
-  if (t.size() < 4 || !env.columns) return;
-  auto columnTypes = [&](size_t b, size_t e) {
-    std::vector<std::pair<std::string, std::string>> out;
-    if (auto ref = AsTable(ChainParts(t, b, e)))
-      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) out.emplace_back(c, TypeClass(ty));
-    return out;
-  };
-  auto assign = [&](const std::string& cls, size_t b, size_t e, bool dateToText) {
+  if (t.size() < 4) return;
+  auto assign = [&](char cls, size_t b, size_t e, bool dateToText) {
     char k = inf.KindOf(b, e);
-    if ((cls == "D" || cls == "N") && k == 'T') cv.Add({b, e, ConversionTo(cls[0])});
-    else if (dateToText && cls == "T" && k == 'D') cv.Add({b, e, "orx_datetext"});
+    if ((cls == 'D' || cls == 'N') && k == 'T') cv.Add({b, e, ConversionTo(cls)});
+    else if (dateToText && cls == 'T' && k == 'D') cv.Add({b, e, "orx_datetext"});
   };
   if (t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
-    auto types = columnTypes(2, ce);
-    if (types.empty()) return;
-    std::vector<std::string> cls;
+    std::vector<char> cls;
     size_t v = ce;
     if (v < t.size() && t[v].t == T::LParen && !(v + 1 < t.size() && (t[v + 1].Is("SELECT") || t[v + 1].Is("WITH")))) {
-      size_t cclose = MatchParen(t, v);
-      for (auto [b, e] : SplitTop(t, v + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; })) {
-        std::string c, name = b < e ? NamePart(t[e - 1]) : std::string();
-        for (auto& [n, k] : types)
-          if (n == name) c = k;
-        cls.push_back(c);
+      for (size_t c : InsertColumns(t)) cls.push_back(ColumnKind(inf, c));
+      v = MatchParen(t, v) + 1;
+    } else if (auto ref = AsTable(ChainParts(t, 2, ce)); ref && env.columns) {
+      // No column list: the table's columns in order, which the text does
+      // not name.
+      for (auto& [n, ty] : env.columns(ref->schema, ref->table)) {
+        std::string c = TypeClass(ty);
+        cls.push_back(c.empty() ? 0 : c[0]);
       }
-      v = cclose + 1;
-    } else {
-      for (auto& [n, k] : types) cls.push_back(k);
     }
+    if (cls.empty()) return;
     if (v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
       auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
       for (size_t k = 0; k < vals.size() && k < cls.size(); ++k) assign(cls[k], vals[k].first, vals[k].second, false);
@@ -1102,17 +1087,12 @@ void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typ
       }
     }
   } else if (t[0].Is("UPDATE") && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto types = columnTypes(1, ce);
-    if (types.empty()) return;
-    for (auto [b, e] : SetAssignments(t, ce)) {
+    for (auto [b, e] : SetAssignments(t, ChainEnd(t, 1))) {
       // col = value  or  alias.col = value
       if (e < b + 3) continue;
       size_t eq = t[b + 1].IsOp("=") ? b + 1 : (b + 3 < e && t[b + 1].t == T::Dot && t[b + 3].IsOp("=")) ? b + 3 : e;
       if (eq == e) continue;
-      std::string name = NamePart(t[eq - 1]);
-      for (auto& [n, k] : types)
-        if (n == name) assign(k, eq + 1, e, false);
+      if (char k = ColumnKind(inf, eq - 1)) assign(k, eq + 1, e, false);
     }
   }
 }
@@ -1147,20 +1127,31 @@ void NormalizeDmlTarget(const Toks& t, Conversions& cv) {
   }
 }
 
-// The table an UPDATE or DELETE writes and the alias its columns are read
-// by (its name when it has none).
+// The table a DML statement writes, the alias its columns are read by (its
+// name when it has none), and how much of the text reads them: all of an
+// UPDATE or DELETE, an INSERT's column list.
 struct Target {
   std::vector<std::string> table;
   std::string alias;
+  size_t end = 0;
+  bool around = true;
 };
 
 std::optional<Target> DmlTarget(const Toks& t) {
+  if (t.size() > 2 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    Target x{ChainParts(t, 2, ce), {}, ce, false};
+    x.alias = x.table.back();
+    if (ce < t.size() && t[ce].t == T::LParen && !(ce + 1 < t.size() && (t[ce + 1].Is("SELECT") || t[ce + 1].Is("WITH"))))
+      x.end = MatchParen(t, ce) + 1;
+    return x;
+  }
   bool del = t[0].Is("DELETE");
   if (!del && !t[0].Is("UPDATE")) return std::nullopt;
   size_t name = del && t.size() > 1 && t[1].Is("FROM") ? 2 : 1;
   if (name >= t.size() || !IsNamePart(t[name])) return std::nullopt;
   size_t ce = ChainEnd(t, name);
-  Target x{ChainParts(t, name, ce), {}};
+  Target x{ChainParts(t, name, ce), {}, t.size(), true};
   if (ce + 1 < t.size() && t[ce].Is("AS") && IsNamePart(t[ce + 1])) x.alias = NamePart(t[ce + 1]);
   else if (ce < t.size() && IsAliasWord(t[ce])) x.alias = NamePart(t[ce]);
   else x.alias = x.table.back();
@@ -1844,7 +1835,8 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     ConvertConcatenations(t, cv);
     cv.EndPass();
     // A column is typed by the block it is written in, then by the blocks
-    // around it; an UPDATE's or DELETE's table is the outermost.
+    // around it; an UPDATE's or DELETE's table is the outermost, an
+    // INSERT's types its column list.
     const sqltree::Classes none;
     sqltree::Typer typer(t, none, env.routineResult, cv.Forced());
     std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
@@ -1856,7 +1848,8 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
         for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
       return it->second.empty() ? nullptr : &it->second;
     });
-    if (auto target = DmlTarget(t)) scopes.Target(std::move(target->table), std::move(target->alias));
+    if (auto target = DmlTarget(t))
+      scopes.Target(std::move(target->table), std::move(target->alias), target->end, target->around);
     typer.Scope(&scopes);
     if (tr.kind == StatementKind::Query) {
       sqltree::Reader reader(t);
@@ -1866,12 +1859,12 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
           tr.bindItems.push_back(std::move(item.bind));
         }
     }
-    WrapAssignedBinds(t, env, cv);
+    WrapAssignedBinds(t, typer, cv);
     WrapComparedBinds(t, typer, cv);
     cv.EndPass();
     ConvertTextOperands(t, divisions, typer, cv);
     cv.EndPass();
-    ConvertDatesToText(t, env, typer, cv);
+    ConvertDatesToText(t, typer, cv);
     cv.EndPass();
     ConvertMixedResults(t, typer, cv);
     cv.EndPass();

@@ -215,7 +215,8 @@ TEST_F(DialectConstructsTest, SelectedColumnsTypedByTheirOwnBlock) {
 // The table an UPDATE or DELETE writes types the names of its SET and
 // WHERE, whatever other tables its subqueries read (OBS is a DATE in
 // AGENDA, a text in PEDIDO); a WITH query and an inline view's star give
-// their tables' types. NLS_DATE_FORMAT is DD/MM/RR.
+// their tables' types, a UNION its first typed member's. NLS_DATE_FORMAT is
+// DD/MM/RR.
 TEST_F(DialectConstructsTest, DmlTargetsAndNamedQueriesTypeTheirColumns) {
   Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
   Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");  // 19/12/2025 12:00
@@ -255,6 +256,12 @@ TEST_F(DialectConstructsTest, DmlTargetsAndNamedQueriesTypeTheirColumns) {
       {"select count(*) from (select a.* from orvex_ven.agenda a) v, orvex_ven.pedido p "
        "where v.obs > '18/12/25' and p.obs = 'a'",
        "1 : ftFloat"},
+      // NULL in a UNION's first member takes the type of the next.
+      {"select '>' || x.o from (select null o from dual union all select obs o from orvex_ven.agenda) x order by 1",
+       ">;>19/12/25 : ftString"},
+      {"select '>' || w.o from (select x.* from (select null o from dual union all "
+       "select obs from orvex_ven.agenda) x) w order by 1",
+       ">;>19/12/25 : ftString"},
   };
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
