@@ -652,7 +652,7 @@ bool IsNullLiteral(const Node* n) {
 
 Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult,
              const Forced* forced)
-    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
+    : classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
 
 const Facts* Typer::ForcedOf(const Node* n) const {
   if (!forced_ || forced_->facts.empty()) return nullptr;

@@ -189,7 +189,6 @@ private:
   bool RoutineDate(const std::vector<std::string>& path) const;
   const Facts* ForcedOf(const Node* n) const;
   void Refresh();
-  const lex::Toks& t_;
   const Classes& classes_;
   std::function<FieldType(const std::string&)> routineResult_;
   Reader reader_;
