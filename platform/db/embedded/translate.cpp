@@ -1852,8 +1852,15 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       scopes.Target(std::move(target->table), std::move(target->alias), target->end, target->around);
     typer.Scope(&scopes);
     if (tr.kind == StatementKind::Query) {
+      // WITH ... AS (...): the items are the main query's.
+      size_t main = 0;
+      for (int d = 0; t[0].Is("WITH") && main < t.size(); ++main) {
+        if (t[main].t == T::LParen) ++d;
+        else if (t[main].t == T::RParen) --d;
+        else if (d == 0 && t[main].Is("SELECT")) break;
+      }
       sqltree::Reader reader(t);
-      if (const sqltree::Query* q = reader.ReadQuery(0, t.size()))
+      if (const sqltree::Query* q = reader.ReadQuery(main, t.size()))
         for (auto& item : ItemTypes(*q, t, env, typer)) {
           tr.dateItems.push_back(item.date);
           tr.bindItems.push_back(std::move(item.bind));

@@ -122,8 +122,8 @@ TEST_F(DialectConstructsTest, WindowResultsInExpressions) {
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
 
-// A DATE stays a DATE through inline views, NVL, TRUNC, date + n, MAX, a
-// package routine and TO_DATE of a parameter.
+// A DATE stays a DATE through inline views and WITH queries, NVL, TRUNC,
+// date + n, MAX, a package routine and TO_DATE of a parameter.
 TEST_F(DialectConstructsTest, DatesStayDates) {
   ScopedRoutine hoje("ORVEX.PKG_TESTE.HOJE", [](embedded::RoutineCall&) { return Value::FromDate(46010.5); });
   embedded::RoutineRegistry::Global().SetResultType("ORVEX.PKG_TESTE.HOJE", FieldType::DateTime);
@@ -135,6 +135,7 @@ TEST_F(DialectConstructsTest, DatesStayDates) {
        "15/12/2025 18:00:00 : ftDateTime"},
       {"select pkg_teste.hoje() from dual", "19/12/2025 12:00:00 : ftDateTime"},
       {"select z.h from (select orvex.pkg_teste.hoje h from dual) z", "19/12/2025 12:00:00 : ftDateTime"},
+      {"with w as (select sysdate d, 1 n from dual) select d, w.n from w", "15/12/2026 14:30:05|1 : ftDateTime ftFloat"},
   };
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
   EXPECT_EQ(Rows("select v.* from (select :data data from dual) v", {{"data", Variant::FromDate(46096)}}),
