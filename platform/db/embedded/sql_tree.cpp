@@ -485,6 +485,22 @@ Scopes::Scopes(const lex::Toks& t, TableClasses tables) : t_(t), tables_(std::mo
     }
     if (const Query* q = reader_.ReadQuery(s, e)) blocks_.emplace_back(q, e);
   }
+  // WITH name AS (query), ...: a source of that name reads the query.
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!t[i].Is("WITH") || (i > 0 && t[i - 1].t != T::LParen)) continue;
+    for (size_t j = i + 1; j + 2 < t.size() && IsNamePart(t[j]) && t[j + 1].Is("AS") && t[j + 2].t == T::LParen;) {
+      size_t close;
+      try {
+        close = reader_.Close(j + 2, t.size());
+      } catch (const Reader::NoParse&) {
+        break;
+      }
+      if (const Query* q = reader_.ReadQuery(j + 3, close)) named_.emplace(NamePart(t[j]), q);
+      j = close + 1;
+      if (j >= t.size() || t[j].t != T::Comma) break;
+      ++j;
+    }
+  }
   // A block's outer block: the innermost one that holds its start.
   for (size_t k = 0; k < blocks_.size(); ++k) {
     const Query* best = nullptr;
@@ -494,11 +510,80 @@ Scopes::Scopes(const lex::Toks& t, TableClasses tables) : t_(t), tables_(std::mo
   }
 }
 
+void Scopes::Target(std::vector<std::string> table, std::string alias, size_t end, bool around) {
+  Query& q = targets_.emplace_back();
+  q.b = 0;
+  q.e = end;
+  q.sources.push_back(Source{std::move(alias), std::move(table), nullptr});
+  if (around)
+    for (auto& [block, outer] : outer_)
+      if (!outer) outer = &q;
+  outer_[&q] = nullptr;
+  blocks_.emplace_back(&q, end);
+}
+
+// The members after the first of a query joined by set operators.
+const std::vector<const Query*>& Scopes::Members(const Query* q) const {
+  auto [it, fresh] = members_.try_emplace(q);
+  if (!fresh) return it->second;
+  int depth = 0;
+  for (size_t i = q->b; i < q->e; ++i) {
+    if (t_[i].t == T::LParen) ++depth;
+    else if (t_[i].t == T::RParen) --depth;
+    else if (depth == 0 && (t_[i].Is("UNION") || t_[i].Is("INTERSECT") || t_[i].Is("MINUS") || t_[i].Is("EXCEPT")))
+      if (const Query* m = reader_.ReadQuery(i + 1, q->e)) it->second.push_back(m);
+  }
+  return it->second;
+}
+
 const Query* Scopes::Innermost(size_t at) const {
   const Query* best = nullptr;
   for (const auto& [q, end] : blocks_)
     if (q->b <= at && at < end && (!best || q->b > best->b)) best = q;
   return best;
+}
+
+// The type a source gives the column; false when it has none. A view's
+// star gives its own sources' columns.
+bool Scopes::FromSource(const Source& src, const std::string& column, const Node& n, const Typer& typer, Facts& f,
+                        int depth) const {
+  const Query* view = src.view;
+  if (!view && src.table.size() == 1)
+    if (auto it = named_.find(src.table[0]); it != named_.end()) view = it->second;
+  if (!view) {
+    const Classes* classes = src.table.empty() ? nullptr : tables_(src.table);
+    if (!classes) return false;
+    auto it = classes->find(column);
+    if (it == classes->end()) return false;
+    f = FactsOfClass(it->second);
+    return true;
+  }
+  if (view->b <= n.b && n.b < view->e) return false;  // a name of the view itself
+  bool star = false;
+  for (size_t k = 0; k < view->items.size(); ++k) {
+    const SelectItem& item = view->items[k];
+    if (item.star) star = true;
+    else if (item.name == column) {
+      f = item.expr ? typer.Infer(item.expr) : Facts{};
+      // NULL in the first member of a UNION takes the type of the others.
+      if (item.expr && IsNullLiteral(item.expr) && !star)
+        for (const Query* m : Members(view)) {
+          if (k >= m->items.size() || m->items[k].star || !m->items[k].expr) break;
+          if (IsNullLiteral(m->items[k].expr)) continue;
+          f = typer.Infer(m->items[k].expr);
+          break;
+        }
+      return true;
+    }
+  }
+  if (!star || depth > 16) return false;
+  for (const SelectItem& item : view->items) {
+    if (!item.star) continue;
+    for (const Source& inner : view->sources)
+      if ((item.starOf.empty() || inner.alias == item.starOf) && FromSource(inner, column, n, typer, f, depth + 1))
+        return true;
+  }
+  return false;
 }
 
 bool Scopes::Resolve(const Node& n, const Typer& typer, Facts& out) const {
@@ -510,31 +595,13 @@ bool Scopes::Resolve(const Node& n, const Typer& typer, Facts& out) const {
     explicit Depth(int& x) : d(++x) {}
     ~Depth() { --d; }
   } depth(depth_);
-  // The type a source gives the column: nullptr when it has none.
-  auto fromSource = [&](const Source& src, Facts& f) {
-    if (src.view) {
-      if (src.view->b <= n.b && n.b < src.view->e) return false;  // a name of the view itself
-      for (const SelectItem& item : src.view->items)
-        if (!item.star && item.name == column) {
-          f = item.expr ? typer.Infer(item.expr) : Facts{};
-          return true;
-        }
-      return false;
-    }
-    const Classes* classes = src.table.empty() ? nullptr : tables_(src.table);
-    if (!classes) return false;
-    auto it = classes->find(column);
-    if (it == classes->end()) return false;
-    f = FactsOfClass(it->second);
-    return true;
-  };
   for (const Query* q = Innermost(n.b); q; q = outer_.at(q)) {
     bool found = false;
     Facts f;
     for (const Source& src : q->sources) {
       if (!qualifier.empty() && src.alias != qualifier) continue;
       Facts g;
-      if (!fromSource(src, g)) continue;
+      if (!FromSource(src, column, n, typer, g, 0)) continue;
       // Two sources with the column: Oracle refuses the plain name; typed
       // only when both agree.
       if (found && (g.date != f.date || g.text != f.text || g.numeric != f.numeric)) g = Facts{};
@@ -585,7 +652,7 @@ bool IsNullLiteral(const Node* n) {
 
 Typer::Typer(const lex::Toks& t, const Classes& classes, std::function<FieldType(const std::string&)> routineResult,
              const Forced* forced)
-    : t_(t), classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
+    : classes_(classes), routineResult_(std::move(routineResult)), reader_(t), forced_(forced) {}
 
 const Facts* Typer::ForcedOf(const Node* n) const {
   if (!forced_ || forced_->facts.empty()) return nullptr;
@@ -692,7 +759,7 @@ Facts Typer::Infer(const Node* n) const {
           f.date = f.numeric = true;
           return f;
         }
-        if (last == "UID" || last == "LEVEL") { f.numeric = true; return f; }
+        if (last == "UID" || last == "LEVEL" || last == "ROWNUM") { f.numeric = true; return f; }
         if (last == "USER") { f.text = true; return f; }
       }
       if (path.size() >= 2 && (last == "NEXTVAL" || last == "CURRVAL")) { f.numeric = true; return f; }

@@ -78,6 +78,7 @@ public:
   const Query* ReadQuery(size_t b, size_t e, int depth = 0);
 
 private:
+  friend class Scopes;
   struct NoParse {};
   Node& New(Kind k, size_t b);
   using Operand = const Node* (Reader::*)(size_t&, size_t);
@@ -144,14 +145,25 @@ public:
   // What the blocks tell of the column `n` names; false when no block
   // has a source that gives it.
   bool Resolve(const Node& n, const Typer& typer, Facts& out) const;
+  // The table a DML statement writes, by its alias, as a block over the
+  // text up to `end`: an UPDATE's or DELETE's is `around` every other, as
+  // Oracle reads SET, WHERE and correlated subqueries; an INSERT's holds
+  // its column list only.
+  void Target(std::vector<std::string> table, std::string alias, size_t end, bool around);
 
 private:
   const Query* Innermost(size_t at) const;
+  bool FromSource(const Source& src, const std::string& column, const Node& n, const Typer& typer, Facts& f,
+                  int depth) const;
+  const std::vector<const Query*>& Members(const Query* q) const;
   const lex::Toks& t_;
   TableClasses tables_;
-  Reader reader_;
+  mutable Reader reader_;
+  mutable std::map<const Query*, std::vector<const Query*>> members_;
   std::vector<std::pair<const Query*, size_t>> blocks_;  // a block and the end of its text
   std::map<const Query*, const Query*> outer_;
+  std::deque<Query> targets_;
+  std::map<std::string, const Query*> named_;  // WITH's queries by name
   mutable int depth_ = 0;  // views read through views: bounded, as text can loop
 };
 
@@ -177,7 +189,6 @@ private:
   bool RoutineDate(const std::vector<std::string>& path) const;
   const Facts* ForcedOf(const Node* n) const;
   void Refresh();
-  const lex::Toks& t_;
   const Classes& classes_;
   std::function<FieldType(const std::string&)> routineResult_;
   Reader reader_;

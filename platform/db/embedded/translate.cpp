@@ -226,24 +226,6 @@ std::vector<std::pair<size_t, size_t>> SetAssignments(const Toks& t, size_t from
   return SplitTop(t, set + 1, end, [&](size_t k) { return t[k].t == T::Comma; });
 }
 
-// The tokens with each parenthesised subquery put through `rewrite`.
-Toks EachSubquery(const Toks& in, Toks (*rewrite)(const Toks&)) {
-  Toks t;
-  for (size_t i = 0; i < in.size(); ++i) {
-    if (in[i].t == T::LParen && i + 1 < in.size() && (in[i + 1].Is("SELECT") || in[i + 1].Is("WITH"))) {
-      size_t close = MatchParen(in, i);
-      Toks done = rewrite(Toks(in.begin() + static_cast<std::ptrdiff_t>(i + 1), in.begin() + static_cast<std::ptrdiff_t>(close)));
-      t.push_back(in[i]);
-      t.insert(t.end(), done.begin(), done.end());
-      t.push_back(in[close]);
-      i = close;
-    } else {
-      t.push_back(in[i]);
-    }
-  }
-  return t;
-}
-
 // A conversion function put around the tokens [b, e): around a lone bind
 // it is kept only when the bind holds a text (bind), around a text compared
 // with a bind only when that bind holds a number (whenNumber).
@@ -259,7 +241,9 @@ struct Wrap {
 // all read. A pass sees the ranges the passes before it wrapped typed as
 // the conversions' results, as it would see them written there; the
 // wrappers are written out together at the end, a later pass's outside an
-// earlier one's.
+// earlier one's. The other edits of the statement as read are kept here
+// too (words put in, tokens replaced or left out, ranges written elsewhere),
+// so that one writer gives the text.
 class Conversions {
 public:
   void Add(Wrap w) {
@@ -268,12 +252,15 @@ public:
   }
   // A function written under another name (TO_CHAR of a DATE).
   void Rename(size_t token, std::string name) { renames_[token] = std::move(name); }
-  // A token written as another (the operator of a division made a call).
-  void Replace(size_t token, Tok with) { replaced_[token] = std::move(with); }
+  // A token written as others (the operator of a division made a call).
+  void Replace(size_t token, Tok with) { replaced_[token] = {std::move(with)}; }
+  void Replace(size_t token, Toks with) { replaced_[token] = std::move(with); }
   // A bind compared with a text, which Oracle reads as a number when the
   // bind holds one.
   void ComparedWithText(size_t bind) { comparedWithText_.insert(bind); }
-  // Tokens [b, e) left out; the token after them takes the first one's blank.
+  // Tokens [b, e) left out; the token after them keeps a blank either had
+  // (a closing parenthesis or comma its own; words put in between, theirs).
+  // A wrapper over left-out tokens only is left out with them.
   void Drop(size_t b, size_t e) {
     for (size_t k = b; k < e; ++k) dropped_.insert(k);
   }
@@ -281,7 +268,14 @@ public:
   // (NULLS LAST after an ORDER BY item); `at` may be the end.
   void Insert(size_t at, Toks words) {
     auto& w = inserts_[at];
-    w.insert(w.end(), words.begin(), words.end());
+    for (Tok& x : words) w.push_back({std::move(x), 0, 0});
+  }
+  // The tokens [b, e), with what was recorded inside them, written before
+  // token `at` (after the words put there before) and left out where they
+  // stand (a (+) join's table and conditions, moved to its ON).
+  void Move(size_t b, size_t e, size_t at) {
+    inserts_[at].push_back({Tok{}, b, e});
+    moved_[b] = e;
   }
   void EndPass() {
     for (const Wrap& w : pending_) {
@@ -300,13 +294,25 @@ public:
   // Ends the last pass; then Write gives the text of a token range with
   // what was recorded inside it.
   void Seal();
-  Toks Write(const Toks& t, size_t b, size_t e) const;
+  Toks Write(const Toks& t, size_t b, size_t e) const {
+    Toks out;
+    WriteTo(out, t, b, e, true);
+    return out;
+  }
 
 private:
+  struct Piece {
+    Tok word;     // a word put in, or
+    size_t b, e;  // a range moved here (e > b)
+  };
+  // `endWords`: the words put in at e are written too (a moved range
+  // leaves them to the place it was taken from).
+  void WriteTo(Toks& out, const Toks& t, size_t b, size_t e, bool endWords) const;
   std::vector<Wrap> done_, pending_;
   std::map<size_t, std::string> renames_;
-  std::map<size_t, Toks> inserts_;
-  std::map<size_t, Tok> replaced_;
+  std::map<size_t, std::vector<Piece>> inserts_;
+  std::map<size_t, Toks> replaced_;
+  std::map<size_t, size_t> moved_;
   std::set<size_t> dropped_, comparedWithText_;
   sqltree::Forced forced_;
   int pass_ = 0;
@@ -332,33 +338,59 @@ void Conversions::Seal() {
   opens_.clear();
   closes_.clear();
   for (const auto& w : wraps) {
+    bool gone = !dropped_.empty() && w.e > w.b;
+    for (size_t k = w.b; k < w.e && gone; ++k) gone = dropped_.count(k) > 0;
+    if (gone) continue;
     opens_[w.b].push_back(&w);
     closes_[w.e].insert(closes_[w.e].begin(), &w);  // inner ranges close first
   }
 }
 
-Toks Conversions::Write(const Toks& t, size_t b, size_t e) const {
-  Toks out;
-  out.reserve(e - b + done_.size() * 3);
-  bool blank = false;  // the blank of a dropped run, for the token after it
+void Conversions::WriteTo(Toks& out, const Toks& t, size_t b, size_t e, bool endWords) const {
+  out.reserve(out.size() + e - b + done_.size() * 3);
+  bool blank = false;  // the blank before a left-out run, for the token after it
+  bool gone = false;   // the token before was left out
+  std::vector<std::pair<size_t, size_t>> skipped;  // ranges moved away from here
+  auto inSkipped = [&](const Wrap* w) {
+    for (auto [sb, se] : skipped)
+      if (w->b >= sb && w->e <= se) return true;
+    return false;
+  };
   for (size_t i = b; i <= e; ++i) {
     // A wrapper is written with the piece that holds its whole range.
     if (auto c = closes_.find(i); i > b && c != closes_.end())
       for (const Wrap* w : c->second) {
-        if (w->b < b) continue;
+        if (w->b < b || (!skipped.empty() && inSkipped(w))) continue;
         Tok close = Mk(T::RParen, ")");
         close.wrap = w->bind;
         close.whenNumber = w->whenNumber;
         out.push_back(close);
       }
-    if (auto w = inserts_.find(i); (i > b || b == 0) && w != inserts_.end())
-      out.insert(out.end(), w->second.begin(), w->second.end());
+    if (auto w = inserts_.find(i); (i > b || b == 0) && (i < e || endWords) && w != inserts_.end()) {
+      gone = false;  // the words stand between
+      for (const Piece& p : w->second) {
+        if (p.e <= p.b) {
+          out.push_back(p.word);
+          continue;
+        }
+        size_t at = out.size();
+        WriteTo(out, t, p.b, p.e, false);
+        if (at < out.size()) out[at].sp = true;
+      }
+    }
     if (i == e) break;
+    if (auto m = moved_.empty() ? moved_.end() : moved_.find(i); m != moved_.end() && !(i == b && m->second == e)) {
+      skipped.emplace_back(i, m->second);
+      if (!gone) blank = t[i].sp;
+      gone = true;
+      i = m->second - 1;
+      continue;
+    }
     bool opened = false;
     if (auto o = opens_.find(i); o != opens_.end())
       for (const Wrap* w : o->second) {
         if (w->e > e) continue;
-        Tok fn = Mk(T::Ident, w->fn, !opened ? t[i].sp : false);
+        Tok fn = Mk(T::Ident, w->fn, !opened ? t[i].sp || (gone && blank) : false);
         Tok open = Mk(T::LParen, "(");
         fn.wrap = open.wrap = w->bind;
         fn.whenNumber = open.whenNumber = w->whenNumber;
@@ -367,193 +399,38 @@ Toks Conversions::Write(const Toks& t, size_t b, size_t e) const {
         opened = true;
       }
     if (dropped_.count(i)) {
-      if (i == b || !dropped_.count(i - 1)) blank = t[i].sp;
+      if (!gone) blank = t[i].sp;
+      gone = true;
       continue;
     }
-    Tok x = t[i];
-    if (auto r = replaced_.find(i); r != replaced_.end()) x = r->second;
-    if (auto r = renames_.find(i); r != renames_.end()) x.s = r->second;
-    if (comparedWithText_.count(i)) x.whenNumber = true;
-    if (i > b && dropped_.count(i - 1)) x.sp = blank;
-    if (opened) x.sp = false;
-    out.push_back(std::move(x));
-  }
-  return out;
-}
-
-// ------------------------------------------------------------ (+) joins
-
-Toks RewriteOuterJoins(const Toks& in);
-
-Toks RewriteBlock(const Toks& t) {
-  // t is one SELECT block (no top-level set operator).
-  bool hasOuter = false;
-  for (const auto& x : t)
-    if (x.t == T::OuterJoin) { hasOuter = true; break; }
-  if (!hasOuter) return t;
-  int depth = 0;
-  size_t from = t.size(), where = t.size(), whereEnd = t.size(), fromEnd = t.size();
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (t[i].t == T::LParen) ++depth;
-    else if (t[i].t == T::RParen) --depth;
-    else if (depth == 0) {
-      if (from == t.size() && t[i].Is("FROM")) from = i;
-      else if (from < t.size() && where == t.size() && t[i].Is("WHERE")) { where = i; fromEnd = i; }
-      else if (from < t.size() && IsClauseWord(t[i]) && !t[i].Is("WHERE")) {
-        if (where == t.size()) { if (fromEnd == t.size()) fromEnd = i; }
-        else if (whereEnd == t.size()) whereEnd = i;
-      }
+    size_t first = out.size();
+    if (auto r = replaced_.find(i); r != replaced_.end()) {
+      out.insert(out.end(), r->second.begin(), r->second.end());
+    } else {
+      out.push_back(t[i]);
+      Tok& x = out.back();
+      if (auto r = renames_.find(i); r != renames_.end()) x.s = r->second;
+      if (comparedWithText_.count(i)) x.whenNumber = true;
     }
-  }
-  if (from == t.size() || where == t.size()) Unsupported("(+) outside a WHERE clause");
-  for (size_t i = from + 1; i < fromEnd; ++i)
-    if (t[i].Is("JOIN")) Unsupported("(+) mixed with JOIN");
-  // FROM items and their aliases.
-  struct Item { size_t b, e; std::string alias; bool outer = false; std::vector<std::pair<size_t, size_t>> preds; };
-  std::vector<Item> items;
-  for (auto [b, e] : SplitTop(t, from + 1, fromEnd, [&](size_t i) { return t[i].t == T::Comma; })) {
-    if (b >= e) Unsupported("empty FROM item");
-    Item it{b, e, {}, false, {}};
-    const Tok& last = t[e - 1];
-    if (IsNamePart(last) && (e - b == 1 || t[e - 2].t != T::Dot)) it.alias = NamePart(last);
-    else if (IsNamePart(last)) it.alias = NamePart(last);
-    items.push_back(it);
-  }
-  // Predicates at top-level AND (BETWEEN's AND is part of its predicate).
-  std::vector<std::pair<size_t, size_t>> preds;
-  {
-    int d = 0;
-    bool between = false;
-    size_t s = where + 1;
-    for (size_t i = where + 1; i < whereEnd; ++i) {
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].Is("BETWEEN")) between = true;
-      else if (d == 0 && t[i].Is("OR")) Unsupported("(+) in a WHERE clause with OR");
-      else if (d == 0 && t[i].Is("AND")) {
-        if (between) { between = false; continue; }
-        preds.emplace_back(s, i);
-        s = i + 1;
-      }
+    if (first < out.size()) {
+      if (gone && out[first].t != T::RParen && out[first].t != T::Comma) out[first].sp = out[first].sp || blank;
+      if (opened) out[first].sp = false;
     }
-    preds.emplace_back(s, whereEnd);
+    gone = false;
   }
-  std::vector<std::pair<size_t, size_t>> plain;
-  for (auto [b, e] : preds) {
-    std::string alias;
-    bool outer = false;
-    for (size_t i = b; i < e; ++i) {
-      if (t[i].t != T::OuterJoin) continue;
-      outer = true;
-      if (i >= 3 && IsNamePart(t[i - 1]) && t[i - 2].t == T::Dot && IsNamePart(t[i - 3])) {
-        std::string a = NamePart(t[i - 3]);
-        if (!alias.empty() && alias != a) Unsupported("(+) on two tables in one condition");
-        alias = a;
-      } else {
-        Unsupported("(+) on a column without its table");
-      }
-    }
-    if (!outer) { plain.emplace_back(b, e); continue; }
-    bool found = false;
-    for (auto& it : items)
-      if (it.alias == alias) { it.outer = true; it.preds.emplace_back(b, e); found = true; break; }
-    if (!found) Unsupported("(+) on " + alias + ", which is not in the FROM list");
-  }
-  auto copyRange = [&](Toks& out, size_t b, size_t e) {
-    for (size_t i = b; i < e; ++i)
-      if (t[i].t != T::OuterJoin) out.push_back(t[i]);
-  };
-  Toks out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(from + 1));
-  bool firstItem = true;
-  for (auto& it : items) {
-    if (it.outer) continue;
-    if (!firstItem) out.push_back(Mk(T::Comma, ","));
-    size_t at = out.size();
-    copyRange(out, it.b, it.e);
-    out[at].sp = true;
-    firstItem = false;
-  }
-  if (firstItem) Unsupported("(+) on every table of the FROM list");
-  for (auto& it : items) {
-    if (!it.outer) continue;
-    out.push_back(Mk(T::Ident, "LEFT", true));
-    out.push_back(Mk(T::Ident, "JOIN", true));
-    size_t at = out.size();
-    copyRange(out, it.b, it.e);
-    out[at].sp = true;
-    out.push_back(Mk(T::Ident, "ON", true));
-    out.push_back(Mk(T::LParen, "(", true));
-    for (size_t k = 0; k < it.preds.size(); ++k) {
-      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
-      size_t p = out.size();
-      copyRange(out, it.preds[k].first, it.preds[k].second);
-      if (p < out.size()) out[p].sp = true;
-    }
-    out.push_back(Mk(T::RParen, ")"));
-  }
-  if (!plain.empty()) {
-    out.push_back(Mk(T::Ident, "WHERE", true));
-    for (size_t k = 0; k < plain.size(); ++k) {
-      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
-      size_t p = out.size();
-      copyRange(out, plain[k].first, plain[k].second);
-      if (p < out.size()) out[p].sp = true;
-    }
-  }
-  for (size_t i = whereEnd; i < t.size(); ++i) out.push_back(t[i]);
-  return out;
-}
-
-Toks RewriteOuterJoins(const Toks& in) {
-  bool any = false;
-  for (const auto& x : in)
-    if (x.t == T::OuterJoin) { any = true; break; }
-  if (!any) return in;
-  // Subqueries first.
-  Toks t = EachSubquery(in, RewriteOuterJoins);
-  // Each block between set operators; a leading INSERT ... part stays.
-  Toks out;
-  auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
-    return t[i].Is("UNION") || t[i].Is("MINUS") || t[i].Is("INTERSECT") || t[i].Is("EXCEPT");
-  });
-  for (size_t k = 0; k < parts.size(); ++k) {
-    auto [b, e] = parts[k];
-    if (k > 0) {
-      out.push_back(t[b - 1]);
-      // UNION ALL: ALL stays with the operator.
-    }
-    Toks block(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(e));
-    // Skip what precedes the block's SELECT (INSERT INTO x (...), ALL).
-    size_t sel = 0;
-    int d = 0;
-    for (; sel < block.size(); ++sel) {
-      if (block[sel].t == T::LParen) ++d;
-      else if (block[sel].t == T::RParen) --d;
-      else if (d == 0 && block[sel].Is("SELECT")) break;
-    }
-    if (sel == block.size()) {
-      out.insert(out.end(), block.begin(), block.end());
-      continue;
-    }
-    Toks head(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(sel));
-    Toks body(block.begin() + static_cast<std::ptrdiff_t>(sel), block.end());
-    Toks done = RewriteBlock(body);
-    out.insert(out.end(), head.begin(), head.end());
-    out.insert(out.end(), done.begin(), done.end());
-  }
-  return out;
 }
 
 // ------------------------------------------------------------ helpers
 
 bool IsPrimaryEnd(const Tok& t) {
   return t.t == T::Ident || t.t == T::Quoted || t.t == T::String || t.t == T::Number ||
-         t.t == T::Bind || t.t == T::RParen;
+         t.t == T::Bind || t.t == T::RParen || t.t == T::OuterJoin;
 }
 
 
 // Start of the primary expression ending at e (inclusive).
 size_t PrimaryStart(const Toks& t, size_t e) {
+  if (t[e].t == T::OuterJoin && e > 0) return PrimaryStart(t, e - 1);  // a column's (+)
   if (t[e].t == T::RParen) {
     size_t o = MatchParenBack(t, e);
     // f(...) OVER (...): the window belongs to its call.
@@ -601,6 +478,7 @@ size_t PrimaryEnd(const Toks& t, size_t b) {
   if (IsNamePart(t[b])) {
     size_t e = ChainEnd(t, b);
     if (e < t.size() && t[e].t == T::LParen) return AfterWindow(t, MatchParen(t, e) + 1);
+    if (e < t.size() && t[e].t == T::OuterJoin) return e + 1;
     return e;
   }
   return b + 1;
@@ -628,32 +506,6 @@ std::optional<TableRef> AsTable(const std::vector<std::string>& parts) {
   return std::nullopt;
 }
 
-// Type class ("D" date, "N" number, "T" text, "" other) of the column names of every
-// table the statement names; a name with two classes is left out.
-std::map<std::string, std::string> ColumnClasses(const Toks& t, const TranslatorEnv& env) {
-  std::map<std::string, std::string> out;
-  std::set<std::string> ambiguous, seen;
-  if (!env.columns) return out;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (!IsNamePart(t[i]) || (i > 0 && t[i - 1].t == T::Dot)) continue;
-    size_t ce = ChainEnd(t, i);
-    auto parts = ChainParts(t, i, ce);
-    if (auto ref = AsTable(parts)) {
-      std::string key = ref->schema + "." + ref->table;
-      if (seen.insert(key).second && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema)))
-        for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
-          std::string cls = TypeClass(ty);
-          auto it = out.find(c);
-          if (it == out.end()) out[c] = cls;
-          else if (it->second != cls) ambiguous.insert(c);
-        }
-    }
-    i = ce - 1;
-  }
-  for (const auto& a : ambiguous) out.erase(a);
-  return out;
-}
-
 // "col op :bind" and ":bind op col" with col a DATE or NUMBER column (typed
 // by the query block it is written in): the bind is converted as Oracle
 // converts a text compared with that column.
@@ -665,8 +517,9 @@ void WrapComparedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].t != T::Bind) continue;
     size_t cb = 0, ce = 0;  // the column's name
-    if (i >= 2 && isCmp(t[i - 1]) && IsNamePart(t[i - 2]) && !(i >= 3 && t[i - 3].t == T::RParen))
-      cb = PrimaryStart(t, i - 2), ce = i - 1;
+    size_t c = i >= 3 && t[i - 2].t == T::OuterJoin ? i - 3 : i - 2;  // col(+) = :b
+    if (i >= 2 && isCmp(t[i - 1]) && IsNamePart(t[c]) && !(c >= 1 && t[c - 1].t == T::RParen))
+      cb = PrimaryStart(t, c), ce = i - 1;
     else if (i + 2 < t.size() && isCmp(t[i + 1]) && IsNamePart(t[i + 2]) &&
              !(i + 3 < t.size() && (t[i + 3].t == T::LParen || t[i + 3].t == T::Dot)))
       cb = i + 2, ce = i + 3;
@@ -682,45 +535,56 @@ void WrapComparedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
   }
 }
 
+const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
+
+// The columns an INSERT names, each by its name's token (SIZE_MAX when the
+// item is empty); none when it names none.
+std::vector<size_t> InsertColumns(const Toks& t) {
+  std::vector<size_t> cols;
+  if (t.size() < 4 || !t[0].Is("INSERT") || !t[1].Is("INTO") || !IsNamePart(t[2])) return cols;
+  size_t ce = ChainEnd(t, 2);
+  if (ce >= t.size() || t[ce].t != T::LParen || (ce + 1 < t.size() && (t[ce + 1].Is("SELECT") || t[ce + 1].Is("WITH"))))
+    return cols;
+  for (auto [b, e] : SplitTop(t, ce + 1, MatchParen(t, ce), [&](size_t i) { return t[i].t == T::Comma; }))
+    cols.push_back(b < e ? e - 1 : SIZE_MAX);
+  return cols;
+}
+
+// The type of the column named at token c (the typer reads it in the
+// DML target's block): 'D', 'N', 'T' or 0.
+char ColumnKind(sqltree::Typer& typer, size_t c) {
+  if (c == SIZE_MAX) return 0;
+  char k = typer.KindOf(c, c + 1);
+  return k == 'D' || k == 'N' || k == 'T' ? k : 0;
+}
+
 // Wraps a bind assigned to a DATE or NUMBER column so a text reaches it
 // converted the way Oracle converts it implicitly.
-void WrapAssignedBinds(const Toks& t, const TranslatorEnv& env, Conversions& cv) {
-  if (t.empty() || !env.columns) return;
-  auto typesOf = [&](size_t b, size_t e) {
-    auto ref = AsTable(ChainParts(t, b, e));
-    std::map<std::string, std::string> m;
-    if (!ref) return m;
-    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) m[c] = TypeClass(ty);
-    return m;
-  };
-  auto wrap = [&](size_t i, const std::string& cls) {
-    if (cls == "D" || cls == "N") cv.Add({i, i + 1, cls == "D" ? "orx_cvd" : "orx_cvn", true});
+void WrapAssignedBinds(const Toks& t, sqltree::Typer& typer, Conversions& cv) {
+  if (t.empty()) return;
+  auto wrap = [&](size_t i, size_t column) {
+    char k = ColumnKind(typer, column);
+    if (k == 'D' || k == 'N') cv.Add({i, i + 1, ConversionTo(k), true});
   };
   if (t[0].Is("INSERT") && t.size() > 3 && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
-    auto types = typesOf(2, ce);
-    if (types.empty() || ce >= t.size() || t[ce].t != T::LParen) return;
+    if (ce >= t.size() || t[ce].t != T::LParen) return;
     size_t cclose = MatchParen(t, ce);
-    std::vector<std::string> cols;
-    for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
-      cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
+    std::vector<size_t> cols = InsertColumns(t);
     size_t v = cclose + 1;
     if (v >= t.size() || !t[v].Is("VALUES") || v + 1 >= t.size() || t[v + 1].t != T::LParen) return;
     size_t vclose = MatchParen(t, v + 1);
     auto vals = SplitTop(t, v + 2, vclose, [&](size_t i) { return t[i].t == T::Comma; });
     for (size_t k = vals.size(); k-- > 0;) {
       auto [b, e] = vals[k];
-      if (k < cols.size() && e == b + 1 && t[b].t == T::Bind) wrap(b, types[cols[k]]);
+      if (k < cols.size() && e == b + 1 && t[b].t == T::Bind) wrap(b, cols[k]);
     }
   } else if (t[0].Is("UPDATE") && t.size() > 3 && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto types = typesOf(1, ce);
-    if (types.empty()) return;
-    auto assigns = SetAssignments(t, ce);
+    auto assigns = SetAssignments(t, ChainEnd(t, 1));
     for (size_t k = assigns.size(); k-- > 0;) {
       auto [b, e] = assigns[k];
       // col = :bind  or  alias.col = :bind
-      if (e >= b + 3 && t[e - 2].IsOp("=") && t[e - 1].t == T::Bind) wrap(e - 1, types[NamePart(t[e - 3])]);
+      if (e >= b + 3 && t[e - 2].IsOp("=") && t[e - 1].t == T::Bind && IsNamePart(t[e - 3])) wrap(e - 1, e - 3);
     }
   }
 }
@@ -730,7 +594,8 @@ void WrapAssignedBinds(const Toks& t, const TranslatorEnv& env, Conversions& cv)
 // The token ends an operand, so a following + - * / is binary.
 bool IsOperandEnd(const Tok& x) {
   if (x.t == T::Ident) return !IsKeyword(x) || x.Is("END") || x.Is("NULL");
-  return x.t == T::Quoted || x.t == T::String || x.t == T::Number || x.t == T::Bind || x.t == T::RParen;
+  return x.t == T::Quoted || x.t == T::String || x.t == T::Number || x.t == T::Bind || x.t == T::RParen ||
+         x.t == T::OuterJoin;
 }
 
 bool IsArithmeticOp(const Tok& x) {
@@ -951,48 +816,31 @@ std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const Tr
 // value for a text column in INSERT ... VALUES or UPDATE ... SET) is
 // written with the session's NLS_DATE_FORMAT, as Oracle converts it; here it
 // would be its day number.
-void ConvertDatesToText(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
+void ConvertDatesToText(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
   auto isDate = [&](size_t b, size_t e) { return inf.Date(b, e); };
   static const std::set<std::string> textFunctions = {"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "LPAD",
                                                       "RPAD", "REPLACE", "TRIM", "LTRIM", "RTRIM", "INITCAP",
                                                       "TRANSLATE"};
   std::set<std::pair<size_t, size_t>> ranges;
   // A DATE given to a text column of INSERT ... VALUES or UPDATE ... SET.
-  auto textColumns = [&](size_t b, size_t e) {
-    std::set<std::string> out;
-    auto ref = AsTable(ChainParts(t, b, e));
-    if (!ref || !env.columns) return out;
-    for (auto& [c, ty] : env.columns(ref->schema, ref->table)) {
-      std::string u = UpperCase(ty);
-      if (u.find("CHAR") != std::string::npos || u.rfind("CLOB", 0) == 0) out.insert(c);
-    }
-    return out;
-  };
   if (t.size() > 3 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
     if (ce < t.size() && t[ce].t == T::LParen) {
-      auto text = textColumns(2, ce);
-      size_t cclose = MatchParen(t, ce);
-      std::vector<std::string> cols;
-      for (auto [b, e] : SplitTop(t, ce + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; }))
-        cols.push_back(b < e ? NamePart(t[e - 1]) : std::string());
-      size_t v = cclose + 1;
-      if (!text.empty() && v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
+      std::vector<size_t> cols = InsertColumns(t);
+      size_t v = MatchParen(t, ce) + 1;
+      if (v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
         auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
         for (size_t k = 0; k < vals.size() && k < cols.size(); ++k)
-          if (text.count(cols[k]) && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
+          if (ColumnKind(inf, cols[k]) == 'T' && isDate(vals[k].first, vals[k].second)) ranges.insert(vals[k]);
       }
     }
   } else if (t.size() > 3 && t[0].Is("UPDATE") && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto text = textColumns(1, ce);
-    if (!text.empty())
-      for (auto [b, e] : SetAssignments(t, ce)) {
-        size_t eq = b;
-        while (eq < e && !t[eq].IsOp("=")) ++eq;
-        if (eq > b && eq < e && IsNamePart(t[eq - 1]) && text.count(NamePart(t[eq - 1])) && isDate(eq + 1, e))
-          ranges.emplace(eq + 1, e);
-      }
+    for (auto [b, e] : SetAssignments(t, ChainEnd(t, 1))) {
+      size_t eq = b;
+      while (eq < e && !t[eq].IsOp("=")) ++eq;
+      if (eq > b && eq < e && IsNamePart(t[eq - 1]) && ColumnKind(inf, eq - 1) == 'T' && isDate(eq + 1, e))
+        ranges.emplace(eq + 1, e);
+    }
   }
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i].IsOp("||")) {
@@ -1050,7 +898,6 @@ size_t ExprEnd(const Toks& t, size_t b) {
   return e;
 }
 
-const char* ConversionTo(char kind) { return kind == 'D' ? "orx_cvd" : "orx_cvn"; }
 
 // Oracle compares a text with a number as numbers and a text with a DATE as
 // dates, converting the text (ORA-01722, ORA-01861 and kin when it does not
@@ -1184,48 +1031,35 @@ void ConvertMixedResults(const Toks& t, sqltree::Typer& inf, Conversions& cv) {
 // UPDATE ... SET is read as Oracle reads it, and a DATE given to a text
 // column by INSERT ... SELECT is written with NLS_DATE_FORMAT (VALUES and
 // SET do that in ConvertDatesToText). Binds have their own wrappers.
-void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv,
-                           const sqltree::Scopes* scopes) {
-  if (t.size() < 4 || !env.columns) return;
-  auto columnTypes = [&](size_t b, size_t e) {
-    std::vector<std::pair<std::string, std::string>> out;
-    if (auto ref = AsTable(ChainParts(t, b, e)))
-      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) out.emplace_back(c, TypeClass(ty));
-    return out;
-  };
-  auto assign = [&](const std::string& cls, sqltree::Typer& typer, size_t b, size_t e, bool dateToText) {
-    char k = typer.KindOf(b, e);
-    if ((cls == "D" || cls == "N") && k == 'T') cv.Add({b, e, ConversionTo(cls[0])});
-    else if (dateToText && cls == "T" && k == 'D') cv.Add({b, e, "orx_datetext"});
+void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typer& inf, Conversions& cv) {
+  if (t.size() < 4) return;
+  auto assign = [&](char cls, size_t b, size_t e, bool dateToText) {
+    char k = inf.KindOf(b, e);
+    if ((cls == 'D' || cls == 'N') && k == 'T') cv.Add({b, e, ConversionTo(cls)});
+    else if (dateToText && cls == 'T' && k == 'D') cv.Add({b, e, "orx_datetext"});
   };
   if (t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
     size_t ce = ChainEnd(t, 2);
-    auto types = columnTypes(2, ce);
-    if (types.empty()) return;
-    std::vector<std::string> cls;
+    std::vector<char> cls;
     size_t v = ce;
     if (v < t.size() && t[v].t == T::LParen && !(v + 1 < t.size() && (t[v + 1].Is("SELECT") || t[v + 1].Is("WITH")))) {
-      size_t cclose = MatchParen(t, v);
-      for (auto [b, e] : SplitTop(t, v + 1, cclose, [&](size_t i) { return t[i].t == T::Comma; })) {
-        std::string c, name = b < e ? NamePart(t[e - 1]) : std::string();
-        for (auto& [n, k] : types)
-          if (n == name) c = k;
-        cls.push_back(c);
+      for (size_t c : InsertColumns(t)) cls.push_back(ColumnKind(inf, c));
+      v = MatchParen(t, v) + 1;
+    } else if (auto ref = AsTable(ChainParts(t, 2, ce)); ref && env.columns) {
+      // No column list: the table's columns in order, which the text does
+      // not name.
+      for (auto& [n, ty] : env.columns(ref->schema, ref->table)) {
+        std::string c = TypeClass(ty);
+        cls.push_back(c.empty() ? 0 : c[0]);
       }
-      v = cclose + 1;
-    } else {
-      for (auto& [n, k] : types) cls.push_back(k);
     }
+    if (cls.empty()) return;
     if (v + 1 < t.size() && t[v].Is("VALUES") && t[v + 1].t == T::LParen) {
       auto vals = SplitTop(t, v + 2, MatchParen(t, v + 1), [&](size_t i) { return t[i].t == T::Comma; });
-      for (size_t k = 0; k < vals.size() && k < cls.size(); ++k) assign(cls[k], inf, vals[k].first, vals[k].second, false);
+      for (size_t k = 0; k < vals.size() && k < cls.size(); ++k) assign(cls[k], vals[k].first, vals[k].second, false);
     } else if (v < t.size()) {
       // INSERT ... SELECT: the items of each SELECT of the source, typed by
-      // the source's own tables.
-      Toks source(t.begin() + static_cast<std::ptrdiff_t>(v), t.end());
-      auto sourceClasses = ColumnClasses(source, env);
-      sqltree::Typer src(t, sourceClasses, env.routineResult, cv.Forced());
-      src.Scope(scopes);
+      // their own blocks.
       int d = 0;
       for (size_t i = v; i < t.size(); ++i) {
         if (t[i].t == T::LParen) ++d;
@@ -1247,23 +1081,18 @@ void ConvertAssignedValues(const Toks& t, const TranslatorEnv& env, sqltree::Typ
             --ie;
             if (t[ie - 1].Is("AS")) --ie;
           }
-          assign(cls[k], src, ib, ie, true);
+          assign(cls[k], ib, ie, true);
         }
         i = from;
       }
     }
   } else if (t[0].Is("UPDATE") && IsNamePart(t[1])) {
-    size_t ce = ChainEnd(t, 1);
-    auto types = columnTypes(1, ce);
-    if (types.empty()) return;
-    for (auto [b, e] : SetAssignments(t, ce)) {
+    for (auto [b, e] : SetAssignments(t, ChainEnd(t, 1))) {
       // col = value  or  alias.col = value
       if (e < b + 3) continue;
       size_t eq = t[b + 1].IsOp("=") ? b + 1 : (b + 3 < e && t[b + 1].t == T::Dot && t[b + 3].IsOp("=")) ? b + 3 : e;
       if (eq == e) continue;
-      std::string name = NamePart(t[eq - 1]);
-      for (auto& [n, k] : types)
-        if (n == name) assign(k, inf, eq + 1, e, false);
+      if (char k = ColumnKind(inf, eq - 1)) assign(k, eq + 1, e, false);
     }
   }
 }
@@ -1298,7 +1127,43 @@ void NormalizeDmlTarget(const Toks& t, Conversions& cv) {
   }
 }
 
-// ------------------------------------------------------------ ROWNUM
+// The table a DML statement writes, the alias its columns are read by (its
+// name when it has none), and how much of the text reads them: all of an
+// UPDATE or DELETE, an INSERT's column list.
+struct Target {
+  std::vector<std::string> table;
+  std::string alias;
+  size_t end = 0;
+  bool around = true;
+};
+
+std::optional<Target> DmlTarget(const Toks& t) {
+  if (t.size() > 2 && t[0].Is("INSERT") && t[1].Is("INTO") && IsNamePart(t[2])) {
+    size_t ce = ChainEnd(t, 2);
+    Target x{ChainParts(t, 2, ce), {}, ce, false};
+    x.alias = x.table.back();
+    if (ce < t.size() && t[ce].t == T::LParen && !(ce + 1 < t.size() && (t[ce + 1].Is("SELECT") || t[ce + 1].Is("WITH"))))
+      x.end = MatchParen(t, ce) + 1;
+    return x;
+  }
+  bool del = t[0].Is("DELETE");
+  if (!del && !t[0].Is("UPDATE")) return std::nullopt;
+  size_t name = del && t.size() > 1 && t[1].Is("FROM") ? 2 : 1;
+  if (name >= t.size() || !IsNamePart(t[name])) return std::nullopt;
+  size_t ce = ChainEnd(t, name);
+  Target x{ChainParts(t, name, ce), {}, t.size(), true};
+  if (ce + 1 < t.size() && t[ce].Is("AS") && IsNamePart(t[ce + 1])) x.alias = NamePart(t[ce + 1]);
+  else if (ce < t.size() && IsAliasWord(t[ce])) x.alias = NamePart(t[ce]);
+  else x.alias = x.table.back();
+  return x;
+}
+
+// ------------------------------------------------------------ (+) joins and ROWNUM
+
+// Both are written by the one writer, from the statement as read: a (+)
+// join's tables and conditions are moved to LEFT JOIN ... ON, a ROWNUM
+// condition leaves WHERE for a row limit, and the typer reads the text as
+// it was written (the reader takes (+) with its column).
 
 bool IsRownum(const Toks& t, size_t i) {
   return t[i].Is("ROWNUM") && !(i > 0 && t[i - 1].t == T::Dot) && !(i + 1 < t.size() && t[i + 1].t == T::Dot);
@@ -1312,50 +1177,33 @@ bool IsAggregateCall(const Toks& t, size_t i) {
   return AfterWindow(t, c + 1) == c + 1;
 }
 
-// The top-level clause keywords of one SELECT block (t starts with SELECT).
-struct BlockClauses {
-  size_t from, where, whereEnd, fromEnd;
-};
-
-BlockClauses Clauses(const Toks& t) {
-  BlockClauses c{t.size(), t.size(), t.size(), t.size()};
-  int d = 0;
-  for (size_t i = 1; i < t.size(); ++i) {
-    if (t[i].t == T::LParen) ++d;
-    else if (t[i].t == T::RParen) --d;
-    else if (d != 0) continue;
-    else if (c.from == t.size() && t[i].Is("FROM")) c.from = i;
-    else if (c.from < t.size() && c.where == t.size() && t[i].Is("WHERE")) c.where = c.fromEnd = i;
-    else if (c.from < t.size() && IsClauseWord(t[i])) {
-      if (c.where == t.size()) { if (c.fromEnd == t.size()) c.fromEnd = i; }
-      else if (c.whereEnd == t.size()) c.whereEnd = i;
-    }
-  }
-  if (c.where == t.size()) c.whereEnd = t.size();
-  return c;
-}
-
-// The row limit a "ROWNUM op value" predicate sets, as tokens; empty when
-// it limits nothing (ROWNUM > 0).
-Toks RownumLimit(const Toks& p) {
+// The row limit a "ROWNUM op value" condition [b, b + 3) sets, as tokens;
+// empty when it limits nothing (ROWNUM > 0).
+Toks RownumLimit(const Toks& t, size_t b) {
   // ROWNUM op v, or v op ROWNUM turned round.
-  size_t r = IsRownum(p, 0) ? 0 : 2;
-  std::string op = p[1].s;
-  if (r == 2) {
+  bool left = IsRownum(t, b);
+  std::string op = t[b + 1].s;
+  if (!left) {
     if (op == "<") op = ">";
     else if (op == ">") op = "<";
     else if (op == "<=") op = ">=";
     else if (op == ">=") op = "<=";
   }
-  const Tok& v = p[r == 0 ? 2 : 0];
+  const Tok& v = t[left ? b + 2 : b];
   auto num = [](int64_t n) { return Toks{Mk(T::Number, std::to_string(std::max<int64_t>(n, 0)), true)}; };
   if (v.t == T::Bind) {
-    Tok b = v;
-    b.sp = true;
-    if (op == "<=") return {b};
-    if (op == "<") return {Mk(T::LParen, "(", true), b, Mk(T::Op, "-", true), Mk(T::Number, "1", true), Mk(T::RParen, ")")};
+    Tok x = v;
+    x.sp = true;
+    if (op == "<=") return {x};
+    // Worked on as a number: a text bound there is converted as Oracle does.
+    Tok fn = Mk(T::Ident, "orx_cvn", true), open = Mk(T::LParen, "("), close = Mk(T::RParen, ")");
+    fn.wrap = open.wrap = close.wrap = true;
+    x.sp = false;
+    if (op == "<")
+      return {Mk(T::LParen, "(", true), fn, open, x, close, Mk(T::Op, "-", true), Mk(T::Number, "1", true),
+              Mk(T::RParen, ")")};
     if (op == "=")
-      return {Mk(T::Ident, "CASE", true), Mk(T::Ident, "WHEN", true), b, Mk(T::Op, "=", true),
+      return {Mk(T::Ident, "CASE", true), Mk(T::Ident, "WHEN", true), fn, open, x, close, Mk(T::Op, "=", true),
               Mk(T::Number, "1", true), Mk(T::Ident, "THEN", true), Mk(T::Number, "1", true),
               Mk(T::Ident, "ELSE", true), Mk(T::Number, "0", true), Mk(T::Ident, "END", true)};
     Unsupported("ROWNUM " + op + " a parameter");
@@ -1370,149 +1218,288 @@ Toks RownumLimit(const Toks& p) {
   Unsupported("ROWNUM " + op);
 }
 
-// One SELECT block whose subqueries are done. ROWNUM is numbered before the
-// block's ORDER BY: in the select list it is the row's number as the rows
-// come (ROW_NUMBER() OVER ()), in WHERE a row limit. A limit over a grouped
-// or DISTINCT block limits its rows before they are grouped.
-Toks RownumBlock(const Toks& t, bool compound) {
-  auto c = Clauses(t);
+// One SELECT block of the statement as read, from its SELECT to the end of
+// its member of a set operation, and what the two rewrites make of it.
+struct Block {
+  size_t sel = 0, e = 0;
+  bool compound = false;
+  size_t from = 0, fromEnd = 0, where = 0, whereEnd = 0;  // e when absent
+  // WHERE at its top-level ANDs (BETWEEN's own AND kept); each one stays
+  // ('k'), goes to a (+) table's ON ('o') or is a ROWNUM condition ('r').
+  std::vector<std::pair<size_t, size_t>> preds;
+  std::string kinds;
+  bool orTop = false;
+  // (+): the FROM items, those joined outer with the conditions they take.
+  bool outer = false;
+  std::vector<std::pair<size_t, size_t>> items;
+  std::vector<bool> outerItem;
+  std::vector<std::vector<size_t>> on;
+  // ROWNUM: a limit written after the block (over its one table when it is
+  // grouped), and the ROWNUMs numbered as the rows come.
+  bool limited = false, grouped = false;
   Toks limit;
-  bool limited = false, removed = false;
-  std::vector<std::pair<size_t, size_t>> keep;
-  if (c.where < t.size()) {
-    int d = 0;
-    bool between = false, rownum = false, orTop = false;
-    std::vector<std::pair<size_t, size_t>> preds;
-    size_t s = c.where + 1;
-    for (size_t i = c.where + 1; i < c.whereEnd; ++i) {
-      if (IsRownum(t, i)) rownum = true;
-      if (t[i].t == T::LParen) ++d;
-      else if (t[i].t == T::RParen) --d;
-      else if (d == 0 && t[i].Is("BETWEEN")) between = true;
-      else if (d == 0 && t[i].Is("OR")) orTop = true;
-      else if (d == 0 && t[i].Is("AND")) {
-        if (between) { between = false; continue; }
-        preds.emplace_back(s, i);
-        s = i + 1;
-      }
-    }
-    preds.emplace_back(s, c.whereEnd);
-    if (rownum && orTop) Unsupported("ROWNUM in a WHERE clause with OR");
-    for (auto [b, e] : preds) {
-      bool has = false;
-      for (size_t i = b; i < e; ++i) has = has || IsRownum(t, i);
-      if (!has) { keep.emplace_back(b, e); continue; }
-      Toks p(t.begin() + static_cast<std::ptrdiff_t>(b), t.begin() + static_cast<std::ptrdiff_t>(e));
-      static const std::set<std::string> ops = {"=", "<", "<=", ">", ">=", "<>", "!="};
-      bool simple = p.size() == 3 && p[1].t == T::Op && ops.count(p[1].s) &&
-                    ((IsRownum(p, 0) && (p[2].t == T::Number || p[2].t == T::Bind)) ||
-                     (IsRownum(p, 2) && (p[0].t == T::Number || p[0].t == T::Bind)));
-      if (!simple) Unsupported("ROWNUM in this condition");
-      if (limited) Unsupported("two ROWNUM conditions in one WHERE clause");
-      limit = RownumLimit(p);
-      limited = !limit.empty();
-      removed = true;
-    }
-  }
-  auto rest = [&](Toks& out) {
-    if (keep.empty()) return;
-    out.push_back(Mk(T::Ident, "WHERE", true));
-    for (size_t k = 0; k < keep.size(); ++k) {
-      if (k > 0) out.push_back(Mk(T::Ident, "AND", true));
-      size_t at = out.size();
-      out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(keep[k].first),
-                 t.begin() + static_cast<std::ptrdiff_t>(keep[k].second));
-      if (at < out.size()) out[at].sp = true;
-    }
-  };
-  auto numbered = [&](const Toks& in) {
-    Toks out;
-    for (size_t i = 0; i < in.size(); ++i) {
-      if (!IsRownum(in, i)) { out.push_back(in[i]); continue; }
-      out.insert(out.end(), {Mk(T::Ident, "ROW_NUMBER", in[i].sp), Mk(T::LParen, "("), Mk(T::RParen, ")"),
-                             Mk(T::Ident, "OVER", true), Mk(T::LParen, "(", true), Mk(T::RParen, ")")});
-    }
-    return out;
-  };
-  if (!removed) return numbered(t);
-  // The block without its ROWNUM conditions.
-  bool grouped = t.size() > 1 && (t[1].Is("DISTINCT") || t[1].Is("UNIQUE"));
-  for (size_t i = 1; i < c.from && !grouped; ++i) grouped = IsAggregateCall(t, i);
-  for (size_t i = c.whereEnd, d = 0; i < t.size() && !grouped; ++i) {
-    if (t[i].t == T::LParen) ++d;
-    else if (t[i].t == T::RParen) --d;
-    else if (d == 0 && (t[i].Is("GROUP") || t[i].Is("HAVING"))) grouped = true;
-  }
-  Toks out;
-  if (limited && grouped) {
-    auto items = SplitTop(t, c.from + 1, c.fromEnd, [&](size_t i) { return t[i].t == T::Comma; });
-    bool join = false;
-    for (size_t i = c.from + 1; i < c.fromEnd; ++i) join = join || t[i].Is("JOIN");
-    if (items.size() != 1 || join) Unsupported("ROWNUM with GROUP BY, DISTINCT or an aggregate over a join");
-    auto [ib, ie] = items[0];
-    if (ib >= ie) throw EDatabaseError("ORA-00903: invalid table name", 903);
-    Tok alias = t[ie - 1];
-    alias.sp = true;
-    out.insert(out.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(c.from + 1));
-    out.insert(out.end(), {Mk(T::LParen, "(", true), Mk(T::Ident, "SELECT"), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true)});
-    size_t at = out.size();
-    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(ib), t.begin() + static_cast<std::ptrdiff_t>(ie));
-    out[at].sp = true;
-    rest(out);
-    out.push_back(Mk(T::Ident, "LIMIT", true));
-    out.insert(out.end(), limit.begin(), limit.end());
-    out.push_back(Mk(T::RParen, ")"));
-    out.push_back(alias);
-    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(c.whereEnd), t.end());
-    return numbered(out);
-  }
-  out.insert(out.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(c.where));
-  rest(out);
-  out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(c.whereEnd), t.end());
-  out = numbered(out);
-  if (!limited) return out;
-  if (compound) {
-    // A member of UNION / MINUS takes no LIMIT of its own.
-    Toks wrapped{Mk(T::Ident, "SELECT", out[0].sp), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true), Mk(T::LParen, "(", true)};
-    out[0].sp = false;
-    wrapped.insert(wrapped.end(), out.begin(), out.end());
-    out = std::move(wrapped);
-  }
-  out.push_back(Mk(T::Ident, "LIMIT", true));
-  out.insert(out.end(), limit.begin(), limit.end());
-  if (compound) out.push_back(Mk(T::RParen, ")"));
-  return out;
-}
+  std::vector<size_t> numbered;
+};
 
-Toks RewriteRownum(const Toks& in) {
-  bool any = false;
-  for (size_t i = 0; i < in.size() && !any; ++i) any = IsRownum(in, i);
-  if (!any) return in;
-  Toks t = EachSubquery(in, RewriteRownum);
-  auto parts = SplitTop(t, 0, t.size(), [&](size_t i) {
-    return t[i].Is("UNION") || t[i].Is("MINUS") || t[i].Is("INTERSECT") || t[i].Is("EXCEPT");
-  });
-  Toks out;
-  for (size_t k = 0; k < parts.size(); ++k) {
-    auto [b, e] = parts[k];
-    if (k > 0) out.push_back(t[b - 1]);
-    size_t sel = b;
-    if (sel < e && t[sel].Is("ALL")) out.push_back(t[sel++]);
-    for (int d = 0; sel < e; ++sel) {
+bool IsSetOperator(const Tok& x) { return x.Is("UNION") || x.Is("MINUS") || x.Is("INTERSECT") || x.Is("EXCEPT"); }
+
+// The blocks of [b, e), each one's subqueries before it.
+void Blocks(const Toks& t, size_t b, size_t e, std::vector<Block>& out) {
+  for (size_t i = b; i < e; ++i)
+    if (t[i].t == T::LParen && i + 1 < e && (t[i + 1].Is("SELECT") || t[i + 1].Is("WITH"))) {
+      size_t close = MatchParen(t, i);
+      Blocks(t, i + 1, close, out);
+      i = close;
+    }
+  auto parts = SplitTop(t, b, e, [&](size_t i) { return IsSetOperator(t[i]); });
+  for (auto [pb, pe] : parts) {
+    size_t sel = pb;
+    for (int d = 0; sel < pe; ++sel) {
       if (t[sel].t == T::LParen) ++d;
       else if (t[sel].t == T::RParen) --d;
       else if (d == 0 && t[sel].Is("SELECT")) break;
     }
-    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(k > 0 && b < e && t[b].Is("ALL") ? b + 1 : b),
-               t.begin() + static_cast<std::ptrdiff_t>(sel));
-    if (sel == e) continue;
-    Toks done = RownumBlock(Toks(t.begin() + static_cast<std::ptrdiff_t>(sel), t.begin() + static_cast<std::ptrdiff_t>(e)),
-                            parts.size() > 1);
-    out.insert(out.end(), done.begin(), done.end());
+    if (sel == pe) continue;
+    Block k;
+    k.sel = sel;
+    k.e = pe;
+    k.compound = parts.size() > 1;
+    k.from = k.fromEnd = k.where = k.whereEnd = pe;
+    int d = 0;
+    for (size_t i = sel + 1; i < pe; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d != 0) continue;
+      else if (k.from == pe && t[i].Is("FROM")) k.from = i;
+      else if (k.from < pe && k.where == pe && t[i].Is("WHERE")) k.where = k.fromEnd = i;
+      else if (k.from < pe && IsClauseWord(t[i])) {
+        if (k.where == pe) { if (k.fromEnd == pe) k.fromEnd = i; }
+        else if (k.whereEnd == pe) k.whereEnd = i;
+      }
+    }
+    if (k.where < pe) {
+      d = 0;
+      bool between = false;
+      size_t s = k.where + 1;
+      for (size_t i = k.where + 1; i < k.whereEnd; ++i) {
+        if (t[i].t == T::LParen) ++d;
+        else if (t[i].t == T::RParen) --d;
+        else if (d == 0 && t[i].Is("BETWEEN")) between = true;
+        else if (d == 0 && t[i].Is("OR")) k.orTop = true;
+        else if (d == 0 && t[i].Is("AND")) {
+          if (between) { between = false; continue; }
+          k.preds.emplace_back(s, i);
+          s = i + 1;
+        }
+      }
+      k.preds.emplace_back(s, k.whereEnd);
+      k.kinds.assign(k.preds.size(), 'k');
+    }
+    out.push_back(std::move(k));
   }
-  for (size_t i = 0; i < out.size(); ++i)
-    if (IsRownum(out, i)) Unsupported("ROWNUM outside a query's select list and WHERE clause");
-  return out;
+}
+
+// FROM a, b WHERE a.x = b.x(+): b is LEFT JOINed ON the conditions that
+// mark it. `taken`: the (+) of blocks done, left out of the text.
+void PlanOuterJoin(const Toks& t, Block& k, std::set<size_t>& taken) {
+  bool has = false;
+  for (size_t i = k.sel; i < k.e && !has; ++i) has = t[i].t == T::OuterJoin && !taken.count(i);
+  if (!has) return;
+  if (k.from == k.e || k.where == k.e) Unsupported("(+) outside a WHERE clause");
+  for (size_t i = k.from + 1; i < k.fromEnd; ++i)
+    if (t[i].Is("JOIN")) Unsupported("(+) mixed with JOIN");
+  std::vector<std::string> aliases;
+  for (auto [b, e] : SplitTop(t, k.from + 1, k.fromEnd, [&](size_t i) { return t[i].t == T::Comma; })) {
+    if (b >= e) Unsupported("empty FROM item");
+    k.items.emplace_back(b, e);
+    aliases.push_back(IsNamePart(t[e - 1]) ? NamePart(t[e - 1]) : std::string());
+  }
+  if (k.orTop) Unsupported("(+) in a WHERE clause with OR");
+  k.outer = true;
+  k.outerItem.assign(k.items.size(), false);
+  k.on.assign(k.items.size(), {});
+  for (size_t p = 0; p < k.preds.size(); ++p) {
+    auto [b, e] = k.preds[p];
+    std::string alias;
+    bool outer = false;
+    for (size_t i = b; i < e; ++i) {
+      if (t[i].t != T::OuterJoin || taken.count(i)) continue;
+      outer = true;
+      if (i >= 3 && IsNamePart(t[i - 1]) && t[i - 2].t == T::Dot && IsNamePart(t[i - 3])) {
+        std::string a = NamePart(t[i - 3]);
+        if (!alias.empty() && alias != a) Unsupported("(+) on two tables in one condition");
+        alias = a;
+      } else {
+        Unsupported("(+) on a column without its table");
+      }
+    }
+    if (!outer) continue;
+    size_t it = 0;
+    while (it < aliases.size() && aliases[it] != alias) ++it;
+    if (it == aliases.size()) Unsupported("(+) on " + alias + ", which is not in the FROM list");
+    k.outerItem[it] = true;
+    k.on[it].push_back(p);
+    k.kinds[p] = 'o';
+  }
+  bool plain = false;
+  for (bool o : k.outerItem) plain = plain || !o;
+  if (!plain) Unsupported("(+) on every table of the FROM list");
+  // The (+) of the FROM list and of every condition go.
+  for (size_t i = k.from + 1; i < k.whereEnd; ++i)
+    if (t[i].t == T::OuterJoin) taken.insert(i);
+}
+
+// ROWNUM is numbered before the block's ORDER BY: in the select list it is
+// the row's number as the rows come (ROW_NUMBER() OVER ()), in WHERE a row
+// limit. A limit over a grouped or DISTINCT block limits its rows before
+// they are grouped. `taken`: the ROWNUMs of blocks done.
+void PlanRownum(const Toks& t, Block& k, std::set<size_t>& taken) {
+  auto mine = [&](size_t i) { return IsRownum(t, i) && !taken.count(i); };
+  bool any = false;
+  for (size_t i = k.sel; i < k.e && !any; ++i) any = mine(i);
+  if (!any) return;
+  bool inWhere = false, removed = false;
+  for (size_t p = 0; p < k.preds.size(); ++p)
+    for (size_t i = k.preds[p].first; i < k.preds[p].second && k.kinds[p] == 'k'; ++i) inWhere = inWhere || mine(i);
+  if (inWhere && k.orTop) Unsupported("ROWNUM in a WHERE clause with OR");
+  for (size_t p = 0; p < k.preds.size(); ++p) {
+    if (k.kinds[p] != 'k') continue;
+    auto [b, e] = k.preds[p];
+    bool has = false;
+    for (size_t i = b; i < e; ++i) has = has || mine(i);
+    if (!has) continue;
+    static const std::set<std::string> ops = {"=", "<", "<=", ">", ">=", "<>", "!="};
+    bool simple = e - b == 3 && t[b + 1].t == T::Op && ops.count(t[b + 1].s) &&
+                  ((mine(b) && (t[b + 2].t == T::Number || t[b + 2].t == T::Bind)) ||
+                   (mine(b + 2) && (t[b].t == T::Number || t[b].t == T::Bind)));
+    if (!simple) Unsupported("ROWNUM in this condition");
+    if (k.limited) Unsupported("two ROWNUM conditions in one WHERE clause");
+    k.limit = RownumLimit(t, b);
+    k.limited = !k.limit.empty();
+    k.kinds[p] = 'r';
+    removed = true;
+  }
+  if (removed) {
+    k.grouped = k.sel + 1 < k.e && (t[k.sel + 1].Is("DISTINCT") || t[k.sel + 1].Is("UNIQUE"));
+    for (size_t i = k.sel + 1; i < k.from && !k.grouped; ++i) k.grouped = IsAggregateCall(t, i);
+    for (size_t i = k.whereEnd, d = 0; i < k.e && !k.grouped; ++i) {
+      if (t[i].t == T::LParen) ++d;
+      else if (t[i].t == T::RParen) --d;
+      else if (d == 0 && (t[i].Is("GROUP") || t[i].Is("HAVING"))) k.grouped = true;
+    }
+    k.grouped = k.grouped && k.limited;
+    if (k.grouped) {
+      auto items = SplitTop(t, k.from + 1, k.fromEnd, [&](size_t i) { return t[i].t == T::Comma; });
+      bool join = k.outer;
+      for (size_t i = k.from + 1; i < k.fromEnd; ++i) join = join || t[i].Is("JOIN");
+      if (items.size() != 1 || join) Unsupported("ROWNUM with GROUP BY, DISTINCT or an aggregate over a join");
+      if (items[0].first >= items[0].second) throw EDatabaseError("ORA-00903: invalid table name", 903);
+      k.items = items;
+    }
+  }
+  for (size_t p = 0; p < k.preds.size(); ++p)
+    if (k.kinds[p] == 'r')
+      for (size_t i = k.preds[p].first; i < k.preds[p].second; ++i) taken.insert(i);
+  for (size_t i = k.sel; i < k.e; ++i)
+    if (mine(i)) {
+      k.numbered.push_back(i);
+      taken.insert(i);
+    }
+}
+
+// The blocks the two rewrites change, planned on the statement as read;
+// errors are raised here, before the conversions read it.
+std::vector<Block> PlanJoinsAndRownum(const Toks& t) {
+  bool outer = false, rownum = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    outer = outer || t[i].t == T::OuterJoin;
+    rownum = rownum || (t[i].t == T::Ident && IsRownum(t, i));
+  }
+  if (!outer && !rownum) return {};
+  std::vector<Block> blocks;
+  Blocks(t, 0, t.size(), blocks);
+  std::set<size_t> taken;
+  if (outer)
+    for (Block& k : blocks) PlanOuterJoin(t, k, taken);
+  taken.clear();
+  if (rownum) {
+    for (Block& k : blocks) PlanRownum(t, k, taken);
+    for (size_t i = 0; i < t.size(); ++i)
+      if (IsRownum(t, i) && !taken.count(i)) Unsupported("ROWNUM outside a query's select list and WHERE clause");
+  }
+  return blocks;
+}
+
+// The plans recorded on the writer; after the conversions, so that a row
+// limit follows the NULLS ordering written at the block's end.
+void WriteJoinsAndRownum(const Toks& t, const std::vector<Block>& blocks, Conversions& cv) {
+  for (const Block& k : blocks) {
+    if (!k.outer && k.numbered.empty() && k.kinds.find('r') == std::string::npos) continue;
+    // WHERE: what stays keeps the AND before it (the first one none).
+    bool anyStays = false;
+    for (size_t p = 0; p < k.preds.size(); ++p) {
+      bool stays = k.kinds[p] == 'k' && !k.grouped;
+      if (p > 0 && !(stays && anyStays)) cv.Drop(k.preds[p - 1].second, k.preds[p].first);
+      if (k.kinds[p] == 'r') cv.Drop(k.preds[p].first, k.preds[p].second);
+      anyStays = anyStays || stays;
+    }
+    if (k.where < k.e && !anyStays && (k.outer || k.kinds.find('r') != std::string::npos))
+      cv.Drop(k.where, k.where + 1);
+    if (k.outer) {
+      bool plainBefore = false;
+      for (size_t j = 0; j < k.items.size(); ++j) {
+        bool plain = !k.outerItem[j];
+        if (j > 0 && !(plain && plainBefore)) cv.Drop(k.items[j - 1].second, k.items[j].first);
+        plainBefore = plainBefore || plain;
+      }
+      for (size_t j = 0; j < k.items.size(); ++j) {
+        if (!k.outerItem[j]) continue;
+        cv.Insert(k.fromEnd, {Mk(T::Ident, "LEFT", true), Mk(T::Ident, "JOIN", true)});
+        cv.Move(k.items[j].first, k.items[j].second, k.fromEnd);
+        cv.Insert(k.fromEnd, {Mk(T::Ident, "ON", true), Mk(T::LParen, "(", true)});
+        for (size_t n = 0; n < k.on[j].size(); ++n) {
+          if (n > 0) cv.Insert(k.fromEnd, {Mk(T::Ident, "AND", true)});
+          cv.Move(k.preds[k.on[j][n]].first, k.preds[k.on[j][n]].second, k.fromEnd);
+        }
+        cv.Insert(k.fromEnd, {Mk(T::RParen, ")")});
+      }
+      for (size_t i = k.from + 1; i < k.whereEnd; ++i)
+        if (t[i].t == T::OuterJoin) cv.Drop(i, i + 1);
+    }
+    for (size_t i : k.numbered)
+      cv.Replace(i, Toks{Mk(T::Ident, "ROW_NUMBER", t[i].sp), Mk(T::LParen, "("), Mk(T::RParen, ")"),
+                         Mk(T::Ident, "OVER", true), Mk(T::LParen, "(", true), Mk(T::RParen, ")")});
+    if (!k.limited) continue;
+    Toks limit{Mk(T::Ident, "LIMIT", true)};
+    limit.insert(limit.end(), k.limit.begin(), k.limit.end());
+    if (k.grouped) {
+      // FROM (SELECT * FROM t WHERE ... LIMIT n) t
+      auto [ib, ie] = k.items[0];
+      cv.Insert(ib, {Mk(T::LParen, "(", true), Mk(T::Ident, "SELECT"), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true)});
+      bool first = true;
+      for (size_t p = 0; p < k.preds.size(); ++p) {
+        if (k.kinds[p] != 'k') continue;
+        cv.Insert(ie, {Mk(T::Ident, first ? "WHERE" : "AND", true)});
+        cv.Move(k.preds[p].first, k.preds[p].second, ie);
+        first = false;
+      }
+      Tok alias = t[ie - 1];
+      alias.sp = true;
+      limit.push_back(Mk(T::RParen, ")"));
+      limit.push_back(alias);
+      cv.Insert(ie, std::move(limit));
+      continue;
+    }
+    if (k.compound) {
+      // A member of UNION / MINUS takes no LIMIT of its own.
+      Tok select = t[k.sel];
+      select.sp = false;
+      cv.Replace(k.sel, Toks{Mk(T::Ident, "SELECT", t[k.sel].sp), Mk(T::Op, "*", true), Mk(T::Ident, "FROM", true),
+                             Mk(T::LParen, "(", true), select});
+      limit.push_back(Mk(T::RParen, ")"));
+    }
+    cv.Insert(k.e, std::move(limit));
+  }
 }
 
 // COUNT(DISTINCT x) OVER (...) at i: SQLite's windows take no DISTINCT; our
@@ -1839,19 +1826,19 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   size_t indexTable = ddl ? IndexTableAt(t) : SIZE_MAX;  // DDL takes no conversions: its indexes hold
 
   if (!ddl) {
-    t = RewriteOuterJoins(t);
-    t = RewriteRownum(t);
+    auto blocks = PlanJoinsAndRownum(t);
     // One tree over the statement for the conversion passes: each collects
     // its wrappers, and reads those of the passes before it as typed.
-    auto classes = ColumnClasses(t, env);
     Conversions cv;
     NormalizeDmlTarget(t, cv);
     auto divisions = ConvertDivisions(t, cv);
     ConvertConcatenations(t, cv);
     cv.EndPass();
-    sqltree::Typer typer(t, classes, env.routineResult, cv.Forced());
-    // A column is typed by the block it is written in; the statement-wide
-    // classes serve the names no block's sources give (DML targets).
+    // A column is typed by the block it is written in, then by the blocks
+    // around it; an UPDATE's or DELETE's table is the outermost, an
+    // INSERT's types its column list.
+    const sqltree::Classes none;
+    sqltree::Typer typer(t, none, env.routineResult, cv.Forced());
     std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
     sqltree::Scopes scopes(t, [&](const std::vector<std::string>& parts) -> const sqltree::Classes* {
       auto ref = AsTable(parts);
@@ -1861,28 +1848,38 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
         for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
       return it->second.empty() ? nullptr : &it->second;
     });
+    if (auto target = DmlTarget(t))
+      scopes.Target(std::move(target->table), std::move(target->alias), target->end, target->around);
     typer.Scope(&scopes);
     if (tr.kind == StatementKind::Query) {
+      // WITH ... AS (...): the items are the main query's.
+      size_t main = 0;
+      for (int d = 0; t[0].Is("WITH") && main < t.size(); ++main) {
+        if (t[main].t == T::LParen) ++d;
+        else if (t[main].t == T::RParen) --d;
+        else if (d == 0 && t[main].Is("SELECT")) break;
+      }
       sqltree::Reader reader(t);
-      if (const sqltree::Query* q = reader.ReadQuery(0, t.size()))
+      if (const sqltree::Query* q = reader.ReadQuery(main, t.size()))
         for (auto& item : ItemTypes(*q, t, env, typer)) {
           tr.dateItems.push_back(item.date);
           tr.bindItems.push_back(std::move(item.bind));
         }
     }
-    WrapAssignedBinds(t, env, cv);
+    WrapAssignedBinds(t, typer, cv);
     WrapComparedBinds(t, typer, cv);
     cv.EndPass();
     ConvertTextOperands(t, divisions, typer, cv);
     cv.EndPass();
-    ConvertDatesToText(t, env, typer, cv);
+    ConvertDatesToText(t, typer, cv);
     cv.EndPass();
     ConvertMixedResults(t, typer, cv);
     cv.EndPass();
-    ConvertAssignedValues(t, env, typer, cv, &scopes);
+    ConvertAssignedValues(t, env, typer, cv);
     cv.EndPass();
     ConvertComparedTexts(t, typer, cv);
     OracleNullOrdering(t, cv);
+    WriteJoinsAndRownum(t, blocks, cv);
     cv.Seal();
     if (auto snapshot = SnapshotUpdate(t, cv)) t = std::move(*snapshot);
     else t = cv.Write(t, 0, t.size());

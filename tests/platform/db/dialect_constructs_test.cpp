@@ -94,6 +94,10 @@ TEST_F(DialectConstructsTest, RownumAsOracleNumbersRows) {
   EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido where rownum <= :n order by 1", {{"n", Variant(2)}}),
             "1;2 : ftInteger");
   EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido where rownum = :n", {{"n", Variant(1)}}), "1 : ftFloat");
+  // A text bound there is read as a number, as Oracle reads it.
+  EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.pedido where rownum < :n order by 1", {{"n", Variant("3")}}),
+            "1;2 : ftInteger");
+  EXPECT_EQ(Rows("select count(*) from orvex_ven.pedido where rownum = :n", {{"n", Variant("1")}}), "1 : ftFloat");
   // A set operator with nothing after it is a syntax error, not a read past
   // the statement's end.
   EXPECT_EQ(Rows("select 1 from dual where rownum = 1 union").rfind("ORA-", 0), 0u);
@@ -118,8 +122,8 @@ TEST_F(DialectConstructsTest, WindowResultsInExpressions) {
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
 }
 
-// A DATE stays a DATE through inline views, NVL, TRUNC, date + n, MAX, a
-// package routine and TO_DATE of a parameter.
+// A DATE stays a DATE through inline views and WITH queries, NVL, TRUNC,
+// date + n, MAX, a package routine and TO_DATE of a parameter.
 TEST_F(DialectConstructsTest, DatesStayDates) {
   ScopedRoutine hoje("ORVEX.PKG_TESTE.HOJE", [](embedded::RoutineCall&) { return Value::FromDate(46010.5); });
   embedded::RoutineRegistry::Global().SetResultType("ORVEX.PKG_TESTE.HOJE", FieldType::DateTime);
@@ -131,6 +135,7 @@ TEST_F(DialectConstructsTest, DatesStayDates) {
        "15/12/2025 18:00:00 : ftDateTime"},
       {"select pkg_teste.hoje() from dual", "19/12/2025 12:00:00 : ftDateTime"},
       {"select z.h from (select orvex.pkg_teste.hoje h from dual) z", "19/12/2025 12:00:00 : ftDateTime"},
+      {"with w as (select sysdate d, 1 n from dual) select d, w.n from w", "15/12/2026 14:30:05|1 : ftDateTime ftFloat"},
   };
   RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
   EXPECT_EQ(Rows("select v.* from (select :data data from dual) v", {{"data", Variant::FromDate(46096)}}),
@@ -206,6 +211,77 @@ TEST_F(DialectConstructsTest, SelectedColumnsTypedByTheirOwnBlock) {
                  "(select 1 from orvex_ven.pedido p where p.obs = 'c')",
                  {{"D", Variant("18/12/25")}}),
             "1 : ftFloat");
+}
+
+// The table an UPDATE or DELETE writes types the names of its SET and
+// WHERE, whatever other tables its subqueries read (OBS is a DATE in
+// AGENDA, a text in PEDIDO); a WITH query and an inline view's star give
+// their tables' types, a UNION its first typed member's. NLS_DATE_FORMAT is
+// DD/MM/RR.
+TEST_F(DialectConstructsTest, DmlTargetsAndNamedQueriesTypeTheirColumns) {
+  Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");  // 19/12/2025 12:00
+  // Rows affected, or minus the ORA code.
+  auto run = [&](const std::string& sql, const std::vector<std::pair<std::string, Variant>>& params = {}) -> int64_t {
+    try {
+      Query q("data_base");
+      q.SQL().SetText(sql);
+      for (const auto& [name, value] : params) q.ParamByName(name).SetValue(value);
+      q.ExecSQL();
+      return q.RowsAffected();
+    } catch (const EDatabaseError& e) {
+      return -e.NativeCode();
+    }
+  };
+  EXPECT_EQ(run("UPDATE ORVEX_VEN.AGENDA SET SEQUENCIAL_PEDIDO = 2 WHERE OBS > '18/12/25' "
+                "AND EXISTS (SELECT 1 FROM ORVEX_VEN.PEDIDO WHERE OBS = 'a')"),
+            1);
+  EXPECT_EQ(run("UPDATE ORVEX_VEN.AGENDA A SET A.SEQUENCIAL_PEDIDO = 3 WHERE TRUNC(A.OBS) = :d "
+                "AND EXISTS (SELECT 1 FROM ORVEX_VEN.PEDIDO P WHERE P.OBS = 'c')",
+                {{"D", Variant("19/12/25")}}),
+            1);
+  EXPECT_EQ(Rows("select sequencial_pedido from orvex_ven.agenda"), "3 : ftInteger");
+  // A text compared with a number is read as one: 'a' is none.
+  EXPECT_EQ(run("delete orvex_ven.pedido where obs = 1 and exists (select 1 from orvex_ven.agenda)"), -1722);
+  EXPECT_EQ(run("DELETE FROM ORVEX_VEN.AGENDA A WHERE A.OBS < :d AND A.SEQUENCIAL_PEDIDO IN "
+                "(SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO WHERE OBS = 'c')",
+                {{"D", Variant("20/12/25")}}),
+            1);
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");
+  const std::vector<Case> cases = {
+      {"with v as (select obs from orvex_ven.agenda) select '>' || v.obs from v, orvex_ven.pedido p "
+       "where p.sequencial_pedido = 1",
+       ">19/12/25 : ftString"},
+      {"select '>' || v.obs from (select * from orvex_ven.agenda) v, orvex_ven.pedido p where p.sequencial_pedido = 1",
+       ">19/12/25 : ftString"},
+      {"select count(*) from (select a.* from orvex_ven.agenda a) v, orvex_ven.pedido p "
+       "where v.obs > '18/12/25' and p.obs = 'a'",
+       "1 : ftFloat"},
+      // NULL in a UNION's first member takes the type of the next.
+      {"select '>' || x.o from (select null o from dual union all select obs o from orvex_ven.agenda) x order by 1",
+       ">;>19/12/25 : ftString"},
+      {"select '>' || w.o from (select x.* from (select null o from dual union all "
+       "select obs from orvex_ven.agenda) x) w order by 1",
+       ">;>19/12/25 : ftString"},
+  };
+  RunCases(*this, cases, [&](const std::string& s) { return Rows(s); });
+}
+
+// (+) joins read as written: a parameter compared with the outer table's
+// column converts as with any column, and the conditions on it join.
+TEST_F(DialectConstructsTest, OuterJoinConditionsConvertAsWritten) {
+  Exec("CREATE TABLE ORVEX_VEN.AGENDA (SEQUENCIAL_PEDIDO NUMBER(9), OBS DATE)");
+  Exec("INSERT INTO ORVEX_VEN.AGENDA VALUES (1, 46010.5)");  // 19/12/2025 12:00
+  const std::string sql =
+      "select p.sequencial_pedido, a.obs from orvex_ven.pedido p, orvex_ven.agenda a "
+      "where a.sequencial_pedido(+) = p.sequencial_pedido and a.obs(+) > :d order by 1";
+  EXPECT_EQ(Rows(sql, {{"D", Variant("18/12/25")}}),
+            "1|19/12/2025 12:00:00;2|<null>;3|<null> : ftInteger ftDateTime");
+  EXPECT_EQ(Rows(sql, {{"D", Variant("20/12/25")}}), "1|<null>;2|<null>;3|<null> : ftInteger ftDateTime");
+  EXPECT_EQ(Rows("select p.sequencial_pedido, a.obs from orvex_ven.pedido p, orvex_ven.agenda a "
+                 "where :d < a.obs(+) and p.sequencial_pedido = a.sequencial_pedido(+) and rownum <= 1",
+                 {{"D", Variant("18/12/25")}}),
+            "1|19/12/2025 12:00:00 : ftInteger ftDateTime");
 }
 
 // SYS_CONTEXT('USERENV', ...) is answered from the connection.
