@@ -1200,9 +1200,12 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     }
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
     const Where where{recordName, byName ? local : std::string_view(f->name)};
-    if (f->kind == Kind::Array && (f->index & kUnbounded))
+    if (f->kind == Kind::Array && (f->index & kUnbounded)) {
       Item(c, s, *static_cast<const ArrayDesc*>(f->type), dest, depth, where);
-    else
+    } else if (f->kind == Kind::String && !attributes) {  // most elements: no reference, no nil to look for
+      std::string scratch;
+      *static_cast<std::string*>(dest) = TextOf(c, where, scratch);
+    } else
       ValueOf(c, s, f->kind, f->type, dest, depth, where, attributes);
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
