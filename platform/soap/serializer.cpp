@@ -766,6 +766,16 @@ std::string_view TextOf(const pugi::xml_node& node, const Where& where, std::str
   return scratch;
 }
 
+// A decimal element's text into its field; the value stays as it was when
+// the text is no decimal.
+void ReadDecimal(const pugi::xml_node& node, const Where& where, std::unique_ptr<TXSDecimal>& p) {
+  std::string scratch;
+  const std::string_view t = Trim(TextOf(node, where, scratch));
+  auto value = std::make_unique<TXSDecimal>();
+  if (!value->Assign(t)) Bad(where, "not a decimal:", t);
+  p = std::move(value);
+}
+
 Variant ReadVariant(const pugi::xml_node& node, const Scope& scope, const Where& where) {
   std::string scratch;
   std::string text(TextOf(node, where, scratch));
@@ -867,10 +877,7 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
         p.reset();
         return;
       }
-      const std::string_view t = Trim(TextOf(node, where, scratch));
-      auto value = std::make_unique<TXSDecimal>();
-      if (!value->Assign(t)) Bad(where, "not a decimal:", t);
-      p = std::move(value);
+      ReadDecimal(node, where, p);
       return;
     }
     case Kind::DateTime: {
@@ -1200,9 +1207,19 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
     }
     void* dest = reinterpret_cast<char*>(obj.get()) + f->offset;
     const Where where{recordName, byName ? local : std::string_view(f->name)};
-    if (f->kind == Kind::Array && (f->index & kUnbounded))
+    if (f->kind == Kind::Array && (f->index & kUnbounded)) {
       Item(c, s, *static_cast<const ArrayDesc*>(f->type), dest, depth, where);
-    else
+    } else if (f->kind == Kind::String && !attributes) {  // most elements: no reference, no nil to look for
+      std::string scratch;
+      *static_cast<std::string*>(dest) = TextOf(c, where, scratch);
+    } else if (f->kind == Kind::Decimal && !attributes) {
+      ReadDecimal(c, where, *static_cast<std::unique_ptr<TXSDecimal>*>(dest));
+    } else if ((f->kind == Kind::Int || f->kind == Kind::Boolean) && !attributes) {
+      std::string scratch;
+      const std::string_view t = TextOf(c, where, scratch);
+      if (f->kind == Kind::Int) *static_cast<int32_t*>(dest) = ParseInteger<int32_t>(t, where);
+      else *static_cast<bool*>(dest) = ParseBool(t, where);
+    } else
       ValueOf(c, s, f->kind, f->type, dest, depth, where, attributes);
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }

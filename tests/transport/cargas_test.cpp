@@ -537,6 +537,33 @@ TEST_F(CargasTest, ArrayItemsInOrdersOfTheirOwn) {
   }
 }
 
+// Once the order of an item's elements is learned, an element whose name only
+// begins or extends the expected one is no field of it.
+TEST_F(CargasTest, LearnedOrderMatchesWholeNamesOnly) {
+  const std::string b = " xmlns:b=\"" + kDc + "Dominio.ObjetosDeValor.Embarcador.Pedido\"";
+  const std::string learned = "<b:Produto><b:Codigo>1</b:Codigo><b:CodigoProduto>P1</b:CodigoProduto></b:Produto>";
+  struct Case {
+    const char* element;
+    bool sent;
+  } cases[] = {{"<b:CodigoProduto>P2</b:CodigoProduto>", true},
+               {"<b:CodigoProdut>P2</b:CodigoProdut>", false},
+               {"<b:CodigoProdutoX>P2</b:CodigoProdutoX>", false},
+               {"<b:CodigoProduto2>P2</b:CodigoProduto2>", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    auto r = soap::FromXmlAs<Carga::CargaIntegracao2>(
+        Root("Dominio.ObjetosDeValor.WebService.Carga", "CargaIntegracao",
+             "<a:Produtos" + b + ">" + learned + "<b:Produto><b:Codigo>2</b:Codigo>" + c.element +
+                 "</b:Produto></a:Produtos>"),
+        Carga::kDesc_CargaIntegracao2);
+    ASSERT_EQ(r->Produtos().size(), 2u);
+    const auto& p = *r->Produtos()[1];
+    EXPECT_EQ(p.Codigo(), 2);
+    EXPECT_EQ(p.CodigoProduto_Specified(), c.sent);
+    EXPECT_EQ(p.CodigoProduto(), c.sent ? "P2" : "");
+  }
+}
+
 // ---------------------------------------------------------------- bad answers
 
 TEST_F(CargasTest, BadInputGivesClearErrors) {
