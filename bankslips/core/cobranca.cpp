@@ -184,19 +184,16 @@ TblTitulo& TblTituloList::Novo() {
   itens_.push_back(std::move(reserva_.back()));
   reserva_.pop_back();
   if (reserva_.size() >= 2) Antecipar(reserva_[reserva_.size() - 2].get(), sizeof(TblTitulo), true);
-  // Made anew in place: the same defaults as a new slip, in memory already
-  // touched. If the constructor fails, the storage is freed, not destroyed again.
-  TblTitulo* t = itens_.back().release();
-  t->~TblTitulo();
+  // A new slip's values, its texts keeping their memory (making it anew
+  // would free and allocate them again). A slip left halfway is not handed out.
+  TblTitulo& t = *itens_.back();
   try {
-    ::new (static_cast<void*>(t)) TblTitulo();
+    t.Reiniciar();
   } catch (...) {
     itens_.pop_back();
-    ::operator delete(static_cast<void*>(t));
     throw;
   }
-  itens_.back().reset(t);
-  return *t;
+  return t;
 }
 
 int TblTituloList::Remove(const TblTitulo* ATitulo) {

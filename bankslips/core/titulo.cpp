@@ -60,6 +60,82 @@ void AppendDigitos(std::string& out, int64_t v, int n) {
 // Highest value whose cents fit the barcode's ten digits.
 constexpr int64_t kMaxCentavos = 9999999999LL;
 
+constexpr std::string_view kLocalPagamentoPadrao = "PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO";
+
+// The resets below name every member. These copies of the classes' layouts
+// make a member added to a class (and not to its copy here) fail the build,
+// so that it is not forgotten by the reset: a recycled slip would carry the
+// previous slip's value. A new member needs its line in the class's
+// Reiniciar, in its copy here, and in the reset test.
+using S = std::string;
+struct CopiaEndereco { S Rua, Numero, Complemento, Bairro, Cidade, EMail, estado, cep; };
+struct CopiaConta {
+  S codigoBanco;
+  S a[17];
+  int ImprimirDigitoBoleto, NossoNumeroRegraPadrao;
+  S BoletoResponsabilidade;
+};
+struct CopiaPessoa {
+  virtual ~CopiaPessoa() = default;
+  int TipoInscricao;
+  S a[4];
+  CopiaEndereco Endereco;
+  CopiaConta ContaBancaria;
+};
+struct CopiaCedente : CopiaPessoa {
+  S a[6];
+  bool Cedente7posicoes;
+};
+struct CopiaEmissaoQrCode {
+  int Gerar;
+  S a[5];
+  int Ambiente, TimeOut;
+  double CodigoBanco;
+  S b[6];
+  TDateTime Vencimento;
+  int DiasPagarAposVenc;
+  double ValorOriginal, ValorAbatimento;
+  int MultaModaliade;
+  double MultaValorPerc;
+  int JurosModaliade;
+  double JurosValorPerc;
+  int DescontoModaliade;
+  double DescontoValorPerc;
+  int TempoExpiracao;
+  bool AlterarValor;
+  S c[4];
+};
+struct CopiaQrCodePIX { S a[4]; };
+struct CopiaTitulo {
+  virtual ~CopiaTitulo() = default;
+  int TipoOcorrencia;
+  S a[3];
+  CopiaCedente Cedente;
+  CopiaPessoa Sacado, SacadoAvalista;
+  S b[4];
+  int AceiteDocumento, ImprimeComprovanteEntrega, ImprimeFichaRegistro, EspecieDocumento;
+  TDateTime datas[10];
+  Currency valores[8];
+  std::vector<S> Instrucoes;
+  int EmissaoBoleto;
+  Currency DescontoAbatimento, ValorCobrado;
+  S Parcela;
+  int TipoIdentificadorBoleto, CobrancaRegistrada;
+  S DataJuliana, ChaveASBACE;
+  int GeraObsevacaoPadraoVariaveis;
+  CopiaEmissaoQrCode EmissaoQrCode;
+  CopiaQrCodePIX QRCodePix;
+  int TipoImpressaoBoleto;
+};
+static_assert(sizeof(TblEndereco) == sizeof(CopiaEndereco), "a member of TblEndereco is missing from its reset");
+static_assert(sizeof(TblBanco) == sizeof(S), "a member of TblBanco is missing from its reset");
+static_assert(sizeof(TblContaBancaria) == sizeof(CopiaConta), "a member of TblContaBancaria is missing from its reset");
+static_assert(sizeof(TblPessoa) == sizeof(CopiaPessoa), "a member of TblPessoa is missing from its reset");
+static_assert(sizeof(TblCedente) == sizeof(CopiaCedente), "a member of TblCedente is missing from its reset");
+static_assert(sizeof(TEmissaoQrCode) == sizeof(CopiaEmissaoQrCode), "a member of TEmissaoQrCode is missing from its reset");
+static_assert(sizeof(TQrCodePIX) == sizeof(CopiaQrCodePIX), "a member of TQrCodePIX is missing from its reset");
+static_assert(sizeof(TblTitulo) == sizeof(CopiaTitulo), "a member of TblTitulo is missing from its reset");
+
 }  // namespace
 
 std::string_view NomeEspecieDocumento(TEspecieDocumento e) {
@@ -78,6 +154,17 @@ void TblEndereco::Assign(const TblEndereco& AEndereco) {
   SetEstado(AEndereco.Estado());
   SetCEP(AEndereco.CEP());
   EMail = AEndereco.EMail;
+}
+
+void TblEndereco::Reiniciar() {
+  Rua.clear();
+  Numero.clear();
+  Complemento.clear();
+  Bairro.clear();
+  Cidade.clear();
+  EMail.clear();
+  estado_.clear();
+  cep_.clear();
 }
 
 void TblBanco::SetCodigo(std::string_view v) {
@@ -120,6 +207,30 @@ void TblContaBancaria::Assign(const TblContaBancaria& o) {
   DigitoContrato = o.DigitoContrato;
 }
 
+void TblContaBancaria::Reiniciar() {
+  Banco.Reiniciar();
+  CodigoAgencia.clear();
+  DigitoAgencia.clear();
+  PostoAgencia.clear();
+  NumeroConta.clear();
+  DigitoConta.clear();
+  BancoCorrespondente.clear();
+  CodigoAgenciaCorrespondente.clear();
+  DigitoAgenciaCorrespondente.clear();
+  NumeroContaCorrespondente.clear();
+  DigitoContaCorrespondente.clear();
+  CIP.clear();
+  NomeCliente.clear();
+  TipoConta.clear();
+  UsoBanco.clear();
+  TipoContrato.clear();
+  NumeroContrato.clear();
+  DigitoContrato.clear();
+  ImprimirDigitoBoleto = 0;
+  NossoNumeroRegraPadrao = 0;
+  BoletoResponsabilidade.clear();
+}
+
 void TblPessoa::Assign(const TblPessoa& o) {
   TipoInscricao = o.TipoInscricao;
   NumeroCPFCGC = o.NumeroCPFCGC;
@@ -128,6 +239,16 @@ void TblPessoa::Assign(const TblPessoa& o) {
   RazaoSocial = o.RazaoSocial;
   Endereco.Assign(o.Endereco);
   ContaBancaria.Assign(o.ContaBancaria);
+}
+
+void TblPessoa::Reiniciar() {
+  TipoInscricao = TTipoInscricao::tiPessoaFisica;
+  NumeroCPFCGC.clear();
+  Nome.clear();
+  EnderecoCedente.clear();
+  RazaoSocial.clear();
+  Endereco.Reiniciar();
+  ContaBancaria.Reiniciar();
 }
 
 void TblCedente::Assign(const TblCedente& o) {
@@ -139,9 +260,54 @@ void TblCedente::Assign(const TblCedente& o) {
   Cedente7posicoes = o.Cedente7posicoes;
 }
 
-TblTitulo::TblTitulo() : LocalPagamento("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO") {}
+void TblCedente::Reiniciar() {
+  TblPessoa::Reiniciar();
+  CodigoConvenio.clear();
+  IdentificacaoEmpresa.clear();
+  CodigoEmpresaBanco.clear();
+  CodigoCedente.clear();
+  DigitoCodigoCedente.clear();
+  LinhaDigitavelRecibPagador.clear();
+  Cedente7posicoes = false;
+}
+
+TblTitulo::TblTitulo() : LocalPagamento(kLocalPagamentoPadrao) {}
 
 TblTitulo::~TblTitulo() = default;
+
+void TblTitulo::Reiniciar() {
+  TipoOcorrencia = TTipoOcorrencia::toRemessaRegistrar;
+  OcorrenciaOriginal.clear();
+  MotivoRejeicaoComando.clear();
+  LocalPagamento.assign(kLocalPagamentoPadrao);
+  Cedente.Reiniciar();
+  Sacado.Reiniciar();
+  SacadoAvalista.Reiniciar();
+  SeuNumero.clear();
+  NossoNumero.clear();
+  NumeroDocumento.clear();
+  Carteira.clear();
+  AceiteDocumento = TAceiteDocumento::adNao;
+  ImprimeComprovanteEntrega = TImprimeComprovanteEntrega::aNao;
+  ImprimeFichaRegistro = TImprimeFichaRegistro::tNao;
+  EspecieDocumento = TEspecieDocumento::edRecibo;
+  DataProcessamento = DataDocumento = DataVencimento = DataOcorrencia = DataCredito = 0;
+  DataAbatimento = DataDesconto = DataMoraJuros = DataProtesto = DataBaixa = 0;
+  ValorDocumento = ValorDespesaCobranca = ValorAbatimento = ValorDesconto = Currency();
+  ValorMoraJuros = ValorIOF = ValorOutrasDespesas = ValorOutrosCreditos = Currency();
+  Instrucoes.clear();
+  EmissaoBoleto = TEmissaoBoleto::ebClienteEmite;
+  DescontoAbatimento = ValorCobrado = Currency();
+  Parcela.clear();
+  TipoIdentificadorBoleto = 4;
+  CobrancaRegistrada = 1;
+  DataJuliana.clear();
+  ChaveASBACE.clear();
+  GeraObsevacaoPadraoVariaveis = 0;
+  EmissaoQrCode.Reiniciar();
+  QRCodePix.Reiniciar();
+  TipoImpressaoBoleto = 0;
+}
 
 void TblTitulo::Assign(const TblTitulo& t) {
   if (&t == this) return;

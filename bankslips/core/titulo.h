@@ -87,6 +87,9 @@ public:
   void SetCEP(std::string_view v);  // keeps at most 8 characters
 
   void Assign(const TblEndereco& AEndereco);
+  // Back to a new object's values, the texts keeping their memory (as the
+  // ones below: a recycled slip is reset, not made anew).
+  void Reiniciar();
 
 private:
   std::string estado_, cep_;
@@ -103,6 +106,7 @@ public:
   std::string Nome() const;
 
   void Assign(const TblBanco& ABanco) { SetCodigo(ABanco.Codigo()); }
+  void Reiniciar() { codigo_.clear(); }
 
 private:
   std::string codigo_;
@@ -123,6 +127,7 @@ public:
   // Leaves the correspondent-bank fields, CIP, ImprimirDigitoBoleto,
   // NossoNumeroRegraPadrao and BoletoResponsabilidade as they were.
   void Assign(const TblContaBancaria& AContaBancaria);
+  void Reiniciar();
 };
 
 class TblPessoa {
@@ -134,6 +139,8 @@ public:
   TblContaBancaria ContaBancaria;
 
   void Assign(const TblPessoa& APessoa);
+  // Not virtual: a slip resets its parties as the classes it declares.
+  void Reiniciar();
 };
 
 class TblCedente : public TblPessoa {
@@ -144,6 +151,7 @@ public:
 
   // Leaves IdentificacaoEmpresa and CodigoEmpresaBanco as they were.
   void Assign(const TblCedente& ACedente);
+  void Reiniciar();
 };
 
 class TblTitulo {
@@ -188,6 +196,9 @@ public:
   // Copies the slip's data; DataJuliana, ChaveASBACE, the PIX settings and
   // TipoImpressaoBoleto of this slip stay as they were.
   void Assign(const TblTitulo& ATitulo);
+  // Every member back to a new slip's value, the texts and vectors keeping
+  // their memory: the return read reuses its slips this way.
+  void Reiniciar();
 
   // Asks the bank module each time.
   std::string CalcularDigitoNossoNumero() const;

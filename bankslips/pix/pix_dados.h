@@ -48,6 +48,41 @@ public:
   bool AlterarValor = false;
   std::string TXID, idLocation, Location;
 
+  // Back to a new object's values, the texts keeping their memory.
+  void Reiniciar() {
+    Gerar = 0;
+    ChavePIX.clear();
+    RecebedorNome.clear();
+    RecebedorCEP.clear();
+    RecebedorCidade.clear();
+    RecebedorUF.clear();
+    Ambiente = 0;
+    TimeOut = 0;
+    CodigoBanco = 0;
+    ClientID.clear();
+    ClientSecret.clear();
+    ArqChavePrivada.clear();
+    ArqCertificado.clear();
+    CompradorDocumento.clear();
+    CompradorNome.clear();
+    Vencimento = 0;
+    DiasPagarAposVenc = 0;
+    ValorOriginal = 0;
+    ValorAbatimento = 0;
+    MultaModaliade = 0;
+    MultaValorPerc = 0;
+    JurosModaliade = 0;
+    JurosValorPerc = 0;
+    DescontoModaliade = 0;
+    DescontoValorPerc = 0;
+    TempoExpiracao = 0;
+    AlterarValor = false;
+    TXID.clear();
+    idLocation.clear();
+    Location.clear();
+    qrCode_.clear();
+  }
+
 private:
   std::string qrCode_;  // kept with no property; nothing reads it
 };
@@ -55,6 +90,13 @@ private:
 class TQrCodePIX {
 public:
   std::string idLocation, Location, QrCode, IdTX;
+
+  void Reiniciar() {
+    idLocation.clear();
+    Location.clear();
+    QrCode.clear();
+    IdTX.clear();
+  }
 };
 
 class TPagamentoPix {

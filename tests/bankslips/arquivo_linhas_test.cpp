@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "bankslips/core/arquivo_linhas.h"
 #include "bankslips/core/cobranca.h"
+#include "bankslips/core/titulo.h"
 #include "platform/base/exception.h"
 #include "tests/support/temp_folder.h"
 
@@ -202,6 +205,157 @@ TEST(TituloListReciclada, NovoDevolveOsMesmosTitulosComoNovos) {
   EXPECT_EQ(l.Count(), 3);
   l.Clear();
   EXPECT_EQ(l.Count(), 0);
+}
+
+
+// A member of a slip: how to give it a value no new slip has, and whether
+// two slips agree on it.
+struct Membro {
+  std::string nome;
+  std::function<void(TblTitulo&)> mudar;
+  std::function<bool(const TblTitulo&, const TblTitulo&)> igual;
+};
+
+using Seletor = std::function<TblPessoa&(TblTitulo&)>;
+
+template <class Ler, class Escrever>
+Membro FazerMembro(std::string nome, Ler ler, Escrever escrever) {
+  return {std::move(nome), escrever, [ler](const TblTitulo& a, const TblTitulo& b) {
+            return ler(const_cast<TblTitulo&>(a)) == ler(const_cast<TblTitulo&>(b));
+          }};
+}
+
+#define TEXTO(campo) FazerMembro(#campo, [](TblTitulo& t) -> auto& { return t.campo; }, \
+                                 [](TblTitulo& t) { t.campo = "x" #campo; })
+#define VALOR(campo, v) FazerMembro(#campo, [](TblTitulo& t) { return t.campo; }, \
+                                    [](TblTitulo& t) { t.campo = v; })
+
+// Every member of a party, through `sel`.
+void MembrosPessoa(std::vector<Membro>& m, const std::string& dono, Seletor sel) {
+  auto texto = [&](const char* nome, std::string TblPessoa::*campo) {
+    m.push_back(FazerMembro(dono + nome, [sel, campo](TblTitulo& t) -> auto& { return sel(t).*campo; },
+                            [sel, campo, nome](TblTitulo& t) { sel(t).*campo = std::string("x") + nome; }));
+  };
+  auto conta = [&](const char* nome, std::string TblContaBancaria::*campo) {
+    m.push_back(FazerMembro(dono + ".ContaBancaria." + nome,
+                            [sel, campo](TblTitulo& t) -> auto& { return sel(t).ContaBancaria.*campo; },
+                            [sel, campo](TblTitulo& t) { sel(t).ContaBancaria.*campo = "7"; }));
+  };
+  auto endereco = [&](const char* nome, std::string TblEndereco::*campo) {
+    m.push_back(FazerMembro(dono + ".Endereco." + nome,
+                            [sel, campo](TblTitulo& t) -> auto& { return sel(t).Endereco.*campo; },
+                            [sel, campo](TblTitulo& t) { sel(t).Endereco.*campo = "r"; }));
+  };
+  m.push_back(FazerMembro(dono + ".TipoInscricao", [sel](TblTitulo& t) { return sel(t).TipoInscricao; },
+                          [sel](TblTitulo& t) { sel(t).TipoInscricao = TTipoInscricao::tiPessoaJuridica; }));
+  texto(".NumeroCPFCGC", &TblPessoa::NumeroCPFCGC);
+  texto(".Nome", &TblPessoa::Nome);
+  texto(".EnderecoCedente", &TblPessoa::EnderecoCedente);
+  texto(".RazaoSocial", &TblPessoa::RazaoSocial);
+  endereco("Rua", &TblEndereco::Rua);
+  endereco("Numero", &TblEndereco::Numero);
+  endereco("Complemento", &TblEndereco::Complemento);
+  endereco("Bairro", &TblEndereco::Bairro);
+  endereco("Cidade", &TblEndereco::Cidade);
+  endereco("EMail", &TblEndereco::EMail);
+  m.push_back(FazerMembro(dono + ".Endereco.Estado", [sel](TblTitulo& t) { return sel(t).Endereco.Estado(); },
+                          [sel](TblTitulo& t) { sel(t).Endereco.SetEstado("SP"); }));
+  m.push_back(FazerMembro(dono + ".Endereco.CEP", [sel](TblTitulo& t) { return sel(t).Endereco.CEP(); },
+                          [sel](TblTitulo& t) { sel(t).Endereco.SetCEP("01310100"); }));
+  m.push_back(FazerMembro(dono + ".ContaBancaria.Banco", [sel](TblTitulo& t) { return sel(t).ContaBancaria.Banco.Codigo(); },
+                          [sel](TblTitulo& t) { sel(t).ContaBancaria.Banco.SetCodigo("104"); }));
+  for (auto [nome, campo] : std::initializer_list<std::pair<const char*, std::string TblContaBancaria::*>>{
+           {"CodigoAgencia", &TblContaBancaria::CodigoAgencia},
+           {"DigitoAgencia", &TblContaBancaria::DigitoAgencia},
+           {"PostoAgencia", &TblContaBancaria::PostoAgencia},
+           {"NumeroConta", &TblContaBancaria::NumeroConta},
+           {"DigitoConta", &TblContaBancaria::DigitoConta},
+           {"BancoCorrespondente", &TblContaBancaria::BancoCorrespondente},
+           {"CodigoAgenciaCorrespondente", &TblContaBancaria::CodigoAgenciaCorrespondente},
+           {"DigitoAgenciaCorrespondente", &TblContaBancaria::DigitoAgenciaCorrespondente},
+           {"NumeroContaCorrespondente", &TblContaBancaria::NumeroContaCorrespondente},
+           {"DigitoContaCorrespondente", &TblContaBancaria::DigitoContaCorrespondente},
+           {"CIP", &TblContaBancaria::CIP},
+           {"NomeCliente", &TblContaBancaria::NomeCliente},
+           {"TipoConta", &TblContaBancaria::TipoConta},
+           {"UsoBanco", &TblContaBancaria::UsoBanco},
+           {"TipoContrato", &TblContaBancaria::TipoContrato},
+           {"NumeroContrato", &TblContaBancaria::NumeroContrato},
+           {"DigitoContrato", &TblContaBancaria::DigitoContrato},
+           {"BoletoResponsabilidade", &TblContaBancaria::BoletoResponsabilidade}})
+    conta(nome, campo);
+  m.push_back(FazerMembro(dono + ".ContaBancaria.ImprimirDigitoBoleto",
+                          [sel](TblTitulo& t) { return sel(t).ContaBancaria.ImprimirDigitoBoleto; },
+                          [sel](TblTitulo& t) { sel(t).ContaBancaria.ImprimirDigitoBoleto = 1; }));
+  m.push_back(FazerMembro(dono + ".ContaBancaria.NossoNumeroRegraPadrao",
+                          [sel](TblTitulo& t) { return sel(t).ContaBancaria.NossoNumeroRegraPadrao; },
+                          [sel](TblTitulo& t) { sel(t).ContaBancaria.NossoNumeroRegraPadrao = 2; }));
+}
+
+std::vector<Membro> MembrosTitulo() {
+  std::vector<Membro> m = {
+      VALOR(TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado),
+      TEXTO(OcorrenciaOriginal), TEXTO(MotivoRejeicaoComando), TEXTO(LocalPagamento),
+      TEXTO(Cedente.CodigoConvenio), TEXTO(Cedente.IdentificacaoEmpresa),
+      TEXTO(Cedente.CodigoEmpresaBanco), TEXTO(Cedente.CodigoCedente),
+      TEXTO(Cedente.DigitoCodigoCedente), TEXTO(Cedente.LinhaDigitavelRecibPagador),
+      VALOR(Cedente.Cedente7posicoes, true),
+      TEXTO(SeuNumero), TEXTO(NossoNumero), TEXTO(NumeroDocumento), TEXTO(Carteira),
+      VALOR(AceiteDocumento, TAceiteDocumento::adSim),
+      VALOR(ImprimeComprovanteEntrega, TImprimeComprovanteEntrega::aSim),
+      VALOR(ImprimeFichaRegistro, TImprimeFichaRegistro::tSim),
+      VALOR(EspecieDocumento, TEspecieDocumento::edFatura),
+      VALOR(DataProcessamento, 1), VALOR(DataDocumento, 2), VALOR(DataVencimento, 3),
+      VALOR(DataOcorrencia, 4), VALOR(DataCredito, 5), VALOR(DataAbatimento, 6),
+      VALOR(DataDesconto, 7), VALOR(DataMoraJuros, 8), VALOR(DataProtesto, 9), VALOR(DataBaixa, 10),
+      VALOR(ValorDocumento, Currency::FromRaw(1)), VALOR(ValorDespesaCobranca, Currency::FromRaw(2)),
+      VALOR(ValorAbatimento, Currency::FromRaw(3)), VALOR(ValorDesconto, Currency::FromRaw(4)),
+      VALOR(ValorMoraJuros, Currency::FromRaw(5)), VALOR(ValorIOF, Currency::FromRaw(6)),
+      VALOR(ValorOutrasDespesas, Currency::FromRaw(7)), VALOR(ValorOutrosCreditos, Currency::FromRaw(8)),
+      VALOR(Instrucoes, (std::vector<std::string>{"linha 1", "linha 2"})),
+      VALOR(EmissaoBoleto, TEmissaoBoleto::ebBancoEmite),
+      VALOR(DescontoAbatimento, Currency::FromRaw(9)), VALOR(ValorCobrado, Currency::FromRaw(10)),
+      TEXTO(Parcela), VALOR(TipoIdentificadorBoleto, 9), VALOR(CobrancaRegistrada, 0),
+      TEXTO(DataJuliana), TEXTO(ChaveASBACE), VALOR(GeraObsevacaoPadraoVariaveis, 1),
+      VALOR(EmissaoQrCode.Gerar, 1), TEXTO(EmissaoQrCode.ChavePIX),
+      TEXTO(EmissaoQrCode.RecebedorNome), TEXTO(EmissaoQrCode.RecebedorCEP),
+      TEXTO(EmissaoQrCode.RecebedorCidade), TEXTO(EmissaoQrCode.RecebedorUF),
+      VALOR(EmissaoQrCode.Ambiente, 1), VALOR(EmissaoQrCode.TimeOut, 500),
+      VALOR(EmissaoQrCode.CodigoBanco, 341), TEXTO(EmissaoQrCode.ClientID),
+      TEXTO(EmissaoQrCode.ClientSecret), TEXTO(EmissaoQrCode.ArqChavePrivada),
+      TEXTO(EmissaoQrCode.ArqCertificado), TEXTO(EmissaoQrCode.CompradorDocumento),
+      TEXTO(EmissaoQrCode.CompradorNome), VALOR(EmissaoQrCode.Vencimento, 11),
+      VALOR(EmissaoQrCode.DiasPagarAposVenc, 3), VALOR(EmissaoQrCode.ValorOriginal, 1.5),
+      VALOR(EmissaoQrCode.ValorAbatimento, 0.5), VALOR(EmissaoQrCode.MultaModaliade, 1),
+      VALOR(EmissaoQrCode.MultaValorPerc, 2.5), VALOR(EmissaoQrCode.JurosModaliade, 2),
+      VALOR(EmissaoQrCode.JurosValorPerc, 1.25), VALOR(EmissaoQrCode.DescontoModaliade, 3),
+      VALOR(EmissaoQrCode.DescontoValorPerc, 0.75), VALOR(EmissaoQrCode.TempoExpiracao, 3600),
+      VALOR(EmissaoQrCode.AlterarValor, true), TEXTO(EmissaoQrCode.TXID),
+      TEXTO(EmissaoQrCode.idLocation), TEXTO(EmissaoQrCode.Location),
+      TEXTO(QRCodePix.idLocation), TEXTO(QRCodePix.Location), TEXTO(QRCodePix.QrCode),
+      TEXTO(QRCodePix.IdTX), VALOR(TipoImpressaoBoleto, 1),
+  };
+  MembrosPessoa(m, "Cedente", [](TblTitulo& t) -> TblPessoa& { return t.Cedente; });
+  MembrosPessoa(m, "Sacado", [](TblTitulo& t) -> TblPessoa& { return t.Sacado; });
+  MembrosPessoa(m, "SacadoAvalista", [](TblTitulo& t) -> TblPessoa& { return t.SacadoAvalista; });
+  return m;
+}
+
+// A recycled slip must agree with a new one in every member: one member the
+// reset forgets would hand the previous slip's value to the next one read.
+TEST(TituloListReciclada, CadaMembroVoltaAoDeUmTituloNovo) {
+  const std::vector<Membro> membros = MembrosTitulo();
+  const TblTitulo novo;
+  TblTituloList l;
+  TblTitulo& t = l.Novo();
+  for (const Membro& m : membros) m.mudar(t);
+  // Each value set is one a new slip has not, so the check below can fail.
+  for (const Membro& m : membros) EXPECT_FALSE(m.igual(t, novo)) << m.nome;
+  const TblTitulo* antes = &t;
+  l.Reciclar();
+  TblTitulo& r = l.Novo();
+  ASSERT_EQ(&r, antes);
+  for (const Membro& m : membros) EXPECT_TRUE(m.igual(r, novo)) << m.nome;
 }
 
 }  // namespace
