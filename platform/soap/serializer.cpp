@@ -154,6 +154,36 @@ bool HasQualifiedElement(const ClassDesc& d) {
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The room of the last large list of items released on this thread, kept
+// for the next list read. Asked of the allocator anew, a block of that size
+// makes it first merge every small chunk freed since (the texts of the
+// records the release freed), and the read's texts then come out of the
+// merged memory the slow way. Only lists of 128 items or more (smaller
+// blocks do not make it merge), and at most 1 MB.
+using ItemList = std::vector<std::unique_ptr<TRemotable>>;
+constexpr size_t kSpareLeast = 128, kSpareMost = (size_t{1} << 20) / sizeof(ItemList::value_type);
+[[gnu::tls_model("initial-exec")]] thread_local bool tSpareGone = false;
+struct SpareItems {
+  ItemList room;  // always empty
+  ~SpareItems() { tSpareGone = true; }
+};
+thread_local SpareItems tSpare;
+
+// Room for n items, from the kept list when it is large enough.
+void ReserveItems(ItemList& items, size_t n) {
+  if (n >= kSpareLeast && items.capacity() < n && !tSpareGone && tSpare.room.capacity() >= n) items.swap(tSpare.room);
+  items.reserve(n);
+}
+
+// Keeps the room of an emptied list when it is larger than the one kept.
+void KeepRoom(ItemList& items) {
+  const size_t c = items.capacity();
+  if (c < kSpareLeast || c > kSpareMost || tSpareGone || c <= tSpare.room.capacity()) return;
+  ItemList taken;
+  taken.swap(items);
+  tSpare.room.swap(taken);  // the smaller room kept before goes with taken
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- base64
@@ -667,6 +697,7 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
 
 namespace {
 
+
 // Prefixes are a letter or two: compared here rather than through memcmp.
 bool SamePrefix(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -947,7 +978,7 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
         // the small chunks freed since.
         size_t n = 0;
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) n += c.type() == pugi::node_element;
-        static_cast<ObjArrayBase*>(dest)->items.reserve(n);
+        ReserveItems(static_cast<ObjArrayBase*>(dest)->items, n);
       }
       std::string_view checkedNs;
       for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -1235,6 +1266,12 @@ Document::Document(const std::string& xml, bool textInElements) : impl_(std::mak
   unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
                   ~pugi::parse_wconv_attribute;
   if (textInElements) opts |= pugi::parse_embed_pcdata;
+  // A text without '&' has no references to replace, and one without CR no
+  // line ends to normalise: the library then scans its text and attribute
+  // values for the closing character alone (the same values, sooner). In
+  // every encoding it reads those two characters hold their byte.
+  if (!std::memchr(xml.data(), '&', xml.size())) opts &= ~pugi::parse_escapes;
+  if (!std::memchr(xml.data(), '\r', xml.size())) opts &= ~pugi::parse_eol;
   pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_auto);
   if (!r) throw ESOAPError(std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset));
   for (pugi::xml_node c = impl_->doc.first_child(); c; c = c.next_sibling())
@@ -1464,6 +1501,7 @@ void ReleaseItems(TRemotable& record, const FieldDesc& f) {
     delete item;
   }
   items.clear();
+  KeepRoom(items);
 }
 
 void ReleaseSingle(TRemotable& record, const FieldDesc& f) {
