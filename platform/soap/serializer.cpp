@@ -155,36 +155,6 @@ bool HasQualifiedElement(const ClassDesc& d) {
 
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The room of the last large list of items released on this thread, kept
-// for the next list read. Asked of the allocator anew, a block of that size
-// makes it first merge every small chunk freed since (the texts of the
-// records the release freed), and the read's texts then come out of the
-// merged memory the slow way. Only lists of 128 items or more (smaller
-// blocks do not make it merge), and at most 1 MB.
-using ItemList = std::vector<std::unique_ptr<TRemotable>>;
-constexpr size_t kSpareLeast = 128, kSpareMost = (size_t{1} << 20) / sizeof(ItemList::value_type);
-[[gnu::tls_model("initial-exec")]] thread_local bool tSpareGone = false;
-struct SpareItems {
-  ItemList room;  // always empty
-  ~SpareItems() { tSpareGone = true; }
-};
-thread_local SpareItems tSpare;
-
-// Room for n items, from the kept list when it is large enough.
-void ReserveItems(ItemList& items, size_t n) {
-  if (n >= kSpareLeast && items.capacity() < n && !tSpareGone && tSpare.room.capacity() >= n) items.swap(tSpare.room);
-  items.reserve(n);
-}
-
-// Keeps the room of an emptied list when it is larger than the one kept.
-void KeepRoom(ItemList& items) {
-  const size_t c = items.capacity();
-  if (c < kSpareLeast || c > kSpareMost || tSpareGone || c <= tSpare.room.capacity()) return;
-  ItemList taken;
-  taken.swap(items);
-  tSpare.room.swap(taken);  // the smaller room kept before goes with taken
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- base64
@@ -698,7 +668,6 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
 
 namespace {
 
-
 // ---- the library's nodes, read in line
 //
 // The reader makes some ten calls into the XML library per element (name,
@@ -770,10 +739,11 @@ pugi::xml_attribute NextAttribute(const pugi::xml_attribute& a) {
   return DirectNodes() ? LoadAttr(Raw(a), kAttrNext) : a.next_attribute();
 }
 
+// A missing text reads as an empty text of either side's own.
+bool SameText(const char* a, const char* b) { return a == b || (!*a && !*b); }
+
 // Whether the loads answer as the calls do on every node and attribute
 // under n.
-// (A missing text reads as an empty one of either side's.)
-bool SameText(const char* a, const char* b) { return a == b || (!*a && !*b); }
 bool LoadsMatch(const pugi::xml_node& n) {
   const void* p = Raw(n);
   if (LoadType(p) != n.type() || !SameText(LoadText(p, kNodeName), n.name()) ||
@@ -1087,7 +1057,7 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
         // the small chunks freed since.
         size_t n = 0;
         for (pugi::xml_node c = FirstChild(node); !Empty(c); c = NextSibling(c)) n += NodeType(c) == pugi::node_element;
-        ReserveItems(static_cast<ObjArrayBase*>(dest)->items, n);
+        static_cast<ObjArrayBase*>(dest)->items.reserve(n);
       }
       std::string_view checkedNs;
       for (pugi::xml_node c = FirstChild(node); !Empty(c); c = NextSibling(c)) {
@@ -1372,10 +1342,11 @@ struct Document::Impl {
 
 Document::Document(const std::string& xml, bool textInElements) : impl_(std::make_unique<Impl>()) {
   if (xml.size() > wire::kMaxDocumentBytes) throw ESOAPError("XML document too large");
-  unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
-                  ~pugi::parse_wconv_attribute;
+  // Before the reader meets any node.
   static const bool kNodesChecked = (gDirectNodes.store(CheckDirectNodes(), std::memory_order_relaxed), true);
   (void)kNodesChecked;
+  unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
+                  ~pugi::parse_wconv_attribute;
   if (textInElements) opts |= pugi::parse_embed_pcdata;
   // A text without '&' has no references to replace, and one without CR no
   // line ends to normalise: the library then scans its text and attribute
@@ -1620,7 +1591,6 @@ void ReleaseItems(TRemotable& record, const FieldDesc& f) {
     delete item;
   }
   items.clear();
-  KeepRoom(items);
 }
 
 void ReleaseSingle(TRemotable& record, const FieldDesc& f) {

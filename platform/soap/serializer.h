@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/soap/blocks.h"
 #include "platform/soap/descriptor.h"
 #include "platform/soap/types.h"
 #include "platform/soap/wire.h"
@@ -95,18 +94,6 @@ private:
   std::vector<Decl> pending_;
 };
 
-// Memory from the runtime's per-thread blocks (see blocks.cpp).
-template <class T>
-struct BlockAllocator {
-  using value_type = T;
-  BlockAllocator() = default;
-  template <class U>
-  BlockAllocator(const BlockAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { GiveBlock(p, n * sizeof(T)); }
-  bool operator==(const BlockAllocator&) const = default;
-};
-
 struct Scope {
   const Scope* parent = nullptr;
   std::vector<std::pair<std::string_view, std::string_view>> decls;  // prefix -> uri, views into the document
@@ -153,11 +140,7 @@ private:
     uint16_t next;  // the field whose element followed this one's last time; the count when none yet
   };
   struct Keys {
-    // One per field, then one for the start of the record. A large class's
-    // table is a few kilobytes, made once per answer: from the allocator,
-    // that size makes it merge every small chunk freed since the last
-    // answer's release first.
-    std::vector<NameKey, BlockAllocator<NameKey>> names;
+    std::vector<NameKey> names;  // one per field, then one for the start of the record
     bool inlineItems = false;    // an unbounded array, whose items may come by their own name
   };
   Keys& KeysOf(const ClassDesc& d) const;
