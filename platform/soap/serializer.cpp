@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -667,6 +668,113 @@ void Writer::Element(std::string_view name, std::string_view ns, Kind kind, cons
 
 namespace {
 
+// ---- the library's nodes, read in line
+//
+// The reader makes some ten calls into the XML library per element (name,
+// value, attributes, children, siblings), each out of line in its archive
+// with a stack guard of its own. For the library's version whose node
+// layout is known here they are plain loads instead; whether the loads read
+// what the calls return is checked once on a sample document of every node
+// kind before any is used, and the calls stay when it differs.
+#if PUGIXML_VERSION == 1130 && !defined(PUGIXML_COMPACT) && !defined(PUGIXML_WCHAR_MODE)
+constexpr bool kKnownLayout = true;
+#else
+constexpr bool kKnownLayout = false;
+#endif
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) && sizeof(pugi::xml_attribute) == sizeof(void*));
+
+// Byte offsets in the library's node and attribute structures.
+constexpr size_t kNodeName = 8, kNodeValue = 16, kNodeFirstChild = 32, kNodeNextSibling = 48,
+                 kNodeFirstAttribute = 56;
+constexpr size_t kAttrName = 8, kAttrValue = 16, kAttrNext = 32;
+constexpr uintptr_t kTypeMask = 15;
+
+std::atomic<bool> gDirectNodes{false};
+
+bool DirectNodes() { return kKnownLayout && gDirectNodes.load(std::memory_order_relaxed); }
+
+const void* Raw(const pugi::xml_node& n) { return std::bit_cast<const void*>(n); }
+const void* Raw(const pugi::xml_attribute& a) { return std::bit_cast<const void*>(a); }
+
+template <class T>
+T Load(const void* p, size_t at) {
+  T v;
+  std::memcpy(&v, static_cast<const char*>(p) + at, sizeof v);
+  return v;
+}
+
+// The loads, with the calls' answers for an empty handle and a missing text.
+const char* LoadText(const void* p, size_t at) {
+  if (!p) return "";
+  const char* s = Load<const char*>(p, at);
+  return s ? s : "";
+}
+pugi::xml_node_type LoadType(const void* p) {
+  return p ? static_cast<pugi::xml_node_type>(Load<uintptr_t>(p, 0) & kTypeMask) : pugi::node_null;
+}
+pugi::xml_node LoadNode(const void* p, size_t at) {
+  return std::bit_cast<pugi::xml_node>(p ? Load<const void*>(p, at) : nullptr);
+}
+pugi::xml_attribute LoadAttr(const void* p, size_t at) {
+  return std::bit_cast<pugi::xml_attribute>(p ? Load<const void*>(p, at) : nullptr);
+}
+
+bool Empty(const pugi::xml_node& n) { return Raw(n) == nullptr; }
+bool Empty(const pugi::xml_attribute& a) { return Raw(a) == nullptr; }
+pugi::xml_node_type NodeType(const pugi::xml_node& n) { return DirectNodes() ? LoadType(Raw(n)) : n.type(); }
+const char* NodeName(const pugi::xml_node& n) { return DirectNodes() ? LoadText(Raw(n), kNodeName) : n.name(); }
+const char* NodeValue(const pugi::xml_node& n) { return DirectNodes() ? LoadText(Raw(n), kNodeValue) : n.value(); }
+pugi::xml_node FirstChild(const pugi::xml_node& n) {
+  return DirectNodes() ? LoadNode(Raw(n), kNodeFirstChild) : n.first_child();
+}
+pugi::xml_node NextSibling(const pugi::xml_node& n) {
+  return DirectNodes() ? LoadNode(Raw(n), kNodeNextSibling) : n.next_sibling();
+}
+pugi::xml_attribute FirstAttribute(const pugi::xml_node& n) {
+  return DirectNodes() ? LoadAttr(Raw(n), kNodeFirstAttribute) : n.first_attribute();
+}
+const char* AttrName(const pugi::xml_attribute& a) { return DirectNodes() ? LoadText(Raw(a), kAttrName) : a.name(); }
+const char* AttrValue(const pugi::xml_attribute& a) { return DirectNodes() ? LoadText(Raw(a), kAttrValue) : a.value(); }
+pugi::xml_attribute NextAttribute(const pugi::xml_attribute& a) {
+  return DirectNodes() ? LoadAttr(Raw(a), kAttrNext) : a.next_attribute();
+}
+
+// A missing text reads as an empty text of either side's own.
+bool SameText(const char* a, const char* b) { return a == b || (!*a && !*b); }
+
+// Whether the loads answer as the calls do on every node and attribute
+// under n.
+bool LoadsMatch(const pugi::xml_node& n) {
+  const void* p = Raw(n);
+  if (LoadType(p) != n.type() || !SameText(LoadText(p, kNodeName), n.name()) ||
+      !SameText(LoadText(p, kNodeValue), n.value()) ||
+      LoadNode(p, kNodeFirstChild) != n.first_child() || LoadNode(p, kNodeNextSibling) != n.next_sibling() ||
+      LoadAttr(p, kNodeFirstAttribute) != n.first_attribute())
+    return false;
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    const void* q = Raw(a);
+    if (!SameText(LoadText(q, kAttrName), a.name()) || !SameText(LoadText(q, kAttrValue), a.value()) ||
+        LoadAttr(q, kAttrNext) != a.next_attribute())
+      return false;
+  }
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (!LoadsMatch(c)) return false;
+  return true;
+}
+
+bool CheckDirectNodes() {
+  if (!kKnownLayout) return false;
+  static const char kSample[] =
+      "<?xml version=\"1.0\"?><!--c--><?p q?><a:r xmlns:a=\"urn:a\" x=\"1\" y=''>t<b z=\"2\"/>u<![CDATA[v]]>"
+      "<c>w</c><d/><e xmlns=\"urn:e\"> </e></a:r>";
+  for (unsigned embed : {0u, unsigned{pugi::parse_embed_pcdata}}) {
+    pugi::xml_document doc;
+    if (!doc.load_string(kSample, pugi::parse_full | pugi::parse_ws_pcdata_single | embed) || !LoadsMatch(doc))
+      return false;
+  }
+  return true;
+}
+
 // Prefixes are a letter or two: compared here rather than through memcmp.
 bool SamePrefix(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -717,14 +825,14 @@ void Reader::Enter(const pugi::xml_node& node, const Scope* parent, Scope& scope
 bool Reader::EnterScope(const pugi::xml_node& node, const Scope* parent, Scope& scope) {
   scope.parent = parent;
   bool others = false;
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* n = a.name();
+  for (pugi::xml_attribute a = FirstAttribute(node); !Empty(a); a = NextAttribute(a)) {
+    const char* n = AttrName(a);
     if (n[0] != 'x' || std::strncmp(n, "xmlns", 5) != 0) {
       others = true;
       continue;
     }
-    if (n[5] == 0) scope.decls.emplace_back(std::string_view(), a.value());
-    else if (n[5] == ':') scope.decls.emplace_back(n + 6, a.value());
+    if (n[5] == 0) scope.decls.emplace_back(std::string_view(), AttrValue(a));
+    else if (n[5] == ':') scope.decls.emplace_back(n + 6, AttrValue(a));
     else others = true;
   }
   return others;
@@ -732,17 +840,17 @@ bool Reader::EnterScope(const pugi::xml_node& node, const Scope* parent, Scope& 
 
 void Reader::Name(const pugi::xml_node& node, const Scope& scope, std::string_view& ns, std::string_view& local) {
   std::string_view prefix;
-  SplitName(node.name(), prefix, local);
+  SplitName(NodeName(node), prefix, local);
   ns = scope.Resolve(prefix);
 }
 
 bool Reader::IsNil(const pugi::xml_node& node, const Scope& scope) {
-  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const char* n = a.name();
+  for (pugi::xml_attribute a = FirstAttribute(node); !Empty(a); a = NextAttribute(a)) {
+    const char* n = AttrName(a);
     const char* colon = std::strchr(n, ':');
     if (!colon || std::strcmp(colon + 1, "nil") != 0) continue;
     if (scope.Resolve(std::string_view(n, static_cast<size_t>(colon - n))) != wire::kXsiNs) continue;
-    std::string_view v = Trim(a.value());
+    std::string_view v = Trim(AttrValue(a));
     return v == "true" || v == "1";
   }
   return false;
@@ -754,14 +862,16 @@ namespace {
 // The element's own value is the text a document parsed with text in its
 // elements keeps there (empty otherwise); the rest comes as child nodes.
 std::string_view TextOf(const pugi::xml_node& node, const Where& where, std::string& scratch) {
-  const char* own = node.value();
-  pugi::xml_node c = node.first_child();
-  if (!c) return own;
-  if (!*own && !c.next_sibling() && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)) return c.value();
+  const char* own = NodeValue(node);
+  pugi::xml_node c = FirstChild(node);
+  if (Empty(c)) return own;
+  if (!*own && Empty(NextSibling(c)) && (NodeType(c) == pugi::node_pcdata || NodeType(c) == pugi::node_cdata))
+    return NodeValue(c);
   scratch.assign(own);
-  for (; c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) scratch += c.value();
-    else if (c.type() == pugi::node_element) throw ESOAPError(where.Text() + ": text expected, element found");
+  for (; !Empty(c); c = NextSibling(c)) {
+    const pugi::xml_node_type type = NodeType(c);
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) scratch += NodeValue(c);
+    else if (type == pugi::node_element) throw ESOAPError(where.Text() + ": text expected, element found");
   }
   return scratch;
 }
@@ -946,12 +1056,12 @@ void Reader::ValueOf(const pugi::xml_node& node, const Scope& scope, Kind kind, 
         // the allocator for ever larger blocks, each of which makes it merge
         // the small chunks freed since.
         size_t n = 0;
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) n += c.type() == pugi::node_element;
+        for (pugi::xml_node c = FirstChild(node); !Empty(c); c = NextSibling(c)) n += NodeType(c) == pugi::node_element;
         static_cast<ObjArrayBase*>(dest)->items.reserve(n);
       }
       std::string_view checkedNs;
-      for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
+      for (pugi::xml_node c = FirstChild(node); !Empty(c); c = NextSibling(c)) {
+        if (NodeType(c) != pugi::node_element) continue;
         Scope s;
         Enter(c, &scope, s);
         std::string_view ns, local;
@@ -1116,7 +1226,7 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
   const std::string_view recordName(d.name);
   // Text kept in the element itself (a document parsed with text in its
   // elements) is text where elements are expected, as a text child is.
-  if (*node.value() && !Trim(node.value()).empty())
+  if (*NodeValue(node) && !Trim(NodeValue(node)).empty())
     throw ESOAPError(std::string(d.name) + ": text where elements are expected");
   // The namespace text last found equal to the one expected: the elements of
   // a record share one declaration, whose text need not be compared again.
@@ -1131,16 +1241,16 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
   uint16_t cursor = 0;
   uint16_t previous = d.count;  // the field of the last element, count before the first
   Keys& keys = KeysOf(d);  // stays where it is while nested records add theirs
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    const pugi::xml_node_type type = c.type();
+  for (pugi::xml_node c = FirstChild(node); !Empty(c); c = NextSibling(c)) {
+    const pugi::xml_node_type type = NodeType(c);
     if (type == pugi::node_pcdata) {
-      if (!Trim(c.value()).empty()) throw ESOAPError(std::string(d.name) + ": text where elements are expected");
+      if (!Trim(NodeValue(c)).empty()) throw ESOAPError(std::string(d.name) + ": text where elements are expected");
       continue;
     }
     if (type != pugi::node_element) continue;
     Scope s;
     const bool attributes = EnterScope(c, &scope, s);
-    const char* qname = c.name();
+    const char* qname = NodeName(c);
     // The elements of the items of an array come in the same order item
     // after item: the field that followed the previous one last time is
     // tried first, as the name it has with the prefix of the element before
@@ -1232,9 +1342,26 @@ struct Document::Impl {
 
 Document::Document(const std::string& xml, bool textInElements) : impl_(std::make_unique<Impl>()) {
   if (xml.size() > wire::kMaxDocumentBytes) throw ESOAPError("XML document too large");
+  // Before the reader meets any node.
+  static const bool kNodesChecked = (gDirectNodes.store(CheckDirectNodes(), std::memory_order_relaxed), true);
+  (void)kNodesChecked;
   unsigned opts = (pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single) &
                   ~pugi::parse_wconv_attribute;
   if (textInElements) opts |= pugi::parse_embed_pcdata;
+  // A text without '&' has no references to replace, and one without CR no
+  // line ends to normalise: the library then scans its text and attribute
+  // values for the closing character alone (the same values, sooner). In
+  // every encoding it reads those two characters hold their byte. Both are
+  // looked for in each block while it is in the cache.
+  bool amp = false, cr = false;
+  constexpr size_t kScanBlock = 16384;
+  for (size_t at = 0; at < xml.size() && !(amp && cr); at += kScanBlock) {
+    const size_t n = std::min(kScanBlock, xml.size() - at);
+    amp = amp || std::memchr(xml.data() + at, '&', n);
+    cr = cr || std::memchr(xml.data() + at, '\r', n);
+  }
+  if (!amp) opts &= ~pugi::parse_escapes;
+  if (!cr) opts &= ~pugi::parse_eol;
   pugi::xml_parse_result r = impl_->doc.load_buffer(xml.data(), xml.size(), opts, pugi::encoding_auto);
   if (!r) throw ESOAPError(std::string("malformed XML: ") + r.description() + " at offset " + std::to_string(r.offset));
   for (pugi::xml_node c = impl_->doc.first_child(); c; c = c.next_sibling())

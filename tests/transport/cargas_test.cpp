@@ -564,6 +564,35 @@ TEST_F(CargasTest, LearnedOrderMatchesWholeNamesOnly) {
   }
 }
 
+// References and line ends, in text and in an attribute value, anywhere in
+// the document (its last text too), or nowhere: the reader parses them only
+// where the text holds a '&' or a CR.
+TEST_F(CargasTest, ReferencesAndLineEndsWhereverTheyStand) {
+  const struct {
+    const char* what;
+    const char* dot;  // between the namespace's words, as written in its declaration
+    const char *first, *last;
+    const char *wantFirst, *wantLast;
+  } cases[] = {
+      {"neither", ".", "C 1", "P 2", "C 1", "P 2"},
+      {"reference in the last text", ".", "C 1", "P&amp;2&#233;", "C 1", "P&2\xc3\xa9"},
+      {"reference in the namespace", "&#46;", "C 1", "P 2", "C 1", "P 2"},
+      {"CR LF and CR in the last text", ".", "C 1", "P\r\n2\r", "C 1", "P\n2\n"},
+      {"both", ".", "C&#xD;\r\n1", "P&lt;2", "C\r\n1", "P<2"},
+      {"reference first, CR last", ".", "C&gt;1", "P\r2", "C>1", "P\n2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ns = kDc + "Dominio" + c.dot + "ObjetosDeValor" + c.dot + "WebService" + c.dot + "Carga";
+    const std::string xml = "<a:CargaIntegracao xmlns:a=\"" + ns + "\"><a:NumeroCarga>" + c.first +
+                            "</a:NumeroCarga><a:NumeroPedidoEmbarcador>" + c.last +
+                            "</a:NumeroPedidoEmbarcador></a:CargaIntegracao>";
+    auto r = soap::FromXmlAs<Carga::CargaIntegracao2>(xml, Carga::kDesc_CargaIntegracao2);
+    EXPECT_EQ(r->NumeroCarga(), c.wantFirst);
+    EXPECT_EQ(r->NumeroPedidoEmbarcador(), c.wantLast);
+  }
+}
+
 // ---------------------------------------------------------------- bad answers
 
 TEST_F(CargasTest, BadInputGivesClearErrors) {
