@@ -109,8 +109,12 @@ TEST(CepRegistro, TheNineOperationsWithTheirParametersInOrder) {
     SCOPED_TRACE(table[i].name);
     EXPECT_STREQ(o.name, table[i].name);
     EXPECT_EQ(o.noResult, table[i].none);
-    if (!table[i].none) EXPECT_EQ(o.resultKind, table[i].result);
-    if (table[i].result == K::Array) EXPECT_EQ(o.resultType, &kArray_CepStructArray);
+    if (!table[i].none) {
+      EXPECT_EQ(o.resultKind, table[i].result);
+    }
+    if (table[i].result == K::Array) {
+      EXPECT_EQ(o.resultType, &kArray_CepStructArray);
+    }
     ASSERT_EQ(o.count, table[i].params.size());
     for (size_t p = 0; p < o.count; ++p) {
       EXPECT_STREQ(o.params[p].name, table[i].params[p].name);
