@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/base/compiler.h"
+#include "platform/base/per_thread.h"
 #include "platform/soap/registry.h"
 #include "platform/soap/wire.h"
 
@@ -1616,10 +1617,14 @@ struct ReleaseSets {
   const FieldDesc* fields = nullptr;
   uint64_t arrays = 0, singles = 0;
 };
-thread_local ReleaseSets tReleaseSets[16];
+struct RecentReleaseSets {
+  ReleaseSets sets[16];
+};
 
-const ReleaseSets& SetsOf(const ClassDesc& d) {
-  ReleaseSets& r = tReleaseSets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15];
+ReleaseSets SetsOf(const ClassDesc& d) {
+  RecentReleaseSets* recent = PerThread<RecentReleaseSets>::Get();
+  ReleaseSets scratch;
+  ReleaseSets& r = recent ? recent->sets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15] : scratch;
   if (r.desc == &d && r.fields == d.fields) return r;
   const uint16_t sorted = d.count < 64 ? d.count : 64;
   uint64_t arrays = 0, singles = 0;
