@@ -85,6 +85,15 @@ std::string Quote(std::string_view raw) {
   throw ESOAPError(where.Text() + ": " + what + " " + Quote(raw));
 }
 
+// Kinds whose nil reads as a value of their own: 0, false, the first value.
+bool NilMakesUpAValue(Kind k) {
+  switch (k) {
+    case Kind::Int: case Kind::Long: case Kind::Short: case Kind::UByte:
+    case Kind::Boolean: case Kind::Double: case Kind::Enum: return true;
+    default: return false;
+  }
+}
+
 template <class T>
 T ParseInteger(std::string_view raw, const detail::Where& where) {
   std::string_view s = Trim(raw);
@@ -1330,8 +1339,15 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
       const std::string_view t = TextOf(c, where, scratch);
       if (f->kind == Kind::Int) *static_cast<int32_t*>(dest) = ParseInteger<int32_t>(t, where);
       else *static_cast<bool*>(dest) = ParseBool(t, where);
-    } else
+    } else {
+      // A nil on a value element the contract does not let be nil would
+      // read as a value no one sent (0, false, the first enumeration value):
+      // refused as a value of the wrong type is. Texts, records and the
+      // other kinds read a nil as empty, which makes up no value.
+      if (attributes && !(f->index & kNillable) && NilMakesUpAValue(f->kind) && IsNil(c, s))
+        throw ESOAPError(where.Text() + ": xsi:nil on an element that may not be nil");
       ValueOf(c, s, f->kind, f->type, dest, depth, where, attributes);
+    }
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
   return obj;
