@@ -14,9 +14,11 @@ using namespace ui;
 using namespace campos;
 
 void TF_DigitacaoPedidoDetalhe::CriaBotaoBoletim() {
+  // Room for the caption of the group and a button whose text reads whole.
+  gbAdicionaItensBO->SetBounds(gbAdicionaItensBO->Left(), 0, 290, 46);
   B_AdicionaItens = Make<TButton>(this, gbAdicionaItensBO, "B_AdicionaItens");
   B_AdicionaItens->SetCaption("Inclui Produto do Boletim de Ocorrência");
-  B_AdicionaItens->SetAlign(alClient);
+  B_AdicionaItens->SetBounds(6, 17, 278, 25);
   B_AdicionaItens->OnClick = [this](TObject* s) { B_AdicionaItensClick(s); };
 }
 

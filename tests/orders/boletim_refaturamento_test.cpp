@@ -1,6 +1,11 @@
 // An order opened from a returns occurrence bulletin: the detail form's
 // "Inclui Produto do Boletim de Ocorrência" saves it and puts it on the
 // bulletin's load list, or removes it as a whole when that fails.
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
 #include "approvals/refaturamento/u_refaturamento.h"
 #include "tests/orders/detalhe_fixture.h"
 
@@ -47,6 +52,13 @@ struct BoletimDb : DetalheDb {
       EXPECT_TRUE(d.gbAdicionaItensBO->Visible());
       EXPECT_TRUE(d.B_AdicionaItens->Showing());
       EXPECT_EQ(d.B_AdicionaItens->Caption(), "Inclui Produto do Boletim de Ocorrência");
+      if (const char* bin = std::getenv("ORVEX_BINARY_DIR")) {
+        d.PageControl1->SetActivePage(d.Tab_Produto);
+        d.Widget()->show();
+        Application().ProcessMessages();
+        d.Widget()->grab().toImage().save(
+            QString::fromStdString((std::filesystem::path(bin) / "pedido_boletim.png").string()));
+      }
       Cab().FieldByName("PEDIDO_CLIENTE").SetAsString("OC-3");
       dialogs.Expect("Fechar o pedido?", mrNo);
       if (mensagem) dialogs.ExpectCall(mensagem);

@@ -2,6 +2,11 @@
 // for the order's customer, its credit situation and document labels, an
 // approved request looked at from the list, and the list's permission check
 // and filter.
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
 #include "approvals/corte/u_solicita_alteracao_limite_credito.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/approvals/corte/corte_fixture.h"
@@ -230,6 +235,12 @@ TEST_F(CorteSolicitacao, F9LocatesWithTheFilterAsTyped) {
   lista->B_Localiza->SetEnabled(false);
   SendKey(lista->dtInicio, VK_F9);
   EXPECT_EQ(lista->MainTable.RecordCount(), 2);
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  lista->Widget()->show();
+  Application().ProcessMessages();
+  EXPECT_TRUE(
+      lista->Widget()->grab().toImage().save(QString::fromStdString((pasta / "solicitacao_credito.png").string())));
   ui::Free(lista);
 }
 

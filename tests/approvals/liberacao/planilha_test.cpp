@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QImage>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "approvals/liberacao/u_liberacaoprecoproduto.h"
 #include "approvals/liberacao/u_liberacaoprecoprodutopadrao.h"
@@ -192,8 +195,15 @@ TEST_F(LiberacaoPlanilha, TheGridTakesTheWindowsStandardStyleSheet) {
   EXPECT_EQ(arvore->header()->palette().color(QPalette::Button), ToQColor(folha->Header.Color));
   EXPECT_EQ(ToQColor(folha->Header.Color), ToQColor(clBtnFace));
   // The sheet's colours stay through a reload.
+  Libera(1001, 13);
   SendKey(p.NumEdit2, VK_F9);
   EXPECT_EQ(arvore->header()->palette().color(QPalette::Button), ToQColor(clBtnFace));
+  // A look at the sheet, left in the build folder.
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  p.Widget()->show();
+  Application().ProcessMessages();
+  EXPECT_TRUE(p.Widget()->grab().toImage().save(QString::fromStdString((pasta / "planilha_liberacao.png").string())));
 }
 
 // The sheet's own band test: bands of one type merge, only the last group decides.

@@ -425,6 +425,13 @@ TEST_F(CarregamentoTest, TheValueOfAUnitItemByWhatWasShipped) {
     form->b_AdicionaClick(form->b_Adiciona);
     for (const Caso& c : casos)
       EXPECT_DOUBLE_EQ(valor(form->Q_Pedido_Romaneio, c.seq), c.lista) << c.seq << (carregamento ? " twin" : "");
+    // A look at the maximized window, left in the build folder.
+    const char* bin = std::getenv("ORVEX_BINARY_DIR");
+    const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+    form->Widget()->show();
+    Application().ProcessMessages();
+    EXPECT_TRUE(form->Widget()->grab().toImage().save(QString::fromStdString(
+        (pasta / (carregamento ? "romaneio_carregamento_maximizado.png" : "romaneio_maximizado.png")).string())));
     form->b_Remove_TodosClick(form->b_Remove_Todos);
     form->Close();
   }
