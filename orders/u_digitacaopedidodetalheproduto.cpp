@@ -384,6 +384,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   if (edicao) Quantidade = Num(item, "QUANTIDADE");
   // 15.
   for (TControl* c : std::initializer_list<TControl*>{DBEdit1, Label9, Label12}) c->SetVisible(false);
+  // The rights are checked against what the item had; the product exit
+  // does not run for a stored item.
+  OldComissao = Num(item, "COMISSAO");
   Q_Parametro_Funcionario.Close();
   Q_Parametro_Funcionario.Open();
   if (edicao) {
@@ -947,11 +950,23 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
   Valor_Total();
   if (Num(Item(), "ID_CAMPANHA_FIFO") == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
   try {
-    TF_DetailGrid5::B_NovoClick(sender);
+    // The base's steps, with the flag set before the show sequence clears it
+    // for the next item.
+    ExecutaOnExit();
+    Grava();
+    Novo();
     Gravou = true;
-  } catch (...) {
+    if (OnShow) OnShow(sender);
+  } catch (const EAbort&) {
     // The item rules have shown their messages; the row stays in the dialog.
+    Estoque_Vendas(Trim(Codigo_Produto->Text()));
     Gravou = false;
+  } catch (...) {
+    // A database error is shown, and goes no further either.
+    std::exception_ptr erro = std::current_exception();
+    Estoque_Vendas(Trim(Codigo_Produto->Text()));
+    Gravou = false;
+    Application().HandleException(this, erro);
   }
 }
 
@@ -969,6 +984,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
   try {
     TF_DetailGrid5::B_GravaClick(sender);
   } catch (...) {
+    std::string produto = Trim(Codigo_Produto->Text());
+    if (!produto.empty()) Estoque_Vendas(produto);
     Gravou = false;
     throw;
   }
