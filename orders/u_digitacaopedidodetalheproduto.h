@@ -8,6 +8,7 @@
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
 #include "platform/db/update_sql.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 
 namespace orvex {
@@ -92,6 +93,10 @@ public:
   db::Query Q_Reserva{"Data_Base"};
   db::Query Q_ReservaPallet{"Data_Base"};
   db::Query Q_ReservaCaixa{"Data_Base"};
+  db::DataSource DS_ReservaPallet, DS_ReservaCaixa;
+  // The criteria and the two reservation lists; deletes act on the focused row.
+  ui::TcxGrid *grdCriterio = nullptr, *grdReservaPallet = nullptr, *grdReservaCaixa = nullptr;
+  ui::TcxGridDBBandedTableView *viewCriterio = nullptr, *viewReservaPallet = nullptr, *viewReservaCaixa = nullptr;
   double quantidade_pedido = 0;
   int situacao_alteracao = 0;
   int peso_anterior = 0;

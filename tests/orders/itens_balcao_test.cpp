@@ -1,6 +1,13 @@
 // The item dialog as a clerk drives it all day: several items in one showing,
 // an existing item changed under the commission rights, the formatted totals.
+#include <QImage>
+#include <QTreeView>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
 #include "erp/erp_database.h"
+#include "orders/u_digitacaopedidodetalhereserva.h"
 #include "tests/orders/itens_fixture.h"
 
 namespace orvex::testing_pedidos {
@@ -170,6 +177,178 @@ TEST_F(ItensBalcaoComissao, AnExistingItemsCommissionIsTheOneTheRightsAreChecked
       EXPECT_DOUBLE_EQ(Numero("SELECT COMISSAO FROM ORVEX_VEN.ITEM_PEDIDO"), c.mostra ? c.comissao : 5);
     }
   }
+}
+
+
+// The shipping tab of an item with criteria and reservations.
+struct ItensExpedicao : ItensTest {
+  void SetUp() override {
+    ItensTest::SetUp();
+    PedidoAberto();
+    Item(11, 1, 10, 10, 2.5, "U");
+    for (const char* sql : {
+             "UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1",
+             "UPDATE ORVEX_VEN.PRODUTO SET FORMA_MOVIMENTACAO = 'L' WHERE SEQUENCIAL_PRODUTO = 10",
+             "INSERT INTO ORVEX_MAT.CAMARA (ID_CAMARA, DESCRICAO, NAO_DISPONIVEL_VENDA) VALUES (1, 'Câmara 1', 0)",
+             "INSERT INTO ORVEX_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA) VALUES (1, 1)",
+             "INSERT INTO ORVEX_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, DESCRICAO, ID_CAMARA, "
+             "CODIGO_ALMOXARIFADO) VALUES (1, 'A-01', 1, 1)",
+             "INSERT INTO ORVEX_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, DESCRICAO, ID_CAMARA, "
+             "CODIGO_ALMOXARIFADO) VALUES (2, 'B-07', 1, 1)",
+         })
+      Exec(sql);
+    for (int p = 1; p <= 2; ++p) {
+      std::string n = std::to_string(p);
+      Exec("INSERT INTO ORVEX_PCP.PALLET (ID_PALLET, ID_ENDERECO_ALMOXARIFADO, SITUACAO) VALUES (" + n + ", " + n +
+           ", 'C')");
+      Exec("INSERT INTO ORVEX_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, ID_PALLET, "
+           "DATA_PRODUCAO, QUANTIDADE, PRINCIPAL, EXPEDIDO, CANCELADO) VALUES (10" + n + ", 10, 'CX-" + n + "', " +
+           n + ", " + Dia(hoje) + ", " + n + ", 1, 0, 0)");
+      Exec("INSERT INTO ORVEX_VEN.ITEM_RESERVA_PALLET (ID_ITEM_RESERVA_PALLET, SEQUENCIAL_ITEM_PEDIDO, ID_PALLET, "
+           "QUANTIDADE_RESERVADA) VALUES (7" + n + ", 11, " + n + ", " + n + ")");
+      Exec("INSERT INTO ORVEX_VEN.ITEM_RESERVA_CAIXA (ID_ITEM_RESERVA_CAIXA, SEQUENCIAL_ITEM_PEDIDO, "
+           "ID_LOTE_ENTRADA) VALUES (8" + n + ", 11, 10" + n + ")");
+    }
+  }
+  void Criterio(int id, double quantidade, const char* tipo, int automatico = 0) {
+    std::string dia = *tipo == 'L' ? "NULL" : Dia(hoje);
+    Exec("INSERT INTO ORVEX_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE, "
+         "CRITERIO, AUTOMATICO, DATA_INICIAL, DATA_FINAL) VALUES (" + std::to_string(id) + ", 11, " +
+         FloatToStrDot(quantidade) + ", '" + tipo + "', " + std::to_string(automatico) + ", " + dia + ", " + dia + ")");
+  }
+  static std::vector<std::string> Colunas(TcxGridDBBandedTableView* v) {
+    std::vector<std::string> c;
+    for (TcxGridColumn* col : v->ShownColumns()) c.push_back(col->Caption);
+    return c;
+  }
+  std::string Ids(const std::string& sql) {
+    db::Query q("Data_Base");
+    q.SQL().Add(sql);
+    q.Open();
+    std::string s;
+    for (; !q.Eof(); q.Next()) s += q.Fields(0).AsString() + " ";
+    return s;
+  }
+};
+
+TEST_F(ItensExpedicao, TheTabsGridsShowTheCriteriaAndReservationsAndDeletesHitTheFocusedRow) {
+  Criterio(901, 3, "P");
+  Criterio(902, 4, "P");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    ASSERT_TRUE(dlg->TabSheet2->TabVisible());
+    EXPECT_EQ(dlg->grdCriterio->Parent(), dlg->TabSheet2);
+    EXPECT_EQ(dlg->viewCriterio->RecordCount(), 2);
+    EXPECT_EQ(Colunas(dlg->viewCriterio), (std::vector<std::string>{"Data Inicial", "Data Final"}));
+    EXPECT_EQ(dlg->viewCriterio->DisplayText(0, dlg->viewCriterio->ColumnByFieldName("DATA_INICIAL")), "16/03/2026");
+    TcxGridDBBandedTableView* p = dlg->viewReservaPallet;
+    EXPECT_EQ(Colunas(p), (std::vector<std::string>{"Pallet", "Câmara", "Endereço", "Qtde.", "Reserva"}));
+    ASSERT_EQ(p->RecordCount(), 2);
+    EXPECT_EQ(p->Value(1, "ID_PALLET").AsInteger(), 2);
+    EXPECT_EQ(p->Value(1, "CAMARA").AsString(), "Câmara 1");
+    EXPECT_EQ(p->Value(1, "ENDERECO").AsString(), "B-07");
+    EXPECT_EQ(p->Value(1, "QUANTIDADE").AsInteger(), 2);
+    EXPECT_EQ(p->Value(1, "QUANTIDADE_RESERVADA").AsInteger(), 2);
+    TcxGridDBBandedTableView* c = dlg->viewReservaCaixa;
+    EXPECT_EQ(Colunas(c), (std::vector<std::string>{"Número Caixa", "Pallet", "Câmara", "Endereço"}));
+    ASSERT_EQ(c->RecordCount(), 2);
+    EXPECT_EQ(c->Value(0, "ID_LOTE_ENTRADA").AsInteger(), 101);
+
+    // The clerk picks the second row of each list and deletes it.
+    p->SetFocusedRowIndex(1);
+    dialogs.Expect("Deseja excluir o Pallet da reserva?", mrYes);
+    UserClick(dlg->btnExcluiReservaPallet);
+    EXPECT_EQ(Ids("SELECT ID_ITEM_RESERVA_PALLET FROM ORVEX_VEN.ITEM_RESERVA_PALLET"), "71 ");
+    EXPECT_EQ(p->RecordCount(), 1);
+    c->SetFocusedRowIndex(1);
+    dialogs.Expect("Deseja excluir a Caixa da reserva?", mrYes);
+    UserClick(dlg->btnExcluiReservaCaixa);
+    EXPECT_EQ(Ids("SELECT ID_ITEM_RESERVA_CAIXA FROM ORVEX_VEN.ITEM_RESERVA_CAIXA"), "81 ");
+    dlg->viewCriterio->SetFocusedRowIndex(1);
+    dialogs.Expect("Deseja excluir registro?", mrYes);
+    UserClick(dlg->B_Exclui);
+    EXPECT_EQ(Ids("SELECT ID_CRITERIO_EXPEDICAO FROM ORVEX_VEN.CRITERIO_EXPEDICAO"), "901 ");
+
+    // A double click changes the row clicked; the criteria are read again afterwards.
+    Criterio(903, 1, "P");
+    dlg->viewCriterio->SetFocusedRowIndex(0);
+    modals.Expect("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao", [&](TForm& f) {
+      auto& k = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao&>(f);
+      EXPECT_EQ(dlg->Q_CriterioExpedicao.FieldByName("ID_CRITERIO_EXPEDICAO").AsInteger(), 901);
+      dlg->Q_CriterioExpedicao.FieldByName("QUANTIDADE").SetValue(Variant(5));
+      UserClick(k.B_Grava);
+      return mrOk;
+    });
+    dlg->viewCriterio->CellDblClick(0, dlg->viewCriterio->ColumnByFieldName("DATA_INICIAL"));
+    EXPECT_EQ(Conta("SELECT QUANTIDADE FROM ORVEX_VEN.CRITERIO_EXPEDICAO WHERE ID_CRITERIO_EXPEDICAO = 901"), 5);
+    EXPECT_EQ(dlg->viewCriterio->RecordCount(), 2);
+    EXPECT_FALSE(dlg->rbDataProducao->Enabled());
+    Fecha(d);
+  });
+}
+
+TEST_F(ItensExpedicao, ALotCriterionShowsTheQuantityColumnAndAutomaticCriteriaWarnWithOneButton) {
+  Criterio(901, 3, "L", 1);
+  Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET ID_CAMPANHA_FIFO = 3");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    EXPECT_EQ(Colunas(dlg->viewCriterio), (std::vector<std::string>{"Quantidade"}));
+    auto umBotao = [&](const char* texto) {
+      dialogs.ExpectCall([texto](const DialogRequest& r) {
+        EXPECT_EQ(r.text, texto);
+        EXPECT_EQ(r.kind, DialogKind::MessageDlg);
+        EXPECT_EQ(r.type, MsgDlgType::Warning);
+        EXPECT_EQ(r.buttons, mbYes);
+        return mrYes;
+      });
+    };
+    umBotao("Critério de Expedição incluido automaticamente, não será possível Alterar !");
+    EXPECT_THROW(dlg->B_AlteraClick(dlg->B_Altera), EAbort);
+    umBotao("Critério de Expedição incluido automaticamente, não será possível Excluir !");
+    EXPECT_THROW(dlg->B_ExcluiClick(dlg->B_Exclui), EAbort);
+    umBotao("Para a campanha FIFO o critério de Expedição será incluido automaticamente!");
+    EXPECT_THROW(dlg->B_AdicionaClick(dlg->B_Adiciona), EAbort);
+    Fecha(d);
+  });
+  // With no criterion the quantity gives way to the dates again.
+  Exec("DELETE FROM ORVEX_VEN.CRITERIO_EXPEDICAO");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    dlg->rbDataProducao->SetChecked(false);
+    dlg->rbDataValidade->SetChecked(false);
+    dlg->AtualizaColunasCriterio();
+    EXPECT_EQ(Colunas(dlg->viewCriterio), (std::vector<std::string>{"Quantidade"}));
+    dlg->rbDataValidade->SetChecked(true);
+    dlg->rbDataValidade->OnClick(dlg->rbDataValidade);
+    EXPECT_EQ(Colunas(dlg->viewCriterio), (std::vector<std::string>{"Data Inicial", "Data Final"}));
+    Fecha(d);
+  });
+}
+
+
+// The tab as the clerk sees it, saved for a look.
+TEST_F(ItensExpedicao, TheShippingTabShowsItsGridsOnScreen) {
+  Criterio(901, 3, "P");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, false);
+    dlg->PageControl1->SetActivePage(dlg->TabSheet2);
+    QWidget* w = dlg->Widget();
+    w->show();
+    Application().ProcessMessages();
+    QImage image = w->grab().toImage();
+    const char* bin = std::getenv("ORVEX_BINARY_DIR");
+    image.save(QString::fromStdString(
+        ((bin ? std::filesystem::path(bin) : std::filesystem::current_path()) / "orders_item_expedicao.png").string()));
+    for (TcxGrid* g : {dlg->grdCriterio, dlg->grdReservaPallet, dlg->grdReservaCaixa}) {
+      SCOPED_TRACE(g->Name());
+      EXPECT_TRUE(g->Widget()->isVisible());
+      EXPECT_GT(g->Widget()->height(), 50);
+    }
+    EXPECT_EQ(dlg->grdCriterio->Tree()->model()->rowCount(), 1);
+    EXPECT_EQ(dlg->grdReservaPallet->Tree()->model()->rowCount(), 2);
+    w->hide();
+    Fecha(d);
+  });
 }
 
 }  // namespace
