@@ -483,6 +483,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(db::Dataset& d) {
   // a save that fails from here on takes it back out.
   const double pendente = vValorPendenteItem;
   vValorPendenteItem = 0;
+  // Read before the row is applied: committing the updates clears its
+  // original values.
+  const double quantidadeAnterior = Num(d.FieldByName("QUANTIDADE").OldValue());
   if (cab.State() == db::dsBrowse) cab.Edit();
   if (cab.FindField("VALOR_TOTAL")) cab.FieldByName("VALOR_TOTAL").SetAsFloat(Num(cab, "VALOR_TOTAL") + pendente);
   try {
@@ -504,7 +507,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(db::Dataset& d) {
       double disponivel = 0;
       if (estoque->Active() && !estoque->IsEmpty())
         disponivel = Num(*estoque, Txt(d, "TIPO_UNIDADE_MEDIDA") == "U" ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO");
-      if (modifica_item) disponivel += Num(d.FieldByName("QUANTIDADE").OldValue());
+      if (modifica_item) disponivel += quantidadeAnterior;
       if (Num(d, "QUANTIDADE") > disponivel)
         MessageDlg("Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
                    MsgDlgType::Information, mbOK);

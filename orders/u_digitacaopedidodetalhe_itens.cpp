@@ -145,8 +145,17 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
   pnlMensagemGrid->SetCaption("* Preço unitário venda menor que o preço mínimo permitido");
   pnlMensagemGrid->SetBounds(600, 34, 380, 22);
   pnlMensagemGrid->SetVisible(false);
+  // The item and cut buttons sit on one panel, which the button states
+  // enable as a whole.
   Panel2 = Make<TPanel>(this, Tab_Produto, "Panel2");
-  Panel2->SetBounds(0, 0, 0, 0);
+  Panel2->SetBounds(0, 0, 582, 33);
+  Panel2->SetBevelOuter(TBevelCut::bvNone);
+  for (TControl* b : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui, btnListaCortesProdutos,
+                                                      btnCortarProdutoPedido}) {
+    int left = b->Left(), top = b->Top(), width = b->Width(), height = b->Height();
+    b->SetParent(Panel2);
+    b->SetBounds(left, top, width, height);
+  }
   btnCalcular = Make<TButton>(this, pnlMixQuantidade, "btnCalcular");
   btnCalcular->SetCaption("&Calcular");
   btnCalcular->SetBounds(180, 2, 80, 21);

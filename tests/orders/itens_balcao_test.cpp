@@ -351,5 +351,79 @@ TEST_F(ItensExpedicao, TheShippingTabShowsItsGridsOnScreen) {
   });
 }
 
+
+// An order of two items, the first already in expedition.
+struct ItensCorte : ItensBalcao {
+  void SetUp() override {
+    ItensBalcao::SetUp();
+    Exec("UPDATE ORVEX_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
+    Item(11, 1, 10, 5, 12.5);
+    Item(12, 1, 12, 4, 10);
+    Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (1, 11)");
+  }
+};
+
+TEST_F(ItensCorte, TheCutButtonsSitOnTheItemPanelAndComeBackOnAnItemWithoutLots) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    for (TControl* b : std::initializer_list<TControl*>{d.B_Adiciona, d.B_Altera, d.B_Exclui,
+                                                        d.btnListaCortesProdutos, d.btnCortarProdutoPedido})
+      EXPECT_EQ(b->Parent(), d.Panel2) << b->Name();
+    EXPECT_GE(d.Panel2->Width(), d.btnCortarProdutoPedido->Left() + d.btnCortarProdutoPedido->Width());
+    struct Caso {
+      int linha;
+      bool livre;
+    } casos[] = {{1, true}, {0, false}, {1, true}, {0, false}};
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.linha);
+      d.viewItens->SetFocusedRowIndex(c.linha);
+      EXPECT_EQ(d.btnListaCortesProdutos->Enabled(), c.livre);
+      EXPECT_EQ(d.btnCortarProdutoPedido->Enabled(), c.livre);
+      EXPECT_EQ(d.B_Exclui->Enabled(), c.livre);
+      EXPECT_TRUE(d.B_Altera->Enabled());
+    }
+  });
+}
+
+TEST_F(ItensCorte, RaisingAnItemPastTheStockGivesTheCutNotice) {
+  Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L'");
+  Exec("UPDATE ORVEX.CONFIG_ORVEX SET VERSAO_ESTOQUE_COMERCIAL = 1");
+  RoutineRegistry::Global().RegisterTable(
+      "ORVEX_MAT.PKG_SALDO_ESTOQUE.PPL_SALDO_DISPONIVEL",
+      {{"CODIGO_PRODUTO", db::FieldType::Float, 0},
+       {"QTDE_DISPONIVEL_PRODUCAO", db::FieldType::Float, 0},
+       {"PESO_DISPONIVEL_PRODUCAO", db::FieldType::Float, 0}},
+      [](RoutineCall&) {
+        db::embedded::RowSet r;
+        r.rows.push_back({Value(1012), Value(1), Value(3)});  // 3 kg free beside the item's 4
+        return r;
+      });
+  struct Caso {
+    double quantidade;
+    bool aviso;
+  } casos[] = {{7, false}, {7.5, true}};  // 4 + 3 still served; half a kilo more is not
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.quantidade);
+    Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET QUANTIDADE = 4 WHERE SEQUENCIAL_ITEM_PEDIDO = 12");
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      d.viewItens->SetFocusedRowIndex(1);
+      modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& f) {
+        auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+        EXPECT_TRUE(dlg.Q_Estoque_venda.Active());
+        dlg.QuantidadeEnter(dlg.DBEdit2);
+        Poe(d, "QUANTIDADE", Variant(c.quantidade));
+        dlg.QuantidadeExit(dlg.DBEdit2);
+        if (c.aviso)
+          dialogs.Expect("Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!");
+        UserClick(dlg.B_Grava);
+        return mrOk;
+      });
+      d.B_AlteraClick(d.B_Altera);
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+    });
+    EXPECT_DOUBLE_EQ(Numero("SELECT QUANTIDADE FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 12"),
+                     c.quantidade);
+  }
+}
+
 }  // namespace
 }  // namespace orvex::testing_pedidos
