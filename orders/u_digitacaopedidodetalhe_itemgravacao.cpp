@@ -89,7 +89,7 @@ void TF_DigitacaoPedidoDetalhe::CriaGravacaoItens() {
                                  "       :SEQUENCIAL_PRODUTO, :QUANTIDADE) QUANTIDADE_FATOR FROM DUAL"});
   Q_TipoComissao.Name = "Q_TipoComissao";
   Linhas(Q_TipoComissao.SQL(), {"SELECT /*PRG#270*/ T.COMPOSICAO FROM ORVEX_FIN.TIPO_COMISSAO T, ORVEX_FIN.REPRESENTANTE R",
-                                " WHERE T.CODIGO_TIPO_COMISSAO = R.CODIGO_TIPO_COMISSAO",
+                                " WHERE T.CODIGO_TIPO_COMISSAO = R.ID_TIPO_COMISSAO",
                                 "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
   Q_Valor.Name = "Q_Valor";
   Linhas(Q_Valor.SQL(), {"select /*PRG#270*/ trunc(:valor,4) valor from dual"});

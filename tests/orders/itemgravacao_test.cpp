@@ -232,6 +232,35 @@ TEST_F(ItemGravacaoDb, ItemChecksBeforeThePostAsATable) {
   }
 }
 
+// An agent paid over the price keeps the table price the commission is
+// measured against; the agent's commission type is its ID_TIPO_COMISSAO.
+TEST_F(ItemGravacaoDb, AnOverPriceAgentsItemKeepsTheTablesMinimumPrice) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  Exec("INSERT INTO ORVEX_FIN.TIPO_COMISSAO (CODIGO_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (3, 'Sobre', 'O')");
+  Exec("INSERT INTO ORVEX_FIN.TIPO_COMISSAO (CODIGO_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (4, 'Padrão', 'S')");
+  struct Caso {
+    int tipo;
+    const char* gravado;
+  } casos[] = {{3, "7"}, {4, "<null>"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    // The load lists' column points elsewhere: it is not the one read here.
+    Exec("UPDATE ORVEX_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = " + std::to_string(c.tipo) +
+         ", CODIGO_TIPO_COMISSAO = " + std::to_string(7 - c.tipo));
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+    preco = {{"VENDA_LIBERADA", 1}, {"PRECO_MAXIMO", 1000}, {"PRECO_MINIMO_TABELA", 7}};
+    int seq = 0;
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      Dialogo(d);
+      NovoItem(d, 1010, 10, 10, 10);
+      seq = d.Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
+      EXPECT_NO_THROW(d.Q_Item_Pedido.Post());
+      FechaDialogo(d);
+    });
+    EXPECT_EQ(Item(seq, "NVL(TO_CHAR(VALOR_UNITARIO_TABELA), '<null>')"), c.gravado);
+  }
+}
+
 // Item and invoice limits count the order's stored items; a shipping mode
 // cannot change under an item with lots.
 TEST_F(ItemGravacaoDb, ItemLimitsAndTheShippingModeOfAnItemWithLots) {
