@@ -178,6 +178,7 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
       "               NVL(I.DESATIVAR_CONTRATO, 0) DESATIVAR_CONTRATO, I.QUANTIDADE_FATURAMENTO,",
       "               I.VALOR_UNITARIO_FATURAMENTO, I.QUANTIDADE_FATURAMENTO * I.VALOR_UNITARIO_FATURAMENTO",
       "               VALOR_TOTAL_FATURAMENTO, I.ID_ORDEM_VENDA, I.ID_DESTINO_ABATE,",
+      "               I.VALOR_UNITARIO_US - I.ACRESCIMO_FINANCEIRO * I.QUANTIDADE VALOR_TOTAL_US,",
       "               I.LIMITE_CREDITO_CLIENTE, I.PESO_MINIMO_NEGOCIADO, I.VALOR_UNITARIO_MINIMO,",
       "               NVL(I.TRAVA_QTDE_ITEM_REFATURADO, 0) TRAVA_QTDE_ITEM_REFATURADO,",
       "               I.CODIGO_ITEM_PEDIDO_CLIENTE, I.CODIGO_PRODUTO_CLIENTE, I.QUANTIDADE_AUXILIAR,",
@@ -340,6 +341,14 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
       "   AND NVL(I.ROTULO, ' ') <> 'CANCELADO'",
   });
   Q_Peso.AfterOpen = [this](db::Dataset& d) { Q_PesoAfterOpen(d); };
+  DS_Peso.SetDataSet(&Q_Peso);
+  auto* rotuloPeso = Make<TLabel>(this, Tab_Produto, "lblPesoPedido");
+  rotuloPeso->SetCaption("Peso Total:");
+  rotuloPeso->SetBounds(4, 40, 64, 13);
+  txtPesoPedido = Make<TDBText>(this, Tab_Produto, "txtPesoPedido");
+  txtPesoPedido->SetBounds(70, 40, 120, 16);
+  txtPesoPedido->SetDataField("PESO_BRUTO");
+  txtPesoPedido->SetDataSource(&DS_Peso);
 
   Linhas(Q_IncluirItemRefaturamento.SQL(), {
       "SELECT /*PRG#270*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,",
@@ -388,9 +397,22 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(db::Dataset&) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(db::Dataset&) {
-  // Priced in the foreign currency: totals keep three decimals.
+  // 1. The fields carry their formats, for the item dialog's texts as well.
+  auto formato = [this](const char* campo, const char* f) {
+    if (db::Field* c = Q_Item_Pedido.FindField(campo)) c->DisplayFormat = f;
+  };
+  formato("DESCONTO", "#,###,###,##0.00");
+  for (const char* c : {"VALOR_UNITARIO", "VALOR_UNITARIO_FATURAMENTO"}) formato(c, "###,##0.0000");
+  for (const char* c : {"PRECO_CUSTO", "PESO_MINIMO_EXPEDICAO", "VALOR_TOTAL_FATURAMENTO"}) formato(c, "###,##0.00");
+  for (const char* c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
+    formato(c, "###,###0.000");
+  formato("QUANTIDADE_ITEM", "###,##0.#");
+  // 2. Priced in the foreign currency: totals keep three decimals.
   bool moeda = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
                RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
+  formato("VALOR_TOTAL", moeda ? "###,###0.000" : "#,###,###,##0.00");
+  formato("VALOR_TOTAL_GERAL_PEDIDO", moeda ? "###,##0.000" : "###,##0.00");
+  // The grid's text columns show their own format, kept in step.
   if (TcxGridColumn* c = viewItens->ColumnByName("cxGridItensDBTVVALOR_TOTAL"))
     c->DisplayFormat = moeda ? "###,###0.000" : "#,###,###,##0.00";
   for (int i = 0; i < viewItens->FooterSummaryCount(); ++i)
@@ -400,8 +422,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(db::Dataset&) {
   if (lista && lista->vExibirQtdeNegociadaMixProduto) {
     db::Query& cab = lista->MainTable;
     double restante = Num(cab, "QUANTIDADE_PREVISTA") - std::round(Num(Q_Item_Pedido, "TOTAL_QUANTIDADE_ITEM"));
-    if (Editando(cab) && cab.FindField("RESTANTE_MIX_PRODUTO"))
+    if (cab.Active() && !cab.IsEmpty() && cab.FindField("RESTANTE_MIX_PRODUTO")) {
+      if (cab.State() == db::dsBrowse) cab.Edit();
       cab.FieldByName("RESTANTE_MIX_PRODUTO").SetValue(Variant(restante < 0 ? 0.0 : restante));
+    }
   }
   CalculaPrecoMinimoItens();
 }
@@ -478,8 +502,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(db::Dataset&) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(db::Dataset&) {
-  // The fields of the data layer carry no display format; the weight is
-  // shown as "#,###,###,##0.000" where a control shows it.
+  if (db::Field* f = Q_Peso.FindField("PESO_BRUTO")) f->DisplayFormat = "#,###,###,##0.000";
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(db::Dataset&) {

@@ -427,6 +427,24 @@ TEST_F(ItemGravacaoDb, MinimumPricesAreShownPerRowOnTheRowsOwnTableAndLine) {
   });
 }
 
+// The mix's remainder follows the items also after the header was saved.
+TEST_F(ItemGravacaoDb, TheMixRemainderIsWrittenWhenTheItemsAreReadAgainAfterASave) {
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1");
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"QUANTIDADE_PREVISTA", "40"}});
+  Item(11, 1, 10, 10, 9);  // 5 units
+  Item(13, 1, 10, 20, 9);  // 10 units
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    ASSERT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
+    EXPECT_DOUBLE_EQ(Cab().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 25);
+    d.Grava();
+    ASSERT_EQ(Cab().State(), db::dsBrowse);
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 13");
+    d.Q_Item_Pedido.Close();
+    d.Q_Item_Pedido.Open();
+    EXPECT_DOUBLE_EQ(Cab().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 35);
+  });
+}
+
 // "&Calcular" with the mix: the forecast completed on Yes, every item
 // repriced at its minimum on the header's table and its own line.
 TEST_F(ItemGravacaoDb, CalcularRepricesEachItemOnItsOwnLineAtTheHeadersTable) {

@@ -66,6 +66,24 @@ TEST_F(ItensBalcao, NewThenSaveStoresBothItemsAndTheUnitPriceAdvanceDoesTheSame)
   }
 }
 
+TEST_F(ItensBalcao, TheDialogsTotalsAndTheOrdersWeightAreShownFormatted) {
+  Item(11, 1, 10, 428, 10);
+  Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET VALOR_UNITARIO_US = 500, ACRESCIMO_FINANCEIRO = 1");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_EQ(d.txtPesoPedido->Caption(), "428,000");
+    EXPECT_EQ(d.txtPesoPedido->Parent(), d.Tab_Produto);
+    EXPECT_DOUBLE_EQ(d.Q_Item_Pedido.FieldByName("VALOR_TOTAL_US").AsFloat(), 72);  // 500 − 1 × 428
+    auto* dlg = Dialogo(d, false);
+    Poe(d, "VALOR_UNITARIO", Variant(10.5));
+    dlg->Valor_Total();
+    EXPECT_EQ(dlg->txtValorTotal->Caption(), "4.494,00");
+    EXPECT_EQ(dlg->txtValorTotalGeral->Caption(),
+              FormatFloat("###,##0.00", d.Q_Item_Pedido.FieldByName("VALOR_TOTAL_GERAL_PEDIDO").AsFloat()));
+    EXPECT_EQ(d.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").DisplayFormat, "###,##0.0000");
+    Fecha(d);
+  });
+}
+
 // A refused New leaves the row in the dialog and the stock shown again.
 TEST_F(ItensBalcao, ARefusedNewOrSaveRefreshesTheCommercialStock) {
   int leituras = 0;
