@@ -1,6 +1,8 @@
 #include "orders/u_digitacaopedidodetalheproduto.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/u_orvex_db.h"
 #include "core/u_orvex_forms.h"
@@ -13,6 +15,7 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 
 namespace orvex {
@@ -264,6 +267,9 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
     e->OnExit = [this](TObject* s) { QuantidadeExit(s); };
   }
   DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+  DBEdit5->OnKeyPress = [this](TObject* s, TChar& k) { DBEdit5KeyPress(s, k); };
+  DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
   dbRgTipoUnidadeMedida->OnClick = [this](TObject* s) { dbRgTipoUnidadeMedidaClick(s); };
   dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
   AdrockDBRadioGroup2->OnClick = [this](TObject*) {
@@ -891,6 +897,83 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
     else
       AvancaItem(true);
   }
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit5Exit(TObject*) {
+  Valor_Total();
+  if (DBEdit1->Visible() || Num(Item(), "VALOR_UNITARIO") <= 0) return;
+  if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(true);
+  AvancaItem(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit5KeyPress(TObject*, TChar& key) {
+  if (key == 13) AvancaItem(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit1Exit(TObject*) {
+  Valor_Total();
+  if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(true);
+  AvancaItem(true);
+}
+
+double TF_DigitacaoPedidoDetalheProduto::Trunca(double valor) { return std::trunc(valor * 1000) / 1000; }
+
+double TF_DigitacaoPedidoDetalheProduto::Truncar(double valor) {
+  double inteiro = std::trunc(valor);
+  double c = (valor - inteiro) * 100 + 0.0001;
+  double centavos = std::trunc(c);
+  int digito = static_cast<int>(std::trunc((c - centavos) * 10));
+  bool moeda = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
+               RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
+  if (digito >= 5 && moeda) return valor;
+  double resultado = inteiro + centavos / 100;
+  if (digito >= 5) resultado += 0.01;
+  return resultado;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(TObject*, TChar& key) {
+  if (key == 13) {
+    TWinControl* ativo = ActiveControl();
+    auto* dbgrid = dynamic_cast<TDBGrid*>(ativo);
+    auto* cxgrid = dynamic_cast<TcxGrid*>(ativo);
+    if (dbgrid) {
+      // The next column; from the last, the next row's first.
+      if (dbgrid->SelectedIndex() < dbgrid->FieldCount() - 1) {
+        dbgrid->SetSelectedIndex(dbgrid->SelectedIndex() + 1);
+      } else {
+        if (db::Dataset* d = dbgrid->DataSource() ? dbgrid->DataSource()->DataSet() : nullptr) d->Next();
+        dbgrid->SetSelectedIndex(0);
+      }
+    } else if (cxgrid) {
+      TcxGridDBBandedTableView* v = cxgrid->Levels() ? cxgrid->Levels()->GridView() : nullptr;
+      std::vector<TcxGridColumn*> colunas = v ? v->ShownColumns() : std::vector<TcxGridColumn*>{};
+      if (!colunas.empty()) {
+        auto atual = std::find(colunas.begin(), colunas.end(), v->FocusedColumn());
+        if (atual != colunas.end() && atual + 1 != colunas.end()) {
+          v->SetFocusedColumn(*(atual + 1));
+        } else {
+          if (db::Dataset* d = v->DataSet(); d && d->Active()) d->Next();
+          v->SetFocusedColumn(colunas.front());
+        }
+      }
+    } else if (!dynamic_cast<TCustomMemo*>(ativo)) {
+      key = 0;
+      SelectNext(ativo, true, true);
+    }
+    TWinControl* foco = ActiveControl();
+    db::Dataset* dados = nullptr;
+    if (auto* g = dynamic_cast<TDBGrid*>(foco); g && g->DataSource()) dados = g->DataSource()->DataSet();
+    if (auto* g = dynamic_cast<TcxGrid*>(foco); g && g->Levels() && g->Levels()->GridView())
+      dados = g->Levels()->GridView()->DataSet();
+    if (dados && dados->Active() && dados->Eof()) {
+      key = 0;
+      SelectNext(foco, true, true);
+    } else if (dynamic_cast<TRadioGroup*>(foco)) {
+      // A radio group would take the next Enter as a choice.
+      SelectNext(foco, true, true);
+    }
+  }
+  Application().ProcessMessages();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {

@@ -64,9 +64,14 @@ public:
   bool PermiteAlterarPreco(double tabela);
   void HabilitaFormaExpedicao();
   void AvancaItem(bool avanca);
+  // Rounding offered beside the figures: to three places, and to cents
+  // with the next digit deciding.
+  double Trunca(double valor);
+  double Truncar(double valor);
 
   // Handlers.
   void FormShow(ui::TObject* sender) override;
+  void FormKeyPress(ui::TObject* sender, ui::TChar& key) override;
   void FormActivate(ui::TObject* sender) override;
   void FormClose(ui::TObject* sender, ui::TCloseAction& action) override;
   void B_NovoClick(ui::TObject* sender) override;
@@ -78,6 +83,9 @@ public:
   virtual void QuantidadeEnter(ui::TObject* sender);
   virtual void QuantidadeExit(ui::TObject* sender);
   virtual void DBEdit3Exit(ui::TObject* sender);
+  virtual void DBEdit5Exit(ui::TObject* sender);
+  virtual void DBEdit5KeyPress(ui::TObject* sender, ui::TChar& key);
+  virtual void DBEdit1Exit(ui::TObject* sender);
   virtual void dbRgTipoUnidadeMedidaClick(ui::TObject* sender);
   virtual void dbRgTipoUnidadeMedidaExit(ui::TObject* sender);
 

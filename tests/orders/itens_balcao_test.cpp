@@ -84,6 +84,108 @@ TEST_F(ItensBalcao, TheDialogsTotalsAndTheOrdersWeightAreShownFormatted) {
   });
 }
 
+// With the discount or the commission edit on the row, the unit price stops
+// there; leaving the last of them totals the item and moves to the next.
+TEST_F(ItensBalcao, TheDiscountAndCommissionExitsTotalAndAdvance) {
+  struct Caso {
+    bool comissao;  // the commission edit is shown
+    bool saiComissao;  // the exit run: commission, else discount
+    int gravados;
+  } casos[] = {{false, false, 1}, {true, true, 1}, {true, false, 0}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.comissao) + std::to_string(c.saiComissao));
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+    Exec(std::string("UPDATE ORVEX_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = ") + (c.comissao ? "1" : "0"));
+    Exec("UPDATE ORVEX_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1, MODO_ALTERACAO_COMISSAO = 2");
+    if (lista) {
+      lista->Q_Parametros.Close();
+      lista->Q_Parametros.Open();
+    }
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& f) {
+        auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+        dlg.DBEdit5->SetVisible(true);
+        Digita(d, dlg, 1010, 8, 12.5);
+        EXPECT_EQ(dlg.DBEdit1->Visible(), c.comissao);
+        dlg.DBEdit3Exit(dlg.DBEdit3);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO"), 0);  // the price edit is not the last
+        Poe(d, "DESCONTO", Variant(10));
+        if (c.saiComissao)
+          dlg.DBEdit1Exit(dlg.DBEdit1);
+        else
+          dlg.DBEdit5Exit(dlg.DBEdit5);
+        EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO"), c.gravados);
+        if (c.gravados == 0) {
+          EXPECT_DOUBLE_EQ(d.Q_Item_Pedido.FieldByName("VALOR_TOTAL").AsFloat(), 90);
+        }
+        d.Q_Item_Pedido.Cancel();  // the clerk leaves
+        return mrCancel;
+      });
+      d.B_AdicionaClick(d.B_Adiciona);
+      if (c.gravados) dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+    });
+    if (c.gravados) {
+      // 8 kg at 12,50 less 10 %.
+      EXPECT_DOUBLE_EQ(Numero("SELECT VALOR_UNITARIO * QUANTIDADE * (100 - DESCONTO) / 100 FROM ORVEX_VEN.ITEM_PEDIDO"),
+                       90);
+    }
+  }
+}
+
+TEST_F(ItensBalcao, EnterSkipsPastARadioGroupAndWalksAGridsRows) {
+  Item(11, 1, 10, 10, 2.5, "U");
+  Exec("UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1");
+  for (int id : {901, 902})
+    Exec("INSERT INTO ORVEX_VEN.CRITERIO_EXPEDICAO (ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, QUANTIDADE, "
+         "CRITERIO, AUTOMATICO) VALUES (" + std::to_string(id) + ", 11, 1, 'L', 0)");
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, true);
+    dlg->Widget()->show();
+    Application().ProcessMessages();
+    dlg->Codigo_Produto->SetFocus();
+    Poe(d, "CODIGO_PRODUTO", Variant(1010));
+    dlg->Codigo_Produto->SetText("1010");
+    TChar enter = 13;
+    dlg->FormKeyPress(dlg, enter);
+    EXPECT_EQ(enter, TChar(0));
+    ASSERT_NE(dlg->ActiveControl(), nullptr);
+    EXPECT_NE(dlg->ActiveControl(), dlg->dbRgTipoUnidadeMedida);  // left at once: Enter is no choice there
+    Fecha(d);
+    dlg = Dialogo(d, false);
+    dlg->Widget()->show();
+    dlg->PageControl1->SetActivePage(dlg->TabSheet2);
+    Application().ProcessMessages();
+    dlg->grdCriterio->SetFocus();
+    ASSERT_EQ(dlg->ActiveControl(), dlg->grdCriterio);
+    dlg->viewCriterio->SetFocusedRowIndex(0);
+    dlg->viewCriterio->SetFocusedColumn(dlg->viewCriterio->ShownColumns().back());
+    enter = 13;
+    dlg->FormKeyPress(dlg, enter);
+    EXPECT_EQ(dlg->Q_CriterioExpedicao.FieldByName("ID_CRITERIO_EXPEDICAO").AsInteger(), 902);
+    EXPECT_EQ(dlg->viewCriterio->FocusedColumn(), dlg->viewCriterio->ShownColumns().front());
+    dlg->Widget()->hide();
+    Fecha(d);
+  });
+}
+
+TEST_F(ItensBalcao, TruncaCutsToThreePlacesAndTruncarLetsTheNextDigitDecide) {
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, true);
+    EXPECT_DOUBLE_EQ(dlg->Trunca(1.23456), 1.234);
+    EXPECT_DOUBLE_EQ(dlg->Trunca(7.9999), 7.999);
+    struct Caso {
+      double valor, esperado;
+    } casos[] = {{1.234, 1.23}, {1.235, 1.24}, {10.2349, 10.23}, {3.999, 4.0}, {2.5, 2.5}};
+    for (const Caso& c : casos) EXPECT_NEAR(dlg->Truncar(c.valor), c.esperado, 1e-9) << c.valor;
+    // Priced in the company's foreign currency a rounding digit keeps the value.
+    Exec("UPDATE ORVEX.CONFIG_ORVEX SET CODIGO_PAIS_EMPRESA = 5860, MOEDA_ESTRANGEIRA1 = 0");
+    EXPECT_DOUBLE_EQ(dlg->Truncar(1.235), 1.235);
+    EXPECT_NEAR(dlg->Truncar(1.234), 1.23, 1e-9);
+    Exec("UPDATE ORVEX.CONFIG_ORVEX SET CODIGO_PAIS_EMPRESA = 1058");
+    Fecha(d);
+  });
+}
+
 // A refused New leaves the row in the dialog and the stock shown again.
 TEST_F(ItensBalcao, ARefusedNewOrSaveRefreshesTheCommercialStock) {
   int leituras = 0;
