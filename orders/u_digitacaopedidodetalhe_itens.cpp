@@ -578,7 +578,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
   if (lista.vExibirQtdeNegociadaMixProduto) {
     std::string previsto = Trim(edtQuantidadePrevista->Text());
     if (previsto.empty() || previsto == "0") {
-      MessageBox("Por favor Informe a Quantidade Prevista, não pode ser 0", "Informação", MB_OK);
+      MessageBox("Por favor Informe a Quantidade Prevista, não pode ser 0", "Informação", MB_OK | MB_ICONINFORMATION);
       return;
     }
   }
@@ -733,13 +733,19 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(db::Dataset
     Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(Valor(cab, "CODIGO_ENTIDADE_CLIENTE"));
     Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(Valor(cab, "CODIGO_EMPRESA"));
     Q_Cliente.Open();
-    bool recusa = UltrapassouLimiteCredito(true, vValorPendenteRefaturamento) ||
-                  (Txt(Q_Cliente, "TIPO_LIMITE_PEDIDO") != "D"
-                       ? UltrapassouLimitePedido(vValorPendenteRefaturamento)
-                       : UltrapassouLimiteDia(vValorPendenteRefaturamento));
-    if (recusa) {
+    // As the item save refuses them, the row dropped.
+    auto recusa = [&d](const char* texto) {
+      MessageBox(texto, ".:: Advertência ::.", MB_ICONWARNING | MB_OK);
       d.Cancel();
       Abort();
+    };
+    if (UltrapassouLimiteCredito(true, vValorPendenteRefaturamento))
+      recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+    if (Txt(Q_Cliente, "TIPO_LIMITE_PEDIDO") != "D") {
+      if (UltrapassouLimitePedido(vValorPendenteRefaturamento))
+        recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+    } else if (UltrapassouLimiteDia(vValorPendenteRefaturamento)) {
+      recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
   }
   if (cab.State() == db::dsBrowse) cab.Edit();

@@ -573,7 +573,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       item.FieldByName("CODIGO_PRODUTO").Clear();
       item.FieldByName("NOME").Clear();
       if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
-      MessageBox("Este produto não pertence à tabela de preço selecionada ! ", "Atenção", MB_OK);
+      MessageBox("Este produto não pertence à tabela de preço selecionada ! ", "Atenção", MB_OK | MB_ICONWARNING);
       Abort();
     }
     double produto = Num(q, "SEQUENCIAL_PRODUTO");
@@ -623,7 +623,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       if (l.IsEmpty()) {
         MessageBox("Este produto pertence a uma linha que não está liberada para o agente.\r"
                    "Verifique as preferências do cadastro do agente.",
-                   "Atenção", MB_OK);
+                   "Atenção", MB_OK | MB_ICONWARNING);
         item.FieldByName("CODIGO_PRODUTO").Clear();
         if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
         return;
@@ -635,8 +635,13 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     }
     // 6.
     if (Old_produto != Txt(item, "CODIGO_PRODUTO")) {
-      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(q, "PERMITE_CARREGAR_PRODUCAO_DIA"));
-      bool cco = Txt(q, "TIPO_CLASSIFICACAO") == "CCO";
+      db::Query c("Data_Base");
+      Linhas(c.SQL(), {"SELECT /*PRG#270*/ P.PERMITE_CARREGAR_PRODUCAO_DIA, P.TIPO_CLASSIFICACAO",
+                       "  FROM ORVEX_VEN.PRODUTO P", " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"});
+      c.ParamByName("CODIGO_PRODUTO").SetValue(Valor(item, "CODIGO_PRODUTO"));
+      c.Open();
+      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(c, "PERMITE_CARREGAR_PRODUCAO_DIA"));
+      bool cco = Txt(c, "TIPO_CLASSIFICACAO") == "CCO";
       MostraDestinoAbate(cco);
       if (!cco) {
         item.FieldByName("ID_DESTINO_ABATE").Clear();
@@ -1057,7 +1062,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
   if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
   if (Gravou) return;
   if (Trim(Codigo_Produto->Text()).empty()) {
-    MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK);
+    MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK | MB_ICONWARNING);
     FocaEditAposMensagem();
     Abort();
   }

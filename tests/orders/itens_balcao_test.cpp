@@ -186,6 +186,82 @@ TEST_F(ItensBalcao, TruncaCutsToThreePlacesAndTruncarLetsTheNextDigitDecide) {
   });
 }
 
+// Warnings carry the warning icon, the mix reminder the information icon.
+TEST_F(ItensBalcao, RefusalsShowTheIconTheirKindCalls) {
+  auto icone = [this](const char* texto, unsigned flag) {
+    dialogs.ExpectCall([texto, flag](const DialogRequest& r) {
+      EXPECT_EQ(r.text, texto);
+      EXPECT_EQ(r.flags & 0xF0u, flag) << texto;
+      return IDOK;
+    });
+  };
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    auto* dlg = Dialogo(d, true);
+    icone("Informe os dados antes de gravar !", MB_ICONWARNING);
+    EXPECT_THROW(dlg->B_GravaClick(dlg->B_Grava), EAbort);
+    Poe(d, "CODIGO_PRODUTO", Variant(1011));
+    dlg->Codigo_Produto->SetText("1011");
+    icone("Este produto não pertence à tabela de preço selecionada ! ", MB_ICONWARNING);
+    EXPECT_THROW(dlg->Codigo_ProdutoExit(dlg->Codigo_Produto), EAbort);
+    Poe(d, "ID_CAMPANHA_FIFO", Variant(99));
+    icone("Não foi localizado Campanha. Por favor verifique.", MB_ICONWARNING);
+    dlg->PnlItemPedidoCampanhaFIFO->SetVisible(true);
+    dlg->Widget()->show();
+    Application().ProcessMessages();
+    EXPECT_THROW(dlg->edtI_CamanhaFIFOExit(dlg->edtI_CamanhaFIFO), EAbort);
+    dlg->Widget()->hide();
+    Fecha(d);
+    lista->vExibirQtdeNegociadaMixProduto = true;  // a table negotiating the whole order's quantity
+    d.edtQuantidadePrevista->SetText("0");
+    icone("Por favor Informe a Quantidade Prevista, não pode ser 0", MB_ICONINFORMATION);
+    d.B_AdicionaClick(d.B_Adiciona);
+    lista->vExibirQtdeNegociadaMixProduto = false;
+  });
+}
+
+// Re-invoiced items pass the customer's credit as items do, with the same messages.
+TEST_F(ItensBalcao, AReinvoicedItemOverTheCreditIsRefusedWithItsMessage) {
+  Item(11, 1, 10, 2, 10);
+  struct Caso {
+    const char* sql;
+    const char* mensagem;
+  } casos[] = {
+      {"UPDATE ORVEX_FIN.CLIENTE SET LIMITE_PEDIDO = 100", "Valor do Pedido Ultrapassou o limite por Pedido do Cliente !"},
+      {"UPDATE ORVEX_FIN.CLIENTE SET LIMITE_PEDIDO = NULL", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sql);
+    Exec(c.sql);
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      db::Query& q = d.Q_IncluirItemRefaturamento;
+      q.Close();
+      q.ParamByName("P_SEQUENCIAL_PEDIDO").SetValue(Variant(1));
+      q.Open();
+      q.Insert();
+      for (auto [campo, valor] : std::initializer_list<std::pair<const char*, double>>{
+               {"SEQUENCIAL_ITEM_PEDIDO", 12}, {"SEQUENCIAL_PEDIDO", 1}, {"SEQUENCIAL_PRODUTO", 10},
+               {"QUANTIDADE", 10}, {"VALOR_UNITARIO", 15}})
+        q.FieldByName(campo).SetValue(Variant(valor));
+      q.FieldByName("TIPO_UNIDADE_MEDIDA").SetAsString("P");
+      q.FieldByName("MODO_EMBARQUE").SetAsString("B");
+      if (c.mensagem) {
+        dialogs.ExpectCall([&](const DialogRequest& r) {
+          EXPECT_EQ(r.text, c.mensagem);
+          EXPECT_EQ(r.caption, ".:: Advertência ::.");
+          EXPECT_EQ(r.flags & 0xF0u, static_cast<unsigned>(MB_ICONWARNING));
+          return IDOK;
+        });
+        EXPECT_THROW(q.Post(), EAbort);
+        EXPECT_EQ(q.State(), db::dsBrowse);  // the row dropped
+      } else {
+        EXPECT_NO_THROW(q.Post());
+        dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);  // the header's total grew
+      }
+    });
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO"), c.mensagem ? 1 : 2);
+  }
+}
+
 // A refused New leaves the row in the dialog and the stock shown again.
 TEST_F(ItensBalcao, ARefusedNewOrSaveRefreshesTheCommercialStock) {
   int leituras = 0;
