@@ -79,6 +79,9 @@ public:
   db::UpdateSQL UpdQ_Item_Pedido;
   db::DataSource DS_Item_Pedido;
   db::Query Q_Peso{"Data_Base"};
+  // The order's weight beside the item list.
+  db::DataSource DS_Peso;
+  ui::TDBText* txtPesoPedido = nullptr;
   db::Query Q_Cliente{"Data_Base"};
   db::Query Q_LocalEntrega{"Data_Base"};
   db::DataSource DS_LocalEntrega;
