@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dialogs.h"
 #include "printing/formatos.h"
 #include "printing/layout_classico.h"
 #include "printing/layouts_classicos.h"
@@ -39,6 +40,9 @@ public:
   int LinhasMemo() override { return Memo().LineCount(); }
   std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
   void ExcluiLinhaMemo(int indice) override { Memo().DeleteLine(indice); }
+  void Avisa(const std::string& mensagem) override {
+    ui::MessageDlg(mensagem, ui::MsgDlgType::Warning, ui::mbOK);
+  }
 
 protected:
   ui::TMemo& Memo() { return Exige(memo_, "Memo1"); }
