@@ -40,8 +40,14 @@ public:
   int LinhasMemo() override { return Memo().LineCount(); }
   std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
   void ExcluiLinhaMemo(int indice) override { Memo().DeleteLine(indice); }
+  // The document is printed and its lots marked in the host's transaction
+  // when the warning comes: a dialog service that cannot show it (no
+  // screen) must not turn the print into a failure the host rolls back.
   void Avisa(const std::string& mensagem) override {
-    ui::MessageDlg(mensagem, ui::MsgDlgType::Warning, ui::mbOK);
+    try {
+      ui::MessageDlg(mensagem, ui::MsgDlgType::Warning, ui::mbOK);
+    } catch (const Exception&) {
+    }
   }
 
 protected:

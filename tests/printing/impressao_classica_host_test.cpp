@@ -104,6 +104,21 @@ TEST_F(ClassicoNoHost, BillingDateErrorPrintsTodayAndWarnsOnce) {
   }
 }
 
+// A dialog service that cannot show the warning (no screen) leaves the
+// print done: the host keeps the document and its marking.
+TEST_F(ClassicoNoHost, AWarningThatCannotBeShownKeepsThePrint) {
+  db::embedded::ScopedRoutine faturamento(
+      "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [](db::embedded::RoutineCall&) -> Variant {
+        throw db::EDatabaseError("ORA-06512", 6512);
+      });
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogService servico(dialogos);
+  dialogos.ExpectCall([](const ui::DialogRequest& r) -> int { throw Exception("Diálogo sem tela: " + r.text); });
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1), ORVEX_DONE);
+  EXPECT_EQ(dialogos.Shown().size(), 1u);
+  EXPECT_EQ(Em(form_->Pages()[0], 35, 88), FormatDateTime("DD", Date()));
+}
+
 // Trevalo prints its city through RDprint1 onto the page of RDprint2's cells.
 TEST_F(ClassicoNoHost, TrevaloCityOnTheSamePage) {
   form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1);
