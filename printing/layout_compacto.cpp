@@ -234,10 +234,16 @@ public:
   void First() override { rel_.First(); }
   void Next() override { rel_.Next(); }
   bool Eof() const override { return rel_.Eof(); }
-  std::string Texto(const std::string& campo) const override { return Valor(textos_, campo, &IRelatorioLinhas::Texto); }
-  double Numero(const std::string& campo) const override { return Valor(numeros_, campo, &IRelatorioLinhas::Numero); }
+  std::string Texto(const std::string& campo) const override {
+    return Valor(textos_, campo, &IRelatorioLinhas::Texto);
+  }
+  double Numero(const std::string& campo) const override {
+    return Valor(numeros_, campo, &IRelatorioLinhas::Numero);
+  }
   int64_t Inteiro(const std::string& campo) const override { return rel_.Inteiro(campo); }
-  TDateTime Data(const std::string& campo) const override { return Valor(datas_, campo, &IRelatorioLinhas::Data); }
+  TDateTime Data(const std::string& campo) const override {
+    return Valor(datas_, campo, &IRelatorioLinhas::Data);
+  }
 
 private:
   template <class T>
@@ -501,7 +507,6 @@ private:
   int itens_ = 0;
   std::string destino_;
 };
-
 
 void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
                            IRelatorioLinhas& linhas, IServicosCompactos& servicos) {

@@ -42,9 +42,9 @@ const std::vector<Exportacao> kExportacoes = {ORVEX_PRINT_EXPORTS(ORVEX_TESTE_EX
 #undef ORVEX_TESTE_EXPORTACAO
 
 // What the classic layouts with a query of their own read of the loading
-// beyond what the demo stages: the load list, the invoices' numbers,
-// customer and state, the plant's address and the products' certificate
-// data.
+// beyond what the demo stages: the load list and its vehicle, the invoices'
+// numbers, customer and state, the plant's and the customer's address, the
+// products' certificate data.
 const char* const kCarregamento[] = {
     "UPDATE ORVEX_FIS.EMPRESA SET CIDADE = 'Rondonópolis', ENDERECO = 'Rod. BR 364', NUMERO = 'km 5', "
     "ESTABELECIMENTO_ORIGEM = 'Matriz' WHERE CODIGO_EMPRESA = 1",
@@ -102,19 +102,22 @@ protected:
     f.DBMemo1 = dbMemo;
     auto& relatorio = f.Q_Relatorio->SQL();
     if (relatorio.Text().find("producao_validade_produto") == std::string::npos) {
-      relatorio.Insert(1, "       'LOTE ' || I.SEQUENCIAL_PRODUTO producao_validade_produto,");
+      relatorio.Insert(1, "       'LOTE 7 VAL. 12/2027' producao_validade_produto,");
     }
     auto* grade = new ui::TDBGrid(&dono);
     grade->MultiSelect = true;
     grade->SetDataSource(&fonte);
     f.DBGrid2 = grade;
 
+    // The host reopens its queries before a print; the clerk's rows are
+    // picked on the open order grid, so the call is made here after them.
     form.Prepare(++numero_);
     for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next()) {
       grade->SelectRow(f.Q_Pedidos->GetBookmark(), true);
     }
     f.Q_Pedidos->First();
-    const orvex_status status = EmTransacao(biblioteca_->Function<orvex_print_export>(nome), form.FormVariable());
+    const orvex_status status =
+        EmTransacao(biblioteca_->Function<orvex_print_export>(nome), form.FormVariable());
     paginas = form.Pages();
     f.DBGrid2 = nullptr;
     f.DBMemo1 = nullptr;
@@ -129,6 +132,7 @@ protected:
                             "VOLUME, NATUREZA) VALUES (" + std::to_string(i) + ", " + std::to_string(i) +
                             ", 10.5, 2, 'CAIXA')");
     }
+    ++numero_;  // prints no number: its marking count stays 0
     host::ManualEntryForm form(banco_);
     form.Form().Edit2->SetText("MERCADO CENTRAL LTDA");
     form.Form().Memo1->SetText("CARGA AVULSA");
@@ -138,16 +142,16 @@ protected:
   }
 
   orvex_status EmTransacao(orvex_print_export imprime, void* variavel) {
-    db::Database host("Transacao_Host");
-    host.AdoptConnection(banco_);
-    host.StartTransaction();
+    db::Database transacao("Transacao_Host");
+    transacao.AdoptConnection(banco_);
+    transacao.StartTransaction();
     const orvex_status status = imprime(variavel);
     if (status == ORVEX_DONE) {
-      host.Commit();
+      transacao.Commit();
     } else {
-      host.Rollback();
+      transacao.Rollback();
     }
-    host.ReleaseConnection();
+    transacao.ReleaseConnection();
     return status;
   }
 
@@ -278,10 +282,10 @@ TEST_F(TodasAsExportacoes, EachPrintsACellOnlyItsOwnLayoutPrints) {
       SCOPED_TRACE(e.nome);
       ASSERT_NE(biblioteca_->Symbol(e.nome), nullptr);
       Resultado& r = resultados[m.variante][e.nome];
-      const int tipo = e.nome.find("uia") != std::string::npos ? 0 : 1;
+      const int tipo = e.nome.find("uia") != std::string::npos ? 0 : 1;  // a guide as a guide
       r.status = e.avulsa ? ImprimeAvulso(e.nome, r.paginas) : ImprimeCertificado(e.nome, tipo, r.paginas);
-      r.marcados = host::CountRows(*banco_, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = " +
-                                                std::to_string(numero_));
+      r.marcados = host::CountRows(
+          *banco_, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = " + std::to_string(numero_));
     }
     if (m.desfaz) banco_->ExecuteDirect(m.desfaz);
   }
