@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dialogs.h"
 #include "printing/formatos.h"
 #include "printing/layout_classico.h"
 #include "printing/layouts_classicos.h"
@@ -39,6 +40,15 @@ public:
   int LinhasMemo() override { return Memo().LineCount(); }
   std::string LinhaMemo(int indice) override { return Memo().Line(indice); }
   void ExcluiLinhaMemo(int indice) override { Memo().DeleteLine(indice); }
+  // The document is printed and its lots marked in the host's transaction
+  // when the warning comes: a dialog service that cannot show it (no
+  // screen) must not turn the print into a failure the host rolls back.
+  void Avisa(const std::string& mensagem) override {
+    try {
+      ui::MessageDlg(mensagem, ui::MsgDlgType::Warning, ui::mbOK);
+    } catch (const Exception&) {
+    }
+  }
 
 protected:
   ui::TMemo& Memo() { return Exige(memo_, "Memo1"); }

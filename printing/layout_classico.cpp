@@ -6,6 +6,7 @@
 
 #include "core/rotinas.h"
 #include "core/u_orvex_util.h"
+#include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "printing/formatos.h"
@@ -21,15 +22,31 @@ std::string SqlDataFaturamento(int64_t codigoEmpresa) {
          ") Data_Faturamento " + "  FROM dual ";
 }
 
-TDateTime DataFaturamento(IContextoClassico& ctx) {
+TDateTime DataFaturamento(IContextoClassico& ctx, std::string& falha) {
+  falha.clear();
   IRelatorioLinhas& rel = ctx.Relatorio();
   // Without a company there is nothing to ask: an empty code would only make
   // the statement invalid.
   if (Trim(rel.Texto("CODIGO_EMPRESA")).empty()) return ctx.Hoje();
-  const auto codigo = static_cast<int64_t>(std::llround(rel.Numero("CODIGO_EMPRESA")));
-  const Variant data = ctx.Consulta({SqlDataFaturamento(codigo)}, "Data_Faturamento");
-  if (data.IsNullOrEmpty()) return ctx.Hoje();
-  return data.AsDateTime();
+  // A plant whose billing function fails must still print its guides (the
+  // Trevalo guide has no typed date to fall back on): today's date, and the
+  // error kept so the clerk learns of it instead of a silent wrong date.
+  try {
+    const auto codigo = static_cast<int64_t>(std::llround(rel.Numero("CODIGO_EMPRESA")));
+    const Variant data = ctx.Consulta({SqlDataFaturamento(codigo)}, "Data_Faturamento");
+    if (data.IsNullOrEmpty()) return ctx.Hoje();
+    return data.AsDateTime();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    falha = e.what();
+    if (falha.empty()) falha = "erro sem mensagem";
+    return ctx.Hoje();
+  }
+}
+
+std::string AvisoDataFaturamento(const std::string& falha) {
+  return "Data de faturamento não lida: " + falha + " — impressa a data de hoje.";
 }
 
 namespace {
@@ -53,6 +70,7 @@ public:
     rel_.First();
     Partes();
     ComMemoCombinado(l_.memo, ctx_, [this] { Imprime(); });
+    if (!falhaFaturamento_.empty()) ctx_.Avisa(AvisoDataFaturamento(falhaFaturamento_));
   }
 
 private:
@@ -120,8 +138,8 @@ private:
         return rel_.Data("DATA_EMISSAO");
       case TRegraData::DigitadaOuFaturamento:
         if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
-        return DataFaturamento(ctx_);
-      case TRegraData::Faturamento: return DataFaturamento(ctx_);
+        return DataFaturamento(ctx_, falhaFaturamento_);
+      case TRegraData::Faturamento: return DataFaturamento(ctx_, falhaFaturamento_);
       case TRegraData::DigitadaOuHoje:
         if (ctx_.DataDigitada() > 0) return ctx_.DataDigitada();
         return ctx_.Hoje();
@@ -430,6 +448,7 @@ private:
   std::string consignatario_, remetente_, embarcador_;
   std::string texto_;
   TDateTime data_ = 0;
+  std::string falhaFaturamento_;
   int L_ = 0;
   int ultimaLinha_ = 0;
   double peso_ = 0, volume_ = 0;

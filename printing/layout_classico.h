@@ -256,6 +256,8 @@ public:
   // Q_Relatorio closed, its SQL text replaced by these lines, and opened.
   virtual void TrocaSqlRelatorio(const std::vector<std::string>& sql) = 0;
   virtual TDateTime DataHoraServidor() = 0;  // RetornaDataHoraServidor
+  // A warning for the clerk once the document is printed.
+  virtual void Avisa(const std::string& mensagem) = 0;
 };
 
 // Statements of the layouts' own queries.
@@ -265,7 +267,12 @@ std::string SqlDataFaturamento(int64_t codigoEmpresa);
 
 // The document date when none is typed: the billing date of the first row's
 // company, today's when there is no company code, no row or a NULL date.
-TDateTime DataFaturamento(IContextoClassico& contexto);
+// A query that fails gives today's date too, and its error's text in
+// `falha` (left empty otherwise).
+TDateTime DataFaturamento(IContextoClassico& contexto, std::string& falha);
+
+// The warning shown after a document whose billing date could not be read.
+std::string AvisoDataFaturamento(const std::string& falha);
 
 // Runs `imprime` with Memo1 joined, as the rule says, with the report's
 // current OBSERVACAO_CERTIFICADO; the memo gets its text back afterwards,

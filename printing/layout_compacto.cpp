@@ -1,5 +1,7 @@
 #include "printing/layout_compacto.h"
 
+#include <map>
+
 #include "core/rotinas.h"
 #include "core/u_orvex_util.h"
 #include "platform/base/exception.h"
@@ -72,8 +74,9 @@ class ExecutorCelulas {
 public:
   // `deslocado`: every column moves by the print context's
   // DeslocamentoColuna.
-  ExecutorCelulas(IContextoClassico& ctx, IServicosCompactos& s, TValoresCompactos& v, bool deslocado)
-      : ctx_(ctx), s_(s), v_(v), rel_(ctx.Relatorio()), rd_(ctx.Componente(TComponenteImpressao::RDprint1)),
+  ExecutorCelulas(IContextoClassico& ctx, IRelatorioLinhas& rel, IServicosCompactos& s,
+                  TValoresCompactos& v, bool deslocado)
+      : ctx_(ctx), s_(s), v_(v), rel_(rel), rd_(ctx.Componente(TComponenteImpressao::RDprint1)),
         deslocado_(deslocado) {}
 
   // Item cells go on `linhaAtual`; footer lines move by `desvioLinha`,
@@ -193,11 +196,84 @@ private:
   bool deslocado_;
 };
 
+// The rows as a footer reads them. At a form break in the rows the report
+// already stands on the first row of the next form, which may be another
+// invoice: a footer names the invoice, seal and destination of the last row
+// printed on its own form, kept as that row was printed.
+class LinhaDoRodape : public IRelatorioLinhas {
+public:
+  explicit LinhaDoRodape(IRelatorioLinhas& rel) : rel_(rel) {}
+
+  // The fields the footers read, by the way they read them.
+  void Le(const std::vector<TCelulaCompacta>& celulas) {
+    for (const TCelulaCompacta& c : celulas) {
+      for (const TParteTexto& p : c.valor.partes) {
+        if (p.origem == TOrigemTexto::Campo) textos_[p.arg];
+        if (p.origem == TOrigemTexto::NumeroCampo) numeros_[p.arg];
+      }
+      for (const TCondicaoCompactaItem& k : c.condicoes) {
+        if (k.tipo == TCondicaoCompacta::CampoPreenchido) textos_[k.arg];
+      }
+      if (c.parteObsCertificado > 0) textos_["OBSERVACAO_CERTIFICADO"];
+    }
+  }
+  void Le(const TRodapeContexto* rodape) {
+    if (!rodape) return;
+    Le(rodape->celulas);
+    if (rodape->dataDigitadaOuEmissao) datas_["DATA_EMISSAO"];
+  }
+
+  // The row about to leave: its values stand for the footers from now on.
+  void Guarda() {
+    for (auto& [campo, valor] : textos_) valor = rel_.Texto(campo);
+    for (auto& [campo, valor] : numeros_) valor = rel_.Numero(campo);
+    for (auto& [campo, valor] : datas_) valor = rel_.Data(campo);
+    guardada_ = true;
+  }
+
+  void First() override { rel_.First(); }
+  void Next() override { rel_.Next(); }
+  bool Eof() const override { return rel_.Eof(); }
+  std::string Texto(const std::string& campo) const override {
+    return Valor(textos_, campo, &IRelatorioLinhas::Texto);
+  }
+  double Numero(const std::string& campo) const override {
+    return Valor(numeros_, campo, &IRelatorioLinhas::Numero);
+  }
+  int64_t Inteiro(const std::string& campo) const override { return rel_.Inteiro(campo); }
+  TDateTime Data(const std::string& campo) const override {
+    return Valor(datas_, campo, &IRelatorioLinhas::Data);
+  }
+
+private:
+  template <class T>
+  T Valor(const std::map<std::string, T>& guardados, const std::string& campo,
+          T (IRelatorioLinhas::*le)(const std::string&) const) const {
+    auto it = guardados.find(campo);
+    return guardada_ && it != guardados.end() ? it->second : (rel_.*le)(campo);
+  }
+
+  IRelatorioLinhas& rel_;
+  std::map<std::string, std::string> textos_;
+  std::map<std::string, double> numeros_;
+  std::map<std::string, TDateTime> datas_;
+  bool guardada_ = false;
+};
+
+void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
+                           IRelatorioLinhas& linhas, IServicosCompactos& servicos);
+
 class ExecucaoCompacta {
 public:
   ExecucaoCompacta(const TLayoutCompacto& layout, IContextoClassico& ctx, IServicosCompactos& s)
       : l_(layout), ctx_(ctx), s_(s), rel_(ctx.Relatorio()),
-        rd_(ctx.Componente(TComponenteImpressao::RDprint1)), celulas_(ctx, s, v_, false) {}
+        rd_(ctx.Componente(TComponenteImpressao::RDprint1)), rodapeLinha_(rel_),
+        celulas_(ctx, rel_, s, v_, false), rodapeCelulas_(ctx, rodapeLinha_, s, v_, false) {
+    rodapeLinha_.Le(l_.principal.rodape);
+    rodapeLinha_.Le(l_.alternativa.rodape);
+    rodapeLinha_.Le(l_.rodapeContexto);
+    rodapeLinha_.Le(l_.rodapeCurto);
+  }
 
   void Executa() {
     // 1. Edible check.
@@ -267,8 +343,14 @@ private:
   }
 
   void Cabecalho() {
-    v_.consignatario = Troca("edit_consignatario", "CONSIGNATARIO");
-    if (l_.aparaConsignatario) v_.consignatario = Trim(v_.consignatario);
+    if (l_.aparaConsignatario) {
+      // Only a typed consignee loses its blanks: the query's stands as it
+      // is, so VerificaDiversos compares it with the rows' own text.
+      const std::string digitado = Trim(ctx_.TextoEdit("edit_consignatario"));
+      v_.consignatario = digitado.empty() ? rel_.Texto("CONSIGNATARIO") : digitado;
+    } else {
+      v_.consignatario = Troca("edit_consignatario", "CONSIGNATARIO");
+    }
     if (l_.corteConsignatario > 0) v_.consignatario = Copy(v_.consignatario, 1, l_.corteConsignatario);
     v_.remetente = Troca("edit_remetente", "REMETENTE");
     v_.embarcador = Troca("edit_embarcador", "EMBARCADOR");
@@ -291,6 +373,7 @@ private:
       }
       v_.quantidade += rel_.Numero("QUANTIDADE");
       v_.peso += rel_.Numero("PESO");
+      rodapeLinha_.Guarda();
       rel_.Next();
       ultimaLinha_ = L_;
       ++L_;
@@ -393,7 +476,7 @@ private:
     if (l_.rodapeContexto) {
       const bool curto = l_.rodapeCurto && s_.ParametroEmpresa("IMPRIME_DADOS_CERTIFICADO") == 1 &&
                          s_.ParametroEmpresa("SOMA_FRETE_NOTA") == 0;
-      ImprimeRodapeContexto(curto ? *l_.rodapeCurto : *l_.rodapeContexto, ctx_, s_);
+      ImprimeRodapeContexto(curto ? *l_.rodapeCurto : *l_.rodapeContexto, ctx_, rodapeLinha_, s_);
       return;
     }
     const bool move = l_.moveRodape == TMoveRodape::Sempre ||
@@ -403,7 +486,7 @@ private:
       v_.quantidade = s_.SomaQuantidade();
       v_.peso = s_.SomaPeso();
     }
-    celulas_.Imprime(g_->rodape, L_, l_.rodapeFixo ? 0 : L_ - g_->linhaRodape, 0);
+    rodapeCelulas_.Imprime(g_->rodape, L_, l_.rodapeFixo ? 0 : L_ - g_->linhaRodape, 0);
     L_ += l_.avancoAposRodape;
   }
 
@@ -413,7 +496,9 @@ private:
   IRelatorioLinhas& rel_;
   TRDprint& rd_;
   TValoresCompactos v_;
-  ExecutorCelulas celulas_;
+  LinhaDoRodape rodapeLinha_;
+  ExecutorCelulas celulas_;         // item areas, on the report's current row
+  ExecutorCelulas rodapeCelulas_;   // nested footers, on the last printed row
   const TGeometriaCompacta* g_ = nullptr;
   int comestivel_ = 0;
   int S_ = 0;  // the column shift under METODO_C
@@ -423,12 +508,10 @@ private:
   std::string destino_;
 };
 
-}  // namespace
-
 void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
-                           IServicosCompactos& servicos) {
+                           IRelatorioLinhas& linhas, IServicosCompactos& servicos) {
   TValoresCompactos v;
-  ExecutorCelulas celulas(contexto, servicos, v, true);
+  ExecutorCelulas celulas(contexto, linhas, servicos, v, true);
   if (rodape.totaisDaFolhaSobMetodo && celulas.MetodoC()) {
     servicos.DefineTotais(servicos.SomaQuantidade(), servicos.SomaPeso());
   }
@@ -441,9 +524,16 @@ void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& con
   } else if (digitada > 0) {
     v.data = digitada;
   } else {
-    v.data = contexto.Relatorio().Data("DATA_EMISSAO");
+    v.data = linhas.Data("DATA_EMISSAO");
   }
   celulas.Imprime(rodape.celulas, 0, 0, 0);
+}
+
+}  // namespace
+
+void ImprimeRodapeContexto(const TRodapeContexto& rodape, IContextoClassico& contexto,
+                           IServicosCompactos& servicos) {
+  ImprimeRodapeContexto(rodape, contexto, contexto.Relatorio(), servicos);
 }
 
 void ImprimeLayoutCompacto(const TLayoutCompacto& layout, IContextoClassico& contexto,

@@ -138,7 +138,7 @@ struct TLayoutCompacto {
   // once at least `itensMarcaFinal` rows were printed in the whole call.
   std::string marcaFinal;
   int itensMarcaFinal = 0;
-  bool aparaConsignatario = false;  // EditsTrocam: the typed consignee trimmed
+  bool aparaConsignatario = false;  // a typed consignee trimmed (never the query's)
   bool totaisDaCarga = false;       // the page totals never restart
   // Memo1 joined with the first row's OBSERVACAO_CERTIFICADO for the call.
   TRegraMemo memo;

@@ -93,6 +93,8 @@ public:
   void GravaPedidosSelecionados() override { ++gravacoes; }
   TDateTime servidor = EncodeDate(2025, 2, 7);
   TDateTime DataHoraServidor() override { return servidor; }
+  std::vector<std::string> avisos;
+  void Avisa(const std::string& mensagem) override { avisos.push_back(mensagem); }
   void TrocaSqlRelatorio(const std::vector<std::string>& sql) override {
     sqlRelatorio = sql;
     rel = RelatorioMemoria(linhasDoSql);

@@ -7,6 +7,7 @@
 #include "platform/base/format.h"
 #include "platform/db/embedded/routines.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialogs.h"
 #include "tests/printing/host_fixture.h"
 
 namespace orvex {
@@ -56,25 +57,66 @@ TEST_F(ClassicoNoHost, BillingDateComesFromTheDatabase) {
 TEST_F(ClassicoNoHost, NullBillingDateIsTodays) {
   db::embedded::ScopedRoutine faturamento("ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO",
                                           [](db::embedded::RoutineCall&) { return Variant::Null(); });
-  form_->Print(*library_, "ex_impressao_certificado_sanitario_marbesk", 1);
+  ui::ScriptedDialogs dialogos;  // and no warning
+  ui::ScopedDialogService servico(dialogos);
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_certificado_sanitario_marbesk", 1), ORVEX_DONE);
   EXPECT_EQ(Em(form_->Pages()[0], 34, 66), FormatDateTime("DD", Date()));
+  EXPECT_TRUE(dialogos.Shown().empty());
 }
 
-// A database error reaches the host as a failed print; the memo holds the
-// user's text again.
-TEST_F(ClassicoNoHost, BillingDateErrorReachesTheHostAndTheMemoComesBack) {
+// A failing billing-date function does not block the guides: the document
+// prints with today's date and is done, the clerk is told once after it,
+// and the memo holds the user's text again.
+TEST_F(ClassicoNoHost, BillingDateErrorPrintsTodayAndWarnsOnce) {
   db::embedded::ScopedRoutine faturamento(
       "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [](db::embedded::RoutineCall&) -> Variant {
         throw db::EDatabaseError("ORA-06512: at \"ORVEX_VEN.PKG_NOTA_SAIDA\"", 6512);
       });
   database_->ExecuteDirect(
       "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'MANTER REFRIGERADO' WHERE SEQUENCIAL_PEDIDO = 9001");
-  ui::TMemo& memo = *form_->Form().Memo1;
-  memo.SetText("OBSERVACAO DO USUARIO ");
-  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1), ORVEX_FAILED);
-  EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO ");
-  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_lusvera", 1), ORVEX_FAILED);
-  EXPECT_EQ(memo.Text(), "OBSERVACAO DO USUARIO");
+  struct Caso {
+    const char* exportacao;
+    int linha, coluna;  // the day of the document date
+    const char* memo;   // as the layout gives it back
+  } casos[] = {{"ex_impressao_guia_transito_trevalo", 35, 88, "OBSERVACAO DO USUARIO "},
+               {"ex_impressao_guia_transito_lusvera", 54, 97, "OBSERVACAO DO USUARIO"},
+               {"ex_impressao_certificado_sanitario_marbesk", 34, 66, "OBSERVACAO DO USUARIO "}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.exportacao);
+    ui::ScriptedDialogs dialogos;
+    ui::ScopedDialogService servico(dialogos);
+    dialogos.ExpectCall([&](const ui::DialogRequest& r) {
+      // The document is complete when the warning shows.
+      EXPECT_FALSE(form_->Pages().empty());
+      EXPECT_EQ(r.type, ui::MsgDlgType::Warning);
+      return ui::mrOk;
+    });
+    ui::TMemo& memo = *form_->Form().Memo1;
+    memo.SetText("OBSERVACAO DO USUARIO ");
+    EXPECT_EQ(form_->Print(*library_, c.exportacao, 1), ORVEX_DONE);
+    ASSERT_EQ(dialogos.Shown().size(), 1u);
+    EXPECT_EQ(dialogos.Shown()[0].text,
+              "Data de faturamento não lida: ORA-06512: at \"ORVEX_VEN.PKG_NOTA_SAIDA\""
+              " — impressa a data de hoje.");
+    ASSERT_FALSE(form_->Pages().empty());
+    EXPECT_EQ(Em(form_->Pages()[0], c.linha, c.coluna), FormatDateTime("DD", Date()));
+    EXPECT_EQ(memo.Text(), c.memo);
+  }
+}
+
+// A dialog service that cannot show the warning (no screen) leaves the
+// print done: the host keeps the document and its marking.
+TEST_F(ClassicoNoHost, AWarningThatCannotBeShownKeepsThePrint) {
+  db::embedded::ScopedRoutine faturamento(
+      "ORVEX_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", [](db::embedded::RoutineCall&) -> Variant {
+        throw db::EDatabaseError("ORA-06512", 6512);
+      });
+  ui::ScriptedDialogs dialogos;
+  ui::ScopedDialogService servico(dialogos);
+  dialogos.ExpectCall([](const ui::DialogRequest& r) -> int { throw Exception("Diálogo sem tela: " + r.text); });
+  EXPECT_EQ(form_->Print(*library_, "ex_impressao_guia_transito_trevalo", 1), ORVEX_DONE);
+  EXPECT_EQ(dialogos.Shown().size(), 1u);
+  EXPECT_EQ(Em(form_->Pages()[0], 35, 88), FormatDateTime("DD", Date()));
 }
 
 // Trevalo prints its city through RDprint1 onto the page of RDprint2's cells.

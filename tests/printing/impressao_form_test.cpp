@@ -23,6 +23,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/dbgrid.h"
 #include "printing/impressao_classica.h"
+#include "printing/impressao_compacta.h"
 #include "printing/impressao_por_pedido.h"
 #include "tests/support/rows.h"
 
@@ -249,6 +250,38 @@ TEST_F(FormPravena, MetodoCComparesWithTheLastStoredValues) {
   EXPECT_FALSE(form_->Diversos);
   EXPECT_EQ(form_->ConsignatarioAnterior, "MERCADO X");
   EXPECT_EQ(Celula(39, 106), "MERCADO X");
+}
+
+// The Varzel guide trims a typed consignee only. The query's consignee,
+// trailing blanks and all, is what every row carries: stored so in
+// UltimoConsignatario, under METODO_C it is the consignee the next row is
+// compared with (an equal one is no various consignees, though the
+// destinations differ) and the one the footer prints.
+TEST_F(FormPravena, VarzelTrimsOnlyATypedConsignee) {
+  Exec("INSERT INTO ORVEX.CONFIG_ORVEX (CALCULO_FATURAMENTO) VALUES ('METODO_C')");
+  relatorio_->SQL().SetStrings(1, "       I.NATUREZA_VOLUME, 'NF 1' NOTAS, 'MERCADO X   ' CONSIGNATARIO, "
+                                  "DECODE(I.SEQUENCIAL_PRODUTO, 1, 'CIDADE B', 'CIDADE C') DESTINO,");
+  rd1_.SetTamanhoQteColunas(160);
+  struct Caso {
+    const char* digitado;
+    const char* ultimo;   // UltimoConsignatario after the call
+    const char* rodape;   // the footer's consignee
+  } casos[] = {{"", "MERCADO X   ", "MERCADO X   "}, {"  CLIENTE  ", "CLIENTE", "  CLIENTE  "}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.digitado);
+    for (db::Query* q : {relatorio_.get(), empresa_.get(), parametros_.get()}) q->Close();
+    Abre();
+    form_->edit_consignatario->SetText(c.digitado);
+    form_->QuantidadePedidos = 2;
+    form_->DiversosVerificado = false;
+    form_->UltimoConsignatario = "";
+    TF_CertificadoInspecao* var = form_.get();
+    ImprimeGuiaTransitoVarzel(var);
+    EXPECT_EQ(form_->UltimoConsignatario, c.ultimo);
+    EXPECT_TRUE(form_->DiversosVerificado);
+    EXPECT_EQ(form_->Diversos, std::string(c.ultimo) != "MERCADO X   ");
+    EXPECT_EQ(Celula(30, 104), c.rodape);
+  }
 }
 
 // The print context's own footers on the host's form: the column offset

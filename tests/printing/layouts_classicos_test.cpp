@@ -669,10 +669,53 @@ TEST(Classico, BillingDate) {
     EXPECT_EQ(Em(c.rd1.Paginas()[0], 34, 71), "Dezembro");
   }
 
-  // A database error reaches the caller instead of a silent workstation date.
-  ContextoMemoria erro(LinhasClassicas(1));
-  erro.responde = [](const auto&) -> Variant { throw Exception("ORA-00904: invalid identifier"); };
-  EXPECT_THROW(Imprime(LayoutGuiaTransitoLusvera(), erro), Exception);
+  EXPECT_TRUE(ctx.avisos.empty());
+}
+
+// A failing billing-date function does not stop the document: today's date
+// prints, and the error is told once, after the document; a NULL date or a
+// typed one stays silent.
+TEST(Classico, BillingDateFailurePrintsTodayAndWarnsOnce) {
+  struct Caso {
+    const TLayoutClassico& (*layout)();
+    int linha, coluna;  // the day of the document date
+    bool leDigitada;
+  };
+  const std::string aviso =
+      "Data de faturamento não lida: ORA-06503: PL/SQL: function returned without value"
+      " — impressa a data de hoje.";
+  for (const Caso& c : {Caso{LayoutGuiaTransitoTrevalo, 35, 88, false},
+                        Caso{LayoutGuiaTransitoLusvera, 54, 97, true},
+                        Caso{LayoutCertificadoSanitarioMarbesk, 34, 66, true}}) {
+    ContextoMemoria erro(LinhasClassicas(20));  // two forms, one date query
+    erro.memo = "USUARIO";
+    int pedidas = 0;
+    erro.responde = [&](const auto&) -> Variant {
+      ++pedidas;
+      throw Exception("ORA-06503: PL/SQL: function returned without value");
+    };
+    Imprime(c.layout(), erro);
+    EXPECT_EQ(pedidas, 1);
+    ASSERT_GE(erro.rd1.Paginas().size(), 2u);
+    for (const TPagina& p : erro.rd1.Paginas()) EXPECT_EQ(Em(p, c.linha, c.coluna), "20");
+    EXPECT_EQ(erro.avisos, std::vector<std::string>{aviso});
+    EXPECT_EQ(Trim(erro.memo), "USUARIO");
+
+    // A typed date runs no query where the layout reads one.
+    ContextoMemoria digitada(LinhasClassicas(1));
+    digitada.dataDigitada = EncodeDate(2024, 7, 9);
+    digitada.responde = erro.responde;
+    pedidas = 0;
+    Imprime(c.layout(), digitada);
+    EXPECT_EQ(pedidas, c.leDigitada ? 0 : 1);
+    EXPECT_EQ(digitada.avisos.size(), c.leDigitada ? 0u : 1u);
+
+    ContextoMemoria nula(LinhasClassicas(1));
+    nula.responde = [](const auto&) { return Variant::Null(); };
+    Imprime(c.layout(), nula);
+    EXPECT_EQ(Em(nula.rd1.Paginas()[0], c.linha, c.coluna), "20");
+    EXPECT_TRUE(nula.avisos.empty());
+  }
 }
 
 // Memo1 holds its text again after a run and after a failing one.

@@ -13,6 +13,8 @@ namespace {
 
 using teste::Em;
 using teste::ExecucaoCompacta;
+using teste::Linha;
+using teste::LinhasCompactas;
 
 const TRodapeContexto& (*const kRodapes[])() = {
     RodapeGuiaTransitoIsmenta, RodapeGuiaTransitoCravino, RodapeGuiaTransitoMarcaCravino,
@@ -368,6 +370,62 @@ TEST(GuiaVarzel, TypedConsigneeAndColumnOffset) {
   EXPECT_EQ(Em(p, 27, 21), "NF 1002");
   EXPECT_EQ(Em(p, 40, 138), "24");
   EXPECT_EQ(Em(p, 15, 7), "PRODUTO 01");
+}
+
+// Only a typed consignee is trimmed; the query's is stored as the rows
+// carry it, trailing blanks and all.
+TEST(GuiaVarzel, QuerysConsigneeStoredAsItStands) {
+  for (const char* digitado : {"", "   "}) {
+    ExecucaoCompacta e(2);
+    std::vector<Linha> linhas = LinhasCompactas(2);
+    for (Linha& l : linhas) l["CONSIGNATARIO"] = Variant("MERCADO X   ");
+    e.ctx.rel = teste::RelatorioMemoria(linhas);
+    e.ctx.edits["edit_consignatario"] = digitado;
+    e.Roda(LayoutGuiaTransitoVarzel());
+    EXPECT_EQ(e.s.ultimoConsignatario, "MERCADO X   ") << '"' << digitado << '"';
+  }
+}
+
+// A form the rows fill is closed while the report already stands on the
+// next form's first row: its footer names the invoice and seal of the rows
+// it holds, not those of the next invoice. Nested footers and the print
+// context's alike.
+TEST(RodapesCompactos, FooterAtAFormBreakNamesTheRowsOfItsForm) {
+  struct Caso {
+    const char* nome;
+    const TLayoutCompacto& (*layout)();
+    int porFolha;  // item lines of a form
+  } casos[] = {{"teslar", LayoutCertificadoSanitarioTeslar, 10},
+               {"halvorn", LayoutGuiaTransitoHalvorn, 9},  // the inedible form
+               {"ismenta", LayoutGuiaTransitoIsmenta, 12},
+               {"varzel", LayoutGuiaTransitoVarzel, 12}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::vector<Linha> linhas = LinhasCompactas(c.porFolha + 2);
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      const bool primeira = static_cast<int>(i) < c.porFolha;
+      linhas[i]["NOTAS"] = Variant(primeira ? "NF 501" : "NF 502");
+      linhas[i]["NUMERO_LACRE"] = Variant(primeira ? "LACRE-A" : "LACRE-B");
+    }
+    ExecucaoCompacta e(0);
+    e.ctx.rel = teste::RelatorioMemoria(linhas);
+    e.ctx.rd1.SetTamanhoQteColunas(160);
+    e.Roda(c.layout());
+    const std::vector<TPagina>& p = e.ctx.rd1.Paginas();
+    ASSERT_EQ(p.size(), 2u);
+    auto tem = [](const TPagina& pg, const std::string& texto) {
+      for (const TCelula& cel : pg.celulas) {
+        if (cel.texto.find(texto) != std::string::npos) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(tem(p[0], "NF 501"));
+    EXPECT_TRUE(tem(p[0], "LACRE-A"));
+    EXPECT_FALSE(tem(p[0], "NF 502"));
+    EXPECT_FALSE(tem(p[0], "LACRE-B"));
+    EXPECT_TRUE(tem(p[1], "NF 502"));
+    EXPECT_TRUE(tem(p[1], "LACRE-B"));
+  }
 }
 
 // A run past line 26 goes on on a new form; the running totals count every
