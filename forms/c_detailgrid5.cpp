@@ -188,6 +188,13 @@ void TF_DetailGrid5::ExecutaOnExit() {
     if (edit) edit->OnExit = exitHandler;
     if (active && active->CanFocus()) SetActiveControl(active);
   };
+  const bool antes = executandoSaida_;
+  struct Volta {
+    bool& flag;
+    bool valor;
+    ~Volta() { flag = valor; }
+  } volta{executandoSaida_, antes};
+  executandoSaida_ = true;
   try {
     SetActiveControl(nullptr);
     if (edit && exitHandler) exitHandler(edit);

@@ -932,6 +932,9 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AvancaItem(bool avanca) {
+  // Run by the New or Save in progress, the exit leaves the storing to it: a
+  // second New would store the item and then the next, empty one.
+  if (ExecutandoSaida()) return;
   if (avanca && !Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() &&
       Item().State() == db::dsInsert)
     B_Novo->Click();

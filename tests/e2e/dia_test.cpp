@@ -41,11 +41,49 @@ void Click(TComponent& form, const std::string& name) {
   if (auto* c = Find<TControl>(form, name)) UserClick(c);
 }
 
+ScriptedDialogs& TestDialogs();
+
+// Types into an edit as the clerk does: focus it, replace its text, leave it
+// (its exit runs and a data-aware edit writes its field).
+void Type(TForm& form, const std::string& name, const std::string& text, bool leave = true) {
+  auto* e = Find<TCustomEdit>(form, name);
+  if (!e) return;
+  form.SetActiveControl(e);
+  if (auto* db = dynamic_cast<TDBEdit*>(e))
+    std::fprintf(stderr, "%s ds=%p set=%p state=%d field=%p ro=%d en=%d vis=%d\n", name.c_str(), (void*)db->DataSource(), db->DataSource() ? (void*)db->DataSource()->DataSet() : nullptr, db->DataSource() && db->DataSource()->DataSet() ? (int)db->DataSource()->DataSet()->State() : -1, (void*)db->Field(), (int)db->ReadOnly(), (int)db->Enabled(), (int)db->Visible());
+  e->SelectAll();
+  SendText(e, text);
+  std::fprintf(stderr, "  typed %s -> [%s] focused=%s\n", name.c_str(), e->Text().c_str(), form.ActiveControl() ? form.ActiveControl()->Name().c_str() : "-");
+  if (leave) form.SetActiveControl(nullptr);
+  std::fprintf(stderr, "  left %s -> [%s] dialogs=%zu\n", name.c_str(), e->Text().c_str(), TestDialogs().Shown().size());
+}
+
+// A search dialog's step: the row with a cell that reads `value` is chosen
+// with OK.
+ScriptedModals::Step Choose(std::string value) {
+  return [value](TForm& f) {
+    auto* grid = Find<TDBGrid>(f, "DBGrid1");
+    if (!grid || !grid->DataSource() || !grid->DataSource()->DataSet()) return mrCancel;
+    db::Dataset& rows = *grid->DataSource()->DataSet();
+    std::string seen;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+      for (int i = 0; i < rows.FieldCount(); ++i)
+        if (rows.Fields(i).AsString() == value) {
+          Click(f, "B_OK");
+          return mrOk;
+        }
+      seen += " [" + rows.Fields(0).AsString() + "]";
+    }
+    ADD_FAILURE() << f.Name() << ": no row " << value << " among" << seen;
+    return mrCancel;
+  };
+}
+
 struct DiaTest : ::testing::Test {
   testing::TempFolder folder{"e2e_dia"};
   std::shared_ptr<db::embedded::EmbeddedConnection> database;
   std::unique_ptr<host::LoadedLibrary> library;
-  ScriptedDialogs dialogs;
+  ScriptedDialogs& dialogs = TestDialogs();
   ScriptedModals modals;
   std::unique_ptr<ScopedDialogService> dialogScope;
   std::unique_ptr<ScopedModalRunner> modalScope;
@@ -77,6 +115,7 @@ struct DiaTest : ::testing::Test {
     for (const auto& e : errors) ADD_FAILURE() << "error shown: " << e;
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(modals.Pending(), 0u);
+    for (const auto& n : modals.Shown()) std::fprintf(stderr, "shown %s\n", n.c_str());
     modalScope.reset();
     dialogScope.reset();
     if (library) {
@@ -98,6 +137,23 @@ struct DiaTest : ::testing::Test {
   }
 };
 
+ScriptedDialogs& TestDialogs() {
+  static ScriptedDialogs d;
+  return d;
+}
+
+// The new order's items as the clerk types them: product code, quantity,
+// unit price (the table's).
+struct ItemDigitado {
+  const char* codigo;
+  const char* quantidade;
+  const char* preco;
+  int produto;
+  double quantidadeValor, precoValor;
+};
+constexpr ItemDigitado kItens[] = {
+    {"1001", "100", "18,9", 1, 100, 18.9}, {"1004", "20", "42,5", 4, 20, 42.5}, {"1006", "35", "17,8", 6, 35, 17.8}};
+
 TEST_F(DiaTest, AClerksDay) {
   const std::string ordersToday =
       "SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1 AND DATA_EMISSAO = TRUNC(SYSDATE)";
@@ -114,6 +170,48 @@ TEST_F(DiaTest, AClerksDay) {
               EXPECT_EQ(view->RecordCount(), today);
             }),
             ORVEX_DONE);
+
+  // 2. A new order through the lookups, three items with New between them.
+  const int antes = Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO");
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& d) {
+                // The header as the clerk goes through it, each value from
+                // its lookup; the customer brings its terms (condition and
+                // species), which completes the header, and the item dialog
+                // follows on its own.
+                for (auto [button, value] : std::initializer_list<std::pair<const char*, const char*>>{
+                         {"btnAgente", "150"}, {"btnCategoria", "1"}, {"btnTabelaPreco", "01"}}) {
+                  EXPECT_TRUE(Find<TControl>(d, button)->Enabled()) << button;
+                  modals.Expect("F_PesquisaGlobal5", Choose(value));
+                  Click(d, button);
+                  EXPECT_EQ(modals.Pending(), 0u) << button;
+                }
+                modals.Expect("F_PesquisaGlobal5", Choose("100"));
+                modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
+                  for (size_t i = 0; i < std::size(kItens); ++i) {
+                    Type(item, "Codigo_Produto", kItens[i].codigo);
+                    Type(item, "DBEdit2", kItens[i].quantidade);
+                    Type(item, "DBEdit3", kItens[i].preco, false);
+                    std::fprintf(stderr, "cod=[%s] q=[%s] p=[%s] active=%s\n", Find<TCustomEdit>(item, "Codigo_Produto")->Text().c_str(), Find<TCustomEdit>(item, "DBEdit2")->Text().c_str(), Find<TCustomEdit>(item, "DBEdit3")->Text().c_str(), static_cast<TForm&>(item).ActiveControl() ? static_cast<TForm&>(item).ActiveControl()->Name().c_str() : "-");
+                    {
+                      auto* q = Find<TDBEdit>(item, "DBEdit2");
+                      std::fprintf(stderr, "field QUANTIDADE=[%s] field DBEdit3=[%s]\n", q->Field()->AsString().c_str(), Find<TDBEdit>(item, "DBEdit3")->Field()->AsString().c_str());
+                    }
+                    for (const auto& e : errors) ADD_FAILURE() << "item " << i << ": " << e;
+                    errors.clear();
+                    Click(item, i + 1 < std::size(kItens) ? "B_Novo" : "B_Grava");
+                  }
+                  return mrCancel;
+                });
+                Click(d, "btnCliente");
+                for (const auto& e : errors) ADD_FAILURE() << "header: " << e;
+                errors.clear();
+                return mrCancel;
+              });
+              Click(lista, "B_Novo");
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO"), antes + 1);
   for (auto& d : dialogs.Shown()) ADD_FAILURE() << "dialog: " << d.text;
 }
 
