@@ -72,6 +72,8 @@ public:
   // an exit that would itself save or start the next record leaves that to
   // the save.
   bool ExecutandoSaida() const { return executandoSaida_; }
+  // Runs `step` (a focus move a save makes first, say) as part of the save.
+  void ComoGravacao(const std::function<void()>& step);
   void CliqueTitulo(ui::TColumn* column);
 
   // The read-only mode's saved controls (entry 0 included).

@@ -959,7 +959,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
-  if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  // Leaving the unit price for the product edit is part of this save: its
+  // advance would store the item, start an empty one and leave Save on it.
+  ComoGravacao([this] {
+    if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  });
   if (Gravou) return;
   if (Trim(Codigo_Produto->Text()).empty()) {
     MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK);

@@ -41,21 +41,16 @@ void Click(TComponent& form, const std::string& name) {
   if (auto* c = Find<TControl>(form, name)) UserClick(c);
 }
 
-ScriptedDialogs& TestDialogs();
-
 // Types into an edit as the clerk does: focus it, replace its text, leave it
 // (its exit runs and a data-aware edit writes its field).
 void Type(TForm& form, const std::string& name, const std::string& text, bool leave = true) {
   auto* e = Find<TCustomEdit>(form, name);
   if (!e) return;
   form.SetActiveControl(e);
-  if (auto* db = dynamic_cast<TDBEdit*>(e))
-    std::fprintf(stderr, "%s ds=%p set=%p state=%d field=%p ro=%d en=%d vis=%d\n", name.c_str(), (void*)db->DataSource(), db->DataSource() ? (void*)db->DataSource()->DataSet() : nullptr, db->DataSource() && db->DataSource()->DataSet() ? (int)db->DataSource()->DataSet()->State() : -1, (void*)db->Field(), (int)db->ReadOnly(), (int)db->Enabled(), (int)db->Visible());
   e->SelectAll();
   SendText(e, text);
-  std::fprintf(stderr, "  typed %s -> [%s] focused=%s\n", name.c_str(), e->Text().c_str(), form.ActiveControl() ? form.ActiveControl()->Name().c_str() : "-");
   if (leave) form.SetActiveControl(nullptr);
-  std::fprintf(stderr, "  left %s -> [%s] dialogs=%zu\n", name.c_str(), e->Text().c_str(), TestDialogs().Shown().size());
+
 }
 
 // A search dialog's step: the row with a cell that reads `value` is chosen
@@ -83,7 +78,7 @@ struct DiaTest : ::testing::Test {
   testing::TempFolder folder{"e2e_dia"};
   std::shared_ptr<db::embedded::EmbeddedConnection> database;
   std::unique_ptr<host::LoadedLibrary> library;
-  ScriptedDialogs& dialogs = TestDialogs();
+  ScriptedDialogs dialogs;
   ScriptedModals modals;
   std::unique_ptr<ScopedDialogService> dialogScope;
   std::unique_ptr<ScopedModalRunner> modalScope;
@@ -115,7 +110,6 @@ struct DiaTest : ::testing::Test {
     for (const auto& e : errors) ADD_FAILURE() << "error shown: " << e;
     EXPECT_EQ(dialogs.Pending(), 0u);
     EXPECT_EQ(modals.Pending(), 0u);
-    for (const auto& n : modals.Shown()) std::fprintf(stderr, "shown %s\n", n.c_str());
     modalScope.reset();
     dialogScope.reset();
     if (library) {
@@ -125,6 +119,42 @@ struct DiaTest : ::testing::Test {
   }
 
   int Count(const std::string& sql) { return host::CountRows(*database, sql); }
+  // The first column of every row, comma-separated.
+  std::string Keys(const std::string& sql) {
+    db::BindList none;
+    auto st = database->Prepare(sql);
+    st->Execute(none);
+    std::vector<db::Value> row;
+    std::string keys;
+    while (st->Fetch(row)) keys += (keys.empty() ? "" : ", ") + row[0].AsString();
+    st->Close();
+    return keys;
+  }
+  // On the list: today's orders, the cursor on order `key`, "Altera"; `step`
+  // acts on the detail form.
+  void Altera(TForm& lista, int key, std::function<void(TForm&)> step) {
+    Click(lista, "B_Localiza");
+    auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+    ASSERT_TRUE(view && view->DataSet());
+    ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(key))) << key;
+    modals.Expect("F_DigitacaoPedidoDetalhe", [step](TForm& d) {
+      step(d);
+      return mrCancel;
+    });
+    Click(lista, "B_Altera");
+  }
+  void Dump(const std::string& sql) {
+    db::BindList none;
+    auto st = database->Prepare(sql);
+    st->Execute(none);
+    std::vector<db::Value> row;
+    while (st->Fetch(row)) {
+      std::string line;
+      for (auto& v : row) line += "[" + v.AsString() + "]";
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    st->Close();
+  }
 
   // Opens order entry as the ERP's menu does; `step` acts on the list.
   orvex_status OrderEntry(std::function<void(TForm&)> step) {
@@ -136,11 +166,6 @@ struct DiaTest : ::testing::Test {
     return open(0, 1);
   }
 };
-
-ScriptedDialogs& TestDialogs() {
-  static ScriptedDialogs d;
-  return d;
-}
 
 // The new order's items as the clerk types them: product code, quantity,
 // unit price (the table's).
@@ -173,6 +198,7 @@ TEST_F(DiaTest, AClerksDay) {
 
   // 2. A new order through the lookups, three items with New between them.
   const int antes = Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO");
+  const std::string amostra = Keys("SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO");
   EXPECT_EQ(OrderEntry([&](TForm& lista) {
               modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& d) {
                 // The header as the clerk goes through it, each value from
@@ -192,11 +218,6 @@ TEST_F(DiaTest, AClerksDay) {
                     Type(item, "Codigo_Produto", kItens[i].codigo);
                     Type(item, "DBEdit2", kItens[i].quantidade);
                     Type(item, "DBEdit3", kItens[i].preco, false);
-                    std::fprintf(stderr, "cod=[%s] q=[%s] p=[%s] active=%s\n", Find<TCustomEdit>(item, "Codigo_Produto")->Text().c_str(), Find<TCustomEdit>(item, "DBEdit2")->Text().c_str(), Find<TCustomEdit>(item, "DBEdit3")->Text().c_str(), static_cast<TForm&>(item).ActiveControl() ? static_cast<TForm&>(item).ActiveControl()->Name().c_str() : "-");
-                    {
-                      auto* q = Find<TDBEdit>(item, "DBEdit2");
-                      std::fprintf(stderr, "field QUANTIDADE=[%s] field DBEdit3=[%s]\n", q->Field()->AsString().c_str(), Find<TDBEdit>(item, "DBEdit3")->Field()->AsString().c_str());
-                    }
                     for (const auto& e : errors) ADD_FAILURE() << "item " << i << ": " << e;
                     errors.clear();
                     Click(item, i + 1 < std::size(kItens) ? "B_Novo" : "B_Grava");
@@ -204,15 +225,70 @@ TEST_F(DiaTest, AClerksDay) {
                   return mrCancel;
                 });
                 Click(d, "btnCliente");
-                for (const auto& e : errors) ADD_FAILURE() << "header: " << e;
-                errors.clear();
+                EXPECT_EQ(Find<TCustomEdit>(d, "DBEdit6")->Text(), "28");
+                // Saved and left open for now.
+                dialogs.Expect("Fechar o pedido?", mrNo);
+                Click(d, "B_Grava");
                 return mrCancel;
               });
               Click(lista, "B_Novo");
             }),
             ORVEX_DONE);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO"), antes + 1);
-  for (auto& d : dialogs.Shown()) ADD_FAILURE() << "dialog: " << d.text;
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO"), antes + 1);
+  const int novo = Count("SELECT MAX(SEQUENCIAL_PEDIDO) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO NOT IN (" +
+                         amostra + ")");
+  const std::string doNovo = " WHERE SEQUENCIAL_PEDIDO = " + std::to_string(novo);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO" + doNovo +
+                  " AND CODIGO_EMPRESA = 1 AND CODIGO_CLIENTE = 1100 AND CODIGO_REPRESENTANTE = 15"
+                  " AND SEQUENCIAL_CATEGORIA_PEDIDO = 1 AND SEQUENCIAL_TABELA_PRECO = 1"
+                  " AND SEQUENCIAL_CONDICAO_PAGAMENTO = 1 AND ID_ESPECIE_COBRANCA = 1"
+                  " AND DATA_EMISSAO = TRUNC(SYSDATE) AND USUARIO_DIGITACAO = 'ORVEX' AND NVL(FECHADO, 0) = 0"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO" + doNovo), 3);
+  for (const auto& i : kItens)
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO" + doNovo + " AND SEQUENCIAL_PRODUTO = " +
+                    std::to_string(i.produto) + " AND QUANTIDADE = " + std::to_string(i.quantidadeValor) +
+                    " AND ABS(VALOR_UNITARIO - " + std::to_string(i.precoValor) + ") < 0.0001"),
+              1)
+        << i.codigo;
+  ASSERT_FALSE(HasFailure());
+  // ... and closed with "&Fechar".
+  EXPECT_EQ(OrderEntry([&](TForm& lista) { Altera(lista, novo, [](TForm& d) { Click(d, "B_FecharPedido"); }); }),
+            ORVEX_DONE);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO" + doNovo + " AND FECHADO = 1"), 1);
+  ASSERT_FALSE(HasFailure());
+
+  // 3. Reopened: one item's quantity and price changed, another deleted.
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              Altera(lista, novo, [&](TForm& d) {
+                Click(d, "B_FecharPedido");  // "&Reabrir"
+                auto* itens = Find<TcxGridDBBandedTableView>(d, "cxGridItensDBTV");
+                ASSERT_TRUE(itens && itens->DataSet());
+                ASSERT_TRUE(itens->DataSet()->Locate("SEQUENCIAL_PRODUTO", Variant(4)));
+                modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
+                  Type(item, "DBEdit2", "25");
+                  Type(item, "DBEdit3", "41,9", false);
+                  Click(item, "B_Grava");
+                  return mrCancel;
+                });
+                Click(d, "B_Altera");
+                ASSERT_TRUE(itens->DataSet()->Locate("SEQUENCIAL_PRODUTO", Variant(6)));
+                dialogs.Expect("Deseja excluir registro?", mrYes);
+                Click(d, "B_Exclui");
+                dialogs.Expect("Fechar o pedido?", mrYes);
+                Click(d, "B_Grava");
+              });
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO" + doNovo), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO" + doNovo +
+                  " AND SEQUENCIAL_PRODUTO = 4 AND QUANTIDADE = 25 AND ABS(VALOR_UNITARIO - 41.9) < 0.0001"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO" + doNovo +
+                  " AND SEQUENCIAL_PRODUTO = 1 AND QUANTIDADE = 100 AND ABS(VALOR_UNITARIO - 18.9) < 0.0001"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO" + doNovo + " AND FECHADO = 1"), 1);
+  ASSERT_FALSE(HasFailure());
 }
 
 }  // namespace
