@@ -22,6 +22,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
+#include "tests/support/http_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace orvex {
@@ -83,6 +84,20 @@ struct DiaTest : ::testing::Test {
   std::unique_ptr<ScopedDialogService> dialogScope;
   std::unique_ptr<ScopedModalRunner> modalScope;
   std::vector<std::string> errors;  // what reached the application's handler
+  // The checkout service: links are created and deleted, a link's payment
+  // found and voided.
+  testing::HttpServer checkout{[](const testing::ServerRequest& r) {
+    using testing::ServerResponse;
+    if (r.method == "POST" && r.target == "/api/public/v1/products")
+      return ServerResponse{201, {}, R"({"id":"lnk-2107","shortUrl":"https://cielolink.com.br/2107","price":"51000"})"};
+    if (r.method == "GET" && r.target == "/api/public/v1/products/lnk-2108/payments")
+      return ServerResponse{200, {}, R"({"orders":[{"orderNumber":"ord-2108","payment":{"price":"64200",)"
+                                     R"("createdDate":"2026-12-19T09:00:00-03:00","status":"PAID"}}]})"};
+    if (r.method == "PUT" && r.target == "/api/public/v2/orders/ord-2108/void")
+      return ServerResponse{200, {}, R"({"status":5})"};
+    if (r.method == "DELETE" && r.target == "/api/public/v1/products/lnk-2108") return ServerResponse{204, {}, ""};
+    return ServerResponse{404, {}, "inesperado"};
+  }};
 
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -99,6 +114,11 @@ struct DiaTest : ::testing::Test {
                                     {"LANGUAGE", "1"},
                                     {"DEFAULT COMPANY", "1"}});
     host::StartSession(*database, 1);
+    // The installation's address and credentials of the checkout service.
+    db::BindList api = {{"URL", db::Value(checkout.Url("/api/"))}};
+    database->ExecuteDirect("UPDATE ORVEX_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = 'frigorifico', SENHA = 'x', "
+                            "TOKEN = 'tok-demo', VALIDADE_TOKEN = SYSDATE + 1 WHERE ID_INTEGRACAO_API = 1",
+                            api);
     library = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
     ASSERT_EQ(library->DBSync(host::ConnectionHandle(*database)), ORVEX_DONE);
     dialogScope = std::make_unique<ScopedDialogService>(dialogs);
@@ -288,6 +308,70 @@ TEST_F(DiaTest, AClerksDay) {
                   " AND SEQUENCIAL_PRODUTO = 1 AND QUANTIDADE = 100 AND ABS(VALOR_UNITARIO - 18.9) < 0.0001"),
             1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO" + doNovo + " AND FECHADO = 1"), 1);
+  ASSERT_FALSE(HasFailure());
+  // 4. The card order typed this morning is closed: its payment link is
+  // created at the checkout service and kept on the order.
+  EXPECT_EQ(OrderEntry([&](TForm& lista) { Altera(lista, 9107, [](TForm& d) { Click(d, "B_FecharPedido"); }); }),
+            ORVEX_DONE);
+  {
+    const auto pedidos = checkout.Requests();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].method + " " + pedidos[0].target, "POST /api/public/v1/products");
+    EXPECT_EQ(pedidos[0].Header("Authorization"), "Bearer tok-demo");
+    EXPECT_NE(pedidos[0].body.find("51000"), std::string::npos) << pedidos[0].body;  // 12 x 42,50 in cents
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9107 AND FECHADO = 1"
+                  " AND ID_LINK = 'lnk-2107' AND URL_LINK = 'https://cielolink.com.br/2107' AND CARTAO_SITUACAO = 'P'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.HISTORICO_TRANSACAO_CARTAO WHERE SEQUENCIAL_PEDIDO = 9107"
+                  " AND OPERACAO = 'A' AND VALOR = 510 AND STATUS = 1"
+                  " AND LINK_PREAUTORIZACAO = 'https://cielolink.com.br/2107'"),
+            1);
+  ASSERT_FALSE(HasFailure());
+
+  // 5. The paid card order is cancelled (its payment voided, its link
+  // deleted), and an approved order moves to the other company.
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              Click(lista, "B_Localiza");
+              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9108)));
+              dialogs.Expect("Deseja cancelar o pedido selecionado ?", mrYes);
+              modals.Expect("F_DigitacaoPedidoCancelamento", [](TForm& c) {
+                Find<TDBLookupComboBox>(c, "cmbMotivo")->SetKeyValue(Variant(2));
+                Click(c, "btnConfirmar");
+                return mrNone;
+              });
+              Click(lista, "B_Cancela");
+              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9101)));
+              dialogs.Expect("O Pedido 2101 será cancelado na Empresa 1 e será movido para a Empresa 2. "
+                             "Confirma a operação?",
+                             mrYes);
+              modals.Expect("F_DigitacaoPedidoMover", [](TForm& m) {
+                EXPECT_EQ(Find<TDBLookupComboBox>(m, "ComboEmpresa")->KeyValue().AsInteger(), 2);
+                Click(m, "B_Confirmar");
+                return mrNone;
+              });
+              Click(lista, "B_MoverPedido");
+            }),
+            ORVEX_DONE);
+  {
+    std::vector<std::string> feitos;
+    for (const auto& r : checkout.Requests()) feitos.push_back(r.method + " " + r.target);
+    EXPECT_EQ(feitos, (std::vector<std::string>{"POST /api/public/v1/products",
+                                                "GET /api/public/v1/products/lnk-2108/payments",
+                                                "PUT /api/public/v2/orders/ord-2108/void",
+                                                "DELETE /api/public/v1/products/lnk-2108"}));
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9108 AND SITUACAO = 'C'"
+                  " AND CARTAO_SITUACAO = 'C' AND ORDER_NUMBER_LINK = 'ord-2108' AND ID_LINK IS NULL"
+                  " AND SEQUENCIAL_MOTIVO_CANCELAMENTO = 2 AND USUARIO_CANCELAMENTO = 'ORVEX'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9101 AND SITUACAO = 'C'"
+                  " AND CODIGO_EMPRESA = 1"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE NUMERO_PEDIDO = 2101 AND CODIGO_EMPRESA = 2"
+                  " AND CODIGO_EMPRESA_MOVIDO = 1 AND SITUACAO = 'A'"),
+            1);
   ASSERT_FALSE(HasFailure());
 }
 
