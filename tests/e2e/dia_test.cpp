@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -98,6 +99,18 @@ struct DiaTest : ::testing::Test {
     if (r.method == "DELETE" && r.target == "/api/public/v1/products/lnk-2108") return ServerResponse{204, {}, ""};
     return ServerResponse{404, {}, "inesperado"};
   }};
+  // The plant's e-document manager, which asks the tax authority's registry:
+  // every customer is enabled.
+  testing::HttpServer edoc{[](const testing::ServerRequest& r) {
+    const auto cnpj = r.target.find("CNPJConsCad=");
+    if (r.method != "GET" || r.target.rfind("/ManagerAPIWeb/nfe/conscad?", 0) != 0 || cnpj == std::string::npos)
+      return testing::ServerResponse{404, {}, "inesperado"};
+    const std::string documento = r.target.substr(cnpj + 12, r.target.find('&', cnpj) - cnpj - 12);
+    return testing::ServerResponse{
+        200, {}, "<retConsCad><infCons><cStat>111</cStat><xMotivo>Consulta cadastro com uma ocorrencia</xMotivo>"
+                 "<UF>MT</UF><infCad><IE>131234567</IE><CNPJ>" + documento + "</CNPJ><UF>MT</UF><cSit>1</cSit>"
+                 "<xNome>CLIENTE</xNome></infCad></infCons></retConsCad>"};
+  }};
 
   static void SetUpTestSuite() {
     static int argc = 1;
@@ -119,6 +132,8 @@ struct DiaTest : ::testing::Test {
     database->ExecuteDirect("UPDATE ORVEX_MAT.INTEGRACAO_API SET URL = :URL, USUARIO = 'frigorifico', SENHA = 'x', "
                             "TOKEN = 'tok-demo', VALIDADE_TOKEN = SYSDATE + 1 WHERE ID_INTEGRACAO_API = 1",
                             api);
+    db::BindList edocHost = {{"HOST", db::Value("127.0.0.1")}, {"PORTA", db::Value(edoc.Port())}};
+    database->ExecuteDirect("UPDATE ORVEX_NFE.PARAMETROS SET EDOC_HOST = :HOST, EDOC_PORTA = :PORTA", edocHost);
     library = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
     ASSERT_EQ(library->DBSync(host::ConnectionHandle(*database)), ORVEX_DONE);
     dialogScope = std::make_unique<ScopedDialogService>(dialogs);
@@ -372,6 +387,66 @@ TEST_F(DiaTest, AClerksDay) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE NUMERO_PEDIDO = 2101 AND CODIGO_EMPRESA = 2"
                   " AND CODIGO_EMPRESA_MOVIDO = 1 AND SITUACAO = 'A'"),
             1);
+  ASSERT_FALSE(HasFailure());
+
+  // 6. Two closed orders gathered into the load list in progress, which is
+  // sent to shipping once its customers are found enabled at the registry.
+  const int romaneios = Count("SELECT COUNT(*) FROM ORVEX_VEN.ROMANEIO");
+  const int romaneio = 5120;
+  const std::string ocorrencias = "SELECT COUNT(*) FROM ORVEX_FIN.OCORRENCIA_CLIENTE WHERE CODIGO_CLIENTE IN (1100, 1101)"
+                                  " AND TIPO_CONSULTA = 'Z' AND USUARIO = 'ORVEX'";
+  const int ocorrenciasAntes = Count(ocorrencias);
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              Click(lista, "B_Localiza");
+              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(novo)));
+              modals.Expect("F_AdicionaPedidoRomaneio", [&](TForm& r) {
+                auto* grid = Find<TDBGrid>(r, "DBGrid1");
+                db::Dataset& candidatos = *grid->DataSource()->DataSet();
+                for (int chave : {novo, 9109}) {
+                  if (!candidatos.Locate("SEQUENCIAL_PEDIDO", Variant(chave))) {
+                    ADD_FAILURE() << "not offered for the load list: " << chave;
+                    return mrCancel;
+                  }
+                  grid->SelectRow(candidatos.GetBookmark(), true);
+                }
+                dialogs.Expect("Deseja gerar um novo romaneio? ", mrNo);
+                modals.Expect("F_DigitacaoPedidoSelecionaRomaneio", [&](TForm& escolha) {
+                  modals.Expect("F_PesquisaGlobal5", Choose(std::to_string(romaneio)));
+                  Click(escolha, "SpeedButton1");
+                  Click(escolha, "B_Sair");  // "&Ok"
+                  return mrNone;
+                });
+                Click(r, "b_Adiciona");
+                // The list's own order and the two added.
+                EXPECT_EQ(Find<TDBGrid>(r, "DBGrid2")->DataSource()->DataSet()->RecordCount(), 3);
+                modals.Expect("F_ExpedicaoNovoConsultaClienteSefaz", [](TForm&) { return mrOk; });
+                Click(r, "b_enviar");
+                return mrCancel;
+              });
+              Click(lista, "B_Carregamento");
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ROMANEIO"), romaneios);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = " + std::to_string(romaneio) +
+                  " AND CODIGO_EMPRESA = 1 AND EXPEDIDO = 1 AND USUARIO_VISTO = 'ORVEX'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_ROMANEIO = " + std::to_string(romaneio) +
+                  " AND SEQUENCIAL_PEDIDO IN (" + std::to_string(novo) + ", 9104, 9109)"
+                  " AND SITUACAO_SEFAZ_EXPEDICAO = 'H'"),
+            3);
+  {
+    std::vector<std::string> consultas;
+    for (const auto& r : edoc.Requests()) {
+      consultas.push_back(r.target.substr(r.target.find("CNPJConsCad=")));
+      EXPECT_FALSE(r.Header("Authorization").empty());
+    }
+    // The new order's customer at its save, the other one now (the first
+    // answer is kept for the day).
+    EXPECT_EQ(consultas, (std::vector<std::string>{"CNPJConsCad=04.252.011%2F0001-10&UF=MT",
+                                                   "CNPJConsCad=33.000.167%2F0001-01&UF=MT"}));
+  }
+  EXPECT_EQ(Count(ocorrencias), ocorrenciasAntes + 3);  // one per order of the list
   ASSERT_FALSE(HasFailure());
 }
 
