@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <dlfcn.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +116,37 @@ struct Planta {
   }};
 
 };
+
+// The clerk's answer to the system's print dialog while it lives: print to
+// the file `path` (a PDF).
+class PrintToFile {
+public:
+  explicit PrintToFile(std::string path) : path_(std::move(path)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+      dialog->printer()->setOutputFileName(QString::fromStdString(path_));
+      ++answered_;
+      dialog->done(QDialog::Accepted);
+    });
+    timer_.start();
+  }
+  int Answered() const { return answered_; }
+
+private:
+  std::string path_;
+  QTimer timer_;
+  int answered_ = 0;
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 struct DiaTest : ::testing::Test {
   static inline std::unique_ptr<Planta> planta;
@@ -489,6 +526,87 @@ TEST_F(DiaTest, Step6TwoOrdersToShipping) {
   }
   EXPECT_EQ(Count(ocorrencias), ocorrenciasAntes + 3);  // one per order of the list
   ASSERT_FALSE(HasFailure());
+}
+
+// 7. The order report: an order printed in the page layout "Venda" to a
+// file through the print dialog, and marked printed.
+TEST_F(DiaTest, Step7TheOrderReportToAFile) {
+  const auto arquivo = P().folder.Path() / "pedido_venda.pdf";
+  PrintToFile impressora(arquivo.string());
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              Click(lista, "B_Localiza");
+              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9110)));
+              modals.Expect("F_DigitacaoPedidoParametroRelatorio", [](TForm& r) {
+                Find<TRadioGroup>(r, "RadioGroup1")->SetItemIndex(0);  // "Venda"
+                Click(r, "B_Imprime");
+                return mrCancel;
+              });
+              Click(lista, "B_Print");
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(impressora.Answered(), 1);
+  const std::string pdf = ReadFile(arquivo);
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u) << arquivo;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 9110 AND IMPRESSO = 1"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE IMPRESSO = 1"), 1);
+}
+
+// 7. The same order on the dot-matrix layout "Venda (Matricial)", to a
+// file. Waits for the library's own printer output (issue 60).
+TEST_F(DiaTest, DISABLED_Step7TheDotMatrixOrderReportToAFile) {
+  const auto arquivo = P().folder.Path() / "pedido_matricial.pdf";
+  PrintToFile impressora(arquivo.string());
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              Click(lista, "B_Localiza");
+              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9110)));
+              modals.Expect("F_DigitacaoPedidoParametroRelatorio", [](TForm& r) {
+                Find<TRadioGroup>(r, "RadioGroup1")->SetItemIndex(1);  // "Venda (Matricial)"
+                Click(r, "B_Imprime");
+                return mrCancel;
+              });
+              Click(lista, "B_Print");
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(impressora.Answered(), 1);
+  EXPECT_FALSE(ReadFile(arquivo).empty()) << arquivo;
+}
+
+// 8. The loading's sanitary certificate and transit guide, printed through
+// two print exports as the demo host prints them: the certificate marks
+// every lot of the loading made under the plant's SIF, the guide the lots of
+// its first row; a lot of another SIF stays unmarked.
+TEST_F(DiaTest, Step8TheLoadingsCertificateAndGuide) {
+  host::StageLoading(*database, {9001, 9002});
+  auto conexao = planta->database;
+  host::CertificateForm certificado(conexao);
+  certificado.SetDocumentKind(1);
+  ASSERT_EQ(certificado.Print(*library, "ex_impressao_certificado_sanitario_pravena", 4711), ORVEX_DONE);
+  EXPECT_FALSE(certificado.Pages().empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'C' AND NUMERO_DOCUMENTO = 4711"
+                  " AND ID_LOTE_ENTRADA BETWEEN 301 AND 306"),
+            6);
+  host::CertificateForm guia(conexao);
+  guia.SetDocumentKind(0);
+  ASSERT_EQ(guia.Print(*library, "ex_impressao_guia_transito_pravena", 815), ORVEX_DONE);
+  EXPECT_FALSE(guia.Pages().empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE TIPO_DOCUMENTO = 'G' AND NUMERO_DOCUMENTO = 815"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 301 AND TIPO_DOCUMENTO = 'G'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 399 AND TIPO_DOCUMENTO IS NULL"
+                  " AND NUMERO_DOCUMENTO IS NULL"),
+            1);
+}
+
+// 9. The day ends: LibExit, and the library unloaded.
+TEST_F(DiaTest, Step9LibExitAndUnload) {
+  EXPECT_EQ(library->LibExit(), ORVEX_DONE);
+  planta->library.reset();  // dlclose
+  void* h = dlopen(host::DefaultLibraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(h, nullptr) << "still loaded after dlclose";
+  if (h) dlclose(h);
 }
 
 }  // namespace
