@@ -232,18 +232,6 @@ struct DiaTest : ::testing::Test {
     });
     Click(lista, "B_Altera");
   }
-  void Dump(const std::string& sql) {
-    db::BindList none;
-    auto st = database->Prepare(sql);
-    st->Execute(none);
-    std::vector<db::Value> row;
-    while (st->Fetch(row)) {
-      std::string line;
-      for (auto& v : row) line += "[" + v.AsString() + "]";
-      std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    st->Close();
-  }
 
   // Opens order entry as the ERP's menu does; `step` acts on the list.
   orvex_status OrderEntry(std::function<void(TForm&)> step) {
