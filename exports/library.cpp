@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 #include <string>
+#include <typeinfo>
 
 #include "approvals/cep/ws_cep_contracts.h"
 #include "approvals/corte/registro_corte.h"
@@ -25,6 +26,7 @@
 #include "forms/pesquisaglobal.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
+#include "platform/base/platform_os.h"
 #include "platform/db/embedded/embedded.h"
 #include "platform/db/odbc/odbc_connection.h"
 #include "platform/db/odbc/odbc_connector.h"
@@ -174,6 +176,20 @@ void WithdrawRegistrations() {
   g_registered = false;
 }
 
+// Whether the component's class is one of this library's (its type lives
+// in this library's image, not in the host's or the runtime's).
+bool OfThisLibrary(const ui::TComponent& c) {
+  static const char kHere = 0;
+  const void* self = ModuleOf(&kHere);
+  return self && ModuleOf(&typeid(c)) == self;
+}
+
+bool OwnedByApplication(const ui::TApplication& app, const ui::TComponent* c) {
+  for (int i = 0; i < app.ComponentCount(); ++i)
+    if (app.Components(i) == c) return true;
+  return false;
+}
+
 std::string What(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -269,9 +285,17 @@ void LibExit() {
   const std::vector<const ui::TComponent*> globals = {
       F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, F_PesquisaGlobalXE, F_Erro,
       DataModule_Library};
+  // The application object is the host's too: of what it owns, only the
+  // components of this library's own classes are ours; the host frees its
+  // forms itself.
+  std::vector<ui::TComponent*> ours;
   for (int i = app.ComponentCount() - 1; i >= 0; --i) {
     ui::TComponent* c = app.Components(i);
-    if (std::find(globals.begin(), globals.end(), c) == globals.end()) delete c;
+    if (std::find(globals.begin(), globals.end(), c) == globals.end() && OfThisLibrary(*c)) ours.push_back(c);
+  }
+  for (ui::TComponent* c : ours) {
+    // A form freed before may have taken another with it.
+    if (OwnedByApplication(app, c)) delete c;
   }
   // In creation order, each global cleared before its instance goes.
   FreeGlobal(F_PesquisaGlobal);

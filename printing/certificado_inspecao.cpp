@@ -3,6 +3,7 @@
 // connection.
 #include "printing/certificado_inspecao.h"
 
+#include <array>
 #include <memory>
 
 #include "core/u_orvex_db.h"
@@ -17,13 +18,12 @@
 #include "printing/impressao_por_pedido.h"
 #include "printing/layouts_clientes.h"
 #include "printing/layouts_pravena.h"
+#include "printing/membro_form.h"
 #include "printing/relatorio_query.h"
 
 namespace orvex {
 
 namespace {
-
-constexpr const char* kBanco = "Data_Base";
 
 class ServicosForm : public IServicosImpressao {
 public:
@@ -65,39 +65,78 @@ private:
   TF_CertificadoInspecao& form_;
 };
 
-TCamposCertificado LeCampos(TF_CertificadoInspecao& f) {
+// What a layout reads of the host's form beyond the members every layout
+// reads: its footer cells (in either geometry) and its rules.
+struct TLeituras {
+  std::array<bool, static_cast<size_t>(TItem::F20) + 1> item{};
+  bool imprimeDados = false;  // the company's parameter row
+  bool tem(TItem i) const { return item[static_cast<size_t>(i)]; }
+};
+
+TLeituras LeiturasDo(const TLayoutPorPedido& layout) {
+  TLeituras l;
+  for (const TGeometriaLayout* g : {&layout.comestivel, &layout.naoComestivel}) {
+    if (g->hojeSemImprimeDados) l.imprimeDados = true;
+    for (const TCelulaLayout& c : g->celulas) {
+      l.item[static_cast<size_t>(c.item)] = true;
+      for (const TVarianteCelula& v : c.variantes)
+        if (v.condicao == TCondicaoVariante::ImprimeDadosCertificado) l.imprimeDados = true;
+    }
+  }
+  return l;
+}
+
+#define ORVEX_MEMBRO(membro) Exige(f.membro, #membro)
+
+// Reads only the members the layout reads: a host form may leave the others
+// unset. A member the layout needs and the form lacks stops the print with
+// its name, before anything is printed or marked.
+TCamposCertificado LeCampos(TF_CertificadoInspecao& f, const TLayoutPorPedido& layout,
+                            const TLeituras& le) {
   TCamposCertificado c;
-  c.tipoDocumentoItem = f.AdrockRadioGroup1->ItemIndex();
-  c.edSerie = f.edSerie->Text();
-  c.edGrau1 = f.edGrau1->Text();
-  c.edGrau2 = f.edGrau2->Text();
-  c.vias = f.edVias->Value();
-  c.edit_notas = f.edit_notas->Text();
-  c.edit_consignatario = f.edit_consignatario->Text();
-  c.edit_destino = f.edit_destino->Text();
-  c.edit_embarcador = f.edit_embarcador->Text();
-  c.edit_remetente = f.edit_remetente->Text();
-  c.horaLacre = f.AdrockDateTimeEdit3->Time();
-  c.dataEmissao = f.edit_data_emissao->Date();
-  c.desdobramento = f.CheckBox2->Checked();
-  c.edtPontoEmbarque = f.edtPontoEmbarque->Text();
-  c.edtMarca = f.edtMarca->Text();
-  c.edtEstabelecimentoOrigem = f.edtEstabelecimentoOrigem->Text();
-  c.edtRemetente = f.edtRemetente->Text();
-  c.edtEmbarcador = f.edtEmbarcador->Text();
-  c.EdtSIF = f.EdtSIF->Text();
-  c.memo = f.Memo1->Text();
-  c.cidadeEmpresa = f.Q_Empresa->FieldByName("CIDADE").AsString();
+  c.tipoDocumentoItem = ORVEX_MEMBRO(AdrockRadioGroup1).ItemIndex();
+  c.edit_consignatario = ORVEX_MEMBRO(edit_consignatario).Text();
+  c.edit_embarcador = ORVEX_MEMBRO(edit_embarcador).Text();
+  if (layout.remetenteFixo.empty()) c.edit_remetente = ORVEX_MEMBRO(edit_remetente).Text();
+  c.dataEmissao = ORVEX_MEMBRO(edit_data_emissao).Date();
+  c.memo = ORVEX_MEMBRO(Memo1).Text();
+  if (le.tem(TItem::F1)) c.edit_notas = ORVEX_MEMBRO(edit_notas).Text();
+  if (le.tem(TItem::F2)) c.edSerie = ORVEX_MEMBRO(edSerie).Text();
+  if (le.tem(TItem::F5)) {
+    c.edGrau1 = ORVEX_MEMBRO(edGrau1).Text();
+    c.edGrau2 = ORVEX_MEMBRO(edGrau2).Text();
+  }
+  // The transfer split switches these footers to their typed edits.
+  const bool desdobravel = le.tem(TItem::F6) || le.tem(TItem::F7) || le.tem(TItem::F8) ||
+                           le.tem(TItem::F10) || le.tem(TItem::F11);
+  if (desdobravel) c.desdobramento = ORVEX_MEMBRO(CheckBox2).Checked();
+  if (le.tem(TItem::F6)) c.edtPontoEmbarque = ORVEX_MEMBRO(edtPontoEmbarque).Text();
+  if (le.tem(TItem::F7)) c.edtRemetente = ORVEX_MEMBRO(edtRemetente).Text();
+  if (le.tem(TItem::F8)) c.edtMarca = ORVEX_MEMBRO(edtMarca).Text();
+  if (le.tem(TItem::F10)) {
+    c.edtEstabelecimentoOrigem = ORVEX_MEMBRO(edtEstabelecimentoOrigem).Text();
+    if (layout.origemComSifDigitado) c.EdtSIF = ORVEX_MEMBRO(EdtSIF).Text();
+  }
+  if (le.tem(TItem::F11)) c.edtEmbarcador = ORVEX_MEMBRO(edtEmbarcador).Text();
+  if (le.tem(TItem::F13)) c.edit_destino = ORVEX_MEMBRO(edit_destino).Text();
+  if (le.tem(TItem::F14)) c.horaLacre = ORVEX_MEMBRO(AdrockDateTimeEdit3).Time();
+  if (le.tem(TItem::F16)) c.vias = ORVEX_MEMBRO(edVias).Value();
+  if (le.tem(TItem::F17)) c.cidadeEmpresa = ORVEX_MEMBRO(Q_Empresa).FieldByName("CIDADE").AsString();
+  if (le.imprimeDados) ORVEX_MEMBRO(Q_Verifica_Imprime_Dados);
   c.numeroDocumento = f.NumeroDocumento;
   return c;
 }
 
 void ImprimeNoForm(const TLayoutPorPedido& layout, TF_CertificadoInspecao*& form) {
   TF_CertificadoInspecao& f = *form;
-  RelatorioQuery relatorio(*f.Q_Relatorio);
+  TRDprint& rd = ORVEX_MEMBRO(RDprint1);
+  RelatorioQuery relatorio(ORVEX_MEMBRO(Q_Relatorio));
+  const TCamposCertificado campos = LeCampos(f, layout, LeiturasDo(layout));
   ServicosForm servicos(f);
-  ImprimeLayoutPorPedido(layout, relatorio, LeCampos(f), servicos, *f.RDprint1);
+  ImprimeLayoutPorPedido(layout, relatorio, campos, servicos, rd);
 }
+
+#undef ORVEX_MEMBRO
 
 }  // namespace
 

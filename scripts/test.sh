@@ -12,6 +12,14 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON -DO
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 
+# A plant's host loads a plain build: the plug-in and the runtime in Release,
+# loaded by the plain C host alone (no sanitizer runtime preloaded), and the
+# check that neither library asks for static TLS. Only what that needs is built.
+RELEASE_BUILD="${ORVEX_RELEASE_BUILD:-build/release}"
+cmake -S . -B "$RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEX_TESTS=ON
+cmake --build "$RELEASE_BUILD" -j "$JOBS" --target c_host
+ctest --test-dir "$RELEASE_BUILD" -R '^host_(plain_c_host|loadable_by_dlopen)$' --output-on-failure
+
 # The readers of outside input (bank return files, SOAP answers, Oracle text,
 # the block parser, compressed HTTP answers) under libFuzzer: a clang build of
 # just those targets, a minute each.

@@ -12,12 +12,6 @@
 namespace orvex::bankslips {
 namespace {
 
-// Offset of the line after the one starting at `inicio`.
-size_t Proxima(std::string_view d, size_t inicio) {
-  const void* nl = std::memchr(d.data() + inicio, '\n', d.size() - inicio);
-  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - d.data()) + 1 : d.size();
-}
-
 constexpr size_t kBloco = size_t{1} << 16;
 
 struct Diretos {
@@ -73,14 +67,26 @@ bool LerArquivoEm(const std::string& nome, std::string& dados) {
   return !f.bad();
 }
 
+// A line ends at CR LF, at LF or at CR alone. Files of the first two kinds
+// (the usual) are split at LF, a CR before it dropped; only a file holding a
+// CR that no LF follows is looked through for both.
 TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {
+  for (size_t i = 0; i < dados_.size();) {
+    const void* cr = std::memchr(dados_.data() + i, '\r', dados_.size() - i);
+    if (!cr) break;
+    const size_t p = static_cast<size_t>(static_cast<const char*>(cr) - dados_.data());
+    if (p + 1 < dados_.size() && dados_[p + 1] != '\n') {
+      crSolto_ = true;
+      break;
+    }
+    i = p + 1;
+  }
   size_t ultima = 0, penultima = 0;
   bool passoUnico = true;
   for (size_t i = 0; i < dados_.size();) {
-    const void* nl = std::memchr(dados_.data() + i, '\n', dados_.size() - i);
-    const size_t corteLf = nl ? static_cast<size_t>(static_cast<const char*>(nl) - dados_.data()) : dados_.size();
-    const size_t fim = nl ? corteLf + 1 : dados_.size();
-    const size_t tamanho = corteLf - i - (corteLf > i && dados_[corteLf - 1] == '\r');
+    const size_t corte = Corte(i);
+    const size_t fim = Seguinte(corte);
+    const size_t tamanho = LinhaEm(i).size();
     if (n_ < 2) inicios_[n_] = i;
     if (n_ == 1)
       passo_ = i;
@@ -101,9 +107,25 @@ TLinhasBloco::TLinhasBloco(std::string_view dados) : dados_(dados) {
   if (!passoUnico || primeiraDiferente_ != n_) passo_ = 0;
 }
 
-std::string_view TLinhasBloco::LinhaEm(size_t inicio) const {
+size_t TLinhasBloco::Corte(size_t inicio) const {
+  if (crSolto_) {
+    const size_t p = dados_.find_first_of("\r\n", inicio);
+    return p == std::string_view::npos ? dados_.size() : p;
+  }
   const void* nl = std::memchr(dados_.data() + inicio, '\n', dados_.size() - inicio);
-  size_t corte = nl ? static_cast<size_t>(static_cast<const char*>(nl) - dados_.data()) : dados_.size();
+  return nl ? static_cast<size_t>(static_cast<const char*>(nl) - dados_.data()) : dados_.size();
+}
+
+size_t TLinhasBloco::Seguinte(size_t corte) const {
+  if (corte >= dados_.size()) return dados_.size();
+  if (dados_[corte] == '\r' && corte + 1 < dados_.size() && dados_[corte + 1] == '\n') return corte + 2;
+  return corte + 1;
+}
+
+size_t TLinhasBloco::Proxima(size_t inicio) const { return Seguinte(Corte(inicio)); }
+
+std::string_view TLinhasBloco::LinhaEm(size_t inicio) const {
+  size_t corte = Corte(inicio);
   if (corte > inicio && dados_[corte - 1] == '\r') --corte;
   return dados_.substr(inicio, corte - inicio);
 }
@@ -117,20 +139,22 @@ size_t TLinhasBloco::Inicio(size_t i) const {
     linhaAtual_ = {};
   }
   while (atual_ < i) {
-    inicioAtual_ = linhaAtual_.data() ? Depois(linhaAtual_) : Proxima(dados_, inicioAtual_);
+    inicioAtual_ = linhaAtual_.data() ? Depois(linhaAtual_) : Proxima(inicioAtual_);
     linhaAtual_ = {};
     ++atual_;
   }
   return inicioAtual_;
 }
 
-// The offset after a line found earlier: its LF (and the CR before it) are
-// right after its text, when there is one.
+// The offset after a line found earlier: its end (CR LF, LF or CR) is right
+// after its text, when there is one.
 size_t TLinhasBloco::Depois(std::string_view linha) const {
-  size_t p = static_cast<size_t>(linha.data() - dados_.data()) + linha.size();
-  if (p < dados_.size() && dados_[p] == '\r') ++p;
-  if (p < dados_.size() && dados_[p] == '\n') return p + 1;
-  return Proxima(dados_, p);  // a CR that is not the line's end: look on
+  const size_t p = static_cast<size_t>(linha.data() - dados_.data()) + linha.size();
+  if (p < dados_.size() && (dados_[p] == '\n' || dados_[p] == '\r')) {
+    const size_t depois = Seguinte(p);
+    if (crSolto_ || dados_[p] == '\n' || (depois == p + 2)) return depois;
+  }
+  return Proxima(p);
 }
 
 std::string_view TLinhasBloco::operator[](size_t i) const {
@@ -151,7 +175,7 @@ size_t TLinhasBloco::PrimeiraDeTamanhoDiferente(size_t tamanho) const {
 TStrings TLinhasBloco::Copia() const {
   TStrings linhas;
   linhas.reserve(n_);
-  for (size_t i = 0, p = 0; i < n_; ++i, p = Proxima(dados_, p)) linhas.emplace_back(LinhaEm(p));
+  for (size_t i = 0, p = 0; i < n_; ++i, p = Proxima(p)) linhas.emplace_back(LinhaEm(p));
   return linhas;
 }
 

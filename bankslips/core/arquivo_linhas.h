@@ -21,8 +21,8 @@ inline void Antecipar(const void* p, size_t n, bool escrita) { PrefetchRange(p, 
 // false when it cannot be read.
 bool LerArquivoEm(const std::string& nome, std::string& dados);
 
-// Lines of a block of bytes, split as the files are read: at LF, with a CR
-// before it dropped, and a last line without LF kept when not empty. The
+// Lines of a block of bytes, split as the files are read: at CR LF, LF or a
+// CR alone, and a last line without an end kept when not empty. The
 // first two and the last two lines are found when the block is counted; the
 // others are best walked in order (reaching the line after the last one
 // reached costs that line's length).
@@ -41,9 +41,13 @@ public:
 
 private:
   size_t Inicio(size_t i) const;
+  size_t Corte(size_t inicio) const;     // where the line at `inicio` ends
+  size_t Seguinte(size_t corte) const;   // the line after that end
+  size_t Proxima(size_t inicio) const;   // the line after the one at `inicio`
   std::string_view LinhaEm(size_t inicio) const;
   size_t Depois(std::string_view linha) const;
   std::string_view dados_;
+  bool crSolto_ = false;  // a CR that no LF follows ends a line too
   size_t n_ = 0;
   size_t inicios_[4] = {};  // lines 0, 1, n-2 and n-1
   size_t tamanhoPrimeira_ = 0, primeiraDiferente_ = 0;

@@ -566,7 +566,8 @@ const CampoLeitura kSegmentoT[] = {
     {16, 2, TipoLeitura::Inteiro, [](TblTitulo& t, const Lido& v) { t.TipoOcorrencia = Ocorrencia240(v.inteiro); }},
     {47, 10, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.NossoNumero; }},
     {59, 11, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.SeuNumero; }},
-    {74, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataVencimento = v.data; }},
+    {74, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataVencimento = v.data; }, nullptr,
+     "DataVencimento"},
     {82, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDocumento = v.valor; }},
     {133, 1, TipoLeitura::Texto, [](TblTitulo& t, const Lido& v) { t.Sacado.TipoInscricao = InscricaoLida1(v.texto); }},
     {134, 15, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.NumeroCPFCGC; }},
@@ -582,7 +583,7 @@ const CampoLeitura kSegmentoU[] = {
     {63, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorIOF = v.valor; }},
     {108, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrasDespesas = v.valor; }},
     {123, 15, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
-    {146, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
+    {146, 8, TipoLeitura::Data8, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }, nullptr, "DataCredito"},
 };
 
 const CampoLeitura kDetalheRetorno400[] = {
@@ -608,7 +609,7 @@ const CampoLeitura kDetalheRetorno400[] = {
     {241, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDesconto = v.valor; }},
     {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
     {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
-    {294, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
+    {294, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }, nullptr, "DataCredito"},
     {325, 30, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
 };
 
@@ -635,6 +636,14 @@ void ConferirTamanhos(const Linhas& linhas, size_t tamanho) {
   if (i < linhas.size())
     FalhaLinha(i, "Tamanho de registro diferente de " + std::to_string(tamanho) +
                       " bytes. Tamanho = " + std::to_string(linhas[i].size()) + " bytes");
+}
+
+// The last line of a return is never read: a detail there is a file cut
+// short, whose slip would be lost without a word.
+template <class Linhas>
+void RecusarDetalheNoFim(const Linhas& linhas) {
+  if (linhas.size() >= 2 && !linhas.back().empty() && linhas.back()[0] == '1')
+    FalhaLinha(linhas.size() - 1, "arquivo truncado: falta o registro trailer");
 }
 
 // A slip appended by Novo that a failed read leaves out of the list, as
@@ -670,7 +679,7 @@ bool Retorno240(TblCobranca& cob, const Linhas& linhas) {
   if (linhas.size() < 4 || linhas[linhas.size() - 2][7] != '5' || linhas.back()[7] != '9')
     FalhaLinha(linhas.size() - 1, "arquivo truncado: faltam os trailers do lote e do arquivo");
   const arquivo::Leitor lote(linhas[1], 2);
-  cob.DataArquivo = lote.Data8(192);
+  cob.DataArquivo = lote.Data8(192, "DataArquivo");
   cob.NumeroArquivo = static_cast<int>(lote.Inteiro(184, 8));
   const arquivo::Leitor header(h, 1);
   std::optional<arquivo::LidosUmaVez> doHeader;
@@ -719,22 +728,21 @@ bool Retorno400(TblCobranca& cob, const Linhas& linhas) {
     throw Exception(cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB400");
   if (h.compare(76, 3, "104") != 0)
     throw Exception(std::string("Este não é um retorno de cobrança do banco 104 - ") + kNome);
-  ConferirTamanhos(linhas, 400);
-  if (linhas.size() < 2 || linhas.back()[0] != '9')
-    FalhaLinha(linhas.size() - 1, "arquivo truncado: falta o registro trailer");
-  for (size_t i = 1; i + 1 < linhas.size(); ++i)
-    if (const char tipo = linhas[i][0]; tipo != '1')
-      FalhaLinha(i, "tipo de registro inesperado: '" + Visivel(tipo) + "'");
+  RecusarDetalheNoFim(linhas);
   const arquivo::Leitor header(h, 1);
   const std::string nome = header.TextoAparado(47, 30);
-  cob.DataArquivo = header.Data6(95);
+  cob.DataArquivo = header.Data6(95, "DataArquivo");
   cob.NumeroArquivo = static_cast<int>(header.Inteiro(390, 5));
+  std::string completa;
   for (size_t i = 1; i + 1 < linhas.size(); ++i) {
+    // Only details are read; the other kinds of record are passed over.
+    const std::string_view l = linhas[i];
+    if (l.empty() || l[0] != '1') continue;
     TblTitulo& t = cob.Titulos.Novo();  // read in place, as in the 240 reader
     SoSeLido guarda{cob.Titulos, &t};
     t.Cedente.ContaBancaria.Banco.SetCodigo("104");
     t.Cedente.Nome = nome;
-    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(linhas[i], static_cast<int>(i) + 1), t);
+    arquivo::Ler(kDetalheRetorno400, arquivo::Leitor(arquivo::Completa(l, 400, completa), static_cast<int>(i) + 1), t);
     guarda.t = nullptr;
   }
   return true;

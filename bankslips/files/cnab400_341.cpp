@@ -209,7 +209,7 @@ const CampoLeitura kDetalheRetorno[] = {
     {241, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorDesconto = v.valor; }},
     {267, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorMoraJuros = v.valor; }},
     {280, 13, TipoLeitura::Valor, [](TblTitulo& t, const Lido& v) { t.ValorOutrosCreditos = v.valor; }},
-    {296, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }},
+    {296, 6, TipoLeitura::Data6, [](TblTitulo& t, const Lido& v) { t.DataCredito = v.data; }, nullptr, "DataCredito"},
     {325, 30, TipoLeitura::Texto, nullptr, [](TblTitulo& t) -> std::string& { return t.Sacado.Nome; }},
 };
 
@@ -240,43 +240,29 @@ bool LerRetorno(const TblBancoModulo& m, TblCobranca& cob, const TStrings& linha
   const Banco b = DoModulo(m);
   cob.Titulos.Clear();
   if (linhas.empty()) throw Exception("O retorno está vazio. Não há dados para processar");
-  const std::string& h = linhas[0];
+  // Line lengths play no part: a line that lost its trailing blanks reads
+  // as if it had them, and only details are read.
+  std::string completaHeader, completa;
+  const std::string_view h = arquivo::Completa(linhas[0], 400, completaHeader);
   if (h.compare(0, 19, "02RETORNO01COBRANCA") != 0)
     throw Exception(cob.NomeArquivo + " não é um arquivo de retorno de cobrança");
-  if (h.size() < 79 || h.compare(76, 3, b.codigo) != 0)
+  if (h.compare(76, 3, b.codigo) != 0)
     throw Exception("Este não é um retorno de cobrança do banco " + b.codigo + " - " + b.nome);
-  // Every record has 400 positions, details begin with 1 and the file ends
-  // with its trailer; anything else is refused before a slip is kept.
-  if (linhas.size() < 2)
-    throw Exception(arquivo::NaLinha(1, "arquivo truncado: falta o registro trailer"));
-  for (size_t i = 0; i < linhas.size(); ++i) {
-    const std::string& l = linhas[i];
-    const int n = static_cast<int>(i) + 1;
-    if (l.size() != 400)
-      throw Exception(arquivo::NaLinha(n, "Tamanho de registro diferente de 400 bytes. Tamanho = " +
-                                              std::to_string(l.size()) + " bytes"));
-    const char tipo = l[0];
-    const bool ok = i == 0 ? tipo == '0' : i + 1 == linhas.size() ? tipo == '9' : tipo == '1';
-    if (!ok) {
-      if (i + 1 == linhas.size() && tipo == '1')
-        throw Exception(arquivo::NaLinha(n, "arquivo truncado: falta o registro trailer"));
-      throw Exception(arquivo::NaLinha(n, std::string("tipo de registro inesperado: '") +
-                                              (tipo >= ' ' && static_cast<unsigned char>(tipo) < 0x7F ? std::string(1, tipo) : "?") +
-                                              "'"));
-    }
-  }
+  // The last line is never read: a detail there is a file cut short.
+  if (linhas.size() >= 2 && !linhas.back().empty() && linhas.back()[0] == '1')
+    throw Exception(arquivo::NaLinha(static_cast<int>(linhas.size()), "arquivo truncado: falta o registro trailer"));
   const arquivo::Leitor header(h, 1);
   const std::string nomeCedente = header.TextoAparado(47, 30);
-  cob.DataArquivo = header.Data6(95);
+  cob.DataArquivo = header.Data6(95, "DataArquivo");
   cob.NumeroArquivo = static_cast<int>(header.Inteiro(109, 5));
-  TStrings lidos;
   for (size_t i = 1; i + 1 < linhas.size(); ++i) {
+    if (linhas[i].empty() || linhas[i][0] != '1') continue;
     // A fresh slip for every line: nothing of one slip reaches the next.
     TblTitulo t;
     t.Cedente.ContaBancaria.Banco.SetCodigo(b.codigo);
     t.Cedente.Nome = nomeCedente;
     t.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
-    const arquivo::Leitor l(linhas[i], static_cast<int>(i) + 1);
+    const arquivo::Leitor l(arquivo::Completa(linhas[i], 400, completa), static_cast<int>(i) + 1);
     arquivo::Ler(kDetalheRetorno, l, t);
     const std::string especie = l.TextoAparado(174, 2);
     t.EspecieDocumento = especie.empty() ? TEspecieDocumento::edOutros : EspecieRetorno(l.Inteiro(174, 2));

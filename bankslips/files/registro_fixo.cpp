@@ -399,9 +399,17 @@ std::string_view Leitor::Trecho(int inicio, int largura) const {
   return r_.substr(ini, static_cast<size_t>(largura));
 }
 
-void Leitor::Falha(int inicio, int largura, const std::string& motivo) const {
-  throw Exception(NaLinha(linha_, "posições " + std::to_string(inicio) + "-" +
-                                      std::to_string(inicio + largura - 1) + ": " + motivo));
+void Leitor::Falha(int inicio, int largura, const std::string& motivo, const char* campo) const {
+  std::string onde = "posições " + std::to_string(inicio) + "-" + std::to_string(inicio + largura - 1);
+  if (campo) onde += std::string(" (") + campo + ")";
+  throw Exception(NaLinha(linha_, onde + ": " + motivo));
+}
+
+std::string_view Completa(std::string_view linha, size_t tamanho, std::string& espaco) {
+  if (linha.size() >= tamanho) return linha;
+  espaco.assign(linha);
+  espaco.resize(tamanho, ' ');
+  return espaco;
 }
 
 std::string Leitor::Texto(int inicio, int largura) const {
@@ -458,24 +466,34 @@ Currency Leitor::Valor(int inicio, int largura) const {
   return Currency::FromRaw(Inteiro(inicio, largura) * 100);
 }
 
-TDateTime Leitor::Data6(int inicio) const {
+namespace {
+
+// A date of `t` (day, month, year of 2 or 4 digits), or false.
+bool Data(std::string_view t, TDateTime& out) {
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
+  const int d = (t[0] - '0') * 10 + (t[1] - '0'), m = (t[2] - '0') * 10 + (t[3] - '0');
+  int y = 0;
+  for (size_t i = 4; i < t.size(); ++i) y = y * 10 + (t[i] - '0');
+  if (t.size() == 6) y += y > 69 ? 1900 : 2000;
+  return TryEncodeDate(y, m, d, out);
+}
+
+}  // namespace
+
+// Zeros or blanks are no date either: a return's date that the bank left
+// empty would read as "not set" and hide a damaged line.
+TDateTime Leitor::Data6(int inicio, const char* campo) const {
   const std::string_view t = Trecho(inicio, 6);
-  if (t.find_first_not_of("0 ") == std::string_view::npos) return 0;
-  const int d = static_cast<int>(Inteiro(inicio, 2)), m = static_cast<int>(Inteiro(inicio + 2, 2)),
-            y = static_cast<int>(Inteiro(inicio + 4, 2));
   TDateTime out = 0;
-  if (!TryEncodeDate(y > 69 ? 1900 + y : 2000 + y, m, d, out))
-    Falha(inicio, 6, Citado(t, " não é uma data"));
+  if (!Data(t, out)) Falha(inicio, 6, Citado(t, " não é uma data"), campo);
   return out;
 }
 
-TDateTime Leitor::Data8(int inicio) const {
+TDateTime Leitor::Data8(int inicio, const char* campo) const {
   const std::string_view t = Trecho(inicio, 8);
-  if (t.find_first_not_of("0 ") == std::string_view::npos) return 0;
-  const int d = static_cast<int>(Inteiro(inicio, 2)), m = static_cast<int>(Inteiro(inicio + 2, 2)),
-            y = static_cast<int>(Inteiro(inicio + 4, 4));
   TDateTime out = 0;
-  if (!TryEncodeDate(y, m, d, out)) Falha(inicio, 8, Citado(t, " não é uma data"));
+  if (!Data(t, out)) Falha(inicio, 8, Citado(t, " não é uma data"), campo);
   return out;
 }
 
@@ -578,8 +596,8 @@ bool LerCampo(const CampoLeitura& c, const Leitor& leitor, Lido& v, TblTitulo* t
   if (c.inicio < 1 || c.largura < 0 || static_cast<size_t>(c.inicio - 1) + static_cast<size_t>(c.largura) > r.size()) {
     // Refused by the general reader, with its message.
     switch (c.tipo) {
-      case TipoLeitura::Data6: leitor.Data6(c.inicio); break;
-      case TipoLeitura::Data8: leitor.Data8(c.inicio); break;
+      case TipoLeitura::Data6: leitor.Data6(c.inicio, c.nome); break;
+      case TipoLeitura::Data8: leitor.Data8(c.inicio, c.nome); break;
       default: leitor.Texto(c.inicio, c.largura); break;
     }
   }
@@ -604,9 +622,9 @@ bool LerCampo(const CampoLeitura& c, const Leitor& leitor, Lido& v, TblTitulo* t
     case TipoLeitura::Inteiro:
       if (!SoNumero(t, v.inteiro)) v.inteiro = leitor.Inteiro(c.inicio, c.largura);
       break;
-    case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio); break;
+    case TipoLeitura::Data6: v.data = leitor.Data6(c.inicio, c.nome); break;
     case TipoLeitura::Data8:
-      if (t.size() != 8 || !SoData8(t, v.data)) v.data = leitor.Data8(c.inicio);
+      if (t.size() != 8 || !SoData8(t, v.data)) v.data = leitor.Data8(c.inicio, c.nome);
       break;
   }
   return false;

@@ -119,11 +119,12 @@ public:
   // Digits only (blanks allowed around them); the value divided by 100.
   Currency Valor(int inicio, int largura) const;
   int64_t Inteiro(int inicio, int largura) const;
-  // ddmmyy (years above 69 are 19yy) or ddmmyyyy; all zeros or blanks give 0.
-  TDateTime Data6(int inicio) const;
-  TDateTime Data8(int inicio) const;
+  // ddmmyy (years above 69 are 19yy) or ddmmyyyy. Anything but a date
+  // (zeros and blanks too) is refused, naming `campo` beside the positions.
+  TDateTime Data6(int inicio, const char* campo = nullptr) const;
+  TDateTime Data8(int inicio, const char* campo = nullptr) const;
 
-  [[noreturn]] void Falha(int inicio, int largura, const std::string& motivo) const;
+  [[noreturn]] void Falha(int inicio, int largura, const std::string& motivo, const char* campo = nullptr) const;
   int Linha() const { return linha_; }
   std::string_view Registro() const { return r_; }
 
@@ -151,6 +152,8 @@ struct CampoLeitura {
   // For a text that goes as read into a member of the slip: that member,
   // in place of aplicar (read into it without a copy).
   std::string& (*destino)(TblTitulo&) = nullptr;
+  // The member's name in the messages of a field that does not convert.
+  const char* nome = nullptr;
 };
 
 void Ler(const CampoLeitura* campos, size_t n, const Leitor& leitor, TblTitulo& titulo);
@@ -173,6 +176,11 @@ private:
   const CampoLeitura* campos_;
   std::vector<Lido> valores_;
 };
+
+// A record of the 400-position returns as the readers take it: a line that
+// lost its trailing blanks reads as if it still had them (copied into
+// `espaco` only then).
+std::string_view Completa(std::string_view linha, size_t tamanho, std::string& espaco);
 
 // "Linha N: " prefix of the readers' messages.
 std::string NaLinha(int linha, const std::string& msg);

@@ -40,11 +40,19 @@ struct LogoBanco {
 };
 
 // Another layout as the main design with differences: its band heights,
-// the controls it lacks, design texts of its own, controls it adds (each at
-// the end of its band) and its logo table.
+// the controls it lacks, design texts of its own (with the box width or font
+// size its caption needs to fit, 0 keeping the main design's), controls it
+// adds (each at the end of its band), its logo table and the rules it lacks.
 struct TextoProprio {
   const char* nome;
   const char* texto;
+  double largura = 0;
+  double fonte = 0;
+};
+// A rule, which has no name, by its band and its place.
+struct RegraOmitida {
+  Parte parte;
+  double left, top;
 };
 struct ControleAdicional {
   Parte parte;
@@ -60,6 +68,8 @@ struct Diferencas {
   size_t quantidadeMais;
   const LogoBanco* logos;
   size_t quantidadeLogos;
+  const RegraOmitida* semRegras = nullptr;
+  size_t quantidadeSemRegras = 0;
 };
 
 }  // namespace orvex::bankslips::layout

@@ -100,6 +100,14 @@ QImage FiguraLogo(const std::string& banco, int largura, int altura) {
   QImage img(largura * 2, altura * 2, QImage::Format_RGB32);  // twice the units: sharper print
   img.fill(Qt::white);
   QPainter p(&img);
+  if (banco == "399" || banco == "356") {
+    // These logos lie behind the bank-name label, which prints the name:
+    // a faint frame and no text of its own, so that the box shows that one
+    // name, whole also where it takes two lines and crosses the frame.
+    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 2));
+    p.drawRect(img.rect().adjusted(1, 1, -2, -2));
+    return img;
+  }
   QFont f("Arial");
   f.setBold(true);
   f.setPixelSize(altura);
@@ -130,10 +138,16 @@ void TLayoutBoleto::Montar(const layout::Banda* bandas, const layout::Diferencas
   printIfEmpty = true;
   const report::BandKind tipos[layout::kPartes] = {report::BandKind::Title, report::BandKind::SubDetail,
                                                    report::BandKind::SubDetail, report::BandKind::Summary};
-  auto falta = [&](const char* nome) {
-    if (!d || !*nome) return false;
+  auto falta = [&](int parte, const layout::Controle& c) {
+    if (!d) return false;
+    if (!*c.nome) {
+      for (size_t i = 0; i < d->quantidadeSemRegras; ++i)
+        if (int(d->semRegras[i].parte) == parte && d->semRegras[i].left == c.left && d->semRegras[i].top == c.top)
+          return true;
+      return false;
+    }
     for (size_t i = 0; i < d->quantidadeSem; ++i)
-      if (std::string_view(d->sem[i]) == nome) return true;
+      if (std::string_view(d->sem[i]) == c.nome) return true;
     return false;
   };
   for (int p = 0; p < layout::kPartes; ++p) {
@@ -143,13 +157,19 @@ void TLayoutBoleto::Montar(const layout::Banda* bandas, const layout::Diferencas
     for (size_t l = 0; l < quantidadeLogos_; ++l)
       if (*logos_[l].imagens[p]) AdicionarLogo(Parte(p), logos_[l].imagens[p], logos_[l].banco);
     for (size_t i = 0; i < b.quantidade; ++i)
-      if (!falta(b.controles[i].nome)) Construir(*bandas_[p], b.controles[i]);
+      if (!falta(p, b.controles[i])) Construir(*bandas_[p], b.controles[i]);
     if (!d) continue;
     for (size_t i = 0; i < d->quantidadeMais; ++i)
       if (int(d->mais[i].parte) == p) Construir(*bandas_[p], d->mais[i].controle);
   }
   if (!d) return;
-  for (size_t i = 0; i < d->quantidadeTextos; ++i) Rotulo(d->textos[i].nome).caption = d->textos[i].texto;
+  for (size_t i = 0; i < d->quantidadeTextos; ++i) {
+    const layout::TextoProprio& t = d->textos[i];
+    report::Label& l = Rotulo(t.nome);
+    l.caption = t.texto;
+    if (t.largura > 0) l.width = t.largura;
+    if (t.fonte > 0) l.font.size = t.fonte;
+  }
 }
 
 void TLayoutBoleto::AdicionarLogo(Parte parte, const std::string& nome, const std::string& banco) {

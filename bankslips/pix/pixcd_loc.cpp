@@ -96,7 +96,8 @@ std::string TPixCDLoc::GerarQRCodeEstatico(const std::string& ChavePix, Currency
   if (recebedor_.Nome().empty()) faltas += "Nome do Recebedor não informado\n";
   if (recebedor_.Cidade().empty()) faltas += "Cidade do Recebedor não informada\n";
   if (Trim(ChavePix).empty()) faltas += "Chave Pix não informada\n";
-  else if (DetectarTipoChave(ChavePix) == TPkPIXTipoChave::tchNenhuma) faltas += "Chave Pix inválida\n";
+  // An empty key is of no known kind either: both lines.
+  if (DetectarTipoChave(ChavePix) == TPkPIXTipoChave::tchNenhuma) faltas += "Chave Pix inválida\n";
   if (!faltas.empty()) Levantar(EPkPixException(faltas));
   std::string qr;
   try {

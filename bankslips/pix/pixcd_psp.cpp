@@ -518,7 +518,13 @@ bool TPkPixEndPointLoc::ConsultarLocation(const std::string& idLocation) {
 }
 
 bool TPkPixEndPointLoc::AcessarLoc(const std::string& metodo, int esperado) {
-  if (Acessar(metodo, esperado, [this](const std::string& t) { LocCompleta.LoadFromJSON(t); })) return true;
+  // An answer that is no location (no JSON, or JSON without the location's
+  // URL) fails as a refused call does: the slip's QR code hangs on that URL.
+  const auto ler = [this](const std::string& t) {
+    LocCompleta.LoadFromJSON(t);
+    if (LocCompleta.location.empty()) throw EPkPixException("Resposta do PSP não é uma location");
+  };
+  if (Acessar(metodo, esperado, ler)) return true;
   LocCompleta.Clear();
   return false;
 }
@@ -539,8 +545,9 @@ bool TPkPixEndPoint::Acessar(const std::string& metodo, int esperado,
     } catch (const std::exception&) {
     }
   }
-  // An answer of success that is not what was asked: the call failed all the same.
-  psp_->AtribuirErroHTTPProblema(Problema);
+  // An answer of success that is not what was asked: the call failed, and
+  // is reported as a refused one is.
+  psp_->TratarRetornoComErro(code, resposta, Problema);
   return false;
 }
 

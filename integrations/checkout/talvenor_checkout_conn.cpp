@@ -109,12 +109,6 @@ std::optional<net::HttpRequest> SegueRedirecionamento(const net::HttpRequest& en
   return proximo;
 }
 
-bool ConexaoRecusada(const std::string& mensagem) {
-  return mensagem.find("Connection refused") != std::string::npos ||
-         mensagem.find("Couldn't connect") != std::string::npos ||
-         mensagem.find("Failed to connect") != std::string::npos;
-}
-
 // A failure of RequestJson with its message.
 struct Falha {
   std::string mensagem;
@@ -288,9 +282,8 @@ std::string TTalvenorCheckoutConn::RequestJson(
   AJsonRetorno.clear();
   std::string resultado = "OK";
   std::string envio;
-  // Status the log records: the caller's status unless an answer (or the
-  // missing URL) sets it; a refused connection is logged as such.
-  std::optional<int64_t> statusLog;
+  // The log records the status the call leaves: the caller's own when no
+  // answer arrived, a refused connection included.
   try {
     envio = Texto(AJson);
     const MetodoHttp metodo = RetornaMetodo(AOperacao);
@@ -328,8 +321,7 @@ std::string TTalvenorCheckoutConn::RequestJson(
     net::HttpResponse resposta;
     try {
       resposta = net::Send(pedido, opcoes);
-    } catch (const net::ENetError& e) {
-      if (ConexaoRecusada(e.Message())) statusLog = 10061;
+    } catch (const net::ENetError&) {
       throw Falha{"Erro ao executar "};
     }
     AJsonRetorno = resposta.body;
@@ -350,8 +342,7 @@ std::string TTalvenorCheckoutConn::RequestJson(
   } catch (...) {
     resultado = Texto(RetornaJsonErro("Erro desconhecido."));
   }
-  GravaLogIntegracao(AIdAPI, ARecurso, AMetodoLog, statusLog.value_or(AStatusCode),
-                     Aid_integracao, envio, resultado);
+  GravaLogIntegracao(AIdAPI, ARecurso, AMetodoLog, AStatusCode, Aid_integracao, envio, resultado);
   return resultado;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/exception.h"
+#include "platform/base/per_thread.h"
 
 namespace orvex {
 
@@ -339,18 +340,7 @@ struct MascaraLida {
   bool vazia[3] = {true, true, true};
 };
 
-const MascaraLida& LeMascara(const std::string& mask) {
-  static constexpr size_t kGuardadas = 8;
-  struct Guardadas {
-    MascaraLida mascaras[kGuardadas];
-    size_t proxima = 0;
-  };
-  thread_local Guardadas g;
-  for (const MascaraLida& m : g.mascaras) {
-    if (m.n && m.mask == mask) return m;
-  }
-  MascaraLida& m = g.mascaras[g.proxima];
-  g.proxima = (g.proxima + 1) % kGuardadas;
+void Le(MascaraLida& m, const std::string& mask) {
   m.mask = mask;  // the entry stays in place: its sections view this copy
   const Secoes s(m.mask);
   m.n = s.n;
@@ -358,6 +348,28 @@ const MascaraLida& LeMascara(const std::string& mask) {
     m.secoes[i] = Secao(s.s[i]);
     m.vazia[i] = s.s[i].empty();
   }
+}
+
+constexpr size_t kGuardadas = 8;
+struct Guardadas {
+  MascaraLida mascaras[kGuardadas];
+  size_t proxima = 0;
+};
+
+// `avulsa` holds the mask read when the thread's masks are gone (a
+// destructor formatting at thread exit).
+const MascaraLida& LeMascara(const std::string& mask, MascaraLida& avulsa) {
+  Guardadas* g = PerThread<Guardadas>::Get();
+  if (!g) {
+    Le(avulsa, mask);
+    return avulsa;
+  }
+  for (const MascaraLida& m : g->mascaras) {
+    if (m.n && m.mask == mask) return m;
+  }
+  MascaraLida& m = g->mascaras[g->proxima];
+  g->proxima = (g->proxima + 1) % kGuardadas;
+  Le(m, mask);
   return m;
 }
 }  // namespace
@@ -447,7 +459,8 @@ std::string FloatToStr(double value) {
 }
 
 std::string FormatFloat(const std::string& mask, double value) {
-  const MascaraLida& m = LeMascara(mask);
+  MascaraLida avulsa;
+  const MascaraLida& m = LeMascara(mask, avulsa);
   const Secao& primeira = m.secoes[0];
   // The value as the first section rounds it: a value that rounds to zero is
   // shown without sign (and in the zero section when there is one).

@@ -9,5 +9,11 @@ namespace orvex {
 std::string TemporaryDirectory();
 // Folder of the running executable (the host's), with a trailing separator.
 std::filesystem::path ExecutableDirectory();
+// The loaded image (the executable or a shared library) that holds
+// `address`, as an opaque token; nullptr when none does.
+const void* ModuleOf(const void* address);
+// The name of the account the process runs under; empty when the system
+// does not say.
+std::string ProcessAccountName();
 
 }  // namespace orvex

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/base/compiler.h"
+#include "platform/base/per_thread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEX_SOAP_ASAN 1
@@ -51,22 +52,9 @@ struct CachedBlock {
 struct BlockCache {
   CachedBlock* heads[kBuckets] = {};
   size_t bytes = 0;
+  ~BlockCache();
 };
-
-// The thread's cache, made with the first block it keeps. Reached at a fixed
-// offset from the thread pointer instead of through a call per block: only
-// the pointer and the flag take room in the static TLS block.
-[[gnu::tls_model("initial-exec")]] thread_local BlockCache* tBlocks = nullptr;
-// Set once the cache is gone: records released by later thread or static
-// destructors go straight to the allocator.
-[[gnu::tls_model("initial-exec")]] thread_local bool tBlocksGone = false;
-
-// Gives the thread's cached blocks back when it ends.
-struct BlockCleanup {
-  bool armed = false;
-  ~BlockCleanup();
-};
-thread_local BlockCleanup tBlockCleanup;
+using Blocks = PerThread<BlockCache>;
 
 size_t BucketOf(size_t size) {
   return size <= kSmall ? (size + kGrain - 1) / kGrain - 1 : kSmallBuckets + (size - kSmall + kCoarse - 1) / kCoarse - 1;
@@ -82,19 +70,16 @@ CachedBlock* Pop(CachedBlock*& head) {
   return b;
 }
 
-BlockCleanup::~BlockCleanup() {
-  tBlocksGone = true;
-  BlockCache* c = tBlocks;
-  tBlocks = nullptr;
-  if (!c) return;
+// At thread end the cached blocks go back to the allocator; records released
+// by later thread or static destructors go straight to it.
+BlockCache::~BlockCache() {
   for (size_t i = 0; i < kBuckets; ++i)
-    while (c->heads[i]) {
+    while (heads[i]) {
       const size_t size = BlockSize(i);
-      CachedBlock* b = Pop(c->heads[i]);
+      CachedBlock* b = Pop(heads[i]);
       ORVEX_UNPOISON(b, size);
       ::operator delete(b);
     }
-  delete c;
 }
 
 }  // namespace
@@ -104,7 +89,7 @@ BlockCleanup::~BlockCleanup() {
 void* TakeBlock(size_t size) {
   if (size > kLargestCached) return ::operator new(size);
   const size_t i = BucketOf(size), block = BlockSize(i);
-  BlockCache* c = tBlocks;
+  BlockCache* c = Blocks::Peek();
   if (!c || !c->heads[i]) return ::operator new(block);
   CachedBlock* b = Pop(c->heads[i]);
   ORVEX_UNPOISON(b, block);
@@ -124,17 +109,8 @@ void GiveBlock(void* p, size_t size) noexcept {
     return;
   }
   const size_t i = BucketOf(size), block = BlockSize(i);
-  BlockCache* c = tBlocks;
-  if (!c) {
-    if (!tBlocksGone) c = new (std::nothrow) BlockCache();
-    if (!c) {
-      ::operator delete(p);
-      return;
-    }
-    tBlockCleanup.armed = true;  // its first use sets up its destructor
-    tBlocks = c;
-  }
-  if (c->bytes + block > kMaxCachedBytes) {
+  BlockCache* c = Blocks::Get();
+  if (!c || c->bytes + block > kMaxCachedBytes) {
     ::operator delete(p);
     return;
   }
@@ -168,12 +144,9 @@ struct XmlCache {
   size_t count = 0, bytes = 0;
   ~XmlCache();
 };
-
-thread_local XmlCache tXml;
-thread_local bool tXmlGone = false;
+using XmlBlocks = PerThread<XmlCache>;
 
 XmlCache::~XmlCache() {
-  tXmlGone = true;
   for (size_t i = 0; i < count; ++i) {
     ORVEX_UNPOISON(free[i].block, free[i].size);
     std::free(free[i].block);
@@ -186,10 +159,10 @@ void* TakeXmlMemory(size_t n) noexcept {
   if (n > SIZE_MAX / 2) return nullptr;
   const size_t size = (n + sizeof(XmlHeader) + kXmlGrain - 1) / kXmlGrain * kXmlGrain;
   XmlHeader* h = nullptr;
-  if (!tXmlGone) {
+  if (XmlCache* cache = XmlBlocks::Peek()) {
     // The latest of a fitting size, up to twice what is asked: a document's
     // pages are of one size, and its text's copy near the last one's.
-    XmlCache& c = tXml;
+    XmlCache& c = *cache;
     for (size_t i = c.count; i-- > 0;) {
       const size_t s = c.free[i].size;
       if (s < size || s / 2 > size) continue;
@@ -212,8 +185,8 @@ void GiveXmlMemory(void* p) noexcept {
   if (!p) return;
   XmlHeader* h = static_cast<XmlHeader*>(p) - 1;
   const size_t size = h->size;
-  if (!tXmlGone) {
-    XmlCache& c = tXml;
+  if (XmlCache* cache = XmlBlocks::Get()) {
+    XmlCache& c = *cache;
     if (c.count < kXmlEntries && c.bytes + size <= kMaxXmlBytes) {
       c.free[c.count++] = {size, h};
       c.bytes += size;

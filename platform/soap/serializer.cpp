@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/base/compiler.h"
+#include "platform/base/per_thread.h"
 #include "platform/soap/registry.h"
 #include "platform/soap/wire.h"
 
@@ -82,6 +83,15 @@ std::string Quote(std::string_view raw) {
 
 [[noreturn]] void Bad(const detail::Where& where, const char* what, std::string_view raw) {
   throw ESOAPError(where.Text() + ": " + what + " " + Quote(raw));
+}
+
+// Kinds whose nil reads as a value of their own: 0, false, the first value.
+bool NilMakesUpAValue(Kind k) {
+  switch (k) {
+    case Kind::Int: case Kind::Long: case Kind::Short: case Kind::UByte:
+    case Kind::Boolean: case Kind::Double: case Kind::Enum: return true;
+    default: return false;
+  }
 }
 
 template <class T>
@@ -1329,8 +1339,15 @@ std::unique_ptr<TRemotable> Reader::Record(const pugi::xml_node& node, const Sco
       const std::string_view t = TextOf(c, where, scratch);
       if (f->kind == Kind::Int) *static_cast<int32_t*>(dest) = ParseInteger<int32_t>(t, where);
       else *static_cast<bool*>(dest) = ParseBool(t, where);
-    } else
+    } else {
+      // A nil on a value element the contract does not let be nil would
+      // read as a value no one sent (0, false, the first enumeration value):
+      // refused as a value of the wrong type is. Texts, records and the
+      // other kinds read a nil as empty, which makes up no value.
+      if (attributes && !(f->index & kNillable) && NilMakesUpAValue(f->kind) && IsNil(c, s))
+        throw ESOAPError(where.Text() + ": xsi:nil on an element that may not be nil");
       ValueOf(c, s, f->kind, f->type, dest, depth, where, attributes);
+    }
     if (f->flagOffset >= 0) At<bool>(obj.get(), static_cast<uint32_t>(f->flagOffset)) = true;
   }
   return obj;
@@ -1616,10 +1633,14 @@ struct ReleaseSets {
   const FieldDesc* fields = nullptr;
   uint64_t arrays = 0, singles = 0;
 };
-thread_local ReleaseSets tReleaseSets[16];
+struct RecentReleaseSets {
+  ReleaseSets sets[16];
+};
 
-const ReleaseSets& SetsOf(const ClassDesc& d) {
-  ReleaseSets& r = tReleaseSets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15];
+ReleaseSets SetsOf(const ClassDesc& d) {
+  RecentReleaseSets* recent = PerThread<RecentReleaseSets>::Get();
+  ReleaseSets scratch;
+  ReleaseSets& r = recent ? recent->sets[(reinterpret_cast<uintptr_t>(&d) >> 4) & 15] : scratch;
   if (r.desc == &d && r.fields == d.fields) return r;
   const uint16_t sorted = d.count < 64 ? d.count : 64;
   uint64_t arrays = 0, singles = 0;

@@ -22,8 +22,8 @@ std::string Ler(const std::string& nome) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Each case: bytes and the lines a reader gets, split at LF with one CR
-// before it dropped and a last line without LF kept when not empty.
+// Each case: bytes and the lines a reader gets, split at CR LF, LF or CR
+// alone, and a last line without an end kept when not empty.
 TEST(LinhasBloco, SeparaComoOArquivoEhLido) {
   const struct {
     std::string bytes;
@@ -37,7 +37,10 @@ TEST(LinhasBloco, SeparaComoOArquivoEhLido) {
       {"a\r", {"a"}},  // a CR at the very end goes as before an LF
       {"a\nb", {"a", "b"}},
       {"a\n\nb\r\n", {"a", "", "b"}},
-      {"a\rb\r\r\nc\n", {"a\rb\r", "c"}},  // only the CR before the LF goes
+      {"a\rb\r\r\nc\n", {"a", "b", "", "c"}},
+      {"a\rb", {"a", "b"}},
+      {"aa\rbb\rcc\r", {"aa", "bb", "cc"}},  // one size and one end: found by their step
+      {"a\r\rb\r\n\nc", {"a", "", "b", "", "c"}},
       {"1\n2\r\n3\n4\n5\r\n6", {"1", "2", "3", "4", "5", "6"}},
   };
   for (const auto& c : casos) {
@@ -81,7 +84,7 @@ TEST(LinhasBloco, MesmoTamanhoEMesmoFim) {
   } casos[] = {
       {"ab\r\ncd\r\nef\r\ngh\r\nij", {"ab", "cd", "ef", "gh", "ij"}},
       {"ab\ncd\nef\ngh\nij\n", {"ab", "cd", "ef", "gh", "ij"}},
-      {"a\r\r\nbc\r\nd\r\r\nef\r\ngh\r\n", {"a\r", "bc", "d\r", "ef", "gh"}},
+      {"a\r\r\nbc\r\nd\r\r\nef\r\ngh\r\n", {"a", "", "bc", "d", "", "ef", "gh"}},
       {"ab\ncd\r\nef\ngh\nij\n", {"ab", "cd", "ef", "gh", "ij"}},
       {"ab\r\ncd\r\ne\r\nfg\r\nhi\r\n", {"ab", "cd", "e", "fg", "hi"}},
       {"ab\r\ncd\r\nef\r\ngh\r\nijk", {"ab", "cd", "ef", "gh", "ijk"}},

@@ -376,27 +376,71 @@ TEST_F(Arquivos, RetornoCabecalhoEBanco) {
   EXPECT_EQ(cob.Titulos.Count(), 0);
 }
 
+// What cannot be read is refused with its line (and the field, for a
+// date); a short line is read as if padded with blanks, so a cut inside a
+// field fails that field.
 TEST_F(Arquivos, RetornoEntradaRuimNomeiaALinha) {
   auto m = CriarClasse("TblBanco341");
   auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
-  TblCobranca cob;
   const std::string h = HeaderRetorno("341"), d = DetalheRetorno("1", "06", "01"), t = Trailer();
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d.substr(0, 300), t}); }),
-            "Linha 2: Tamanho de registro diferente de 400 bytes. Tamanho = 300 bytes");
-  std::string tipo5 = d;
+  auto com = [](std::string l, int pos, const std::string& v) {
+    l.replace(static_cast<size_t>(pos - 1), v.size(), v);
+    return l;
+  };
+  const struct {
+    std::vector<std::string> linhas;
+    const char* mensagem;
+  } casos[] = {
+      {{h, d, d}, "Linha 3: arquivo truncado: falta o registro trailer"},
+      {{h, d}, "Linha 2: arquivo truncado: falta o registro trailer"},
+      {{h, d, com(d, 161, "X"), t}, "Linha 3: posições 153-165: '00000001X3456' não é um número"},
+      {{h, d.substr(0, 175), t}, "Linha 2: posições 176-188: número esperado"},
+      {{h, d.substr(0, 300), t}, "Linha 2: posições 296-301 (DataCredito): '16032 ' não é uma data"},
+      {{h, com(d, 296, "320327"), t}, "Linha 2: posições 296-301 (DataCredito): '320327' não é uma data"},
+      // A date the bank left as zeros or blanks is no date either.
+      {{h, com(d, 296, "000000"), t}, "Linha 2: posições 296-301 (DataCredito): '000000' não é uma data"},
+      {{h, d, com(d, 296, "      "), t}, "Linha 3: posições 296-301 (DataCredito): '      ' não é uma data"},
+      {{com(h, 95, "000000"), d, t}, "Linha 1: posições 95-100 (DataArquivo): '000000' não é uma data"},
+      {{h.substr(0, 90), t}, "Linha 1: posições 95-100 (DataArquivo): '      ' não é uma data"},
+  };
+  for (const auto& c : casos) {
+    TblCobranca cob;
+    EXPECT_EQ(Mensagem([&] { ler(*m, cob, c.linhas); }), c.mensagem);
+  }
+}
+
+// Line lengths play no part and only details are read: lines that lost their
+// trailing blanks, other kinds of record and empty lines between the header
+// and the last line give the slips of the whole lines.
+TEST_F(Arquivos, RetornoPassaPorOutrosRegistrosELinhasCurtas) {
+  auto m = CriarClasse("TblBanco341");
+  auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
+  auto semBrancosNoFim = [](std::string l) { return l.erase(l.find_last_not_of(' ') + 1); };
+  const std::string d1 = DetalheRetorno("01234567", "06", "01"), d2 = DetalheRetorno("00000099", "02", "  ");
+  std::string tipo5 = d1;
   tipo5[0] = '5';
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, tipo5, t}); }),
-            "Linha 2: tipo de registro inesperado: '5'");
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d, d}); }),
-            "Linha 3: arquivo truncado: falta o registro trailer");
-  std::string letra = d;
-  letra[160] = 'X';
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, d, letra, t}); }),
-            "Linha 3: posições 153-165: '00000001X3456' não é um número");
-  std::string data = d;
-  data.replace(295, 6, "320327");
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {h, data, t}); }),
-            "Linha 2: posições 296-301: '320327' não é uma data");
+  TblCobranca inteiro, curto;
+  ASSERT_TRUE(ler(*m, inteiro, {HeaderRetorno("341"), d1, d2, Trailer()}));
+  ASSERT_TRUE(ler(*m, curto, {semBrancosNoFim(HeaderRetorno("341")), semBrancosNoFim(d1), tipo5, "",
+                              semBrancosNoFim(d2), Trailer(), ""}));
+  EXPECT_EQ(curto.DataArquivo, inteiro.DataArquivo);
+  EXPECT_EQ(curto.NumeroArquivo, 42);
+  ASSERT_EQ(curto.Titulos.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const TblTitulo &a = curto.Titulos.Items(i), &b = inteiro.Titulos.Items(i);
+    EXPECT_EQ(a.NossoNumero, b.NossoNumero);
+    EXPECT_EQ(a.TipoOcorrencia, b.TipoOcorrencia);
+    EXPECT_EQ(a.ValorDocumento, b.ValorDocumento);
+    EXPECT_EQ(a.DataCredito, b.DataCredito);
+    EXPECT_EQ(a.EspecieDocumento, b.EspecieDocumento);
+    EXPECT_EQ(a.Sacado.Nome, b.Sacado.Nome);  // the blanks after the name as on the whole line
+  }
+  // A file of header and trailer only, or of the header alone, holds no slips.
+  TblCobranca vazio;
+  EXPECT_TRUE(ler(*m, vazio, {HeaderRetorno("341"), Trailer()}));
+  EXPECT_TRUE(ler(*m, vazio, {HeaderRetorno("341")}));
+  EXPECT_EQ(vazio.Titulos.Count(), 0);
 }
 
 TEST_F(Arquivos, RetornoSemValoresHerdados) {
@@ -412,13 +456,14 @@ TEST_F(Arquivos, RetornoSemValoresHerdados) {
                        .Em(241, "0000000000000")
                        .Em(267, "0000000000000")
                        .Em(280, "0000000000000")
+                       .Em(296, "010427")
                        .s;
   TblCobranca cob;
   cob.NomeArquivo = Caminho("her.txt");
   Gravar(cob.NomeArquivo, {HeaderRetorno("341"), DetalheRetorno("1", "06", "01"), d2, Trailer()});
   ASSERT_TRUE(cob.LerRetorno());
   const TblTitulo& u = cob.Titulos.Items(1);
-  EXPECT_EQ(u.DataCredito, 0);
+  EXPECT_EQ(u.DataCredito, EncodeDate(2027, 4, 1));
   EXPECT_EQ(u.ValorMoraJuros, Currency());
   EXPECT_EQ(u.Cedente.NumeroCPFCGC, B(14));
   EXPECT_EQ(u.Cedente.TipoInscricao, TTipoInscricao::tiOutro);
@@ -459,6 +504,17 @@ TEST_F(Arquivos, RetornoNaColecao) {
             cob.NomeArquivo + " não é um arquivo de retorno de cobrança com layout CNAB240 ou CNAB400");
   EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laOutro);
 
+  // Lines ended by CR alone are lines all the same.
+  cob.NomeArquivo = Caminho("cr.txt");
+  {
+    std::ofstream f(cob.NomeArquivo, std::ios::binary);
+    for (const auto& l : {HeaderRetorno("341"), DetalheRetorno("1", "06", "01"), DetalheRetorno("2", "02", "01"), Trailer()})
+      f << l << '\r';
+  }
+  ASSERT_TRUE(cob.LerRetorno());
+  ASSERT_EQ(cob.Titulos.Count(), 2);
+  EXPECT_EQ(cob.Titulos.Items(1).NossoNumero, "2" + B(7));
+
   // A bank whose module reads no return files says so.
   cob.NomeArquivo = Caminho("r237.txt");
   Gravar(cob.NomeArquivo, {HeaderRetorno("237"), DetalheRetorno("1", "06", "01"), Trailer()});
@@ -497,8 +553,10 @@ TEST_F(Arquivos, RetornoDanificadoAoAcaso) {
     try {
       ler(*m, cob, linhas);
       ++aceitos;
-      // An accepted file gives one slip per detail line.
-      EXPECT_EQ(cob.Titulos.Count(), static_cast<int>(linhas.size()) - 2);
+      // An accepted file gives one slip per detail line between its first and last.
+      int detalhes = 0;
+      for (size_t i = 1; i + 1 < linhas.size(); ++i) detalhes += !linhas[i].empty() && linhas[i][0] == '1';
+      EXPECT_EQ(cob.Titulos.Count(), detalhes);
     } catch (const Exception& e) {
       ++recusados;
       EXPECT_FALSE(e.Message().empty());
@@ -664,8 +722,9 @@ TEST(Engine, LeituraDeNumerosEDatas) {
       {"10032027", TipoLeitura::Data8, 0, EncodeDate(2027, 3, 10), false},
       {"31121999", TipoLeitura::Data8, 0, EncodeDate(1999, 12, 31), false},
       {"10032027", TipoLeitura::Data8, 0, EncodeDate(2027, 3, 10), false},
-      {"00000000", TipoLeitura::Data8, 0, 0, false},
-      {"  0 0   ", TipoLeitura::Data8, 0, 0, false},
+      {"00000000", TipoLeitura::Data8, 0, 0, true},
+      {"  0 0   ", TipoLeitura::Data8, 0, 0, true},
+      {"        ", TipoLeitura::Data8, 0, 0, true},
       {"31022027", TipoLeitura::Data8, 0, 0, true},
       {"1003202x", TipoLeitura::Data8, 0, 0, true},
   };

@@ -467,11 +467,7 @@ TEST(CaixaRetorno, Cnab400) {
   EXPECT_EQ(cob.DataArquivo, EncodeDate(1970, 1, 1));
   ASSERT_TRUE(ler(*m, cob, {HeaderRet400("010169"), trailer}));
   EXPECT_EQ(cob.DataArquivo, EncodeDate(2069, 1, 1));
-  // Bad records name their line.
-  std::string outro = DetalheRet400("001");
-  outro[0] = '7';
-  EXPECT_EQ(Mensagem([&] { ler(*m, cob, {HeaderRet400("150199"), outro, trailer}); }),
-            "Linha 2: tipo de registro inesperado: '7'");
+  // A detail as the last line, which is never read, is a file cut short.
   EXPECT_EQ(Mensagem([&] { ler(*m, cob, {HeaderRet400("150199"), DetalheRet400("001")}); }),
             "Linha 2: arquivo truncado: falta o registro trailer");
   // The first line decides the layout.
@@ -482,6 +478,85 @@ TEST(CaixaRetorno, Cnab400) {
   banco.replace(76, 3, "341");
   EXPECT_EQ(Mensagem([&] { ler(*m, cob, {banco, trailer}); }),
             "Este não é um retorno de cobrança do banco 104 - Caixa Econ. Federal");
+}
+
+std::string SemBrancosNoFim(std::string l) { return l.erase(l.find_last_not_of(' ') + 1); }
+
+// Returns as they reach a plant: details that lost their trailing blanks,
+// records of other kinds between them, and any of the three line ends. Read
+// over a list by the module and from the file by the collection alike.
+TEST(CaixaRetorno, Cnab400ComoOsArquivosChegam) {
+  std::string outro = DetalheRet400("001");
+  outro[0] = '7';
+  const TStrings linhas = {HeaderRet400("150199"), SemBrancosNoFim(DetalheRet400("099")), outro, "",
+                           SemBrancosNoFim(DetalheRet400("021")), Registro(400).Em(1, "9").s};
+  auto confere = [](const TblCobranca& cob) {
+    ASSERT_EQ(cob.Titulos.Count(), 2);
+    EXPECT_EQ(cob.DataArquivo, EncodeDate(1999, 1, 15));
+    EXPECT_EQ(cob.Titulos.Items(0).TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_EQ(cob.Titulos.Items(0).Sacado.Nome, "JOSE DA SILVA" + B(17));
+    EXPECT_EQ(cob.Titulos.Items(1).TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+    EXPECT_EQ(cob.Titulos.Items(1).DataCredito, EncodeDate(2027, 3, 17));
+  };
+  auto m = CriarClasse("TblBanco104");
+  TblCobranca lista;
+  ASSERT_TRUE(m->BuscarMetodo<FnRetorno>("LerRetorno")(*m, lista, linhas));
+  confere(lista);
+  orvex::testing::TempFolder pasta;
+  for (const char* fim : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(fim)));
+    TblCobranca cob;
+    cob.NomeArquivo = pasta.File("caixa.ret");
+    {
+      std::ofstream f(cob.NomeArquivo, std::ios::binary);
+      for (const auto& l : linhas) f << l << fim;
+    }
+    ASSERT_TRUE(cob.LerRetorno());
+    EXPECT_EQ(cob.LayoutArquivo, TLayoutArquivo::laCNAB400);
+    confere(cob);
+  }
+}
+
+// A date the bank left as zeros or blanks does not read as "no date": the
+// read stops at its line, naming the field, in both layouts and both paths.
+TEST(CaixaRetorno, DataVaziaNomeiaLinhaECampo) {
+  auto com = [](std::string l, int pos, const std::string& v) {
+    l.replace(static_cast<size_t>(pos - 1), v.size(), v);
+    return l;
+  };
+  const std::string t400 = Registro(400).Em(1, "9").s, h240 = HeaderRet240(), lo = LoteRet240(),
+                    t5 = TrailersRet240(5), t9 = TrailersRet240(9);
+  const struct {
+    TStrings linhas;
+    const char* mensagem;
+  } casos[] = {
+      {{HeaderRet400("000000"), DetalheRet400("021"), t400},
+       "Linha 1: posições 95-100 (DataArquivo): '000000' não é uma data"},
+      {{HeaderRet400("150199"), com(DetalheRet400("021"), 294, "000000"), t400},
+       "Linha 2: posições 294-299 (DataCredito): '000000' não é uma data"},
+      {{HeaderRet400("150199"), DetalheRet400("021"), com(DetalheRet400("021"), 294, "      "), t400},
+       "Linha 3: posições 294-299 (DataCredito): '      ' não é uma data"},
+      {{h240, com(lo, 192, "00000000"), T("00001", "06", "1"), U("00002"), t5, t9},
+       "Linha 2: posições 192-199 (DataArquivo): '00000000' não é uma data"},
+      {{h240, lo, com(T("00001", "06", "1"), 74, "        "), U("00002"), t5, t9},
+       "Linha 3: posições 74-81 (DataVencimento): '        ' não é uma data"},
+      {{h240, lo, T("00001", "06", "1"), com(U("00002"), 146, "00000000"), t5, t9},
+       "Linha 4: posições 146-153 (DataCredito): '00000000' não é uma data"},
+  };
+  auto m = CriarClasse("TblBanco104");
+  auto ler = m->BuscarMetodo<FnRetorno>("LerRetorno");
+  orvex::testing::TempFolder pasta;
+  for (const auto& c : casos) {
+    TblCobranca lista;
+    EXPECT_EQ(Mensagem([&] { ler(*m, lista, c.linhas); }), c.mensagem);
+    TblCobranca cob;
+    cob.NomeArquivo = pasta.File("data.ret");
+    {
+      std::ofstream f(cob.NomeArquivo, std::ios::binary);
+      for (const auto& l : c.linhas) f << l << "\r\n";
+    }
+    EXPECT_EQ(Mensagem([&] { cob.LerRetorno(); }), c.mensagem);
+  }
 }
 
 std::string Bytes(const std::string& nome) {

@@ -2,6 +2,11 @@
 // collection) and the choice of layout per slip.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <sstream>
+
 #include "bankslips/core/codbar.h"
 #include "bankslips/layouts/layout_boleto.h"
 #include "bankslips/layouts/saida_boleto.h"
@@ -205,6 +210,111 @@ TEST(BoletoLayoutVariantes, Hsbc399SemRegistro) {
   t->PreencherBoletoSemRegistro(c);
   for (const char* s : kSufixos)
     EXPECT_EQ(Texto(c, std::string("txtNomeCedente") + s), "FRIGORÍFICO ORVEX LTDA / BANCO DAYCOVAL S.A") << s;
+}
+
+// Slips of Caixa, HSBC (registered and not) and Banco Real with every band.
+std::vector<std::unique_ptr<TLayoutBoleto>> LayoutsParaConferir() {
+  std::vector<std::unique_ptr<TLayoutBoleto>> out;
+  const std::pair<const char*, int> casos[] = {{"104", 1}, {"399", 1}, {"399", 0}, {"356", 1}};
+  for (const auto& [banco, registrada] : casos) {
+    auto t = banco == std::string("104") ? Caixa() : Boleto(banco);
+    t->Cedente.ContaBancaria.Banco.SetCodigo(banco);
+    t->CobrancaRegistrada = registrada;
+    TodasAsBandas(*t);
+    out.push_back(LayoutPreenchido(*t));
+  }
+  return out;
+}
+
+// Whether `texto` in `fonte` fits a box of `largura` by `altura` report
+// units when drawn at `dpi` (the report's 96 on screen, more on paper): no
+// word wider than the box, and its lines as wrapped within its height.
+bool Cabe(const std::string& texto, const report::FontSpec& fonte, double largura, double altura, double dpi) {
+  QFont f(QString::fromStdString(fonte.family));
+  f.setPointSizeF(fonte.size);
+  f.setBold(fonte.bold);
+  QImage dispositivo(1, 1, QImage::Format_RGB32);
+  dispositivo.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+  dispositivo.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+  const QFontMetricsF m(f, &dispositivo);
+  const double escala = dpi / report::kUnitsPerInch;
+  std::istringstream palavras(texto);
+  for (std::string p; palavras >> p;)
+    if (m.horizontalAdvance(QString::fromStdString(p)) > largura * escala) return false;
+  const QRectF r = m.boundingRect(QRectF(0, 0, largura * escala, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
+                                  QString::fromStdString(texto));
+  return r.height() <= altura * escala + 0.5;
+}
+
+// No caption is cut or prints over the field under it: each fits its box on
+// screen and on paper.
+TEST(BoletoLayoutVariantes, CadaLegendaCabeNaSuaCaixa) {
+  orvex::testing::ScopedClock relogio(kHoje);
+  for (const auto& l : LayoutsParaConferir())
+    for (const auto& b : l->Bands())
+      for (const auto& i : b->Items()) {
+        if (i->kind() != report::Item::Kind::Label || !i->enabled) continue;
+        const auto& r = static_cast<const report::Label&>(*i);
+        if (r.caption.empty()) continue;
+        for (double dpi : {96.0, 300.0})
+          EXPECT_TRUE(Cabe(r.caption, r.font, r.width, r.height, dpi))
+              << l->name << " " << r.name << " \"" << r.caption << "\" " << r.width << "x" << r.height << " at "
+              << dpi << " dpi";
+      }
+}
+
+// The rules of the payer's receipt, registration slip and compensation form
+// at the left of the CIP box's place, by band.
+std::vector<double> RegrasDaCelulaCIP(const TLayoutBoleto& l) {
+  std::vector<double> out;
+  for (const auto& b : l.Bands())
+    for (const auto& i : b->Items())
+      if (i->kind() == report::Item::Kind::Shape &&
+          static_cast<const report::Shape&>(*i).shape == report::ShapeKind::VerticalLine && i->left == 96)
+        out.push_back(i->top);
+  return out;
+}
+
+TEST(BoletoLayoutVariantes, CaixaSemACelulaVaziaDoCIP) {
+  // The main layout's CIP box is ruled off in three bands; Caixa's, without
+  // the box, leaves "Uso do Banco" its whole cell up to "Carteira".
+  EXPECT_EQ(RegrasDaCelulaCIP(TBoleto()), (std::vector<double>{109, 105, 109}));
+  EXPECT_EQ(RegrasDaCelulaCIP(TBoleto104()), std::vector<double>{});
+  EXPECT_EQ(RegrasDaCelulaCIP(TBoletoSemRegistro()), (std::vector<double>{109, 105, 109}));  // its instalment box
+}
+
+// Dark pixels inside a picture, its edges left out.
+int EscurosDentro(const QImage& img) {
+  int n = 0;
+  for (int y = 6; y < img.height() - 6; ++y)
+    for (int x = 6; x < img.width() - 6; ++x) n += qGray(img.pixel(x, y)) < 128;
+  return n;
+}
+
+// HSBC's and Real's logos lie behind the bank-name label: their boxes show
+// the label's name alone, where a logo of its own shows no label.
+TEST(BoletoLayoutVariantes, LogoAtrasDoNomeMostraUmSoNome) {
+  orvex::testing::ScopedClock relogio(kHoje);
+  const struct {
+    const char* banco;
+    int registrada;
+    const char* imagem;
+  } casos[] = {{"399", 1, "imgNomeBanco"}, {"399", 0, "imgNomeBanco"}, {"356", 1, "imgNomeBancoReal"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.banco) + " " + std::to_string(c.registrada));
+    auto t = Boleto(c.banco);
+    t->Cedente.ContaBancaria.Banco.SetCodigo(c.banco);
+    t->CobrancaRegistrada = c.registrada;
+    auto l = LayoutPreenchido(*t);
+    const QImage& logo = l->Imagem(c.imagem).picture;
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(EscurosDentro(logo), 0);
+    EXPECT_EQ(Texto(*l, "txtNomeBanco"), t->Cedente.ContaBancaria.Banco.Nome());
+  }
+  auto itau = Boleto("341");
+  auto l = LayoutPreenchido(*itau);
+  EXPECT_GT(EscurosDentro(l->Imagem("imgNomeBancoItau").picture), 0);
+  EXPECT_EQ(Texto(*l, "txtNomeBanco"), "");
 }
 
 }  // namespace

@@ -101,12 +101,14 @@ TEST_F(LifecycleInside, AnErrorLeavingAHandlerReachesTheErrorDialog) {
   EXPECT_EQ(modals.Shown().size(), 1u);
 }
 
-TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesOpenForms) {
+// The host's forms that survive LibExit: tests/host (through dlopen, where
+// the library's classes are in an image of their own).
+TEST_F(LifecycleInside, LibExitClearsTheGlobalsAndFreesTheLibrarysOpenForms) {
   Sync({{"LANGUAGE", "1"}});
-  auto* stray = new ui::TForm(&ui::Application());  // a form the host left open
-  (void)stray;
+  auto* open = new TF_PesquisaGlobal(&ui::Application());  // one of the library's, left open
+  (void)open;
   const int before = ui::Application().ComponentCount();
-  EXPECT_GE(before, 2);
+  EXPECT_GE(before, 7);
   LibExit();
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_EQ(F_Erro, nullptr);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -19,7 +20,9 @@
 #include "host/demo_print.h"
 #include "host/host_session.h"
 #include "platform/soap/registry.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
 
 namespace orvex {
 namespace {
@@ -180,6 +183,102 @@ TEST(HostLifecycle, DlcloseUnloadsWithOrWithoutLibExitAndTheLibraryLoadsAgain) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(UnloadAndLoadAgain(true), ::testing::ExitedWithCode(0), "") << "with LibExit";
   EXPECT_EXIT(UnloadAndLoadAgain(false), ::testing::ExitedWithCode(0), "") << "without LibExit";
+}
+
+// A member missing from the host's form, through the built library: a print
+// whose layout reads it stops with status 2 and the member's name in the error
+// dialog, before anything is marked; a layout that does not read it prints.
+// Records every message box and answers OK.
+struct RecordedDialogs : ui::DialogService {
+  int Show(const ui::DialogRequest& request) override {
+    texts.push_back(request.text);
+    return ui::IDOK;
+  }
+  std::vector<std::string> texts;
+};
+
+TEST(HostLifecycle, APrintNeedsOnlyTheFormMembersItsLayoutReads) {
+  RecordedDialogs dialogs;
+  ui::ScopedDialogService scope(dialogs);
+  auto database = host::OpenHostDatabase(FreshFolder("members") / "erp.db", true);
+  host::LoadedLibrary library(host::DefaultLibraryPath());
+  const orvex_connection handle = host::ConnectionHandle(*database);
+  ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
+  host::StageLoading(*database, {9001});
+  struct Case {
+    const char* exportName;
+    std::function<void(TF_CertificadoInspecao&)> unset;
+    orvex_status status;
+    const char* shown;  // nullptr: printed, no dialog
+  };
+  const Case cases[] = {
+      // Belmira's origin never falls back to the typed SIF.
+      {"ex_impressao_certificado_sanitario_belmira", [](TF_CertificadoInspecao& f) { f.EdtSIF = nullptr; },
+       ORVEX_DONE, nullptr},
+      {"ex_impressao_certificado_sanitario_pravena", [](TF_CertificadoInspecao& f) { f.EdtSIF = nullptr; },
+       ORVEX_FAILED, "O formulário de impressão não tem EdtSIF"},
+      {"ex_impressao_certificado_sanitario_pravena", [](TF_CertificadoInspecao& f) { f.Q_Empresa = nullptr; },
+       ORVEX_FAILED, "O formulário de impressão não tem Q_Empresa"},
+      {"ex_impressao_certificado_sanitario_corumel", [](TF_CertificadoInspecao& f) { f.Q_Relatorio = nullptr; },
+       ORVEX_FAILED, "O formulário de impressão não tem Q_Relatorio"},
+  };
+  int document = 600;
+  for (const Case& c : cases) {
+    ++document;
+    dialogs.texts.clear();
+    const std::vector<std::string>& shown = dialogs.texts;
+    host::CertificateForm form(database);
+    c.unset(form.Form());
+    EXPECT_EQ(form.Print(library, c.exportName, document), c.status) << c.exportName;
+    const int marked = CountRows(*database, "SELECT COUNT(*) FROM ORVEX_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO = " +
+                                                std::to_string(document));
+    if (c.shown) {
+      ASSERT_EQ(shown.size(), 1u) << c.exportName;
+      EXPECT_NE(shown[0].find(c.shown), std::string::npos) << c.exportName << ": " << shown[0];
+      EXPECT_EQ(marked, 0) << c.exportName;
+    } else {
+      EXPECT_TRUE(shown.empty()) << c.exportName << ": " << (shown.empty() ? "" : shown[0]);
+      EXPECT_FALSE(form.Pages().empty()) << c.exportName;
+      EXPECT_GT(marked, 0) << c.exportName;
+    }
+  }
+  // Still usable: the whole form prints.
+  host::CertificateForm whole(database);
+  EXPECT_EQ(whole.Print(library, "ex_impressao_certificado_sanitario_pravena", 700), ORVEX_DONE);
+  EXPECT_EQ(library.LibExit(), ORVEX_DONE);
+}
+
+// A form class of the host's own.
+class HostOwnForm : public ui::TForm {
+public:
+  using ui::TForm::TForm;
+  std::string ClassName() const override { return "THostOwnForm"; }
+};
+
+TEST(HostLifecycle, LibExitFreesTheLibrarysFormsAndLeavesTheHostsToTheHost) {
+  auto database = host::OpenHostDatabase(FreshFolder("owned") / "erp.db", true);
+  host::LoadedLibrary library(host::DefaultLibraryPath());
+  ui::TApplication& app = ui::Application();
+  // Owned by the host through the application object both share: one of the
+  // runtime's classes, one of its own.
+  auto* plain = new ui::TForm(&app);
+  auto* own = new HostOwnForm(&app);
+  plain->SetCaption("do host");
+  const orvex_connection handle = host::ConnectionHandle(*database);
+  ASSERT_EQ(library.DBSync(handle), ORVEX_DONE);
+  ASSERT_GT(app.ComponentCount(), 2);  // the library's search dialogs, error dialog, data module
+  ASSERT_EQ(library.LibExit(), ORVEX_DONE);
+  ASSERT_EQ(app.ComponentCount(), 2);
+  EXPECT_EQ(app.Components(0), plain);
+  EXPECT_EQ(app.Components(1), own);
+  EXPECT_EQ(plain->Caption(), "do host");
+  // The host frees its own (AddressSanitizer: freed once).
+  delete own;
+  delete plain;
+  EXPECT_EQ(app.ComponentCount(), 0);
+  // And the library still answers a host that starts again.
+  EXPECT_EQ(library.DBSync(handle), ORVEX_DONE);
+  EXPECT_EQ(library.LibExit(), ORVEX_DONE);
 }
 
 TEST(HostLifecycle, TheHostsDialogServiceShowsTheRefusalAndNothingIsMarked) {

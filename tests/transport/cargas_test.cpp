@@ -656,6 +656,37 @@ TEST_F(CargasTest, BadInputGivesClearErrors) {
   EXPECT_TRUE(r->protocoloIntegracaoCarga_Specified());
 }
 
+// A nil on an element that may not be nil is no value of its type: refused,
+// naming the element, where it would read as 0, false or the first value of
+// its enumeration. A nillable element takes its nil.
+TEST_F(CargasTest, NilOnlyWhereTheElementMayBeNil) {
+  const struct {
+    const char* elemento;
+    const char* xml;
+  } recusados[] = {
+      {"RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2.Objeto", "<a:Status>true</a:Status><a:Objeto i:nil=\"true\"/>"},
+      {"RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2.Status", "<a:Status i:nil=\"true\"/>"},
+      {"RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2.CodigoMensagem", "<a:CodigoMensagem i:nil=\"1\"/>"},
+  };
+  for (const auto& c : recusados) {
+    SCOPED_TRACE(c.xml);
+    try {
+      soap::FromXml(Root("DOZ.WebService", "RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX", c.xml),
+                    DOZ::WebService::kDesc_RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2);
+      ADD_FAILURE() << "accepted";
+    } catch (const soap::ESOAPError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string(c.elemento) + ": xsi:nil on an element that may not be nil");
+    }
+  }
+  auto r = soap::FromXmlAs<DOZ::WebService::RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2>(
+      Root("DOZ.WebService", "RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX",
+           "<a:Mensagem i:nil=\"true\"/><a:Objeto i:nil=\"false\">Cancelada</a:Objeto><a:Status>true</a:Status>"),
+      DOZ::WebService::kDesc_RetornoOfRetornoSolicitacaoCancelamentoTRAZTvlX2);
+  EXPECT_EQ(r->Mensagem(), "");
+  EXPECT_TRUE(r->Mensagem_Specified());
+  EXPECT_TRUE(r->Status());
+}
+
 // ---------------------------------------------------------------- over HTTP
 
 std::string Envelope(const std::string& body) {

@@ -4,7 +4,10 @@
 // one call of each port type over HTTP.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,54 +223,54 @@ TEST(FiscalRegistro, ParametersAreRegisteredByTheirTypeAlone) {
                                              "chaveNFe", "cnpjCpfEmissor", "EnviarImagemCanhotoResult"}));
 }
 
-// The class names a binding gives the contracts of one XML name that it
-// declares in several namespaces; the first (or only) one takes the plain name.
+// The class names each binding gives the contracts whose names are set per
+// binding (a shared contract may bear other numbers than in the binding that
+// declares it), from the table of those names; and the element classes of
+// each binding that carry a number.
 TEST(FiscalRegistro, NumberedNamesAreThoseOfEachBinding) {
-  RegisterAllInLoadOrder();
   auto& rem = soap::RemClassRegistry();
-  struct Case {
-    const void* desc;
-    const char* name;
-    const char* xmlName;
-  } cases[] = {
-      // INFe: both NotaFiscal and both Empresa; its only ValePedagio and UnidadeMedida are plain
-      {&NFeNs::kDesc_NotaFiscal2, "NotaFiscal2", "NotaFiscal"},
-      {&NFeNs::kDesc_NotaFiscal4, "NotaFiscal4", "NotaFiscal"},
-      {&nfe::Dominio::ObjetosDeValor::WebService::Carga::kDesc_NotaFiscal, "NotaFiscal", "NotaFiscal"},
-      {&nfe::Dominio::ObjetosDeValor::WebService::Carga::kDesc_NotaFiscal3, "NotaFiscal3", "NotaFiscal"},
-      {&nfe::Dominio::ObjetosDeValor::kDesc_Empresa2, "Empresa2", "Empresa"},
-      {&nfe::Dominio::ObjetosDeValor::Embarcador::Pessoas::kDesc_Empresa, "Empresa", "Empresa"},
-      {&nfe::Dominio::ObjetosDeValor::Embarcador::Pessoas::kDesc_Empresa3, "Empresa3", "Empresa"},
-      {&MDFeVo::kDesc_ValePedagio, "ValePedagio", "ValePedagio"},
-      {&NFeNs::kArray_ArrayOfNotaFiscal2, "ArrayOfNotaFiscal2", "ArrayOfNotaFiscal"},
-      {&nfe::Dominio::Enumeradores::kEnum_UnidadeMedida, "UnidadeMedida", "UnidadeMedida"},
-      {&nfe::Dominio::ObjetosDeValor::WebService::Carga::kDesc_Protocolos, "Protocolos", "Protocolos"},
-      // ICTe: its own CTeComplementar keeps the plain name beside the cargo one
-      {&cte::Dominio::ObjetosDeValor::WebService::CTe::kDesc_CTeComplementar, "CTeComplementar", "CTeComplementar"},
-      {&cte::Dominio::ObjetosDeValor::WebService::CTe::kDesc_CTeComplementar3, "CTeComplementar3", "CTeComplementar"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::CTe::kDesc_CTeComplementar2, "CTeComplementar2", "CTeComplementar"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::CTe::kDesc_CTeComplementar4, "CTeComplementar4", "CTeComplementar"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::CTe::kDesc_CTe2, "CTe2", "CTe"},
-      {&cte::Dominio::ObjetosDeValor::WebService::CTe::kDesc_CTe, "CTe", "CTe"},
-      {&cte::Dominio::ObjetosDeValor::kDesc_Motorista, "Motorista", "Motorista"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::Carga::kDesc_Motorista2, "Motorista2", "Motorista"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::Carga::kArray_ArrayOfMotorista2, "ArrayOfMotorista2", "ArrayOfMotorista"},
-      {&cte::Dominio::ObjetosDeValor::Embarcador::ConfiguracaoContabil::kDesc_CentroResultado2, "CentroResultado2",
-       "CentroResultado"},
-      {&cte::Dominio::Enumeradores::kEnum_UnidadeMedida2, "UnidadeMedida2", "UnidadeMedida"},
-      {&cte::Dominio::ObjetosDeValor::WebService::Ocorrencia::kDesc_Pedido, "Pedido", "Pedido"},
-      // IMDFe: the two Empresa, and its only Motorista is plain
-      {&mdfe::Dominio::ObjetosDeValor::kDesc_Empresa2, "Empresa2", "Empresa"},
-      {&mdfe::Dominio::ObjetosDeValor::Embarcador::Carga::kDesc_Motorista, "Motorista", "Motorista"},
-      {&mdfe::Dominio::ObjetosDeValor::Embarcador::Carga::kArray_ArrayOfMotorista, "ArrayOfMotorista", "ArrayOfMotorista"},
+  struct Row {
+    std::string kind, ns, xml;
+    std::vector<std::string> names;
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const TypeEntry* e = rem.Of(c.desc);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->name, c.name);
-    EXPECT_EQ(e->xmlName, c.xmlName);
+  std::map<std::string, std::vector<Row>> table;
+  {
+    std::ifstream f(ORVEX_FISCAL_CLASS_NAMES);
+    ASSERT_TRUE(f) << ORVEX_FISCAL_CLASS_NAMES;
+    for (std::string line; std::getline(f, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream w(line);
+      std::string binding;
+      Row r;
+      w >> binding >> r.kind >> r.ns >> r.xml;
+      for (std::string n; w >> n;) r.names.push_back(n);
+      table[binding].push_back(r);
+    }
   }
+  ASSERT_EQ(table.size(), 3u);
+  const std::pair<const char*, std::function<void()>> bindings[] = {
+      {"nfe", nfe::RegisterNFe}, {"cte", cte::RegisterCTe}, {"mdfe", mdfe::RegisterMDFe}};
+  for (auto& [binding, load] : bindings) {
+    ResetRegistrations();
+    load();
+    // Per namespace and XML name: the type or array class, then the element class.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> registered;
+    for (auto& e : rem.Entries()) {
+      auto& names = registered[{e->uri, e->xmlName}];
+      const bool elementClass = e->form == TypeEntry::Form::Class && static_cast<const ClassDesc*>(e->desc)->base;
+      names.resize(std::max<size_t>(names.size(), elementClass ? 2 : 1));
+      names[elementClass ? 1 : 0] = e->name;
+    }
+    for (const Row& r : table[binding]) {
+      SCOPED_TRACE(std::string(binding) + " " + r.kind + " " + r.ns + " " + r.xml);
+      auto it = registered.find({kDc + r.ns, r.xml});
+      ASSERT_NE(it, registered.end());
+      ASSERT_EQ(it->second.size(), r.names.size());
+      for (size_t i = 0; i < r.names.size(); ++i)
+        if (r.names[i] != "-") EXPECT_EQ(it->second[i], r.names[i]) << i;
+    }
+  }
+  EXPECT_GT(table["cte"].size(), 40u);
   // Exactly these element classes of each binding carry a number.
   std::map<std::string, std::set<std::string>> numbered;
   const std::pair<const char*, std::function<void()>> loads[] = {
@@ -409,7 +412,7 @@ TEST(FiscalContratos, ReleasingAPagedAnswerReleasesThePageItsInvoicesAndWhatEach
   {
     NfeDoz::RetornoOfPaginacaoOfNotaFiscal6G1AQy_Sx51p1vPsU2 ret;
     auto page = std::make_unique<NfeDoz::PaginacaoOfNotaFiscal6G1AQy_Sx2>();
-    NFeNs::ArrayOfNotaFiscal2 notas;
+    NFeNs::ArrayOfNotaFiscal notas;
     for (int i = 0; i < 2; ++i) {
       NFeNs::NotaFiscal4* nota = notas.Add();
       Carga::ArrayOfContainer containers;  // an owned array goes first, then the single objects in order

@@ -10,7 +10,11 @@ its classes itself, as the platform's WSDL importer does within one unit:
   plain name and then the name with 2..k, the type classes of its records
   the name with k+1 onwards;
 - a contract declared by the binding's own files keeps the names given
-  there; the shared ones fill the remaining numbers in the order their own
+  there, and so does a shared one whose uses line gives the binding's names
+  ('<path> <xml> <type class> <element class>' for a record, '<path> <xml>
+  <name>' for an array or enumeration): the importer's numbering of the
+  binding's own unit, which the order of the declarations here cannot tell;
+- the other shared ones fill the remaining numbers in the order their own
   declaration's numbers give them.
 
 Run as a script with --check-unique DIR it checks that no wire type is
@@ -48,14 +52,15 @@ def check_unique(files):
 
 
 def load_uses(path):
+    """(key, names, where) of every line: names empty when the rule gives them."""
     keys = []
     for no, raw in enumerate(open(path, encoding='utf-8'), 1):
         if not raw.strip() or raw.lstrip().startswith('#'):
             continue
         w = raw.split()
-        if len(w) != 2:
-            fail('%s:%d: expected "<namespace path> <XML name>"' % (path, no))
-        keys.append((w[0], w[1]))
+        if len(w) not in (2, 3, 4):
+            fail('%s:%d: expected "<namespace path> <XML name> [<class names>]"' % (path, no))
+        keys.append(((w[0], w[1]), w[2:], '%s:%d' % (path, no)))
     return keys
 
 
@@ -71,8 +76,11 @@ def _named(xml, n):
     return xml if n == 1 else xml + str(n)
 
 
-def name_classes(model, own):
-    """Gives every contract of the binding its class names (rule above)."""
+def name_classes(model, own, named=frozenset()):
+    """Gives every contract of the binding its class names (rule above). The
+    contracts in `named` keep the names their uses line gives, any number
+    (the importer's, which this rule cannot work out), taking it from the
+    numbers the rule hands out."""
     groups = collections.defaultdict(list)
     for table, kind in ((model.records, 'record'), (model.arrays, 'array'), (model.enums, 'enum')):
         for key, c in table.items():
@@ -87,7 +95,11 @@ def name_classes(model, own):
             return c['eclass'] if kind == 'record' else c['cls']
         # the binding's own contracts keep their names
         for kind, key, c in members:
-            if key in own:
+            if key in named:
+                first_slots.discard(_number(first_name(kind, c), xml))
+                if kind == 'record':
+                    type_slots.discard(_number(c['tclass'], xml))
+            elif key in own:
                 n = _number(first_name(kind, c), xml)
                 if n not in first_slots:
                     fail('%s %s: name %s taken or out of range' % (key[0], xml, first_name(kind, c)))
@@ -97,7 +109,7 @@ def name_classes(model, own):
                     if t not in type_slots:
                         fail('%s %s: type class %s taken or out of range' % (key[0], xml, c['tclass']))
                     type_slots.discard(t)
-        shared = [m for m in members if m[1] not in own]
+        shared = [m for m in members if m[1] not in own and m[1] not in named]
         order = sorted(range(len(shared)), key=lambda i: (_number(first_name(shared[i][0], shared[i][2]), xml), i))
         free = sorted(first_slots)
         for slot, i in zip(free, order):
@@ -129,22 +141,32 @@ def expand(model, uses_files, library_files, own_files):
     for f in library_files:
         lib.load(f)
     own = set(model.records) | set(model.arrays) | set(model.enums)
+    named = set()
     records, arrays, enums = collections.OrderedDict(), collections.OrderedDict(), collections.OrderedDict()
     for f in uses_files:
-        for key in load_uses(f):
+        for key, names, where in load_uses(f):
             if key in own or key in records or key in arrays or key in enums:
-                fail('%s: %s %s listed twice or declared by the binding itself' % (f, key[0], key[1]))
+                fail('%s: %s %s listed twice or declared by the binding itself' % (where, key[0], key[1]))
             for src, dst in ((lib.records, records), (lib.arrays, arrays), (lib.enums, enums)):
                 if key in src:
-                    dst[key] = copy.deepcopy(src[key])
+                    dst[key] = c = copy.deepcopy(src[key])
                     break
             else:
-                fail('%s: %s %s is declared nowhere' % (f, key[0], key[1]))
+                fail('%s: %s %s is declared nowhere' % (where, key[0], key[1]))
+            if names:
+                if len(names) != (2 if dst is records else 1):
+                    fail('%s: %s %s takes %s' % (where, key[0], key[1],
+                                                 'a type and an element class' if dst is records else 'one name'))
+                if dst is records:
+                    c['tclass'], c['eclass'] = names
+                else:
+                    c['cls'] = names[0]
+                named.add(key)
     for dst, table in ((records, model.records), (arrays, model.arrays), (enums, model.enums)):
         dst.update(table)
         table.clear()
         table.update(dst)
-    name_classes(model, own)
+    name_classes(model, own, named)
 
 
 def main():

@@ -17,6 +17,7 @@
 #include "platform/base/compiler.h"
 #include "platform/base/format.h"
 #include "platform/base/lru_cache.h"
+#include "platform/base/platform_os.h"
 #include "platform/base/text.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -1293,7 +1294,8 @@ std::string MachineName() {
 std::string OsUser() {
   for (const char* var : {"USER", "USERNAME", "LOGNAME"})
     if (const char* v = std::getenv(var); v && *v) return v;
-  return "";
+  // A service or a CI job often has none of them: the account is still known.
+  return ProcessAccountName();
 }
 
 // SYS_CONTEXT('USERENV', name), answered from this connection: the machine

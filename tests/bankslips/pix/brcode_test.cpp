@@ -119,7 +119,9 @@ TEST(PixBRCode, MissingDataIsOneExceptionOfAllItsLines) {
   std::vector<std::string> log;
   loc.QuandoGravarLog = [&](const std::string& l, bool&) { log.push_back(l); };
   const std::string m = ErrorText([&] { loc.GerarQRCodeEstatico("", Currency()); });
-  EXPECT_EQ(m, "Nome do Recebedor não informado\nCidade do Recebedor não informada\nChave Pix não informada\n");
+  EXPECT_EQ(m,
+            "Nome do Recebedor não informado\nCidade do Recebedor não informada\nChave Pix não informada\n"
+            "Chave Pix inválida\n");
   EXPECT_EQ(log.back(), "EPkPixException: " + m);
   EXPECT_EQ(ErrorText([&] { loc.GerarQRCodeEstatico("nao-e-chave", Currency()); }),
             "Nome do Recebedor não informado\nCidade do Recebedor não informada\nChave Pix inválida\n");

@@ -288,6 +288,25 @@ TEST_F(PixCobrancaRotinas, LocationsAreCreatedAndReadAgain) {
   EXPECT_EQ(nada.QrCode + nada.idLocation + nada.Location + nada.IdTX, "");
 }
 
+// A success status whose body is no location (no JSON, or JSON without the
+// location's URL) is a failed call: four empty texts, as for a refusal, not
+// the id or transaction id of a location the slip cannot show.
+TEST_F(PixCobrancaRotinas, ALocationAnswerThatIsNoLocationFailsAsARefusal) {
+  cob.QR_IDLOCATION = "55";
+  for (const std::string corpo : {"<html>manutenção</html>", "", "{}", "[]", "\"pix.example/qr/v2/loc55\"",
+                                  R"({"id":55,"txid":"TXLOC55","tipoCob":"cob"})", R"({"id":55,"location":""})"}) {
+    SCOPED_TRACE(corpo);
+    extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+      if (r.target.find("/loc") != std::string::npos) return ServerResponse{r.method == "POST" ? 201 : 200, {}, corpo};
+      return std::nullopt;
+    };
+    for (const auto& rotina : {CriarLocationPix, ConsultarLocationPix}) {
+      const TDadosQrCode d = rotina(config, cob);
+      EXPECT_EQ(d.QrCode + "|" + d.idLocation + "|" + d.Location + "|" + d.IdTX, "|||");
+    }
+  }
+}
+
 TEST_F(PixCobrancaRotinas, QrTextsOfAStoredChargeOrLocationNeedNoRequest) {
   TPkPixCD cliente;
   TPkPSPItau psp;

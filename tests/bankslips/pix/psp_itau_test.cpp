@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -232,6 +233,28 @@ TEST_F(PixItauTest, UnauthorizedAndLapsedTokensAuthenticateAgain) {
   };
   EXPECT_EQ(orvex::testing::ErrorText([&] { psp.epLoc().ConsultarLocation("6"); }),
             "Erro HTTP: 400, Metodo: POST, URL: " + hosts_.sandbox->Url("/api/jwt"));
+}
+
+// A success status with a body that is no location leaves the endpoint as a
+// refusal leaves it: False, the location empty, the problem filled from the
+// HTTP answer and the error handling logged.
+TEST_F(PixItauTest, ASuccessThatIsNoLocationIsReportedAsARefusal) {
+  for (const std::string corpo : {"<html>ok</html>", "{}", R"({"id":9,"txid":"TX9"})"}) {
+    SCOPED_TRACE(corpo);
+    extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+      if (r.target.find("/loc") != std::string::npos) return ServerResponse{r.method == "POST" ? 201 : 200, {}, corpo};
+      return std::nullopt;
+    };
+    log.clear();
+    EXPECT_FALSE(psp.epLoc().ConsultarLocation("9"));
+    EXPECT_EQ(psp.epLoc().LocCompleta.id, 0);
+    EXPECT_EQ(psp.epLoc().Problema.status, 200);
+    EXPECT_EQ(psp.epLoc().Problema.detail, corpo);
+    EXPECT_NE(std::find(log.begin(), log.end(), "TratarRetornoComErro( 200 )"), log.end());
+    EXPECT_FALSE(psp.epLoc().CriarLocation("TX9"));
+    EXPECT_EQ(psp.epLoc().Problema.status, 201);
+    EXPECT_EQ(psp.epLoc().CopiaECola, "");
+  }
 }
 
 TEST_F(PixItauTest, ProblemsGzipAndSecretsOutOfTheLog) {

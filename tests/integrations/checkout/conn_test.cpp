@@ -245,11 +245,12 @@ TEST_F(ConnTest, NoServerAndTimeOut) {
     EXPECT_EQ(Call(m, status, retorno), semResposta);
     EXPECT_EQ(status, 3);  // no answer: the caller's value stays
     EXPECT_EQ(retorno, "");
+    // The log goes by the status the call leaves, the caller's 3.
     auto logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_EQ(logs[0].situacao, "Conexão Recusada (Servidor não está online)");
+    EXPECT_EQ(logs[0].situacao, "ERRO DESCONHECIDO");
     EXPECT_EQ(Scalar("SELECT ULTIMA_MENSAGEM FROM ORVEX_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = 11").AsString(),
-              "Não Houve Integração");
+              "Integração com pendências");
   }
   {
     Exec("DELETE FROM ORVEX_MAT.INTEGRACAO_LOG");

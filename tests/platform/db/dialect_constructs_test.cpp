@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -306,6 +310,34 @@ TEST_F(DialectConstructsTest, SysContextAnswersFromTheConnection) {
   EXPECT_FALSE(first("select sys_context('USERENV', 'HOST') from dual").empty());
   EXPECT_NE(Rows("select sys_context('USERENV', 'SERVER_HOST') from dual"), " : ftString");
   EXPECT_EQ(Rows("select sys_context('USERENV', 'NAO_EXISTE') from dual"), "ORA-02003");
+}
+
+// OS_USER without a set value: the environment's user, else the account the
+// process runs under (a service or a CI job has no USER in its environment).
+TEST_F(DialectConstructsTest, OsUserFallsBackToTheProcessAccount) {
+  const passwd* account = getpwuid(geteuid());
+  ASSERT_NE(account, nullptr);
+  const std::string own = account->pw_name;
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* var : {"USER", "USERNAME", "LOGNAME"}) {
+    if (const char* v = std::getenv(var)) saved.emplace_back(var, v);
+    ::unsetenv(var);
+  }
+  auto c = embedded::OpenEmbedded(embedded::EmbeddedOptions{});
+  auto osUser = [&] {
+    auto st = c->Prepare("SELECT SYS_CONTEXT('USERENV', 'OS_USER') FROM DUAL");
+    BindList none;
+    st->Execute(none);
+    std::vector<Value> row;
+    return st->Fetch(row) && !row[0].IsNull() ? row[0].AsString() : std::string("<null>");
+  };
+  const std::string withoutEnvironment = osUser();
+  ::setenv("LOGNAME", "operador", 1);
+  const std::string withLogname = osUser();
+  ::unsetenv("LOGNAME");
+  for (const auto& [var, value] : saved) ::setenv(var.c_str(), value.c_str(), 1);
+  EXPECT_EQ(withoutEnvironment, own);
+  EXPECT_EQ(withLogname, "operador");
 }
 
 // DELETE and UPDATE with a table alias (inside a block: storedproc_test).
