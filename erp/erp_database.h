@@ -70,7 +70,9 @@ void RecordRplCall(const std::string& name);
 // RegisterReferenceRoutines.
 void RegisterLiberacaoRoutines(db::embedded::RoutineRegistry& registry);
 // The closing and distribution procedures of the order detail form
-// (PKG_PEDIDO.VALIDAR_PEDIDO, the distribution generators and their undo);
+// (PKG_PEDIDO.VALIDAR_PEDIDO, the distribution generators and their undo,
+// the card checkout's BUSCA_VALOR_PRE_AUTORIZACAO,
+// ATUALIZA_PERC_PRE_AUTORIZACAO and INSERIR_NOTIFICACAO_LINK_PGTO);
 // run by RegisterReferenceRoutines.
 void RegisterFechaRoutines(db::embedded::RoutineRegistry& registry);
 // The item dialog's stock, quota, average weight and commission functions

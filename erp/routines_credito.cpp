@@ -68,10 +68,11 @@ void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry) {
         return Value();
       },
       {1});
-  // The price lookup of an item: sold on every table, no prices (tests give
-  // their own). Arguments in order: table, product, company, customer,
-  // condition, date, line, region, agent, species, section, weight,
-  // forecast quantity, item, campaign.
+  // The price lookup of an item: sold on every table, at the product's
+  // price row of the table (no minimum, release, promotion or agreement).
+  // Arguments in order: table, product, company, customer, condition, date,
+  // line, region, agent, species, section, weight, forecast quantity, item,
+  // campaign.
   registry.RegisterTable(
       "ORVEX_VEN.PKG_TABELA_PRECO.PPL_TABELA_PRECO",
       {{"VENDA_LIBERADA", db::FieldType::Float, 0},
@@ -91,7 +92,18 @@ void RegisterCreditoRoutines(db::embedded::RoutineRegistry& registry) {
       [](RoutineCall& c) {
         db::embedded::RowSet r;
         Value produto = c.args.size() > 1 ? c.args[1] : Value();
-        r.rows.push_back({Value(1), Value(0), Value(0), Value(0), Value(0), Value(0), Value(0), Value(0), Value(0),
+        Value preco(0);
+        if (c.args.size() > 1 && !c.args[0].IsNullOrEmpty() && !produto.IsNullOrEmpty()) {
+          auto st = c.connection.Prepare(
+              "SELECT MAX(PRECO) FROM ORVEX_VEN.ITEM_PRECO WHERE SEQUENCIAL_TABELA_PRECO = :T "
+              "AND SEQUENCIAL_PRODUTO = :P");
+          db::BindList binds{db::Bind{"T", c.args[0]}, db::Bind{"P", produto}};
+          st->Execute(binds);
+          std::vector<Value> row;
+          if (st->Fetch(row) && !row.empty() && !row[0].IsNull()) preco = row[0];
+          st->Close();
+        }
+        r.rows.push_back({Value(1), Value(0), Value(0), preco, Value(0), Value(0), Value(0), Value(0), Value(0),
                           Value(0), produto, Value(), Value(0), Value(0)});
         return r;
       });

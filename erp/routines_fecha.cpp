@@ -16,6 +16,23 @@ Value Arg(const RoutineCall& c, size_t i) { return i < c.args.size() ? c.args[i]
 }  // namespace
 
 void RegisterFechaRoutines(db::embedded::RoutineRegistry& registry) {
+  // The card checkout's order package. The amount to pre-authorise: the
+  // order's items at their unit price (null for an order without items).
+  registry.Register("ORVEX_VEN.PKG_PEDIDO.BUSCA_VALOR_PRE_AUTORIZACAO", [](RoutineCall& c) {
+    auto st = c.connection.Prepare(
+        "SELECT SUM(QUANTIDADE * VALOR_UNITARIO) FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = :S");
+    db::BindList binds{db::Bind{"S", Arg(c, 0)}};
+    st->Execute(binds);
+    std::vector<Value> row;
+    Value v = st->Fetch(row) && !row.empty() ? row[0] : Value::Null();
+    st->Close();
+    return v;
+  });
+  // The pre-authorisation margin and the link's notification: kept by the
+  // ERP outside the tables the library reads.
+  for (const char* nome : {"ORVEX_VEN.PKG_PEDIDO.ATUALIZA_PERC_PRE_AUTORIZACAO",
+                           "ORVEX_VEN.PKG_PEDIDO.INSERIR_NOTIFICACAO_LINK_PGTO"})
+    registry.Register(nome, [](RoutineCall&) { return Value::Null(); });
   // Null: the order may be closed; otherwise the reason.
   registry.Register("ORVEX_VEN.PKG_PEDIDO.VALIDAR_PEDIDO", [](RoutineCall&) { return Value::Null(); });
   for (const char* nome : {"ORVEX_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE",

@@ -189,8 +189,10 @@ void TF_DetailGrid5::ExecutaOnExit() {
     if (active && active->CanFocus()) SetActiveControl(active);
   };
   try {
-    SetActiveControl(nullptr);
-    if (edit && exitHandler) exitHandler(edit);
+    ComoGravacao([&] {
+      SetActiveControl(nullptr);
+      if (edit && exitHandler) exitHandler(edit);
+    });
   } catch (...) {
     try {
       restore();
@@ -200,6 +202,16 @@ void TF_DetailGrid5::ExecutaOnExit() {
     throw;
   }
   restore();
+}
+
+void TF_DetailGrid5::ComoGravacao(const std::function<void()>& step) {
+  struct Volta {
+    bool& flag;
+    bool valor;
+    ~Volta() { flag = valor; }
+  } volta{executandoSaida_, executandoSaida_};
+  executandoSaida_ = true;
+  step();
 }
 
 void TF_DetailGrid5::CliqueTitulo(TColumn* column) { OrdenaPorColuna(column, false); }

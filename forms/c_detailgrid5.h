@@ -68,6 +68,12 @@ public:
   // Finishes the edit in progress: the focused control writes its value, and
   // a data-aware edit's exit handler runs once, seeing the field's new value.
   void ExecutaOnExit();
+  // True while ExecutaOnExit runs an exit handler for the save in progress:
+  // an exit that would itself save or start the next record leaves that to
+  // the save.
+  bool ExecutandoSaida() const { return executandoSaida_; }
+  // Runs `step` (a focus move a save makes first, say) as part of the save.
+  void ComoGravacao(const std::function<void()>& step);
   void CliqueTitulo(ui::TColumn* column);
 
   // The read-only mode's saved controls (entry 0 included).
@@ -93,6 +99,7 @@ private:
   // Grows as needed (the form definitions never had a fixed bound of ours).
   std::vector<TSavedObject> savedObjects_;
   bool SaveObjectsNow = false;
+  bool executandoSaida_ = false;
   bool SaveObjectsIns = false, SaveObjectsUpd = false, SaveObjectsDel = false;
 };
 

@@ -103,6 +103,13 @@ void WriteHandOver(db::Connection& connection,
   }
 }
 
+void StartSession(db::Connection& connection, int company) {
+  db::BindList none;
+  connection.ExecuteDirect("BEGIN ORVEX.SET_NLS_PARAMETERS; END;", none);
+  db::BindList binds = {{"empresa", db::Value(company)}};
+  connection.ExecuteDirect("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;", binds);
+}
+
 LoadedLibrary::LoadedLibrary(const std::filesystem::path& file) : file_(file.string()) {
 #if defined(_WIN32)
   throw Exception("Carregar a biblioteca não está disponível nesta plataforma");

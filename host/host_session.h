@@ -33,6 +33,11 @@ orvex_connection ConnectionHandle(const db::embedded::EmbeddedConnection& connec
 void WriteHandOver(db::Connection& connection,
                    const std::vector<std::pair<std::string, std::string>>& params);
 
+// What the ERP's login leaves on its connection before it hands it over:
+// the session's date settings and current company (ORVEX.SET_NLS_PARAMETERS,
+// ORVEX.PKG_ORVEX.SET_EMPRESA).
+void StartSession(db::Connection& connection, int company);
+
 class LoadedLibrary {
 public:
   // dlopen; raises Exception naming the library and the loader's error.

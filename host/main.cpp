@@ -112,6 +112,11 @@ int main(int argc, char** argv) {
     std::printf("Biblioteca: %s\n", libraryFile.string().c_str());
     library = std::make_unique<host::LoadedLibrary>(libraryFile);
 
+    // As the ERP's login leaves the connection: the chosen company is the
+    // session's, which the order list and the reports read back.
+    host::StartSession(*database, 1);
+    std::printf("Sessão: empresa 1, usuário %s\n", database->User().c_str());
+
     const orvex_connection connection = host::ConnectionHandle(*database);
     if (library->DBSync(connection) != ORVEX_DONE) return fail("DBSync não aceitou a conexão.");
     std::printf("DBSync: conexão entregue; linhas de passagem restantes: %d\n",

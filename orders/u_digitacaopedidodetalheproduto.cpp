@@ -1023,6 +1023,9 @@ void TF_DigitacaoPedidoDetalheProduto::FocaEditAposMensagem() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AvancaItem(bool avanca) {
+  // Run by the New or Save in progress, the exit leaves the storing to it: a
+  // second New would store the item and then the next, empty one.
+  if (ExecutandoSaida()) return;
   if (avanca && !Trim(Codigo_Produto->Text()).empty() && Codigo_Produto->Enabled() &&
       Item().State() == db::dsInsert)
     B_Novo->Click();
@@ -1059,7 +1062,11 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
-  if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  // Leaving the unit price for the product edit is part of this save: its
+  // advance would store the item, start an empty one and leave Save on it.
+  ComoGravacao([this] {
+    if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
+  });
   if (Gravou) return;
   if (Trim(Codigo_Produto->Text()).empty()) {
     MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK | MB_ICONWARNING);

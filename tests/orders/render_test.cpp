@@ -90,7 +90,13 @@ TEST_F(AmostraTest, TheSampleListRendersInItsStatusColours) {
   lista->SetClientSize(1180, 520);
   lista->Show();
   lista->B_LocalizaClick(lista->B_Localiza);
-  ASSERT_EQ(lista->view_Pedido->RecordCount(), 6);
+  // Every order of the sample's company issued today.
+  db::Query hoje("Data_Base");
+  hoje.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1 AND DATA_EMISSAO = TRUNC(SYSDATE)");
+  hoje.Open();
+  const int pedidos = hoje.Fields(0).AsInteger();
+  ASSERT_GT(pedidos, 6);
+  ASSERT_EQ(lista->view_Pedido->RecordCount(), pedidos);
   lista->grd_Pedido->Expand(2);
   QImage image = Grava(*lista, "orders_lista_pedidos.png");
   EXPECT_EQ(image.width(), 1180);
@@ -98,7 +104,7 @@ TEST_F(AmostraTest, TheSampleListRendersInItsStatusColours) {
   EXPECT_GT(PixelsNear(image, 16748574), 20);
   EXPECT_GT(PixelsNear(image, clRed), 20);
   EXPECT_GT(PixelsNear(image, 6956042), 200);
-  EXPECT_EQ(lista->view_Pedido->FooterText(0), "6 Pedidos");
+  EXPECT_EQ(lista->view_Pedido->FooterText(0), std::to_string(pedidos) + " Pedidos");
 }
 
 // The detail form on the sample's pending order, with its status colour.
