@@ -266,8 +266,11 @@ TEST(FiscalRegistro, NumberedNamesAreThoseOfEachBinding) {
       auto it = registered.find({kDc + r.ns, r.xml});
       ASSERT_NE(it, registered.end());
       ASSERT_EQ(it->second.size(), r.names.size());
-      for (size_t i = 0; i < r.names.size(); ++i)
-        if (r.names[i] != "-") EXPECT_EQ(it->second[i], r.names[i]) << i;
+      for (size_t i = 0; i < r.names.size(); ++i) {
+        if (r.names[i] != "-") {
+          EXPECT_EQ(it->second[i], r.names[i]) << i;
+        }
+      }
     }
   }
   EXPECT_GT(table["cte"].size(), 40u);

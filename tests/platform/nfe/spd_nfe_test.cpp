@@ -25,7 +25,7 @@ struct NFeKitTest : ::testing::Test {
   orvex::testing::TestCA ca;
   orvex::testing::TestCA::Issued serverCert = ca.IssueServer();
   std::string p12 = ca.IssueClientPkcs12("empresa-01", "Senha.A1");
-  HttpServer registry{[](const ServerRequest& r) {
+  HttpServer registry{[](const ServerRequest&) {
                         return ServerResponse{200, {}, "<soap:Envelope><soap:Body>" +
                                                            std::string(kRetorno) + "</soap:Body></soap:Envelope>"};
                       },
