@@ -18,12 +18,9 @@ struct ClienteTest : PedidosDb {
   void SetUp() override {
     PedidosDb::SetUp();
     // The shared fixture already links customer 7, agent 5, region 1, the
-    // postal code and condition 1; the customer's city is city 10 here.
+    // postal code (city 10) and condition 1.
     for (const char* sql : {
              "INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ANA')",
-             "UPDATE ORVEX_FIN.CEP SET CODIGO_CIDADE = 10 WHERE CEP = '78000-000'",
-             "INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-             "VALUES (10, 10, 'Cuiabá', 'MT', '5103403')",
          })
       Exec(sql);
     Application().CreateForm(F_PesquisaGlobal5);
@@ -162,6 +159,27 @@ TEST_F(ClienteTest, CustomerExitFillsThePartiesAndTheDefaultsOfANewOrder) {
     EXPECT_EQ(d.vUf_Cliente, "");
     EXPECT_EQ(Col("NUMERO_TABELA"), "T1");
     EXPECT_EQ(Col("SEQUENCIAL_CATEGORIA_PEDIDO"), "1");
+  });
+}
+
+// The last row of the customer exit's table: a planned quantity still
+// missing puts the cursor into its edit, and no item dialog opens.
+TEST_F(ClienteTest, AMissingPlannedQuantityTakesTheCursorToItsEdit) {
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
+       "\"DEFAULT\") VALUES (1, 5, 0)");
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 1)");
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1");
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    // The first exit sees the mark still set and asks for the quantity; the
+    // table's mix panel shows after it.
+    dialogs.Expect("Por favor Informe a Quantidade Prevista, não pode ser 0");
+    Partes(d, "500", "600");
+    ASSERT_TRUE(d.pnlMixQuantidade->Visible());
+    ASSERT_FALSE(d.QuantidadePrevista_OK);
+    d.DBEdit4->SetFocus();
+    d.DBEdit4Enter(d.DBEdit4);
+    d.DBEdit4Exit(d.DBEdit4);
+    EXPECT_EQ(d.ActiveControl(), d.edtQuantidadePrevista);
   });
 }
 
@@ -632,6 +650,21 @@ TEST_F(ClienteTest, CategoryLookupOrderAndExitChecks) {
       Oferta(oferta);
       d.B_CategoriaClick(d.btnCategoria);
       EXPECT_EQ(oferta, esperado);  // the inactive one is not offered
+    }
+    // The dialog shows the offer's own columns, nothing the exit reads.
+    for (auto [filtro, colunas] :
+         {std::pair{0, std::vector<std::string>{"Código", "Descrição", "Padrão"}},
+          std::pair{2, std::vector<std::string>{"Código", "Descrição", "Padrão", "Principal", "TIPO"}}}) {
+      SCOPED_TRACE(filtro);
+      d.vFiltroCategoriaVenda = filtro;
+      std::vector<std::string> vistas;
+      modals.Expect("F_PesquisaGlobal5", [&vistas](TForm&) {
+        db::Query& q = F_PesquisaGlobal5->Query;
+        for (int i = 0; i < q.FieldCount(); ++i) vistas.push_back(q.Fields(i).FieldName());
+        return mrCancel;
+      });
+      d.B_CategoriaClick(d.btnCategoria);
+      EXPECT_EQ(vistas, colunas);
     }
     d.vFiltroCategoriaVenda = 3;
     Cab().FieldByName("NOTA_DEVOLUCAO").SetValue(Variant(5));

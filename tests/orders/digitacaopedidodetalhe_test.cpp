@@ -379,6 +379,27 @@ TEST_F(DetalheTest, TheHeadersCustomerCodeAndNotTheEntityCodeIsRead) {
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
 }
 
+TEST_F(DetalheTest, AnOpenedOrderShowsItsRegistrationStateInTheSefazBox) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"SITUACAO_SINTEGRA", "'B'"}});
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_EQ(d.txtSituacaoConsultaSefaz->Caption(), "NÃO HABILITADO - VENDA BLOQUEADA!");
+    return mrCancel;
+  });
+}
+
+// The list's display formats reach the detail's edits.
+TEST_F(DetalheTest, DiscountsAndFreightShowTheListsFormats) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"VALOR_FRETE", "12.5"},
+                     {"DESCONTO_PROMOCIONAL", "1.5"}, {"DESCONTO_ESPECIAL", "2"}, {"DESCONTO_DUPLICATA", "0.25"}});
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    std::vector<std::string> textos;
+    for (const char* n : {"dbValorFrete", "DBEdit2", "DBEdit7", "DBEdit8"})
+      textos.push_back(static_cast<TDBEdit*>(d.FindComponent(n))->Text());
+    EXPECT_EQ(textos, (std::vector<std::string>{"12,50", "1,500000", "2,00", "0,25"}));
+    return mrCancel;
+  });
+}
+
 TEST_F(DetalheTest, ACustomerWithOneAllowedSpeciesKeepsTheSpeciesEditLocked) {
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {

@@ -1,0 +1,322 @@
+// Order entry from the library's own start (load routine and hand-over, no
+// registration of the test's): every enabled button, speed button, tool
+// button and menu item of the order list, of the detail form with each of
+// its tabs, of the item dialog and of the order-entry dialogs they open is
+// bound to a handler, and pressing it opens a form, shows a message or
+// changes what the clerk sees. Questions are answered "no" (or cancel), so
+// that nothing is destroyed on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QPrinter>
+
+#include "exports/library.h"
+#include "forms/preview.h"
+#include "forms/relatorio_salvar.h"
+#include "host/host_session.h"
+#include "orders/u_digitacaopedido.h"
+#include "orvex/exports.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menus.h"
+
+namespace orvex {
+namespace {
+
+using namespace ui;
+
+// Every message is kept; a question gets its negative answer.
+struct Respostas : DialogService {
+  int Show(const DialogRequest& r) override {
+    mensagens.push_back(r.text);
+    if (getenv("TRACE60")) fprintf(stderr, "    MSG %s\n", r.text.c_str());
+    if (r.kind == DialogKind::MessageBox) {
+      switch (r.flags & 0xF) {
+        case MB_YESNO: case MB_YESNOCANCEL: return IDNO;
+        case MB_OKCANCEL: case MB_RETRYCANCEL: return IDCANCEL;
+        default: return IDOK;
+      }
+    }
+    if (r.buttons & mbNo) return mrNo;
+    if (r.buttons & mbCancel) return mrCancel;
+    return mrOk;
+  }
+  std::vector<std::string> mensagens;
+};
+
+// The save-file dialog is a message too: noted and cancelled.
+struct Arquivos : SaveDialogService {
+  std::optional<std::string> Choose(const SaveDialogRequest& r) override {
+    respostas->mensagens.push_back("arquivo: " + r.title);
+    return std::nullopt;
+  }
+  Respostas* respostas = nullptr;
+};
+
+// What the clerk sees of every open form: its controls' state and text, the
+// focus, the grids' rows and the datasets behind data-aware controls.
+std::string Retrato() {
+  std::ostringstream out;
+  TApplication& app = Application();
+  std::set<const db::Dataset*> vistos;
+  auto dataset = [&](const db::Dataset* d) {
+    if (!d || !vistos.insert(d).second) return;
+    auto* m = const_cast<db::Dataset*>(d);
+    out << " ds" << static_cast<int>(m->State()) << (m->Active() ? "/" + std::to_string(m->RecordCount()) + "/" +
+                                                                        std::to_string(m->RecNo())
+                                                                  : std::string("/-"));
+  };
+  std::function<void(TComponent*)> visita = [&](TComponent* c) {
+    out << "\n" << c->Name();
+    if (auto* f = dynamic_cast<TForm*>(c)) {
+      out << " form" << f->IsShown() << f->ModalResult() << (f->ActiveControl() ? f->ActiveControl()->Name() : "");
+    }
+    if (auto* k = dynamic_cast<TControl*>(c)) out << " " << k->Visible() << k->Enabled() << " " << k->Text();
+    if (auto* m = dynamic_cast<TMenuItem*>(c)) out << " " << m->Visible() << m->Enabled() << m->Checked() << m->Caption();
+    if (auto* b = dynamic_cast<TCustomCheckBox*>(c)) out << " c" << static_cast<int>(b->State());
+    if (auto* r = dynamic_cast<TRadioGroup*>(c)) out << " r" << r->ItemIndex();
+    if (auto* p = dynamic_cast<TPageControl*>(c)) out << " p" << (p->ActivePage() ? p->ActivePage()->Name() : "");
+    if (auto* t = dynamic_cast<TTabSheet*>(c)) out << " t" << t->TabVisible();
+    if (auto* g = dynamic_cast<TDBGrid*>(c)) dataset(g->DataSet());
+    if (auto* v = dynamic_cast<TcxGridDBBandedTableView*>(c)) {
+      out << " v" << v->RecordCount() << "/" << v->FocusedRowIndex();
+      dataset(v->DataSet());
+    }
+    if (auto* g = dynamic_cast<TcxGrid*>(c)) {
+      // Rows past the last read as not expanded.
+      for (int r = 0; r < 100; ++r) out << g->Expanded(r);
+    }
+    if (auto* a = dynamic_cast<TDataAwareControl*>(c); a && a->DataSource()) dataset(a->DataSource()->DataSet());
+    for (int i = 0; i < c->ComponentCount(); ++i) visita(c->Components(i));
+  };
+  for (int i = 0; i < app.ComponentCount(); ++i)
+    if (dynamic_cast<TForm*>(app.Components(i))) visita(app.Components(i));
+  return out.str();
+}
+
+// A control the clerk can reach: itself and every container up to the form
+// visible (a tab page counts when its tab is offered).
+bool Alcancavel(TControl* c) {
+  if (!c->Enabled()) return false;
+  for (TControl* p = c; p && !dynamic_cast<TForm*>(p); p = p->Parent()) {
+    if (auto* t = dynamic_cast<TTabSheet*>(p)) {
+      if (!t->TabVisible()) return false;
+    } else if (!p->Visible()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Alcancavel(TMenuItem* m) {
+  if (m->IsLine() || m->Count() > 0) return false;
+  for (TMenuItem* p = m; p; p = p->ParentItem())
+    if (!p->Visible() || !p->Enabled()) return false;
+  return true;
+}
+
+struct Comando {
+  std::string nome;
+  TComponent* componente;
+};
+
+std::vector<Comando> Comandos(TForm& form) {
+  std::vector<Comando> out;
+  std::function<void(TComponent*)> visita = [&](TComponent* c) {
+    if (auto* k = dynamic_cast<TControl*>(c)) {
+      auto* ferramenta = dynamic_cast<TToolButton*>(c);
+      bool botao = dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+                   (ferramenta && ferramenta->Style == TToolButtonStyle::tbsButton);
+      if (botao && Alcancavel(k)) out.push_back({form.Name() + "." + c->Name(), c});
+    } else if (auto* m = dynamic_cast<TMenuItem*>(c); m && Alcancavel(m)) {
+      out.push_back({form.Name() + "." + c->Name(), c});
+    }
+    if (!dynamic_cast<TForm*>(c) || c == &form)
+      for (int i = 0; i < c->ComponentCount(); ++i) visita(c->Components(i));
+  };
+  visita(&form);
+  // The clerk searches first.
+  std::stable_partition(out.begin(), out.end(),
+                        [](const Comando& c) { return c.nome.find("Localiza") != std::string::npos; });
+  return out;
+}
+
+bool Ligado(TComponent* c) {
+  if (auto* k = dynamic_cast<TControl*>(c)) return static_cast<bool>(k->OnClick);
+  if (auto* m = dynamic_cast<TMenuItem*>(c)) return static_cast<bool>(m->OnClick);
+  return false;
+}
+
+void Pressiona(TComponent* c) {
+  if (auto* k = dynamic_cast<TControl*>(c)) {
+    UserClick(k);
+  } else if (auto* m = dynamic_cast<TMenuItem*>(c)) {
+    Application().Dispatch(m, [m] { m->Click(); });
+  }
+}
+
+// Order entry's own forms are walked; any other form a command opens (the
+// search and filter dialogs, the load-list and price-release forms, the
+// previews) is only noted and closed.
+bool DaDigitacao(const std::string& nome) {
+  return nome.rfind("F_DigitacaoPedido", 0) == 0 || nome == "F_MotivoSintegra" ||
+         nome == "F_HistoricoTransacaoPagamento";
+}
+
+struct Explorador : ModalRunner {
+  std::vector<std::string> abertos;       // every modal form, in order
+  std::vector<std::string> semHandler;    // commands bound to nothing
+  std::map<std::string, bool> efeito;     // per command: some press had an effect
+  std::map<std::string, size_t> proximo;  // per walk (form and opener), the next command
+  std::map<std::string, size_t> total;
+  std::vector<std::string> atual;         // the commands being pressed, outermost first
+  Respostas* respostas = nullptr;
+  std::vector<std::string>* erros = nullptr;
+  std::function<void(const std::string&)> depois;  // what the clerk does after a command
+  bool incompleto = false;  // a walked form closed before its last command
+
+  void Run(TForm& form) override {
+    abertos.push_back(form.Name());
+    if (getenv("TRACE60")) fprintf(stderr, "%*sOPEN %s\n", int(atual.size() * 2), "", form.Name().c_str());
+    if (!DaDigitacao(form.Name()) || atual.size() >= 4) return;  // returning closes it
+    // Each opener walks the form once: a new order and an altered one
+    // offer different commands.
+    const std::string chave = form.Name() + " <" + (atual.empty() ? std::string("host") : atual.back());
+    std::vector<Comando> comandos = Comandos(form);
+    total[chave] = std::max(total[chave], comandos.size());
+    size_t& i = proximo[chave];
+    for (; i < comandos.size() && form.ModalResult() == mrNone; ++i) {
+      // A command may hide or disable the ones after it: pressed only when
+      // the clerk could still reach it.
+      if (auto* k = dynamic_cast<TControl*>(comandos[i].componente); k && !Alcancavel(k)) continue;
+      if (auto* m = dynamic_cast<TMenuItem*>(comandos[i].componente); m && !Alcancavel(m)) continue;
+      Testa(comandos[i]);
+    }
+    if (i < comandos.size()) incompleto = true;
+  }
+
+  void Testa(const Comando& c) {
+    if (!Ligado(c.componente)) {
+      if (std::find(semHandler.begin(), semHandler.end(), c.nome) == semHandler.end()) semHandler.push_back(c.nome);
+      return;
+    }
+    efeito.try_emplace(c.nome, false);
+    const std::string antes = Retrato();
+    const size_t mensagens = respostas->mensagens.size(), formularios = abertos.size(), falhas = erros->size();
+    atual.push_back(c.nome);
+    if (getenv("TRACE60")) fprintf(stderr, "%*sPRESS %s\n", int(atual.size() * 2), "", c.nome.c_str());
+    Pressiona(c.componente);
+    // A form this command opened and that closed before all its commands
+    // were pressed is opened again for the rest.
+    for (int vez = 0; vez < 40 && incompleto; ++vez) {
+      incompleto = false;
+      Pressiona(c.componente);
+    }
+    incompleto = false;
+    atual.pop_back();
+    if (depois) depois(c.nome);
+    if (respostas->mensagens.size() != mensagens || abertos.size() != formularios || erros->size() != falhas ||
+        Retrato() != antes)
+      efeito[c.nome] = true;
+  }
+
+  std::vector<std::string> Mortos() const {
+    std::vector<std::string> out = semHandler;
+    for (const auto& [nome, teve] : efeito)
+      if (!teve) out.push_back(nome + " (no effect)");
+    return out;
+  }
+};
+
+std::string Lista(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& x : v) s += "\n  " + x;
+  return s;
+}
+
+TEST(ControlesDaDigitacao, EveryCommandReachesItsFeature) {
+  const auto pasta = std::filesystem::temp_directory_path() / ("orvex_controles_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(pasta);
+  auto banco = host::OpenHostDatabase(pasta / "erp.db", true);
+  Respostas respostas;
+  ScopedDialogService dialogos{respostas};
+  Explorador explorador;
+  ScopedModalRunner modais{explorador};
+  std::vector<std::string> erros;
+  Arquivos arquivos;
+  arquivos.respostas = &respostas;
+  SetSaveDialogService(&arquivos);
+  // The printer of the print set-up is a file: a print is a file written.
+  const std::string impresso = (pasta / "impresso.pdf").string();
+  TF_Preview::SetPrintSetup([&](QPrinter& p) {
+    respostas.mensagens.push_back("impressora: " + p.docName().toStdString());
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(impresso));
+    return true;
+  });
+  explorador.respostas = &respostas;
+  explorador.erros = &erros;
+
+  LibraryLoad();
+  host::WriteHandOver(*banco, {{"LANGUAGE", "1"}});
+  orvex_connection handle = host::ConnectionHandle(*banco);
+  DBSync(reinterpret_cast<uintptr_t>(&handle));
+  // The library's error dialog still shows each error; the test notes it.
+  auto tratador = Application().OnException;
+  Application().OnException = [&](TObject* s, const std::exception& e) {
+    erros.push_back((explorador.atual.empty() ? std::string() : explorador.atual.back() + ": ") + e.what());
+    if (tratador) tratador(s, e);
+  };
+  // Having found the day's orders, the clerk stands on an open one.
+  explorador.depois = [](const std::string& comando) {
+    if (comando == "F_DigitacaoPedido.B_Localiza" && F_DigitacaoPedido) {
+      F_DigitacaoPedido->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9103));
+      if (getenv("TRACE60")) fprintf(stderr, "ROWS %d\n%s\n", F_DigitacaoPedido->MainTable.RecordCount(), F_DigitacaoPedido->MainTable.SQL().Text().c_str());
+    }
+  };
+
+  // The list closes on its own "&Sair" before its last command: opened
+  // again, as the ERP's menu does, for the rest.
+  EXPECT_EQ(Ex_F_DigitacaoPedido(0, 1), ORVEX_DONE);
+  for (int vez = 0; vez < 20 && explorador.incompleto; ++vez) {
+    explorador.incompleto = false;
+    EXPECT_EQ(Ex_F_DigitacaoPedido(0, 1), ORVEX_DONE);
+  }
+
+  // The walk reached the list, the detail form and the item dialog.
+  for (const char* f : {"F_DigitacaoPedido", "F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto",
+                        "F_DigitacaoPedidoConsultaSaldo", "F_DigitacaoPedidoParametroRelatorio"})
+    EXPECT_NE(std::find(explorador.abertos.begin(), explorador.abertos.end(), f), explorador.abertos.end())
+        << f << " never opened; opened:" << Lista(explorador.abertos);
+  for (const auto& [walk, n] : explorador.total)
+    EXPECT_GE(explorador.proximo[walk], n) << walk << ": commands left unpressed";
+  std::vector<std::string> pressionados;
+  for (const auto& [nome, teve] : explorador.efeito) pressionados.push_back(nome);
+  EXPECT_TRUE(explorador.Mortos().empty()) << "dead commands:" << Lista(explorador.Mortos())
+                                           << "\npressed:" << Lista(pressionados);
+  EXPECT_TRUE(erros.empty()) << "errors:" << Lista(erros);
+
+  Application().OnException = nullptr;
+  TF_Preview::SetPrintSetup({});
+  SetSaveDialogService(nullptr);
+  LibExit();
+  banco.reset();
+  std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
+}  // namespace orvex
