@@ -154,6 +154,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   SetClientSize(1180, 640);
   B_Novo->SetEnabled(false);
   B_Exclui->SetVisible(false);
+  // The list deletes no order: its menu item goes with the hidden button.
+  Exclui1->SetVisible(false);
   B_Pesquisa_Principal->SetVisible(true);
   B_Pesquisa_Principal->SetCaption("Est&oque");
   ToolBar1->Realign();

@@ -917,7 +917,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
       Poe(cab, "CODIGO_EQUIPE_VENDA", equipe.empty() ? Variant::Null() : Variant(equipe));
       dbEquipeVendaExit(nullptr);
     }
-  } else {
+  } else if (Editando(cab)) {
     for (const char* f : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
       if (db::Field* fld = cab.FindField(f)) fld->Clear();
   }

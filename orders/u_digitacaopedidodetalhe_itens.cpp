@@ -116,6 +116,7 @@ public:
 void TF_DigitacaoPedidoDetalhe::CriaItens() {
   grdItens = Make<TcxGrid>(this, Tab_Produto, "cxGridItens");
   grdItens->SetBounds(0, 60, 990, 170);
+  grdItens->PopupMenu = PopupMenu2;  // the base's item menu
   viewItens = new TcxGridDBBandedTableView(this);
   viewItens->SetName("cxGridItensDBTV");
   viewItens->SetDataSource(&DS_Item_Pedido);

@@ -168,12 +168,11 @@ TEST_F(ClienteTest, AMissingPlannedQuantityTakesTheCursorToItsEdit) {
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
        "\"DEFAULT\") VALUES (1, 5, 0)");
   Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 1)");
-  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1");
   Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
-    // The first exit sees the mark still set and asks for the quantity; the
-    // table's mix panel shows after it.
-    dialogs.Expect("Por favor Informe a Quantidade Prevista, não pode ser 0");
-    Partes(d, "500", "600");
+    Partes(d, "500", "600");  // every mark set: the item dialog opened and was left
+    // The table negotiates a planned quantity for the order, still empty.
+    lista->vExibirQtdeNegociadaMixProduto = true;
+    d.AtualizaBotaoFechar();
     ASSERT_TRUE(d.pnlMixQuantidade->Visible());
     ASSERT_FALSE(d.QuantidadePrevista_OK);
     d.DBEdit4->SetFocus();
