@@ -2,7 +2,9 @@
 // through "Venda (Matricial)", and the layout and page-format rules.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
 #include <QPrinter>
+#include <QWidget>
 
 #include "forms/preview.h"
 #include "forms/preview_matricial.h"
@@ -172,6 +174,10 @@ TEST_F(RelatorioTest, VendaMatricialDasOrdensDaSelecao) {
     EXPECT_EQ(janela.Caption(), "Impressão de Pedidos");
     EXPECT_EQ(janela.Visualizacao().QuantidadePaginas(), 1);
     paginas = form->RDprint1.Paginas();
+    if (const char* png = std::getenv("ORVEX_PEDIDOS_MATRICIAL_PNG")) {
+      f.Widget()->resize(1000, 740);
+      f.Widget()->grab().save(png);
+    }
     return mrCancel;
   });
   form->B_Visualiza->Click();
