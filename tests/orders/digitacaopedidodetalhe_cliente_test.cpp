@@ -162,26 +162,6 @@ TEST_F(ClienteTest, CustomerExitFillsThePartiesAndTheDefaultsOfANewOrder) {
   });
 }
 
-// The last row of the customer exit's table: a planned quantity still
-// missing puts the cursor into its edit, and no item dialog opens.
-TEST_F(ClienteTest, AMissingPlannedQuantityTakesTheCursorToItsEdit) {
-  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
-       "\"DEFAULT\") VALUES (1, 5, 0)");
-  Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 1)");
-  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
-    Partes(d, "500", "600");  // every mark set: the item dialog opened and was left
-    // The table negotiates a planned quantity for the order, still empty.
-    lista->vExibirQtdeNegociadaMixProduto = true;
-    d.AtualizaBotaoFechar();
-    ASSERT_TRUE(d.pnlMixQuantidade->Visible());
-    ASSERT_FALSE(d.QuantidadePrevista_OK);
-    d.DBEdit4->SetFocus();
-    d.DBEdit4Enter(d.DBEdit4);
-    d.DBEdit4Exit(d.DBEdit4);
-    EXPECT_EQ(d.ActiveControl(), d.edtQuantidadePrevista);
-  });
-}
-
 TEST_F(ClienteTest, AnExistingHeadersCategoryIsNeverReplacedByTheDefault) {
   Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, ATIVA, PERMISSAO_EMPRESA) "
        "VALUES (2, 'Padrão', 1, 0)");

@@ -391,7 +391,7 @@ TEST_F(DetalheTest, AnOpenedOrderShowsItsRegistrationStateInTheSefazBox) {
 
 // The list's display formats reach the detail's edits.
 TEST_F(DetalheTest, DiscountsAndFreightShowTheListsFormats) {
-  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"VALOR_FRETE", "12.5"},
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"VALOR_FRETE", "12.5"}, {"COBRAR_FRETE_VENDA", "1"},
                      {"DESCONTO_PROMOCIONAL", "1.5"}, {"DESCONTO_ESPECIAL", "2"}, {"DESCONTO_DUPLICATA", "0.25"}});
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     std::vector<std::string> textos;
