@@ -7,6 +7,7 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 
@@ -22,6 +23,9 @@ void HabilitaControles(TWinControl* container, bool habilita) {
     if (w && w->ControlCount() > 0) HabilitaControles(w, habilita);
     if (auto* e = dynamic_cast<TEdit*>(c)) {
       e->SetReadOnly(!habilita);
+    } else if (dynamic_cast<TDBDateEdit*>(c) || dynamic_cast<TcxGrid*>(c)) {
+      // The grid suite's date edit and grid: disabled, not read-only.
+      c->SetEnabled(habilita);
     } else if (auto* d = dynamic_cast<TDBEdit*>(c)) {
       d->SetReadOnly(!habilita);
     } else if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomMemo*>(c)) {

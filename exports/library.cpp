@@ -24,6 +24,7 @@
 #include "forms/listagem5.h"
 #include "forms/login_embedded/login_embedded.h"
 #include "forms/pesquisaglobal.h"
+#include "orders/u_digitacaopedidoconsultasaldo.h"
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/platform_os.h"
@@ -80,6 +81,8 @@ void RunRegistrations() {
   RegistraCorte();
   // The order detail's "Liberar Preço de Venda" drives the release list.
   RegistraLiberacaoPrecoPedido();
+  // The order list's "Est&oque" opens the availability consult.
+  RegistraConsultaSaldo();
   g_registered = true;
 }
 

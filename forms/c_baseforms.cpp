@@ -3,6 +3,7 @@
 #include "forms/clausulas.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
 
 namespace orvex {
 
@@ -20,6 +21,7 @@ void NavegacaoEnter(TForm& form, TChar& key, unsigned exempt) {
     return;
   }
   if ((exempt & exMemo) && dynamic_cast<TCustomMemo*>(active)) return;
+  if ((exempt & exGridSite) && dynamic_cast<TcxGrid*>(active)) return;
   key = 0;
   form.SelectNext(active, true, true);
 }

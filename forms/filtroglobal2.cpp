@@ -63,7 +63,10 @@ const std::map<std::string, OperadorSQL>& TabelaOperadores() {
   return t;
 }
 
-// Operator and value of one criteria row ("= '10'", "IS NULL ").
+struct ListaVazia {};
+
+// Operator and value of one criteria row ("= '10'", "IS NULL "); raises
+// ListaVazia for "DENTRO" without values.
 std::string OperadorEValor(const db::Field& field, const std::string& operador,
                            const std::string& valor1, const std::string& valor2) {
   auto it = TabelaOperadores().find(operador);
@@ -80,6 +83,9 @@ std::string OperadorEValor(const db::Field& field, const std::string& operador,
     case OperadorSQL::Finalizado: valor = Literal(field, "%" + v); break;
     case OperadorSQL::Contendo: valor = Literal(field, "%" + v + "%"); break;
     case OperadorSQL::Dentro: {
+      // An empty list is no criterion: the dialog refuses it as it refuses
+      // what the database cannot read.
+      if (v.empty()) throw ListaVazia{};
       std::string lista;
       size_t start = 0;
       while (true) {
@@ -279,13 +285,20 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
     while (trabalho.Count() > where) trabalho.Delete(where);
 
   bool primeira = true;
+  bool valido = true;
   for (; !Q_Criterio.Eof(); Q_Criterio.Next()) {
     const std::string conector = Trim(Texto(Q_Criterio, "CONECTOR"));
     const std::string campo = Trim(Texto(Q_Criterio, "CAMPO"));
     // An unknown or empty field raises the dataset's own error here.
     db::Field& field = MTable.FieldByName(campo);
-    const std::string condicao = OperadorEValor(field, Trim(Texto(Q_Criterio, "OPERADOR")),
-                                                Texto(Q_Criterio, "VALOR1"), Texto(Q_Criterio, "VALOR2"));
+    std::string condicao;
+    try {
+      condicao = OperadorEValor(field, Trim(Texto(Q_Criterio, "OPERADOR")), Texto(Q_Criterio, "VALOR1"),
+                                Texto(Q_Criterio, "VALOR2"));
+    } catch (const ListaVazia&) {
+      valido = false;
+      continue;
+    }
     std::string sqlConector;
     if (!primeira) sqlConector = conector == "OU" ? "OR" : "AND";
     if (primeira) {
@@ -297,8 +310,7 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
     primeira = false;
   }
 
-  bool valido = true;
-  {
+  if (valido) {
     QryTeste.Close();
     QryTeste.SQL() = trabalho;
     QryTeste.SQL().Add(primeira ? "WHERE 1 = 0" : "AND 1 = 0");

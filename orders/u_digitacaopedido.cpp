@@ -154,6 +154,8 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   SetClientSize(1180, 640);
   B_Novo->SetEnabled(false);
   B_Exclui->SetVisible(false);
+  // The list deletes no order: its menu item goes with the hidden button.
+  Exclui1->SetVisible(false);
   B_Pesquisa_Principal->SetVisible(true);
   B_Pesquisa_Principal->SetCaption("Est&oque");
   ToolBar1->Realign();
@@ -617,6 +619,9 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* sender) {
 
 void TF_DigitacaoPedido::MainTableAfterOpen(db::Dataset& dataset) {
   TF_EntryGrid5::MainTableAfterOpen(dataset);
+  for (auto [campo, formato] : {std::pair{"DESCONTO_PROMOCIONAL", ",0.000000"}, std::pair{"DESCONTO_ESPECIAL", ",0.00"},
+                                std::pair{"DESCONTO_DUPLICATA", ",0.00"}, std::pair{"VALOR_FRETE", ",0.00"}})
+    if (db::Field* f = MainTable.FindField(campo)) f->DisplayFormat = formato;
   if (!MainTable.IsEmpty()) {
     MainTable.DisableControls();
     struct Enable {
@@ -1064,7 +1069,7 @@ void TF_DigitacaoPedido::MainTableAfterScroll(db::Dataset&) {
 }
 
 void TF_DigitacaoPedido::MainTableNewRecord(db::Dataset&) {
-  // The detail form enables its agent edit here (it is built by the detail's issue).
+  if (F_DigitacaoPedidoDetalhe) F_DigitacaoPedidoDetalhe->DBEdit1->SetEnabled(true);
 }
 
 void TF_DigitacaoPedido::MarcaLinhas(Marca marca) {

@@ -94,19 +94,19 @@ bool UltimoBloqueio(const Variant& cliente, std::string& tipo, double& motivo) {
 // row itself: CEP given, a city for it, the city's IBGE code.
 void ValidaCep(const Variant& cliente, bool entidade) {
   Sql s{"SELECT /*PRG# 0263*/ " + std::string(entidade ? "E.CEP" : "C.CEP") +
-            " CEP, CI.CODIGO_CIDADE, CI.ID_CIDADE, CI.DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE",
+            " CEP, CI.ID_CIDADE, CI.DESCRICAO, CI.CODIGO_MUNICIPIO_IBGE",
         "  FROM ORVEX_VEN.ENTIDADE E, ORVEX_FIN.CLIENTE C, ORVEX_FIN.CEP CE, ORVEX_FIN.CIDADE CI",
         " WHERE E.ID_ENTIDADE = C.ID_ENTIDADE",
         "   AND C.CODIGO_CLIENTE = :CODIGO_CLIENTE",
         "   AND CE.CEP(+) = " + std::string(entidade ? "E.CEP" : "C.CEP"),
-        "   AND CI.CODIGO_CIDADE(+) = CE.CODIGO_CIDADE"};
+        "   AND CI.ID_CIDADE(+) = CE.CODIGO_CIDADE"};
   db::Query& q = s.P("CODIGO_CLIENTE", cliente).Abre();
   if (q.IsEmpty()) return;
   if (Nulo(q, "CEP"))
     Recusa(entidade ? "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"
                     : "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!",
            MsgDlgType::Warning);
-  if (Nulo(q, "CODIGO_CIDADE"))
+  if (Nulo(q, "ID_CIDADE"))
     Recusa(std::string("Verifique o cadastro de CEP!\r") +
                (entidade ? "Cidade não informada para o CEP da entidade do cliente!"
                          : "Cidade não informada para o CEP do cliente!") +
@@ -502,7 +502,8 @@ void TF_DigitacaoPedido::MainTableBeforePost(db::Dataset&) {
     Recusa("Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !", MsgDlgType::Warning);
   // 22. Charge species of the customer or of the agent.
   if (Num(Q_Parametros, "BUSCA_ESPECIE_COBRANCA_VENDA") == 0) {
-    bool doCliente = det && det->especie_pagamento_cliente == 1;
+    // A count of the customer's species, read as the species exit reads it.
+    bool doCliente = det && det->especie_pagamento_cliente != 0;
     Sql s{doCliente ? "SELECT /*PRG# 0263*/ 1 FROM ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE E"
                     : "SELECT /*PRG# 0263*/ 1 FROM ORVEX_FIN.ESPECIE_COBRANCA_REPRES E",
           " WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA",

@@ -33,6 +33,18 @@ std::string Checkout(Operacao operacao, const std::string& pedido, std::string& 
   }
 }
 
+// Whether the plant voids card payments through the checkout: with the
+// integration's "CancelarTransacao" resource disabled the client contacts
+// no service and there is no payment of ours to undo.
+bool VoidHabilitado(const std::string& idApi, const std::string& titulo) {
+  try {
+    integrations::TTalvenorCheckoutConn conexao;
+    return conexao.RecursoHabilitado(idApi, "CancelarTransacao");
+  } catch (const std::exception& e) {
+    throw Exception(titulo + "\r" + e.what());
+  }
+}
+
 }  // namespace
 
 TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* owner) : TF_Single_Form5(owner) {
@@ -63,7 +75,7 @@ TF_DigitacaoPedidoCancelamento::TF_DigitacaoPedidoCancelamento(TComponent* owner
     Q_Motivo.SQL().Add(l);
   dsMotivo.SetDataSet(&Q_Motivo);
   Q_Pedido.Name = "Q_Pedido";
-  for (const char* l : {"SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMBER_LINK, E.TIPO, E.TIPO_INTEGRACAO_API",
+  for (const char* l : {"SELECT /*PRG# 0263*/ P.ID_LINK, P.ORDER_NUMBER_LINK, E.TIPO, E.TIPO_INTEGRACAO_API, E.ID_INTEGRACAO_API",
                         "  FROM ORVEX_VEN.PEDIDO P, ORVEX_FIN.ESPECIE_COBRANCA E",
                         " WHERE E.ID_ESPECIE_COBRANCA = P.ID_ESPECIE_COBRANCA",
                         "   AND P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"})
@@ -133,9 +145,9 @@ bool TF_DigitacaoPedidoCancelamento::CancelaPagamentoCartao(const std::string& s
                  "Erro cancelamento Cielo (ConsultarPagamentoIDLink) ") == "OK")
       orderNumber = TCieloCheckout().getCamposJsonString(pagamento, "orderNumber");
   }
-  if (!orderNumber.empty()) {
+  const std::string titulo = "Erro cancelamento Cielo (CancelarTransacao) ";
+  if (!orderNumber.empty() && VoidHabilitado(Q_Pedido.FieldByName("ID_INTEGRACAO_API").AsString(), titulo)) {
     std::string retorno;
-    const std::string titulo = "Erro cancelamento Cielo (CancelarTransacao) ";
     const std::string status = Checkout(&TCieloCheckout::CancelarTransacao, sequencial_pedido, retorno, titulo);
     // A payment the service still holds must not leave with a cancelled
     // order: the void has to have happened.

@@ -122,6 +122,10 @@ TRelatorioSaldo::TRelatorioSaldo(RowSource* linhas, bool porRegiao) {
   pagina.bandAlign = BandAlign::Right;
 }
 
+void RegistraConsultaSaldo() {
+  RegistraConsultaSaldo([](TComponent* owner) -> TForm* { return NewForm<TF_DigitacaoPedidoConsultaSaldo>(owner); });
+}
+
 TF_DigitacaoPedidoConsultaSaldo::TF_DigitacaoPedidoConsultaSaldo(TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_DigitacaoPedidoConsultaSaldo");
   SetCaption("Consulta Saldo Estoque");

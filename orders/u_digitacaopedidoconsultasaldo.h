@@ -31,6 +31,9 @@ public:
   report::Label* usuario = nullptr;  // USUARIO of the report's query
 };
 
+// Registers this consult as the one the order list's "Est&oque" opens.
+void RegistraConsultaSaldo();
+
 class TF_DigitacaoPedidoConsultaSaldo : public TF_Single_Form5 {
 public:
   explicit TF_DigitacaoPedidoConsultaSaldo(ui::TComponent* owner);

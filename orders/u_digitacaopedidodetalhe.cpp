@@ -109,7 +109,6 @@ constexpr Controle kControles[] = {
     {Tipo::Button, "B_Exclui", "Tab_Produto", "Exclui Itens Pedido", "", "", 252, 4, 120, 25},
     {Tipo::Speed, "btnListaCortesProdutos", "Tab_Produto", "Lista de Cortes", "", "", 376, 4, 100, 25},
     {Tipo::Speed, "btnCortarProdutoPedido", "Tab_Produto", "Cortar Produto", "", "", 480, 4, 100, 25},
-    {Tipo::Speed, "btnHistoricoCartao", "Tab_Produto", "Histórico Cartão", "", "", 584, 4, 100, 25},
     {Tipo::Group, "gbAdicionaItensBO", "Tab_Produto", "Itens do Boletim", "", "", 690, 4, 200, 25},
     {Tipo::Tab, "TabSheet1", "PageControl1", "&Descontos", "", "", 0, 0, 0, 0},
     {Tipo::Tab, "Tab_LocalEntrega", "PageControl1", "&Entrega", "", "", 0, 0, 0, 0},
@@ -293,7 +292,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(B_Local_Entrega); ORVEX_LIGA(DBEdit14); ORVEX_LIGA(b_porto); ORVEX_LIGA(DBEdit15); ORVEX_LIGA(SpeedButton4);
   ORVEX_LIGA(tabRemessaContaOrdemPanelSituacaoSEFAZ);
   ORVEX_LIGA(B_FecharPedido); ORVEX_LIGA(btnHabilitaPedido); ORVEX_LIGA(btnLiberarPrecoVenda);
-  ORVEX_LIGA(btnListaCortesProdutos); ORVEX_LIGA(btnCortarProdutoPedido); ORVEX_LIGA(btnHistoricoCartao);
+  ORVEX_LIGA(btnListaCortesProdutos); ORVEX_LIGA(btnCortarProdutoPedido);
   ORVEX_LIGA(B_Adiciona); ORVEX_LIGA(B_Altera); ORVEX_LIGA(B_Exclui);
   ORVEX_LIGA(gbSituacaoCliente); ORVEX_LIGA(gbConsultaSefaz); ORVEX_LIGA(pnlSituacao); ORVEX_LIGA(pnlVencimentos);
   ORVEX_LIGA(pnlSituacaoPagamento); ORVEX_LIGA(B_SolicitaCredito);
@@ -368,6 +367,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
           "   AND B.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
           " ORDER BY B.DATA DESC"});
   DS_HistoricoReentrega.SetDataSet(&Q_HistoricoReentrega);
+  grdHistoricoReentrega->SetDataSource(&DS_HistoricoReentrega);
   Q_HistoricoReentrega.BeforeOpen = [this](db::Dataset& d) { Q_HistoricoReentregaBeforeOpen(d); };
   Linhas(Q_ItemComissao.SQL(),
          {"SELECT /*PRG#270*/ CCA.DATA_CRIACAO \"Data Criação\", CCA.DATA \"Data Liberação\",",
@@ -379,6 +379,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
           " WHERE EC.SEQUENCIAL_ESPECIE_COMISSAO = CCA.SEQUENCIAL_ESPECIE_COMISSAO",
           "   AND CCA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"});
   DS_ItemComissao.SetDataSet(&Q_ItemComissao);
+  grdComissao->SetDataSource(&DS_ItemComissao);
   Q_ItemComissao.AfterOpen = [this](db::Dataset& d) { Q_ItemComissaoAfterOpen(d); };
   Linhas(Q_ValidaBotaoSolicitaCredito.SQL(),
          {"SELECT /*PRG#270*/ NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,",
@@ -624,7 +625,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   HabilitaDataEntrega();
   // 27.
   btnHabilitaPedido->SetEnabled(Txt(cab, "SITUACAO_SINTEGRA") == "N");
-  lbSituacaoSintegra->SetCaption(Txt(cab, "DESCRICAO_SITUACAO_SINTEGRA"));
+  txtSituacaoConsultaSefaz->SetCaption(Txt(cab, "DESCRICAO_SITUACAO_SINTEGRA"));
   // 28.
   chkCobrarFrete->SetVisible(false);
   lbValorFrete->SetVisible(false);
@@ -1089,11 +1090,13 @@ void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(db::Dataset&) {
   Q_HistoricoReentrega.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Valor(Cabecalho(), "SEQUENCIAL_PEDIDO"));
 }
 
-// The values' "###,###0.00" waits on a display format of the data layer's
-// fields, which it does not have yet.
+// The base and the rate keep their names for the formats; the page shows
+// them by their titles.
 void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset& dataset) {
   for (const char* campo : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
     if (db::Field* f = dataset.FindField(campo)) f->DisplayFormat = "###,###0.00";
+  for (auto [campo, titulo] : {std::pair{"VALOR_BASE", "Valor Base"}, std::pair{"ALIQUOTA_COMISSAO", "Aliquota (%)"}})
+    if (db::Field* f = dataset.FindField(campo)) f->DisplayLabel = titulo;
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
@@ -1148,7 +1151,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEdicaoPedido() {
         B_FecharPedido->SetCaption("&Reabrir");
         HabilitaControles(this, false);
         grdItens->SetEnabled(true);
-        btnHistoricoCartao->SetEnabled(true);
+        // The card history stays at hand on a closed order.
+        btnSituacaoPagamento->SetEnabled(true);
       }
       B_Sair->SetEnabled(true);
       B_FecharPedido->SetEnabled(!(condicao == "FATURADO" || (condicao == "CANCELADO" && !distribuicao)));

@@ -45,7 +45,7 @@ public:
   ui::TCheckBox *check_enderecoprincipal, *check_outro;
   // Tool bar and item buttons.
   ui::TSpeedButton *B_FecharPedido, *btnHabilitaPedido, *btnLiberarPrecoVenda, *btnListaCortesProdutos,
-      *btnCortarProdutoPedido, *btnHistoricoCartao;
+      *btnCortarProdutoPedido;
   ui::TButton *B_Adiciona, *B_Altera, *B_Exclui;
   ui::TMenuItem *ListaCortes1, *CortarProduto1, *IncluirProdutoBoletim1, *IncluirProdutoComposicao1;
   // Credit panel.

@@ -92,6 +92,7 @@ struct OpcoesCategoria {
   bool ativa = true;
   bool porCategoria = false;    // restricted to :CATEGORIA
   bool contagem = false;        // CATEGORIA_PEDIDO, the number offered
+  bool pesquisa = false;        // the search dialog's rows: only the columns it shows
 };
 
 std::vector<std::string> SqlCategorias(const OpcoesCategoria& o) {
@@ -128,6 +129,18 @@ std::vector<std::string> SqlCategorias(const OpcoesCategoria& o) {
     }
   }
   out.push_back(")");
+  if (o.pesquisa) {
+    // The exit's columns stay inside; the order still reads the main mark.
+    out.insert(out.begin(), "SELECT " + colunas + " FROM (");
+    out.push_back(")");
+    if (o.filtro == 2)
+      out.push_back(" ORDER BY TIPO DESC, \"Padrão\" DESC, CATEGORIA_DEFAULT DESC");
+    else if (o.filtro == 3)
+      out.push_back(" ORDER BY TIPO, \"Padrão\" DESC, CATEGORIA_DEFAULT DESC");
+    else
+      out.push_back(" ORDER BY \"Padrão\" DESC, CATEGORIA_DEFAULT DESC");
+    return out;
+  }
   if (o.filtro == 2)
     out.push_back(" ORDER BY TIPO DESC, \"Padrão\" DESC, \"Principal\" DESC");
   else if (o.filtro == 3)
@@ -731,8 +744,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(TObject*) {
         } passos[] = {{Cliente_OK, DBEdit1},           {Secao_OK, DBEdit4},
                       {Categoria_OK, DBEdit9},         {TabelaPreco_OK, DBEdit3},
                       {CondicaoPagamento_OK, DBEdit5}, {EspeciePagamento_OK, DBEdit6},
-                      {NotaDevolucao_Ok, DBEdit11},    {DataEntrega_OK, nullptr},
-                      {QuantidadePrevista_OK, nullptr}};
+                      {NotaDevolucao_Ok, DBEdit11},    {DataEntrega_OK, DBNotaDevolucao},
+                      {QuantidadePrevista_OK, edtQuantidadePrevista}};
         bool todos = true;
         for (const Passo& p : passos) {
           if (p.ok) continue;
@@ -888,8 +901,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
       Abort();
     }
   }
-  // 3.
-  if (agente != 0) {
+  // 3. Only a header being edited takes the agent's data: after a refused
+  // save the header may stand in browse.
+  if (agente != 0 && Editando(cab)) {
     Q_Entidade.Close();
     Q_Entidade.ParamByName("CODIGO_ENTIDADE").SetValue(Valor(cab, "CODIGO_ENTIDADE_REPRESENTANTE"));
     Q_Entidade.Open();
@@ -903,7 +917,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(TObject*) {
       Poe(cab, "CODIGO_EQUIPE_VENDA", equipe.empty() ? Variant::Null() : Variant(equipe));
       dbEquipeVendaExit(nullptr);
     }
-  } else {
+  } else if (Editando(cab)) {
     for (const char* f : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
       if (db::Field* fld = cab.FindField(f)) fld->Clear();
   }
@@ -1191,6 +1205,7 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(TObject*) {
   o.agente = Inteiro(Numero(Txt(cab, "CODIGO_REPRESENTANTE")));
   o.cliente = Inteiro(Numero(Txt(cab, "CODIGO_CLIENTE")));
   o.empresa = Inteiro(Num(cab, "CODIGO_EMPRESA"));
+  o.pesquisa = true;
   std::string texto;
   for (const auto& l : SqlCategorias(o)) texto += l + "\n";
   Variant v = Pesquisa(texto, 1, 2, 3);

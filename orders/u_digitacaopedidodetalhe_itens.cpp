@@ -116,6 +116,7 @@ public:
 void TF_DigitacaoPedidoDetalhe::CriaItens() {
   grdItens = Make<TcxGrid>(this, Tab_Produto, "cxGridItens");
   grdItens->SetBounds(0, 60, 990, 170);
+  grdItens->PopupMenu = PopupMenu2;  // the base's item menu
   viewItens = new TcxGridDBBandedTableView(this);
   viewItens->SetName("cxGridItensDBTV");
   viewItens->SetDataSource(&DS_Item_Pedido);
@@ -385,6 +386,7 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
   B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
   Adiciona1->OnClick = [this](TObject*) { B_AdicionaClick(B_Adiciona); };
   Exclui1->OnClick = [this](TObject*) { B_ExcluiClick(B_Exclui); };
+  Modifica1->OnClick = [this](TObject*) { B_AlteraClick(B_Altera); };
 }
 
 // ------------------------------------------------------------ list events
@@ -457,8 +459,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(db::Dataset& d) {
   poe("MODO_EMBARQUE", Variant(manual ? "B" : "L"));
   poe("PERMITE_CARREGAR_PRODUCAO_DIA",
       Variant(RetornaConfiguracao("CALCULO_FATURAMENTO").AsString() == "METODO_J" ? 1 : 0));
+  // Reopened only when the credit panel was open: before a customer it has
+  // no parameters.
+  const bool creditoAberto = Q_Credito_Cliente.Active();
   Q_Credito_Cliente.Close();
-  if (!Q_Credito_Cliente.SQL().Text().empty() && !db::IsCommentOnly(Q_Credito_Cliente.SQL().Text()))
+  if (creditoAberto && !Q_Credito_Cliente.SQL().Text().empty() && !db::IsCommentOnly(Q_Credito_Cliente.SQL().Text()))
     Q_Credito_Cliente.Open();
 }
 

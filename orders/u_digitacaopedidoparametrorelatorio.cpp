@@ -3,6 +3,7 @@
 #include "core/u_orvex_db.h"
 #include "forms/logotipo.h"
 #include "forms/preview.h"
+#include "forms/preview_matricial.h"
 #include "forms/relatorio_inconsistencia.h"
 #include "orders/digitacaopedidoparametrorelatorio_sql.h"
 #include "orders/u_digitacaopedido.h"
@@ -76,6 +77,8 @@ TF_DigitacaoPedidoParametroRelatorio::TF_DigitacaoPedidoParametroRelatorio(TComp
 
   pedidos::ConfiguraMatricial(RDprint1);
   RDprint1.SetTamanhoQteLinhas(33);
+  // The component prints and previews by itself: the host knows nothing of it.
+  InstalaSaidasRDprint(RDprint1);
 
   OnShow = [this](TObject* s) { FormShow(s); };
   B_Visualiza->OnClick = [this](TObject* s) { B_ImprimeClick(s); };

@@ -133,11 +133,15 @@ void TDBEdit::SetEditMask(const std::string& mask) {
   if (!link_.IsModified()) ShowField();
 }
 
+// As the platform's edits: the display text (the field's DisplayFormat)
+// while the edit has not the focus, the editable text while it has.
 void TDBEdit::ShowField() {
   db::Field* f = link_.Field();
-  std::string texto = f ? FieldText(*f) : std::string();
+  std::string texto = !f ? std::string() : editando_ || !editMask_.empty() ? FieldText(*f) : FieldDisplayText(*f);
   if (!editMask_.empty()) texto = FormatWithMask(editMask_, texto);
-  SetTextQuiet(texto);
+  // The same text again keeps the selection: the first key typed over a
+  // selected value puts the dataset in edit, which shows the field anew.
+  if (texto != Text()) SetTextQuiet(texto);
   Modified = false;
   if (f && f->Size() > 0 && f->DataType() == db::FieldType::String) SetMaxLength(f->Size());
 }
@@ -171,6 +175,12 @@ void TDBEdit::Change() {
   TCustomEdit::Change();
 }
 
+void TDBEdit::DoEnter() {
+  editando_ = true;
+  if (!link_.IsModified()) ShowField();
+  TCustomEdit::DoEnter();
+}
+
 void TDBEdit::DoExit() {
   try {
     link_.UpdateRecord();
@@ -178,6 +188,8 @@ void TDBEdit::DoExit() {
     SelectAll();
     throw;
   }
+  editando_ = false;
+  if (!link_.IsModified()) ShowField();
   TWinControl::DoExit();
 }
 

@@ -86,12 +86,16 @@ public:
 
   void KeyPress(TChar& key) override;
   void Change() override;
+  // Entering shows the field's editable text in place of its display text.
+  void DoEnter() override;
   // Writes the text to the field first; an error there keeps the focus.
+  // Then the display text again.
   void DoExit() override;
 
 private:
   void ShowField();
   std::string editMask_;
+  bool editando_ = false;  // between DoEnter and DoExit
 };
 
 class TDBMemo : public TCustomMemo, public TDataAwareControl {

@@ -190,10 +190,10 @@ TEST_F(SefazTest, SeveralRegistrationsTakeTheCustomersOrTheFirstActiveOne) {
 
 TEST_F(SefazTest, ACityWithoutANameTakesTheCityTables) {
   Parametros("M", "", server.Port());
-  Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-       "VALUES (1, 'SAO PAULO', 'SP', '3550308')");
-  Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-       "VALUES (2, 'OUTRA', 'RJ', '3550308')");
+  Exec("INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+       "VALUES (1, 1, 'SAO PAULO', 'SP', '3550308')");
+  Exec("INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+       "VALUES (2, 2, 'OUTRA', 'RJ', '3550308')");
   auto bloco = [](const std::string& uf, const std::string& mun) {
     return "<infCad><IE>1</IE><UF>" + uf + "</UF><cSit>1</cSit><xNome>N</xNome>" +
            Ender("Rua", "", mun) + "</infCad>";

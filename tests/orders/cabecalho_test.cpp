@@ -3,6 +3,7 @@
 // registration state at the tax authority against a stand-in NF-e manager
 // server, the enabling of an order the consult could not answer for,
 // reserved invoice numbers and the return invoice.
+#include "approvals/cep/u_cep.h"
 #include "approvals/sefaz/u_sefaz.h"
 #include "forms/login_confirmacao.h"
 #include "forms/pesquisaglobal.h"
@@ -380,6 +381,49 @@ TEST_F(CabecalhoDb, AValidHeaderIsCompletedByTheSave) {
   EXPECT_EQ(Campo("SITUACAO_SINTEGRA"), "H");  // the company does not consult
   EXPECT_EQ(Campo("ID_EQUIPE_VENDA"), "<null>");
   EXPECT_EQ(Campo("SEQUENCIAL_LOCAL_ENTREGA"), "<null>");
+}
+
+// A postal code and its city as the postal-code lookup writes them (the city
+// keyed by its sequence, the postal code pointing at that key): the save and
+// the customer exit read the same key.
+TEST_F(CabecalhoDb, ANewOrderSavesForACityThePostalCodeLookupStored) {
+  Exec("DELETE FROM ORVEX_FIN.CEP");
+  Exec("DELETE FROM ORVEX_FIN.CIDADE");
+  {
+    TF_CEP cep(&Application());
+    cep.Dados.CEP = "78000-000";
+    cep.Dados.Municipio = "CUIABA";
+    cep.Dados.UF = "MT";
+    cep.Dados.CodigoMunicipio = "5103403";
+    cep.Dados.Endereco = "RUA BARAO DE MELGACO";
+    cep.Dados.Bairro = "CENTRO";
+    cep.SincronizaTabelas();
+    ASSERT_EQ(cep.Dados.IDCidade, 1);
+  }
+  Novo();
+  ASSERT_TRUE(Posta());
+
+  // A postal code whose key names no city is refused; the header keeps what
+  // was typed.
+  Exec("UPDATE ORVEX_FIN.CEP SET CODIGO_CIDADE = 99");
+  Novo();
+  dialogs.Expect("Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 78000-000");
+  EXPECT_FALSE(Posta());
+  EXPECT_EQ(Cab().State(), db::dsInsert);
+  EXPECT_EQ(Campo("CODIGO_CLIENTE"), "7");
+  Cab().Cancel();
+}
+
+// The species count of the customer exit: any number of the customer's own
+// species sends the save to the customer's list, not the agent's.
+TEST_F(CabecalhoDb, ACustomerWithSeveralSpeciesIsCheckedAgainstItsOwnList) {
+  Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA (ID_ESPECIE_COBRANCA, DESCRICAO) VALUES (2, 'Depósito')");
+  Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (7, 1)");
+  Exec("INSERT INTO ORVEX_FIN.ESPECIE_COBRANCA_CLIENTE (CODIGO_CLIENTE, ID_ESPECIE_COBRANCA) VALUES (7, 2)");
+  Novo();
+  det->especie_pagamento_cliente = 2;
+  Set("ID_ESPECIE_COBRANCA", Variant(2));  // the customer's, not the agent's
+  EXPECT_TRUE(Posta());
 }
 
 // The customer's own entity, not the entity whose code equals the customer code.

@@ -1,6 +1,8 @@
 // The order list: the search's statement and what it finds, the periods,
 // the status and production boxes, the grid's rules, the ticks, the
 // warnings on old orders and the export's clock check.
+#include <tuple>
+
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/db/embedded/routines.h"
@@ -376,6 +378,31 @@ TEST_F(ListaTest, ItemsOfEachOrderUnderItsRow) {
   EXPECT_EQ(lista->view_Pedido->FooterText(3), "60,00");
   UserClick(lista->b_Retrair);
   EXPECT_FALSE(lista->grd_Pedido->Expanded(1));
+}
+
+// Each item carries its price releases of the order's company and whether
+// its product is made of others or part of one.
+TEST_F(ListaTest, ItemsCountTheirReleasesAndFlagTheirComposition) {
+  Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, PESO_LIQUIDO) VALUES (2, 'KIT CHURRASCO', 1)");
+  Exec("INSERT INTO ORVEX_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_COMPONENTE, QUANTIDADE) "
+       "VALUES (2, 1, 4)");
+  AddPedido(1, 1);
+  AddItem(11, 1, 10, 2.5);
+  AddItem(12, 1, 1, 80);
+  Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET SEQUENCIAL_PRODUTO = 2 WHERE SEQUENCIAL_ITEM_PEDIDO = 12");
+  for (auto [id, empresa, item] : {std::tuple{1, 1, 11}, std::tuple{2, 1, 11}, std::tuple{3, 2, 12}})
+    Exec("INSERT INTO ORVEX_VEN.LIBERACAO_PRECO (ID_LIBERACAO_PRECO, CODIGO_EMPRESA, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+         std::to_string(id) + ", " + std::to_string(empresa) + ", " + std::to_string(item) + ")");
+  Abre();
+  Pesquisa(cpNumeroPedido, opIgual, "1");
+  db::Query& itens = lista->Q_ItemPedido;
+  ASSERT_TRUE(itens.Active());
+  std::vector<std::string> linhas;
+  for (itens.First(); !itens.Eof(); itens.Next())
+    linhas.push_back(itens.FieldByName("QTDE_LIBERACAO").AsString() + " " +
+                     itens.FieldByName("POSSUI_COMPOSICAO").AsString() + " " +
+                     itens.FieldByName("COMPONENTE").AsString());
+  EXPECT_EQ(linhas, (std::vector<std::string>{"2 0 1", "0 1 0"}));  // company 2's release not counted
 }
 
 TEST_F(ListaTest, OnlyOrdersAwaitingAPriceReleaseWhenAsked) {

@@ -203,6 +203,18 @@ TEST_F(CartaoTest, AVoidTheServiceRefusedCancelsNothing) {
   EXPECT_EQ(Pedido("CARTAO_SITUACAO"), "A");
 }
 
+// A plant whose integration has no void resource voids nothing through the
+// service: the order is cancelled all the same (the link still deleted).
+TEST_F(CartaoTest, WithoutTheVoidResourceTheOrderIsCancelledWithoutAVoid) {
+  conn->ExecuteDirect("UPDATE ORVEX_VEN.PEDIDO SET ORDER_NUMBER_LINK = 'ord-55', CARTAO_SITUACAO = 'A'");
+  conn->ExecuteDirect("DELETE FROM ORVEX_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'CancelarTransacao'");
+  Confirma();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(Eventos(), (std::vector<std::string>{"DELETE /api/public/v1/products/lnk-1", "CANCELAR"}));
+  EXPECT_EQ(Pedido("SITUACAO"), "C");
+  EXPECT_EQ(Pedido("ID_LINK"), "");
+}
+
 // The void made and the link deleted, the database refuses the cancel:
 // confirming again finishes it without voiding twice.
 TEST_F(CartaoTest, ACancelFailingAfterTheVoidIsFinishedByConfirmingAgain) {

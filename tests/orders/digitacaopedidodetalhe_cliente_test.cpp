@@ -18,12 +18,9 @@ struct ClienteTest : PedidosDb {
   void SetUp() override {
     PedidosDb::SetUp();
     // The shared fixture already links customer 7, agent 5, region 1, the
-    // postal code and condition 1; the customer's city is city 10 here.
+    // postal code (city 10) and condition 1.
     for (const char* sql : {
              "INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ANA')",
-             "UPDATE ORVEX_FIN.CEP SET CODIGO_CIDADE = 10 WHERE CEP = '78000-000'",
-             "INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-             "VALUES (10, 10, 'Cuiabá', 'MT', '5103403')",
          })
       Exec(sql);
     Application().CreateForm(F_PesquisaGlobal5);
@@ -632,6 +629,21 @@ TEST_F(ClienteTest, CategoryLookupOrderAndExitChecks) {
       Oferta(oferta);
       d.B_CategoriaClick(d.btnCategoria);
       EXPECT_EQ(oferta, esperado);  // the inactive one is not offered
+    }
+    // The dialog shows the offer's own columns, nothing the exit reads.
+    for (auto [filtro, colunas] :
+         {std::pair{0, std::vector<std::string>{"Código", "Descrição", "Padrão"}},
+          std::pair{2, std::vector<std::string>{"Código", "Descrição", "Padrão", "Principal", "TIPO"}}}) {
+      SCOPED_TRACE(filtro);
+      d.vFiltroCategoriaVenda = filtro;
+      std::vector<std::string> vistas;
+      modals.Expect("F_PesquisaGlobal5", [&vistas](TForm&) {
+        db::Query& q = F_PesquisaGlobal5->Query;
+        for (int i = 0; i < q.FieldCount(); ++i) vistas.push_back(q.Fields(i).FieldName());
+        return mrCancel;
+      });
+      d.B_CategoriaClick(d.btnCategoria);
+      EXPECT_EQ(vistas, colunas);
     }
     d.vFiltroCategoriaVenda = 3;
     Cab().FieldByName("NOTA_DEVOLUCAO").SetValue(Variant(5));

@@ -2,6 +2,8 @@
 // saving the header and its observations in one transaction, the delivery
 // limit, the status and its colour, the purchase-order check and the parts
 // of the show that follow the parameters.
+#include <algorithm>
+
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
@@ -377,6 +379,67 @@ TEST_F(DetalheTest, TheHeadersCustomerCodeAndNotTheEntityCodeIsRead) {
   Pesquisa(100);
   EXPECT_THROW(lista->B_AlteraClick(lista->B_Altera), EAbort);
   EXPECT_EQ(F_DigitacaoPedidoDetalhe, nullptr);
+}
+
+TEST_F(DetalheTest, AnOpenedOrderShowsItsRegistrationStateInTheSefazBox) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"SITUACAO_SINTEGRA", "'B'"}});
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    EXPECT_EQ(d.txtSituacaoConsultaSefaz->Caption(), "NÃO HABILITADO - VENDA BLOQUEADA!");
+    return mrCancel;
+  });
+}
+
+// The list's display formats reach the detail's edits.
+TEST_F(DetalheTest, DiscountsAndFreightShowTheListsFormats) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"VALOR_FRETE", "12.5"}, {"COBRAR_FRETE_VENDA", "1"},
+                     {"DESCONTO_PROMOCIONAL", "1.5"}, {"DESCONTO_ESPECIAL", "2"}, {"DESCONTO_DUPLICATA", "0.25"}});
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    std::vector<std::string> textos;
+    for (const char* n : {"dbValorFrete", "DBEdit2", "DBEdit7", "DBEdit8"})
+      textos.push_back(static_cast<TDBEdit*>(d.FindComponent(n))->Text());
+    EXPECT_EQ(textos, (std::vector<std::string>{"12,50", "1,500000", "2,00", "0,25"}));
+    return mrCancel;
+  });
+}
+
+// The commission page shows the order's postings under the titles of their
+// columns.
+TEST_F(DetalheTest, TheCommissionPageTitlesItsColumns) {
+  Exec("INSERT INTO ORVEX_FIN.ESPECIE_COMISSAO (SEQUENCIAL_ESPECIE_COMISSAO, NOME, OPERACAO) VALUES (1, 'Venda', 'C')");
+  Exec("INSERT INTO ORVEX_FIN.CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_ESPECIE_COMISSAO, "
+       "SEQUENCIAL_PEDIDO, VALOR_BASE, ALIQUOTA_COMISSAO, VALOR) VALUES (1, 1, 1, 1000, 2.5, 25)");
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  AddItem(1, 1, 10, 2.5);
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    d.PageControl1->SetActivePage(d.tabComissao);
+    d.PageControl1Change(d.PageControl1);
+    EXPECT_NE(d.grdComissao->DataSet(), nullptr);
+    if (!d.grdComissao->DataSet()) return mrCancel;
+    EXPECT_EQ(d.grdComissao->DataSet()->RecordCount(), 1);
+    std::vector<std::string> titulos;
+    for (int i = 0; i < d.grdComissao->FieldCount(); ++i) {
+      db::Field* f = d.grdComissao->Fields(i);
+      titulos.push_back(!f ? std::string() : f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel);
+    }
+    for (const char* t : {"Valor Base", "Aliquota (%)"})
+      EXPECT_NE(std::find(titulos.begin(), titulos.end(), t), titulos.end()) << t;
+    for (const char* t : {"VALOR_BASE", "ALIQUOTA_COMISSAO"})
+      EXPECT_EQ(std::find(titulos.begin(), titulos.end(), t), titulos.end()) << t;
+    return mrCancel;
+  });
+}
+
+// A new header row opens the detail's agent edit.
+TEST_F(DetalheTest, ANewHeaderRowOpensTheAgentEdit) {
+  Abre();
+  Pesquisa(0);
+  auto* d = new TF_DigitacaoPedidoDetalhe(lista);
+  F_DigitacaoPedidoDetalhe = d;
+  d->AfterConstruction();
+  d->DBEdit1->SetEnabled(false);
+  Cab().Insert();
+  EXPECT_TRUE(d->DBEdit1->Enabled());
+  Cab().Cancel();
 }
 
 TEST_F(DetalheTest, ACustomerWithOneAllowedSpeciesKeepsTheSpeciesEditLocked) {

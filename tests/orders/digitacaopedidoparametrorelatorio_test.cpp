@@ -2,9 +2,13 @@
 // through "Venda (Matricial)", and the layout and page-format rules.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
 #include <QPrinter>
+#include <QWidget>
 
 #include "forms/preview.h"
+#include "forms/preview_matricial.h"
+#include "platform/cellprint/preview.h"
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidoparametrorelatorio.h"
 #include "platform/report/document.h"
@@ -19,8 +23,6 @@ namespace {
 
 struct ImpressaoTest : PedidosDb {
   TF_DigitacaoPedidoParametroRelatorio* form = nullptr;
-  std::vector<std::string> saidas;
-  std::vector<TPagina> paginas;
 
   void SetUp() override {
     PedidosDb::SetUp();
@@ -51,12 +53,6 @@ struct ImpressaoTest : PedidosDb {
                                          "PEDIDO.SEQUENCIAL_PEDIDO) "));
     }
     EXPECT_EQ(marcadores, 2);
-    form->RDprint1.OnImprimir = [this](const TRDprint& r) { Guarda("impressora", r); };
-    form->RDprint1.OnVisualizar = [this](const TRDprint& r) { Guarda("tela", r); };
-  }
-  void Guarda(const std::string& onde, const TRDprint& r) {
-    saidas.push_back(onde + " " + r.Titulo + " " + r.CaptionSetup);
-    paginas = r.Paginas();
   }
 };
 
@@ -77,37 +73,6 @@ TEST_F(ImpressaoTest, LayoutEFormatoPagina) {
   form->RadioGroup1->SetItemIndex(0);
   form->RadioGroup2->SetItemIndex(0);  // continuous is allowed for the page reports
   EXPECT_EQ(form->RadioGroup2->ItemIndex(), 0);
-}
-
-// Orders 1 and 3 of three, two per page: order 11 from line 2, order 13
-// from line 36; three decimals in a price of order 13 give its prices four.
-TEST_F(ImpressaoTest, VendaMatricialDasOrdensDaSelecao) {
-  form->RadioGroup1->SetItemIndex(1);
-  form->B_Visualiza->Click();
-  EXPECT_EQ(saidas, (std::vector<std::string>{"tela Impressão de Pedidos Impressão de Pedidos"}));
-  ASSERT_EQ(paginas.size(), 1u);
-  EXPECT_EQ(paginas[0].linhas, 66);
-  EXPECT_EQ(paginas[0].colunas, 80);
-  std::vector<std::string> g = GradePagina(paginas[0]);
-  auto linha = [&](int n) { return g[static_cast<size_t>(n - 1)].substr(4); };
-  EXPECT_EQ(linha(2), " PEDIDO 11" + std::string(55, ' ') + "DATA 16/03/2026");
-  EXPECT_EQ(linha(4), " CLIENTE    7 - Açougue Boi Gordo Ltda" + std::string(11, ' ') + "VENDEDOR Agente");
-  EXPECT_EQ(linha(5), " ENDERECO   Rua A, 10" + std::string(28, ' ') + "BAIRRO   Centro");
-  EXPECT_EQ(linha(6), " CIDADE     Cuiabá-MT" + std::string(28, ' ') + "FONE     6533221100");
-  EXPECT_EQ(linha(7), " COND PAGTO 28 dias - BO");
-  EXPECT_EQ(linha(11), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      12,50" + std::string(11, ' ') + "59,90");
-  EXPECT_EQ(linha(12), "");
-  EXPECT_EQ(linha(36), " PEDIDO 13" + std::string(55, ' ') + "DATA 16/03/2026");
-  EXPECT_EQ(linha(45), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      2,00" + std::string(10, ' ') + "15,1250");
-  EXPECT_EQ(linha(46), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      1,00" + std::string(10, ' ') + "20,0000");
-  EXPECT_EQ(linha(63), "  FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
-
-  form->RadioGroup2->SetItemIndex(1);
-  form->B_Imprime->Click();
-  EXPECT_EQ(saidas.back(), "impressora Impressão de Pedidos Impressão de Pedidos");
-  ASSERT_EQ(paginas.size(), 2u);
-  EXPECT_EQ(paginas[1].linhas, 33);
-  EXPECT_EQ(GradePagina(paginas[1])[1].substr(4, 10), " PEDIDO 13");
 }
 
 }  // namespace
@@ -195,6 +160,64 @@ TEST_F(RelatorioTest, VendaNaImpressoraComAsOrdensDaSelecaoEMarcaAsImpressas) {
   TF_Preview::SetPrintSetup([](QPrinter&) { return false; });
   form->B_Imprime->Click();
   EXPECT_EQ(Impresso(), "000");
+}
+
+// Orders 1 and 3 of three, two per page: order 11 from line 2, order 13
+// from line 36; three decimals in a price of order 13 give its prices four.
+// The preview is the library's own window; the print goes to the printer of
+// the print set-up, here a PDF file.
+TEST_F(RelatorioTest, VendaMatricialDasOrdensDaSelecao) {
+  form->RadioGroup1->SetItemIndex(1);
+  std::vector<TPagina> paginas;
+  modals.Expect("F_PreviewMatricial", [&](TForm& f) {
+    auto& janela = static_cast<TF_PreviewMatricial&>(f);
+    EXPECT_EQ(janela.Caption(), "Impressão de Pedidos");
+    EXPECT_EQ(janela.Visualizacao().QuantidadePaginas(), 1);
+    paginas = form->RDprint1.Paginas();
+    if (const char* png = std::getenv("ORVEX_PEDIDOS_MATRICIAL_PNG")) {
+      f.Widget()->resize(1000, 740);
+      f.Widget()->grab().save(png);
+    }
+    return mrCancel;
+  });
+  form->B_Visualiza->Click();
+  EXPECT_EQ(Application().FindComponent("F_PreviewMatricial"), nullptr);  // freed
+  EXPECT_EQ(form->RDprint1.Titulo, "Impressão de Pedidos");
+  ASSERT_EQ(paginas.size(), 1u);
+  EXPECT_EQ(paginas[0].linhas, 66);
+  EXPECT_EQ(paginas[0].colunas, 80);
+  std::vector<std::string> g = GradePagina(paginas[0]);
+  auto linha = [&](int n) { return g[static_cast<size_t>(n - 1)].substr(4); };
+  EXPECT_EQ(linha(2), " PEDIDO 11" + std::string(55, ' ') + "DATA 16/03/2026");
+  EXPECT_EQ(linha(4), " CLIENTE    7 - Açougue Boi Gordo Ltda" + std::string(11, ' ') + "VENDEDOR Agente");
+  EXPECT_EQ(linha(5), " ENDERECO   Rua A, 10" + std::string(28, ' ') + "BAIRRO   Centro");
+  EXPECT_EQ(linha(6), " CIDADE     Cuiabá-MT" + std::string(28, ' ') + "FONE     6533221100");
+  EXPECT_EQ(linha(7), " COND PAGTO 28 dias - BO");
+  EXPECT_EQ(linha(11), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      12,50" + std::string(11, ' ') + "59,90");
+  EXPECT_EQ(linha(12), "");
+  EXPECT_EQ(linha(36), " PEDIDO 13" + std::string(55, ' ') + "DATA 16/03/2026");
+  EXPECT_EQ(linha(45), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      2,00" + std::string(10, ' ') + "15,1250");
+  EXPECT_EQ(linha(46), " 42      ACEM RESFRIADO" + std::string(28, ' ') + "KG      1,00" + std::string(10, ' ') + "20,0000");
+  EXPECT_EQ(linha(63), "  FAVOR CONFERIR A MERCADORIA NO ATO DA ENTREGA");
+
+  // One per page on the printer: two sheets, each order on its own.
+  form->RadioGroup2->SetItemIndex(1);
+  form->B_Imprime->Click();
+  ASSERT_EQ(form->RDprint1.Paginas().size(), 2u);
+  EXPECT_EQ(form->RDprint1.Paginas()[1].linhas, 33);
+  const std::string t = TextoPdf();
+  EXPECT_EQ(Conta(t, "\f"), 2u) << t;
+  ASSERT_NE(t.find("PEDIDO 11"), std::string::npos) << t;
+  ASSERT_NE(t.find("PEDIDO 13"), std::string::npos) << t;
+  EXPECT_LT(t.find("PEDIDO 11"), t.find("\f"));
+  EXPECT_GT(t.find("PEDIDO 13"), t.find("\f"));
+  EXPECT_NE(t.find("FAVOR CONFERIR A MERCADORIA"), std::string::npos);
+
+  // A cancelled print set-up prints nothing.
+  std::filesystem::remove(pdf);
+  TF_Preview::SetPrintSetup([](QPrinter&) { return false; });
+  form->B_Imprime->Click();
+  EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 TEST_F(RelatorioTest, DoisPorPaginaComecaUmaPaginaAntesDeCadaTerceiroPedido) {

@@ -81,9 +81,12 @@ struct PedidosDb : ::testing::Test {
              // category 1 needs to pass the save's checks.
              "UPDATE ORVEX_VEN.ENTIDADE SET CEP = '78000-000' WHERE ID_ENTIDADE = 60",
              "UPDATE ORVEX_FIN.CLIENTE SET CEP = '78000-000', SEQUENCIAL_REGIAO_VENDA = 1 WHERE CODIGO_CLIENTE = 7",
-             "INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, ID_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-             "VALUES (1, 10, 'Cuiabá', 'MT', '5103403')",
-             "INSERT INTO ORVEX_FIN.CEP (CEP, CODIGO_CIDADE) VALUES ('78000-000', 1)",
+             // The city as the postal-code lookup stores it: its key twice,
+             // and the postal code pointing at that key.
+             "INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+             "VALUES (10, 10, 'Cuiabá', 'MT', '5103403')",
+             "INSERT INTO ORVEX_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) "
+             "VALUES ('78000-000', 'RUA BARAO DE MELGACO', 10, 'CENTRO')",
              "UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET PERMISSAO_EMPRESA = 0",
              "INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE) "
              "VALUES (1, 5)",

@@ -14,6 +14,7 @@
 #include "platform/db/plsql/embedded_runner.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/form.h"
@@ -74,7 +75,14 @@ TEST_F(UOrvexFormsTest, HabilitaControlesLocksEditsAndDisablesTheOtherInputs) {
   auto* combo = Make<TComboBox>(form, panel, "ComboBox1");
   auto* button = Make<TSpeedButton>(form, panel, "B_Pesquisa");
   auto* grid = Make<TDBGrid>(form, panel, "DBGrid1");
+  auto* data = Make<TDBDateEdit>(form, panel, "AdrockDBDateTimeEdit1");
+  auto* cxgrid = Make<TcxGrid>(form, panel, "cxGridItens");
   HabilitaControles(panel, false);
+  // The grid suite's date edit and grid are disabled, the date edit not
+  // merely locked.
+  EXPECT_FALSE(data->Enabled());
+  EXPECT_FALSE(data->ReadOnly());
+  EXPECT_FALSE(cxgrid->Enabled());
   EXPECT_TRUE(edit->ReadOnly());  // inside the group box too
   EXPECT_TRUE(edit->Enabled());
   EXPECT_FALSE(num->Enabled());
@@ -90,6 +98,8 @@ TEST_F(UOrvexFormsTest, HabilitaControlesLocksEditsAndDisablesTheOtherInputs) {
   EXPECT_FALSE(edit->ReadOnly());
   EXPECT_TRUE(num->Enabled());
   EXPECT_TRUE(check2->Enabled());
+  EXPECT_TRUE(data->Enabled());
+  EXPECT_TRUE(cxgrid->Enabled());
 }
 
 TEST_F(UOrvexFormsTest, RegistroAlteradoComparesOldAndNewTexts) {

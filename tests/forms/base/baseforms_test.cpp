@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/application.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/rows.h"
 
@@ -33,11 +34,15 @@ public:
     Memo1 = Make<TMemo>(this, this, "Memo1");
     Grid = Make<TDBGrid>(this, this, "DBGrid1");
     Edit2 = Make<TEdit>(this, this, "Edit2");
+    Itens = Make<TcxGrid>(this, this, "cxGridItens");
+    Edit3 = Make<TEdit>(this, this, "Edit3");
   }
   TEdit* Edit1;
   TMemo* Memo1;
   TDBGrid* Grid;
   TEdit* Edit2;
+  TcxGrid* Itens;
+  TEdit* Edit3;
 };
 
 struct BaseFormsTest : ::testing::Test {
@@ -79,6 +84,10 @@ TEST_F(BaseFormsTest, EnterMovesOnExceptInAMemoAndMovesTheGridColumn) {
     }
     EXPECT_EQ(columns, (std::vector<int>{1, 2, 0, 1}));
     EXPECT_EQ(form.ActiveControl(), f->Grid);
+    // The grid suite's grid keeps its Enter too.
+    f->Itens->SetFocus();
+    SendKey(f->Itens, VK_RETURN);
+    EXPECT_EQ(form.ActiveControl(), f->Itens);
     // Esc is the close menu item's shortcut.
     SendKey(f->Grid, VK_ESCAPE);
     EXPECT_FALSE(form.IsShown());

@@ -192,6 +192,25 @@ TEST_F(FiltroTest, RefusedTrialsAndCancelLeaveTheQueryAsItWas) {
   EXPECT_EQ(dlg->Q_Criterio.RecordCount(), 1);
 }
 
+// "DENTRO" without values is no criterion: refused, and the list keeps its
+// statement, its rows and the rows typed in the dialog.
+TEST_F(FiltroTest, AnEmptyInListIsRefused) {
+  const std::vector<std::string> before = mt().SQL().Lines();
+  for (const char* vazio : {"", "   "}) {
+    SCOPED_TRACE(std::string("'") + vazio + "'");
+    dlg->Q_Criterio.First();
+    while (!dlg->Q_Criterio.IsEmpty()) dlg->Q_Criterio.Delete();
+    Row("E", "SITUACAO", "IGUAL", "A");
+    Row("E", "NUMERO_PEDIDO", "DENTRO", vazio);
+    dialogs.Expect("Erro no Critério de Seleção!");
+    Run();
+    EXPECT_FALSE(dlg->OK);
+    EXPECT_EQ(mt().SQL().Lines(), before);
+    EXPECT_EQ(Numbers(), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(dlg->Q_Criterio.RecordCount(), 2);
+  }
+}
+
 TEST_F(FiltroTest, AValueThatIsNoDateAbandonsTheFilter) {
   mt().Open();
   const std::vector<std::string> before = mt().SQL().Lines();

@@ -82,6 +82,41 @@ TEST_F(DbControlsTest, EditShowsTheFieldTypingEditsAndLeavingWritesIt) {
   EXPECT_EQ(nome->Text(), "Dois");
 }
 
+// As the platform's edits: the field's display text while the edit is not
+// focused, its editable text while it is; what is typed is kept as typed.
+TEST_F(DbControlsTest, EditShowsTheDisplayFormatUnlessFocused) {
+  ::orvex::testing::Pedido(1).Set("VALOR_FRETE", 12.5).Insert(*conn);
+  db::Query p{"Data_Base"};
+  p.SQL().Add("SELECT SEQUENCIAL_PEDIDO, VALOR_FRETE FROM ORVEX_VEN.PEDIDO");
+  p.SetCachedUpdates(true);
+  db::UpdateSQL updPedido;
+  updPedido.ModifySQL().Add("/* em memória */");
+  p.SetUpdateObject(&updPedido);
+  p.Open();
+  p.FieldByName("VALOR_FRETE").DisplayFormat = ",0.00";
+  db::DataSource dsPedido(&p);
+  auto* frete = Make<TDBEdit>(form, form, "dbValorFrete");
+  frete->SetDataSource(&dsPedido);
+  frete->SetDataField("VALOR_FRETE");
+  auto* other = Make<TEdit>(form, form, "Edit1");
+  EXPECT_EQ(frete->Text(), "12,50");
+  modals.Expect("F_Dados", [&](TForm&) {
+    other->SetFocus();
+    EXPECT_EQ(frete->Text(), "12,50");
+    frete->SetFocus();
+    EXPECT_EQ(frete->Text(), "12,5");
+    frete->SelectAll();
+    SendText(frete, "1234,5");
+    EXPECT_EQ(frete->Text(), "1234,5");
+    other->SetFocus();
+    EXPECT_EQ(p.FieldByName("VALOR_FRETE").AsFloat(), 1234.5);
+    EXPECT_EQ(frete->Text(), "1.234,50");
+    return mrOk;
+  });
+  form->ShowModal();
+  frete->SetDataSource(nullptr);
+}
+
 TEST_F(DbControlsTest, CheckBoxAndLookupComboWriteTheirFields) {
   auto* ativa = Make<TDBCheckBox>(form, form, "DBCheckBox1");
   ativa->ValueChecked = "1;S";
