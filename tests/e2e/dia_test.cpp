@@ -281,7 +281,7 @@ TEST_F(DiaTest, Step1TheOrderListOpensOnTheSessionsCompany) {
 // between them and Save at the end, saved, then closed with "&Fechar".
 // Waits for the header save's city key (issue 60) and the item dialog's
 // Save after New (issue 67).
-TEST_F(DiaTest, DISABLED_Step2ANewOrderThroughTheLookups) {
+TEST_F(DiaTest, Step2ANewOrderThroughTheLookups) {
   const int antes = Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO");
   const std::string amostra = Keys("SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO");
   EXPECT_EQ(OrderEntry([&](TForm& lista) {
@@ -347,7 +347,7 @@ TEST_F(DiaTest, DISABLED_Step2ANewOrderThroughTheLookups) {
 
 // 3. The new order reopened: one item's quantity and price changed, another
 // deleted, saved and closed again. Waits with step 2.
-TEST_F(DiaTest, DISABLED_Step3TheNewOrderChanged) {
+TEST_F(DiaTest, Step3TheNewOrderChanged) {
   ASSERT_NE(novo, 0) << "step 2 made no order";
   const std::string doNovo = " WHERE SEQUENCIAL_PEDIDO = " + std::to_string(novo);
   EXPECT_EQ(OrderEntry([&](TForm& lista) {
@@ -385,7 +385,7 @@ TEST_F(DiaTest, DISABLED_Step3TheNewOrderChanged) {
 // 4. The card order typed this morning is closed: its payment link is
 // created at the checkout service and kept on the order. Waits, as step 2,
 // for the header save's city key (issue 60): the close saves the header.
-TEST_F(DiaTest, DISABLED_Step4TheCardOrdersPaymentLink) {
+TEST_F(DiaTest, Step4TheCardOrdersPaymentLink) {
   EXPECT_EQ(OrderEntry([&](TForm& lista) { Altera(lista, 9107, [](TForm& d) { Click(d, "B_FecharPedido"); }); }),
             ORVEX_DONE);
   {
@@ -544,7 +544,7 @@ TEST_F(DiaTest, Step7TheOrderReportToAFile) {
 
 // 7. The same order on the dot-matrix layout "Venda (Matricial)", to a
 // file. Waits for the library's own printer output (issue 60).
-TEST_F(DiaTest, DISABLED_Step7TheDotMatrixOrderReportToAFile) {
+TEST_F(DiaTest, Step7TheDotMatrixOrderReportToAFile) {
   const auto arquivo = P().folder.Path() / "pedido_matricial.pdf";
   PrintToFile impressora(arquivo.string());
   EXPECT_EQ(OrderEntry([&](TForm& lista) {

@@ -283,26 +283,6 @@ TEST(ControlesDaDigitacao, EveryCommandReachesItsFeature) {
   const auto pasta = std::filesystem::temp_directory_path() / ("orvex_controles_" + std::to_string(::getpid()));
   std::filesystem::remove_all(pasta);
   auto banco = host::OpenHostDatabase(pasta / "erp.db", true);
-  // The sample's clerk sees every region, and its customers are in one.
-  for (const char* sql : {"UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZAR_REGIOES = 1 WHERE USERNAME = 'ORVEX'",
-                          "UPDATE ORVEX_FIN.CLIENTE SET SEQUENCIAL_REGIAO_VENDA = 1",
-                          "INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ORVEX')",
-                          "INSERT INTO ORVEX_FIN.REGIAO_REPRESENTANTE (SEQUENCIAL_REGIAO_VENDA, CODIGO_REPRESENTANTE) "
-                          "VALUES (1, 15)",
-                          // The customers' postal codes and cities as the postal-code lookup stores them.
-                          "INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-                          "VALUES (1, 1, 'CUIABA', 'MT', '5103403')",
-                          "INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-                          "VALUES (2, 2, 'RONDONOPOLIS', 'MT', '5107602')",
-                          "INSERT INTO ORVEX_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) "
-                          "VALUES ('78005-000', 'AVENIDA GETULIO VARGAS', 1, 'CENTRO')",
-                          "INSERT INTO ORVEX_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO) "
-                          "VALUES ('78700-000', 'RUA DOM PEDRO II', 2, 'CENTRO')",
-                          "UPDATE ORVEX_FIN.CLIENTE SET CEP = (SELECT E.CEP FROM ORVEX_VEN.ENTIDADE E "
-                          "WHERE E.ID_ENTIDADE = ORVEX_FIN.CLIENTE.ID_ENTIDADE)",
-                          "INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, "
-                          "CODIGO_REPRESENTANTE) VALUES (1, 15)"})
-    banco->ExecuteDirect(sql);
   // The ERP's session stands on company 1, as the clerk logged in.
   erp::SetCurrentCompany(*banco, 1);
   Respostas respostas;
