@@ -8,6 +8,7 @@
 
 #include "platform/base/encoding.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -110,7 +111,7 @@ void TPixCDPSPItau::Autenticar() {
   std::string token, refresh;
   int64_t segundos = 0;
   try {
-    const nlohmann::json j = nlohmann::json::parse(resposta);
+    const nlohmann::json j = net::ParseJsonAnswer<nlohmann::json>(resposta);
     if (auto it = j.find("access_token"); it != j.end() && it->is_string()) token = Trim(it->get<std::string>());
     if (auto it = j.find("refresh_token"); it != j.end() && it->is_string()) refresh = it->get<std::string>();
     if (auto it = j.find("expires_in"); it != j.end()) {

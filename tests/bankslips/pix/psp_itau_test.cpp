@@ -458,5 +458,28 @@ TEST_F(PixItauTest, HandlersSupplyTheTokenAndChangeRequestsAndAnswers) {
   EXPECT_EQ(psp.epLoc().Problema.detail, "<html>");
 }
 
+// Answers nested far beyond any real one are taken as answers that are not
+// JSON: the location comes back empty and the problem is the HTTP answer's.
+TEST_F(PixItauTest, DeeplyNestedAnswersAreNotDocuments) {
+  const size_t n = 100000;
+  const std::string fundo = std::string(n, '[') + std::string(n, ']');
+  extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/p") != std::string::npos)
+      return ServerResponse{400, {}, R"({"status":400,"title":)" + fundo + "}"};
+    if (r.target.find("/loc") != std::string::npos)
+      return ServerResponse{r.method == "POST" ? 201 : 200, {}, R"({"id":5,"location":)" + fundo + "}"};
+    return std::nullopt;
+  };
+  EXPECT_FALSE(psp.epLoc().CriarLocation("TX1"));
+  EXPECT_EQ(psp.epLoc().LocCompleta.location, "");
+  EXPECT_EQ(psp.epLoc().LocCompleta.id, 0);
+  EXPECT_EQ(psp.epLoc().CopiaECola, "");
+  EXPECT_EQ(psp.epLoc().Problema.status, 201);
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("p"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 400);
+  EXPECT_EQ(psp.epLoc().Problema.title, "Bad Request");
+  EXPECT_TRUE(psp.epLoc().Problema.violacoes.empty());
+}
+
 }  // namespace
 }  // namespace orvex::bankslips
