@@ -115,11 +115,9 @@ std::string TPixCDPSP::MascararSegredos(const std::string& texto) {
 
 void TPixCDPSP::RegistrarLog(const std::string& linha, int nivel) {
   if (!pkPixCD_ || nivel > pkPixCD_->NivelLog) return;
-  std::string t = MascararSegredos(linha);
   // Whatever else carries a secret of ours (an answer echoing it) loses it too.
-  for (const std::string& segredo : {token_, refreshToken_, clientSecret_.Get()})
-    if (segredo.size() >= 4) t = StringReplace(t, segredo, "********");
-  pkPixCD_->RegistrarLog(t, nivel);
+  const std::string segredo = clientSecret_.Get();
+  pkPixCD_->RegistrarLog(MaskSecrets(MascararSegredos(linha), {token_, refreshToken_, segredo}), nivel);
 }
 
 void TPixCDPSP::VerificarPkPixCD() {

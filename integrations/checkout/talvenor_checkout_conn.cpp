@@ -332,6 +332,11 @@ std::string TTalvenorCheckoutConn::RequestJson(
       if (ConexaoRecusada(e.Message())) statusLog = 10061;
       throw Falha{"Erro ao executar "};
     }
+    // The service may echo the request: nothing it sends back is shown or
+    // stored with the integration's credentials in it. The token request
+    // carries no token, and its answer is the new one.
+    const bool comToken = AAutenticacao != TAutenticacao::BASIC;
+    resposta.body = MaskSecrets(resposta.body, {api->usuario, api->senha, comToken ? api->token : ""});
     AJsonRetorno = resposta.body;
     AStatusCode = static_cast<int>(resposta.status);
     if (resposta.status > 299) {

@@ -177,6 +177,13 @@ std::string PadWith(std::string_view s, size_t width, std::string_view fill, boo
   return Utf8Encode(out);
 }
 
+std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets) {
+  std::string out(text);
+  for (std::string_view secret : secrets)
+    if (secret.size() >= 4) out = StringReplace(out, secret, "********");
+  return out;
+}
+
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,
                           bool replaceAll, bool ignoreCase) {
   if (from.empty()) return std::string(text);
