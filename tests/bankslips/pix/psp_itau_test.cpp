@@ -481,5 +481,38 @@ TEST_F(PixItauTest, DeeplyNestedAnswersAreNotDocuments) {
   EXPECT_TRUE(psp.epLoc().Problema.violacoes.empty());
 }
 
+// Whatever lifetime the token answer gives, the token is kept and lasts
+// between now and a day.
+TEST_F(PixItauTest, TokenLifetimeOutOfRangeIsClamped) {
+  orvex::testing::ScopedClock relogio(EncodeDate(2026, 12, 16) + EncodeTime(9, 0, 0, 0));
+  const double hora = 1.0 / 24;
+  const struct {
+    const char* expira;
+    double validade;  // days from now
+  } casos[] = {
+      {"3600", hora},
+      {"\"7200\"", 2 * hora},
+      {"1e300", 1},
+      {"-1e300", 0},
+      {"360000000000000000000", 1},
+      {"\"360000000000000000000\"", 1},
+      {"18446744073709551615", 1},
+      {"-30", 0},
+      {"\"nunca\"", 0},
+      {"null", 0},
+  };
+  for (const auto& c : casos) {
+    const std::string corpo = std::string(R"({"access_token":")") + kToken + R"(","expires_in":)" + c.expira + "}";
+    extra = [corpo](const ServerRequest& r) -> std::optional<ServerResponse> {
+      if (r.target == "/api/jwt") return ServerResponse{200, {}, corpo};
+      return std::nullopt;
+    };
+    psp.SetClientSecret(std::string(kSegredo) + c.expira);  // a new secret: authenticate again
+    ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << c.expira;
+    EXPECT_TRUE(psp.Autenticado()) << c.expira;
+    EXPECT_NEAR(psp.ValidadeToken(), relogio.Get() + c.validade, 1e-6) << c.expira;
+  }
+}
+
 }  // namespace
 }  // namespace orvex::bankslips
