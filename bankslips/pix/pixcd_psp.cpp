@@ -7,6 +7,7 @@
 #include "platform/base/encoding.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -38,6 +39,8 @@ std::string Destino(const std::string& url, const std::string& location) {
   return semQuery.substr(0, barra + 1) + location;
 }
 
+const char* const kNomesSecretos[] = {"client_secret", "access_token", "refresh_token"};
+
 // Replaces the value after `nome` (as "nome": "v", nome=v or nome: v).
 std::string MascararValor(std::string texto, const std::string& nome) {
   size_t p = 0;
@@ -60,6 +63,27 @@ std::string MascararValor(std::string texto, const std::string& nome) {
     p = i + 8;
   }
   return texto;
+}
+
+// A JSON document in `texto` (from its first "{") with the values of its
+// secret members masked. The names are compared as parsed, so one spelled
+// with escapes ("acc\u0065ss_token") is found as well.
+std::string MascararJson(const std::string& texto) {
+  const size_t inicio = texto.find('{');
+  if (inicio == std::string::npos) return texto;
+  nlohmann::ordered_json j = net::ParseJsonAnswer<nlohmann::ordered_json>(std::string_view(texto).substr(inicio));
+  if (!j.is_object()) return texto;
+  bool achou = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    for (const char* nome : kNomesSecretos) {
+      if (it.key() == nome) {
+        it.value() = "********";
+        achou = true;
+      }
+    }
+  }
+  if (!achou) return texto;
+  return texto.substr(0, inicio) + j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string MascararLinhaHeader(std::string texto, const std::string& prefixo) {
@@ -109,7 +133,8 @@ std::string TPixCDPSP::MascararSegredos(const std::string& texto) {
   std::string t = MascararLinhaHeader(texto, "Authorization:Bearer ");
   t = MascararLinhaHeader(t, "Authorization: Bearer ");
   t = MascararLinhaHeader(t, "x-sandbox-token: ");
-  for (const char* nome : {"client_secret", "access_token", "refresh_token"}) t = MascararValor(t, nome);
+  t = MascararJson(t);
+  for (const char* nome : kNomesSecretos) t = MascararValor(t, nome);
   return t;
 }
 

@@ -514,5 +514,29 @@ TEST_F(PixItauTest, TokenLifetimeOutOfRangeIsClamped) {
   }
 }
 
+// A token answer spelling its member names with escapes is read, and its
+// secrets stay out of the log all the same; so do the client's own lines
+// (the QR code of a location that echoes the token).
+TEST_F(PixItauTest, EscapedSecretNamesAndClientLinesAreMasked) {
+  const std::string token = "tok-ESCAPADO-99";
+  extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target == "/api/jwt")
+      return ServerResponse{200, {}, R"({"acc\u0065ss_token":")" + token +
+                                         R"(","expires_in":3600,"r\u0065fresh_token":"ref-ESCAPADO"})"};
+    if (r.target.find("/loc") != std::string::npos)
+      return ServerResponse{201, {}, R"({"id":7,"location":"pix.example/qr/v2/)" + token + R"(","tipoCob":"cob"})"};
+    return std::nullopt;
+  };
+  ASSERT_TRUE(psp.epLoc().CriarLocation("TX1")) << psp.epLoc().Problema.title;
+  EXPECT_EQ(hosts_.sandbox->Requests().back().Header("Authorization"), "Bearer " + token);
+  EXPECT_FALSE(psp.epLoc().CopiaECola.empty());
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  EXPECT_EQ(tudo.find(token), std::string::npos) << tudo;
+  EXPECT_EQ(tudo.find("ref-ESCAPADO"), std::string::npos);
+  EXPECT_NE(tudo.find(R"("access_token":"********")"), std::string::npos);
+  EXPECT_NE(tudo.find("GerarQRCodeDinamico( pix.example/qr/v2/******** )"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvex::bankslips
