@@ -1,7 +1,11 @@
 // The provider base's request pipeline and the location endpoint.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <limits>
+#include <optional>
 
 #include "bankslips/pix/pixcd_loc.h"
 #include "platform/base/encoding.h"
@@ -269,10 +273,22 @@ bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AUR
   const std::string body0 = http_.Body, mime0 = http_.MimeType;
   std::string url = AURL, metodo = Method;
 
+  // One deadline for the request and its redirects: each hop gets the time
+  // left, not the whole time-out again.
+  using Relogio = std::chrono::steady_clock;
+  std::optional<Relogio::time_point> prazo;
+
   // Every send, redirects too, configures its own headers and TLS material
   // for its URL (a fresh correlation id; no certificate where none is due).
   auto enviar = [&] {
     ConfigurarHTTP();
+    if (!prazo) {
+      const auto total = http_.TimeOut > 0 ? std::chrono::milliseconds(http_.TimeOut) : net::HttpOptions{}.timeout;
+      prazo = Relogio::now() + total;
+    } else {
+      const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(*prazo - Relogio::now()).count();
+      http_.TimeOut = static_cast<int>(std::clamp<long long>(resta, 1, std::numeric_limits<int>::max()));  // 1 ms: time is up
+    }
     ConfigurarHeaders(metodo, url);
     if (QuandoTransmitirHttp) {
       const std::string url0 = url, metodo0 = metodo, body1 = http_.Body;

@@ -538,5 +538,24 @@ TEST_F(PixItauTest, EscapedSecretNamesAndClientLinesAreMasked) {
   EXPECT_NE(tudo.find("GerarQRCodeDinamico( pix.example/qr/v2/******** )"), std::string::npos);
 }
 
+// The time-out covers a request with its redirects: a chain of slow hops
+// within the origin ends when it is used up.
+TEST_F(PixItauTest, RedirectChainsShareTheTimeOut) {
+  loc.TimeOut = 1200;
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));  // the token first, out of the timing
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc") == std::string::npos) return std::nullopt;
+    ServerResponse resp{302, {{"Location", r.target.substr(0, r.target.find('?')) + "x"}}, ""};
+    resp.delayMs = 300;
+    return resp;
+  };
+  const size_t antes = hosts_.sandbox->Requests().size();
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("2"));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2400));
+  EXPECT_LE(hosts_.sandbox->Requests().size() - antes, 5u);
+  EXPECT_NE(psp.epLoc().Problema.status, 302);  // no answer came in time, not the last redirect
+}
+
 }  // namespace
 }  // namespace orvex::bankslips
