@@ -10,6 +10,7 @@
 #include "bankslips/pix/pixcd_loc.h"
 #include "platform/base/encoding.h"
 #include "platform/base/format.h"
+#include "platform/base/secrets.h"
 #include "platform/base/text.h"
 #include "platform/net/json_answer.h"
 

@@ -5,6 +5,7 @@
 
 #include "core/role_password.h"
 #include "platform/base/format.h"
+#include "platform/base/secrets.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"

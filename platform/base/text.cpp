@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/base/pad.h"
+#include "platform/base/secrets.h"
 
 namespace orvex {
 

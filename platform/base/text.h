@@ -3,7 +3,6 @@
 // ERP's code counts (print columns, fixed-width fields) are code points, and
 // positions are 1-based as the ERP's routines number them.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,11 +40,6 @@ std::string PadLeft(std::string_view text, size_t width, char fill = ' ');
 
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,
                           bool replaceAll = true, bool ignoreCase = false);
-// `text` as a log, a message or a stored copy may hold it: every occurrence
-// of each secret replaced by "********". Secrets shorter than four
-// characters are left alone, as they would mask ordinary words.
-std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets);
-
 // Single-quoted SQL literal with embedded quotes doubled.
 std::string QuotedStr(std::string_view text);
 
