@@ -7,6 +7,7 @@
 
 #include "bankslips/pix/brcode.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -166,7 +167,7 @@ TPkPIXLocCobranca LerLoc(const json& j) {
 }
 
 json Ler(const std::string& texto) {
-  json j = json::parse(texto);
+  json j = net::ParseJsonAnswer<json>(texto);
   if (!j.is_object()) throw EPkPixException("Resposta do PSP não é um objeto JSON");
   return j;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -51,6 +52,13 @@ bool Aleatoria(const std::string& s) {
     if (hifen ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
   }
   return true;
+}
+
+// A text that is not JSON, or nests too deep, raises as the parser would.
+nlohmann::json LerJson(const std::string& texto) {
+  nlohmann::json j = net::ParseJsonAnswer<nlohmann::json>(texto);
+  if (j.is_discarded()) throw EPkPixException("Resposta do PSP não é um documento JSON");
+  return j;
 }
 
 std::string Texto(const nlohmann::json& j, const char* nome) {
@@ -148,7 +156,7 @@ bool TPkPIXProblema::IsEmpty() const {
 
 void TPkPIXProblema::LoadFromJSON(const std::string& json) {
   Clear();
-  const nlohmann::json j = nlohmann::json::parse(json);
+  const nlohmann::json j = LerJson(json);
   if (!j.is_object()) return;
   type = Texto(j, "type");
   title = Texto(j, "title");
@@ -169,7 +177,7 @@ std::string TPkPIXLocation::AsJSON() const {
 
 void TPkPIXLocationCompleta::LoadFromJSON(const std::string& json) {
   Clear();
-  const nlohmann::json j = nlohmann::json::parse(json);
+  const nlohmann::json j = LerJson(json);
   if (!j.is_object()) return;
   if (auto it = j.find("id"); it != j.end()) {
     if (it->is_number_integer()) id = it->get<int64_t>();

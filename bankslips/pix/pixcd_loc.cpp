@@ -50,7 +50,11 @@ TPixCDLoc::~TPixCDLoc() {
 }
 
 void TPixCDLoc::Log(const std::string& linha, int nivel) {
-  if (nivel <= NivelLog) RegistrarLog(linha, nivel);
+  if (nivel > NivelLog) return;
+  // Through the provider, which knows the secrets a line may carry (a
+  // location echoing a token).
+  if (psp_) psp_->RegistrarLog(linha, nivel);
+  else RegistrarLog(linha, nivel);
 }
 
 void TPixCDLoc::RegistrarLog(const std::string& ALinha, int aNivelLog) {

@@ -1,12 +1,18 @@
 // The provider base's request pipeline and the location endpoint.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <limits>
+#include <optional>
 
 #include "bankslips/pix/pixcd_loc.h"
 #include "platform/base/encoding.h"
 #include "platform/base/format.h"
+#include "platform/base/secrets.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -38,6 +44,8 @@ std::string Destino(const std::string& url, const std::string& location) {
   return semQuery.substr(0, barra + 1) + location;
 }
 
+const char* const kNomesSecretos[] = {"client_secret", "access_token", "refresh_token"};
+
 // Replaces the value after `nome` (as "nome": "v", nome=v or nome: v).
 std::string MascararValor(std::string texto, const std::string& nome) {
   size_t p = 0;
@@ -60,6 +68,27 @@ std::string MascararValor(std::string texto, const std::string& nome) {
     p = i + 8;
   }
   return texto;
+}
+
+// A JSON document in `texto` (from its first "{") with the values of its
+// secret members masked. The names are compared as parsed, so one spelled
+// with escapes ("acc\u0065ss_token") is found as well.
+std::string MascararJson(const std::string& texto) {
+  const size_t inicio = texto.find('{');
+  if (inicio == std::string::npos) return texto;
+  nlohmann::ordered_json j = net::ParseJsonAnswer<nlohmann::ordered_json>(std::string_view(texto).substr(inicio));
+  if (!j.is_object()) return texto;
+  bool achou = false;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    for (const char* nome : kNomesSecretos) {
+      if (it.key() == nome) {
+        it.value() = "********";
+        achou = true;
+      }
+    }
+  }
+  if (!achou) return texto;
+  return texto.substr(0, inicio) + j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string MascararLinhaHeader(std::string texto, const std::string& prefixo) {
@@ -109,17 +138,16 @@ std::string TPixCDPSP::MascararSegredos(const std::string& texto) {
   std::string t = MascararLinhaHeader(texto, "Authorization:Bearer ");
   t = MascararLinhaHeader(t, "Authorization: Bearer ");
   t = MascararLinhaHeader(t, "x-sandbox-token: ");
-  for (const char* nome : {"client_secret", "access_token", "refresh_token"}) t = MascararValor(t, nome);
+  t = MascararJson(t);
+  for (const char* nome : kNomesSecretos) t = MascararValor(t, nome);
   return t;
 }
 
 void TPixCDPSP::RegistrarLog(const std::string& linha, int nivel) {
   if (!pkPixCD_ || nivel > pkPixCD_->NivelLog) return;
-  std::string t = MascararSegredos(linha);
   // Whatever else carries a secret of ours (an answer echoing it) loses it too.
-  for (const std::string& segredo : {token_, refreshToken_, clientSecret_.Get()})
-    if (segredo.size() >= 4) t = StringReplace(t, segredo, "********");
-  pkPixCD_->RegistrarLog(t, nivel);
+  const std::string segredo = clientSecret_.Get();
+  pkPixCD_->RegistrarLog(MaskSecrets(MascararSegredos(linha), {token_, refreshToken_, segredo}), nivel);
 }
 
 void TPixCDPSP::VerificarPkPixCD() {
@@ -246,10 +274,22 @@ bool TPixCDPSP::TransmitirHttp(const std::string& Method, const std::string& AUR
   const std::string body0 = http_.Body, mime0 = http_.MimeType;
   std::string url = AURL, metodo = Method;
 
+  // One deadline for the request and its redirects: each hop gets the time
+  // left, not the whole time-out again.
+  using Relogio = std::chrono::steady_clock;
+  std::optional<Relogio::time_point> prazo;
+
   // Every send, redirects too, configures its own headers and TLS material
   // for its URL (a fresh correlation id; no certificate where none is due).
   auto enviar = [&] {
     ConfigurarHTTP();
+    if (!prazo) {
+      const auto total = http_.TimeOut > 0 ? std::chrono::milliseconds(http_.TimeOut) : net::HttpOptions{}.timeout;
+      prazo = Relogio::now() + total;
+    } else {
+      const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(*prazo - Relogio::now()).count();
+      http_.TimeOut = static_cast<int>(std::clamp<long long>(resta, 1, std::numeric_limits<int>::max()));  // 1 ms: time is up
+    }
     ConfigurarHeaders(metodo, url);
     if (QuandoTransmitirHttp) {
       const std::string url0 = url, metodo0 = metodo, body1 = http_.Body;

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/base/encoding.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::bankslips {
 
@@ -94,6 +96,28 @@ bool TPixCDPSPItau::UsarChavePrivada(const std::string& Method, const std::strin
          AURL.find("/solicitacao") == std::string::npos;
 }
 
+namespace {
+
+// The token's lifetime in seconds, within [0, one day]: a value out of range
+// or unreadable neither drops the token nor makes it last for ever (a
+// shorter one only renews it sooner).
+double Segundos(const nlohmann::json& v) {
+  constexpr double kMaximo = 86400;
+  double s = 0;
+  if (v.is_number()) {
+    s = v.get<double>();
+  } else if (v.is_string()) {
+    const std::string t = Trim(v.get<std::string>());
+    char* fim = nullptr;
+    s = std::strtod(t.c_str(), &fim);
+    if (fim == t.c_str()) s = 0;
+  }
+  if (!(s > 0)) return 0;  // NaN too
+  return s < kMaximo ? s : kMaximo;
+}
+
+}  // namespace
+
 void TPixCDPSPItau::Autenticar() {
   LimparHTTP();
   const std::string url = URLToken();
@@ -108,20 +132,17 @@ void TPixCDPSPItau::Autenticar() {
   TransmitirHttp("POST", url, code, resposta);
   if (code != 200) Levantar(EPkPixHttpException(ErroHTTP(code, "POST", url)));
   std::string token, refresh;
-  int64_t segundos = 0;
+  double segundos = 0;
   try {
-    const nlohmann::json j = nlohmann::json::parse(resposta);
+    const nlohmann::json j = net::ParseJsonAnswer<nlohmann::json>(resposta);
     if (auto it = j.find("access_token"); it != j.end() && it->is_string()) token = Trim(it->get<std::string>());
     if (auto it = j.find("refresh_token"); it != j.end() && it->is_string()) refresh = it->get<std::string>();
-    if (auto it = j.find("expires_in"); it != j.end()) {
-      if (it->is_number()) segundos = it->get<int64_t>();
-      else if (it->is_string()) segundos = std::stoll(it->get<std::string>());
-    }
+    if (auto it = j.find("expires_in"); it != j.end()) segundos = Segundos(*it);
   } catch (const std::exception&) {
     token.clear();
   }
   if (token.empty()) Levantar(EPkPixHttpException("Erro de Autenticação"));
-  DefinirToken(token, Now() + static_cast<double>(segundos) * 1000.0 / MSecsPerDay, refresh);
+  DefinirToken(token, Now() + segundos * 1000.0 / MSecsPerDay, refresh);
   MarcarAutenticado();
 }
 

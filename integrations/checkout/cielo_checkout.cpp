@@ -9,6 +9,7 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::integrations {
 
@@ -39,7 +40,7 @@ public:
 };
 
 Json LeObjeto(const std::string& texto) {
-  Json j = Json::parse(texto, nullptr, false);
+  Json j = net::ParseJsonAnswer<Json>(texto);
   if (j.is_discarded() || !j.is_object()) throw ErroRetorno("Retorno da API não é um objeto JSON.");
   return j;
 }

@@ -6,6 +6,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
+#include "platform/net/json_answer.h"
 
 namespace orvex::integrations {
 
@@ -216,7 +217,7 @@ std::string getCamposJsonString(const std::string& json, const std::string& valu
     ascii.reserve(json.size());
     for (char c : json)
       if (static_cast<unsigned char>(c) < 0x80) ascii.push_back(c);
-    Json doc = Json::parse(ascii, nullptr, false);
+    Json doc = net::ParseJsonAnswer<Json>(ascii);
     if (doc.is_discarded() || !doc.is_object()) return "";
     return Busca(doc, value);
   } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "core/role_password.h"
 #include "platform/base/format.h"
+#include "platform/base/secrets.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
 #include "platform/net/http.h"
@@ -324,6 +325,11 @@ std::string TTalvenorCheckoutConn::RequestJson(
     } catch (const net::ENetError&) {
       throw Falha{"Erro ao executar "};
     }
+    // The service may echo the request: nothing it sends back is shown or
+    // stored with the integration's credentials in it. The token request
+    // carries no token, and its answer is the new one.
+    const bool comToken = AAutenticacao != TAutenticacao::BASIC;
+    resposta.body = MaskSecrets(resposta.body, {api->usuario, api->senha, comToken ? api->token : ""});
     AJsonRetorno = resposta.body;
     AStatusCode = static_cast<int>(resposta.status);
     if (resposta.status > 299) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/base/pad.h"
+#include "platform/base/secrets.h"
 
 namespace orvex {
 
@@ -175,6 +176,13 @@ std::string PadWith(std::string_view s, size_t width, std::string_view fill, boo
   const auto& rest = left ? text : filler;
   out.insert(out.end(), rest.begin(), rest.end());
   return Utf8Encode(out);
+}
+
+std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets) {
+  std::string out(text);
+  for (std::string_view secret : secrets)
+    if (secret.size() >= 4) out = StringReplace(out, secret, "********");
+  return out;
 }
 
 std::string StringReplace(std::string_view text, std::string_view from, std::string_view to,

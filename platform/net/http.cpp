@@ -40,12 +40,23 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+struct HeaderSink {
+  HttpResponse* response;
+  bool complete = false;  // the blank line that ends the block was seen
+};
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* response = static_cast<HttpResponse*>(user);
+  auto* sink = static_cast<HeaderSink*>(user);
+  HttpResponse* response = sink->response;
   size_t n = size * count;
   std::string line(data, n);
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (line.empty()) {
+    sink->complete = true;
+    return n;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
+    sink->complete = false;
     response->headers.clear();  // a new answer (100 Continue, proxy) starts over
     size_t code = line.find(' ');
     size_t text = code == std::string::npos ? std::string::npos : line.find(' ', code + 1);
@@ -127,6 +138,7 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   CURL* h = curl.get();
   HttpResponse response;
   Sink sink{&response, options.maxResponseBytes};
+  HeaderSink headerSink{&response};
   char error[CURL_ERROR_SIZE] = {0};
 
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
@@ -192,7 +204,7 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &response);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &headerSink);
 
   CURLcode rc = curl_easy_perform(h);
   if (sink.overflow) throw ENetError("HTTP: answer larger than " + std::to_string(sink.limit) + " bytes");
@@ -201,6 +213,11 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
     text = WithoutSecrets(WithoutSecrets(text, request.url), options.proxy);
     throw ENetError("HTTP " + request.method + " " + UrlForMessage(request.url) + ": " + text);
   }
+  // curl takes a connection closed inside the header block for an empty
+  // "200 OK"; no complete answer came.
+  if (!headerSink.complete)
+    throw ENetError("HTTP " + request.method + " " + UrlForMessage(request.url) +
+                    ": connection closed before the answer's headers ended");
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   response.url = request.url;
   if (options.decodeContent) {
@@ -283,9 +300,23 @@ std::string UrlForMessage(std::string_view url) {
 }
 
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options) {
+  // One deadline for the whole operation: each redirect gets what is left.
+  using Clock = std::chrono::steady_clock;
+  const bool bounded = options.timeout.count() > 0;
+  const Clock::time_point deadline = Clock::now() + options.timeout;
+  HttpOptions hopOptions = options;
   HttpRequest current = request;
   for (int hop = 0;; ++hop) {
-    HttpResponse response = SendOnce(current, options);
+    if (bounded && hop > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0)  // curl would read a zero time-out as none
+        throw ENetError("HTTP " + current.method + " " + UrlForMessage(current.url) +
+                        ": operation timed out across redirects");
+      hopOptions.timeout = left;
+      hopOptions.connectTimeout =
+          options.connectTimeout.count() > 0 ? std::min(options.connectTimeout, left) : left;
+    }
+    HttpResponse response = SendOnce(current, hopOptions);
     if (response.status < 300 || response.status >= 400 || !options.redirect) return response;
     std::optional<HttpRequest> next = options.redirect(current, response);
     if (!next) return response;

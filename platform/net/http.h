@@ -71,7 +71,7 @@ using RedirectPolicy =
 
 struct HttpOptions {
   std::chrono::milliseconds connectTimeout{10000};
-  std::chrono::milliseconds timeout{60000};  // whole exchange, per request
+  std::chrono::milliseconds timeout{60000};  // whole operation, the redirects followed included
   std::chrono::seconds readTimeout{0};        // no byte for this long ends the exchange; 0: none
   std::string caFile;                         // empty: the system store
   std::string proxy;                          // empty: none (the environment's proxy variables are not used)
@@ -100,7 +100,8 @@ std::optional<std::string> DecodeContent(std::string_view contentEncoding, std::
 std::string PercentEncode(std::string_view value);
 
 // Sends one request (and the redirects the policy asks for). Throws ENetError
-// when no HTTP answer arrives; any status, 4xx and 5xx included, is returned.
+// when no complete HTTP answer arrives (a connection closed inside the header
+// block included); any status, 4xx and 5xx included, is returned.
 HttpResponse Send(const HttpRequest& request, const HttpOptions& options = {});
 
 // Whether two absolute URLs share scheme, host and port (the scheme's

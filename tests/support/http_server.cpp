@@ -215,7 +215,7 @@ void HttpServer::Serve(int fd) {
     for (const auto& [k, v] : resp.headers) out += k + ": " + v + "\r\n";
     out += "Content-Length: " + std::to_string(resp.body.size()) + "\r\nConnection: close\r\n\r\n";
     out += resp.body;
-    WriteAll(conn, out);
+    WriteAll(conn, resp.raw ? *resp.raw : out);
   }
   if (conn.ssl) {
     SSL_shutdown(conn.ssl);

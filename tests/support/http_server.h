@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +27,7 @@ struct ServerResponse {
   std::string body;
   int delayMs = 0;  // wait before answering (time-out tests)
   std::string reason{};  // status line text; empty: the usual one for the status
+  std::optional<std::string> raw{};  // sent as it stands in place of the whole answer (broken answers)
 };
 
 // HTTPS: the server's PEM certificate and key; with clientCAFile set, a

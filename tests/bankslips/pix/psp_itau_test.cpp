@@ -481,5 +481,104 @@ TEST_F(PixItauTest, HandlersSupplyTheTokenAndChangeRequestsAndAnswers) {
   EXPECT_EQ(psp.epLoc().Problema.detail, "<html>");
 }
 
+// Answers nested far beyond any real one are taken as answers that are not
+// JSON: the location comes back empty and the problem is the HTTP answer's.
+TEST_F(PixItauTest, DeeplyNestedAnswersAreNotDocuments) {
+  const size_t n = 100000;
+  const std::string fundo = std::string(n, '[') + std::string(n, ']');
+  extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc/p") != std::string::npos)
+      return ServerResponse{400, {}, R"({"status":400,"title":)" + fundo + "}"};
+    if (r.target.find("/loc") != std::string::npos)
+      return ServerResponse{r.method == "POST" ? 201 : 200, {}, R"({"id":5,"location":)" + fundo + "}"};
+    return std::nullopt;
+  };
+  EXPECT_FALSE(psp.epLoc().CriarLocation("TX1"));
+  EXPECT_EQ(psp.epLoc().LocCompleta.location, "");
+  EXPECT_EQ(psp.epLoc().LocCompleta.id, 0);
+  EXPECT_EQ(psp.epLoc().CopiaECola, "");
+  EXPECT_EQ(psp.epLoc().Problema.status, 201);
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("p"));
+  EXPECT_EQ(psp.epLoc().Problema.status, 400);
+  EXPECT_EQ(psp.epLoc().Problema.title, "Bad Request");
+  EXPECT_TRUE(psp.epLoc().Problema.violacoes.empty());
+}
+
+// Whatever lifetime the token answer gives, the token is kept and lasts
+// between now and a day.
+TEST_F(PixItauTest, TokenLifetimeOutOfRangeIsClamped) {
+  orvex::testing::ScopedClock relogio(EncodeDate(2026, 12, 16) + EncodeTime(9, 0, 0, 0));
+  const double hora = 1.0 / 24;
+  const struct {
+    const char* expira;
+    double validade;  // days from now
+  } casos[] = {
+      {"3600", hora},
+      {"\"7200\"", 2 * hora},
+      {"1e300", 1},
+      {"-1e300", 0},
+      {"360000000000000000000", 1},
+      {"\"360000000000000000000\"", 1},
+      {"18446744073709551615", 1},
+      {"-30", 0},
+      {"\"nunca\"", 0},
+      {"null", 0},
+  };
+  for (const auto& c : casos) {
+    const std::string corpo = std::string(R"({"access_token":")") + kToken + R"(","expires_in":)" + c.expira + "}";
+    extra = [corpo](const ServerRequest& r) -> std::optional<ServerResponse> {
+      if (r.target == "/api/jwt") return ServerResponse{200, {}, corpo};
+      return std::nullopt;
+    };
+    psp.SetClientSecret(std::string(kSegredo) + c.expira);  // a new secret: authenticate again
+    ASSERT_TRUE(psp.epLoc().ConsultarLocation("1")) << c.expira;
+    EXPECT_TRUE(psp.Autenticado()) << c.expira;
+    EXPECT_NEAR(psp.ValidadeToken(), relogio.Get() + c.validade, 1e-6) << c.expira;
+  }
+}
+
+// A token answer spelling its member names with escapes is read, and its
+// secrets stay out of the log all the same; so do the client's own lines
+// (the QR code of a location that echoes the token).
+TEST_F(PixItauTest, EscapedSecretNamesAndClientLinesAreMasked) {
+  const std::string token = "tok-ESCAPADO-99";
+  extra = [&](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target == "/api/jwt")
+      return ServerResponse{200, {}, R"({"acc\u0065ss_token":")" + token +
+                                         R"(","expires_in":3600,"r\u0065fresh_token":"ref-ESCAPADO"})"};
+    if (r.target.find("/loc") != std::string::npos)
+      return ServerResponse{201, {}, R"({"id":7,"location":"pix.example/qr/v2/)" + token + R"(","tipoCob":"cob"})"};
+    return std::nullopt;
+  };
+  ASSERT_TRUE(psp.epLoc().CriarLocation("TX1")) << psp.epLoc().Problema.title;
+  EXPECT_EQ(hosts_.sandbox->Requests().back().Header("Authorization"), "Bearer " + token);
+  EXPECT_FALSE(psp.epLoc().CopiaECola.empty());
+  std::string tudo;
+  for (const auto& l : log) tudo += l + "\n";
+  EXPECT_EQ(tudo.find(token), std::string::npos) << tudo;
+  EXPECT_EQ(tudo.find("ref-ESCAPADO"), std::string::npos);
+  EXPECT_NE(tudo.find(R"("access_token":"********")"), std::string::npos);
+  EXPECT_NE(tudo.find("GerarQRCodeDinamico( pix.example/qr/v2/******** )"), std::string::npos);
+}
+
+// The time-out covers a request with its redirects: a chain of slow hops
+// within the origin ends when it is used up.
+TEST_F(PixItauTest, RedirectChainsShareTheTimeOut) {
+  loc.TimeOut = 1200;
+  ASSERT_TRUE(psp.epLoc().ConsultarLocation("1"));  // the token first, out of the timing
+  extra = [](const ServerRequest& r) -> std::optional<ServerResponse> {
+    if (r.target.find("/loc") == std::string::npos) return std::nullopt;
+    ServerResponse resp{302, {{"Location", r.target.substr(0, r.target.find('?')) + "x"}}, ""};
+    resp.delayMs = 300;
+    return resp;
+  };
+  const size_t antes = hosts_.sandbox->Requests().size();
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_FALSE(psp.epLoc().ConsultarLocation("2"));
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(2400));
+  EXPECT_LE(hosts_.sandbox->Requests().size() - antes, 5u);
+  EXPECT_NE(psp.epLoc().Problema.status, 302);  // no answer came in time, not the last redirect
+}
+
 }  // namespace
 }  // namespace orvex::bankslips

@@ -573,6 +573,27 @@ TEST_F(CieloTest, ServiceErrorsLeaveTheOrderAsItWas) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 1"), 1);
 }
 
+// An answer nested far beyond any real one is no document: refused as one
+// that is not JSON, with the order untouched and the caller still standing.
+TEST_F(CieloTest, DeeplyNestedAnswersAreNotDocuments) {
+  const size_t n = 100000;
+  const std::string lista = R"({"id":"x","shortUrl":"u","price":"1","x":)" + std::string(n, '[') +
+                            std::string(n, ']') + "}";
+  std::string objetos;
+  for (size_t i = 0; i < n; ++i) objetos += R"({"id":)";
+  objetos += "1" + std::string(n, '}');
+  for (const std::string& corpo : {lista, objetos}) {
+    Answer(200, corpo);
+    EXPECT_EQ(cielo.CriarLinkPagamento(kPedido, retorno), "Retorno da API não é um objeto JSON.");
+    Answer(200, corpo);
+    EXPECT_EQ(cielo.ConsultarPagamentoIDLink(kPedido, retorno), "Retorno da API não é um objeto JSON.");
+    EXPECT_EQ(cielo.getCamposJsonString(retorno, "orderNumber"), "");
+  }
+  EXPECT_EQ(Pedido("ID_LINK").AsString(), "lnk-1");
+  EXPECT_EQ(Estado(), "E/P");
+  EXPECT_EQ(UltimoHistorico(), 0);
+}
+
 // What order cancellation does: the payment of the link, its service order
 // number, the void and the link deletion, each on a fresh client.
 TEST_F(CieloTest, OrderCancellationSequence) {

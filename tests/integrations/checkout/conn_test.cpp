@@ -337,6 +337,79 @@ TEST_F(ConnTest, RedirectsStayWithinTheService) {
   EXPECT_TRUE(outro.Requests().empty());
 }
 
+// A service that echoes the request gives back the credentials it got: the
+// caller's copy, the error document and both log columns come masked.
+TEST_F(ConnTest, CredentialsEchoedByTheServiceAreMasked) {
+  const std::string eco = R"({"erro":"Bearer tok-1 recusado","usuario":"cliente","senha":"s3gredo"})";
+  const std::string mascarado = R"({"erro":"Bearer ******** recusado","usuario":"********","senha":"********"})";
+  for (int status : {401, 200}) {
+    Exec("DELETE FROM ORVEX_MAT.INTEGRACAO_LOG");
+    Answer(status, eco);
+    TTalvenorCheckoutConn m;
+    int s = 0;
+    std::string retorno;
+    const std::string resultado = Call(m, s, retorno);
+    EXPECT_EQ(retorno, mascarado) << status;
+    if (status == 401)
+      EXPECT_EQ(resultado, RetornaJsonErro("Erro ao executar " + mascarado).dump());
+    auto logs = Logs();
+    ASSERT_EQ(logs.size(), 1u);
+    for (const std::string& texto : {resultado, logs[0].retorno, logs[0].mensagem})
+      for (const char* segredo : {"tok-1", "cliente", "s3gredo"})
+        EXPECT_EQ(texto.find(segredo), std::string::npos) << status << ": " << texto;
+  }
+  // Basic calls send no token: their answer (the token service's) keeps it.
+  Answer(200, R"({"access_token":"tok-1","client":"cliente"})");
+  TTalvenorCheckoutConn m;
+  int s = 0;
+  std::string retorno;
+  EXPECT_EQ(Call(m, s, retorno, "CriarLinkPagamento", TAutenticacao::BASIC), "OK");
+  EXPECT_EQ(retorno, R"({"access_token":"tok-1","client":"********"})");
+}
+
+// A connection closed inside the header block is no answer: logged as a
+// failure, never as a completed integration.
+TEST_F(ConnTest, AnswerCutInsideItsHeadersIsAFailure) {
+  {
+    std::lock_guard lock(mutex);
+    responder = [](const ServerRequest&) {
+      ServerResponse r;
+      r.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+      return r;
+    };
+  }
+  TTalvenorCheckoutConn m;
+  int status = 7;
+  std::string retorno;
+  EXPECT_EQ(Call(m, status, retorno), R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+  EXPECT_EQ(status, 7);
+  auto logs = Logs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].situacao, "Integração Concluida");
+  EXPECT_EQ(logs[0].resolve, 1);
+}
+
+// The time-out covers the call with its redirects: a chain of slow hops
+// within the service ends when it is used up.
+TEST_F(ConnTest, RedirectChainsShareTheTimeOut) {
+  {
+    std::lock_guard lock(mutex);
+    responder = [](const ServerRequest& r) {
+      ServerResponse resp{302, {{"Location", r.target + "x"}}, ""};
+      resp.delayMs = 250;
+      return resp;
+    };
+  }
+  ConfiguracaoHttp().readTimeout = std::chrono::milliseconds(900);
+  TTalvenorCheckoutConn m;
+  int status = 0;
+  std::string retorno;
+  const auto inicio = std::chrono::steady_clock::now();
+  EXPECT_EQ(Call(m, status, retorno), R"({"errorCode":"404","status":"Erro","message":"Erro ao executar "})");
+  EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1800));
+  EXPECT_LE(Requests().size(), 5u);
+}
+
 class ConnTlsTest : public ConnTest {
 protected:
   static void SetUpTestSuite() {

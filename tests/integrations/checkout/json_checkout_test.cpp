@@ -123,5 +123,25 @@ TEST(CheckoutGetCampos, Cases) {
     EXPECT_EQ(getCamposJsonString(c.json, c.nome), c.esperado) << c.json << " / " << c.nome;
 }
 
+// A document nested far deeper than any answer is refused outright: the
+// search never walks or prints it, whatever the name sought.
+TEST(CheckoutGetCampos, DeepNestingIsNoDocument) {
+  const size_t n = 200000;
+  const std::string fundo = R"({"orderNumber":"ab12","x":)" + std::string(n, '[') + std::string(n, ']') + "}";
+  const std::string objetos = [&] {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += R"({"a":)";
+    s += R"({"id":"7"})";
+    return s + std::string(n, '}');
+  }();
+  EXPECT_EQ(getCamposJsonString(fundo, "orderNumber"), "");
+  EXPECT_EQ(getCamposJsonString(fundo, "x"), "");
+  EXPECT_EQ(getCamposJsonString(objetos, "id"), "");
+  // Nesting as deep as real answers go is read.
+  std::string raso = R"({"id":"7"})";
+  for (int i = 0; i < 30; ++i) raso = R"({"a":)" + raso + "}";
+  EXPECT_EQ(getCamposJsonString(raso, "id"), "7");
+}
+
 }  // namespace
 }  // namespace orvex::integrations

@@ -247,5 +247,59 @@ TEST(HttpTest, FailureMessagesHoldNoSecretOfTheUrl) {
   }
 }
 
+// An answer cut off inside its header block is no answer, whatever curl
+// makes of it; a complete block with an empty body still is one.
+TEST(HttpTest, AnswersClosedInsideTheHeaderBlockAreNetErrors) {
+  struct Caso {
+    const char* bytes;
+    bool answer;
+  };
+  const Caso casos[] = {
+      {"HTTP/1.1 200 OK\r\n", false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Part", false},
+      {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", false},
+      {"", false},
+      {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", true},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true},
+  };
+  for (const Caso& c : casos) {
+    HttpServer server([&](const ServerRequest&) {
+      ServerResponse r;
+      r.raw = c.bytes;
+      return r;
+    });
+    if (c.answer) {
+      HttpResponse r;
+      EXPECT_NO_THROW(r = Send({"GET", server.Url(), {}, ""})) << c.bytes;
+      EXPECT_EQ(r.status, 200);
+    } else {
+      EXPECT_THROW(Send({"GET", server.Url(), {}, ""}), ENetError) << c.bytes;
+    }
+  }
+}
+
+// The time-out bounds the whole operation: a chain of slow redirects ends
+// when it runs out, not after each hop's own time-out.
+TEST(HttpTest, RedirectChainsShareOneDeadline) {
+  HttpServer server([](const ServerRequest& r) {
+    ServerResponse resp{302, {{"Location", r.target + "x"}}, ""};
+    resp.delayMs = 250;
+    return resp;
+  });
+  HttpOptions follow;
+  follow.timeout = std::chrono::milliseconds(900);
+  follow.maxRedirects = 10;
+  follow.redirect = [&](const HttpRequest& sent, const HttpResponse& answer) -> std::optional<HttpRequest> {
+    HttpRequest next = sent;
+    next.url = server.Url(answer.HeaderValue("Location").value_or("/"));
+    return next;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(Send({"GET", server.Url("/"), {}, ""}, follow), ENetError);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::milliseconds(1800));
+  EXPECT_LE(server.Requests().size(), 5u);
+}
+
 }  // namespace
 }  // namespace orvex::net
