@@ -188,6 +188,44 @@ TEST_F(SefazTest, SeveralRegistrationsTakeTheCustomersOrTheFirstActiveOne) {
   EXPECT_THROW(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), Exception);
 }
 
+// Several-registration answers are walked once, whatever their size: a
+// registry never lists a thousand registrations, nor answers a megabyte.
+TEST_F(SefazTest, SeveralRegistrationAnswersBeyondARegistrysAreRefusedAtOnce) {
+  Parametros("M", "", server.Port());
+  Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+       "VALUES (1, 'SAO PAULO', 'SP', '3550308')");
+  auto inativos = [](size_t n, bool comEndereco) {
+    std::string s;
+    for (size_t k = 0; k < n; ++k)
+      s += comEndereco ? Bloco(std::to_string(500000 + k), "0", "Filial " + std::to_string(k), Ender("Rua", "", "-"))
+                       : "<infCad><IE>" + std::to_string(k) + "</IE><cSit>0</cSit></infCad>";
+    return s;
+  };
+  struct Caso {
+    const char* nome;
+    std::string resposta;
+    int resultado;
+    std::string nomeCadastro, cidade, motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"a thousand registrations are walked", Resposta("112", inativos(1000, true)), 1, "Filial 999", "SAO PAULO",
+       "Consulta cadastro processada"},
+      {"one more is refused", Resposta("112", inativos(1001, false)), -1, "", "", "mais de 1000 cadastros"},
+      {"twelve megabytes are refused unread", Resposta("112", inativos(36000, true)), 9, "", "", ""},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    Answer(c.resposta);
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(sefaz->ConsultaCNPJ("7000000000000" + std::to_string(n++), "SP", 1), c.resultado) << c.nome;
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3)) << c.nome;
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, c.nomeCadastro) << c.nome;
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, c.cidade) << c.nome;
+    EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find(c.motivo), std::string::npos)
+        << c.nome << ": " << sefaz->XMLCadastro.MotivoRetorno;
+  }
+}
+
 TEST_F(SefazTest, ACityWithoutANameTakesTheCityTables) {
   Parametros("M", "", server.Port());
   Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
