@@ -460,16 +460,25 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& cnpj, const std::strin
       options.basic = net::BasicAuth{p.usuario, p.senha};
       options.readTimeout = std::chrono::seconds(12);
     }
-    try {
-      net::HttpResponse answer = net::Send(request, options);
-      if (answer.status < 200 || answer.status > 299)
-        throw net::ENetError("HTTP " + std::to_string(answer.status) + " de " + base);
-      resposta = answer.body;
-    } catch (const std::exception& e) {
+    // Shown to the user in the progress label: what failed and why.
+    auto falha = [&c](const std::string& causa) {
       c.SituacaoCadastro.clear();
       c.SituacaoRetorno.clear();
-      c.MotivoRetorno = e.what();
+      c.MotivoRetorno = "Falha na consulta à SEFAZ: " + causa + ".";
       c.FalhaComunicacao = true;
+    };
+    try {
+      net::HttpResponse answer = net::Send(request, options);
+      if (answer.status < 200 || answer.status > 299) {
+        falha("o servidor eDoc respondeu HTTP " + std::to_string(answer.status));
+        return;
+      }
+      resposta = answer.body;
+    } catch (const net::ENetError& e) {
+      falha(e.Kind() == net::NetFailure::TooLarge ? "resposta maior que 1 MB" : net::CausaDaFalha(e));
+      return;
+    } catch (const std::exception&) {
+      falha("falha de comunicação com o servidor eDoc");
       return;
     }
   } else {
@@ -486,7 +495,7 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& cnpj, const std::strin
   if (resposta.size() > kMaxResposta) {
     c.SituacaoCadastro.clear();
     c.SituacaoRetorno.clear();
-    c.MotivoRetorno = "Resposta da SEFAZ recusada: maior que 1 MB.";
+    c.MotivoRetorno = "Falha na consulta à SEFAZ: resposta maior que 1 MB.";
     c.FalhaComunicacao = true;
     return;
   }

@@ -88,7 +88,22 @@ EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {})
     code = std::atoi(msg.c_str() + 4);
     text = msg;
   } else {
-    text = "Embedded database error: " + msg;
+    // What failed, in the user's language; SQLite's own words follow for support.
+    const char* causa = nullptr;
+    switch (ext & 0xff) {
+      case SQLITE_FULL: causa = "disco cheio"; break;
+      case SQLITE_IOERR: causa = "falha de leitura ou gravação no disco"; break;
+      case SQLITE_READONLY: causa = "o banco de dados está somente para leitura"; break;
+      case SQLITE_CANTOPEN: causa = "não foi possível abrir o arquivo do banco de dados"; break;
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: causa = "o arquivo do banco de dados está danificado"; break;
+      case SQLITE_NOMEM: causa = "memória insuficiente"; break;
+      case SQLITE_TOOBIG: causa = "texto ou valor grande demais"; break;
+      case SQLITE_INTERRUPT: causa = "operação interrompida"; break;
+      default: break;
+    }
+    text = causa ? "Erro no banco de dados: " + std::string(causa) + " (" + msg + ")"
+                 : "Erro no banco de dados (" + msg + ")";
   }
   if (!context.empty()) text += "\n" + context;
   return EDatabaseError(text, code, "HY000");

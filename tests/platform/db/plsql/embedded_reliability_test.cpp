@@ -168,6 +168,23 @@ TEST_F(EmbeddedReliability, FailedBlockInsideATransactionKeepsTheCallersWork) {
   EXPECT_FALSE(conn.InTransaction());
 }
 
+// A full database says so in the user's language, keeping the engine's words.
+TEST_F(EmbeddedReliability, AFullDatabaseSaysSoInPortuguese) {
+  orvex::testing::TempFolder folder{"cheio"};
+  EmbeddedOptions o;
+  o.path = folder.File("cheio.db");
+  o.schemas = {"ORVEX"};
+  EmbeddedConnection conn(o);
+  conn.ExecuteScript("CREATE TABLE T (TEXTO VARCHAR2(4000));\n");
+  ASSERT_EQ(sqlite3_exec(conn.Handle(), "PRAGMA main.max_page_count = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string error;
+  for (int i = 0; i < 200 && error.empty(); ++i) {
+    const std::string e = Failure(conn, "INSERT INTO T (TEXTO) VALUES (RPAD('x', 4000, 'y'))");
+    if (e != "(no error)") error = e;
+  }
+  EXPECT_THAT(error, StartsWith("Erro no banco de dados: disco cheio (database or disk is full)"));
+}
+
 // ---- locks that wait --------------------------------------------------------------
 
 // A database file beside which a second connection can hold the write lock.
