@@ -146,6 +146,17 @@ TEST_F(BoletoLayoutSaida, QrPixComCaractereNuloNaoEDesenhado) {
   EXPECT_TRUE(Arquivos().empty());
 }
 
+TEST_F(BoletoLayoutSaida, SemPastaTemporariaOPdfFalhaEmPortugues) {
+  auto t = Boleto("001");
+  setenv("TMPDIR", (pasta_.Path() / "nao_existe").c_str(), 1);
+  std::vector<std::string> m;
+  std::string caminho = "nada";
+  EXPECT_EQ(orvex::testing::ErrorText([&] { caminho = t->GerarPDF("V", "A", m); }),
+            "Não foi possível gerar o PDF do boleto: a pasta temporária do usuário não existe ou não é uma pasta.");
+  EXPECT_EQ(caminho, "nada");
+  EXPECT_EQ(chamadas_, "");
+}
+
 TEST_F(BoletoLayoutSaida, FalhaDoPreenchimentoNaoMostraNemDevolveCaminho) {
   auto t = Boleto("001");
   t->NossoNumero = "0000";
