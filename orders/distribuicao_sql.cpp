@@ -71,15 +71,17 @@ std::vector<std::string> SqlModificaQuantidades() {
 
 namespace {
 
-// Slot n's customer: the first one any row of the order's items holds.
+// Slot n's customer: the first one found on the rows of the order's items.
 std::vector<std::string> Slots() {
   std::vector<std::string> l;
   for (int n = 1; n <= kSlots; ++n) {
+    const std::string c = "R.CODIGO_CLIENTE_" + N(n);
     if (n > 1) l.push_back(" UNION ALL");
-    l.push_back("SELECT MAX(R.CODIGO_CLIENTE_" + N(n) + ") CODIGO_CLIENTE, " + N(n) + " COLUNA");
-    l.push_back("  FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE R, ORVEX_VEN.ITEM_PEDIDO I");
-    l.push_back(" WHERE I.SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO");
-    l.push_back("   AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    l.push_back("SELECT (SELECT " + c + " FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE R, ORVEX_VEN.ITEM_PEDIDO I");
+    l.push_back("         WHERE I.SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO");
+    l.push_back("           AND I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO");
+    l.push_back("           AND " + c + " IS NOT NULL AND ROWNUM = 1) CODIGO_CLIENTE, " + N(n) + " COLUNA");
+    l.push_back("  FROM DUAL");
   }
   return l;
 }

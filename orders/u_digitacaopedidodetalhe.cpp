@@ -324,6 +324,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
       NewMenuItem(this, PopupMenu2->Items(), "IncluirProdutoBoletim1", "Incluir Produto do Boletim Ocorrência");
   IncluirProdutoComposicao1 =
       NewMenuItem(this, PopupMenu2->Items(), "IncluirProdutoComposicao1", "Incluir Produto Composição");
+  CriaBotaoBoletim();
 
   // The items grid and datasets.
   CriaItens();
@@ -713,6 +714,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
   B_Altera->SetEnabled(true);
   gbAdicionaItensBO->SetVisible(false);
   HabilitaControles(gbAdicionaItensBO, false);
+  MostraPainelBoletim();
   IncluirProdutoBoletim1->SetVisible(false);
   IncluirProdutoComposicao1->SetVisible(false);
   if (TcxGridColumn* col = viewItens->ColumnByFieldName("QUANTIDADE_EXPEDIDO")) col->Visible = false;

@@ -20,6 +20,7 @@
 namespace orvex {
 
 class TF_DigitacaoPedido;
+struct BoletimRefaturamento;
 
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5 {
 public:
@@ -64,6 +65,8 @@ public:
   ui::TDBGrid *grdHistoricoReentrega, *grdComissao, *grdDistribuicao;
   ui::TCheckBox *ckbDistribuicaoRede, *ckbDistribuirPedidoFilho;
   ui::TGroupBox* gbAdicionaItensBO;
+  // "Inclui Produto do Boletim de Ocorrência", in gbAdicionaItensBO.
+  ui::TButton* B_AdicionaItens = nullptr;
   ui::TDBMemo *mmObsPedido, *mmObsExpedicao, *mmObsCorpoNota, *mmObsFaturamento;
   // Observation boxes below the pages.
   ui::TPanel* pnObervacao;
@@ -76,6 +79,9 @@ public:
   db::UpdateSQL UpdQ_Item_Pedido;
   db::DataSource DS_Item_Pedido;
   db::Query Q_Peso{"Data_Base"};
+  // The order's weight beside the item list.
+  db::DataSource DS_Peso;
+  ui::TDBText* txtPesoPedido = nullptr;
   db::Query Q_Cliente{"Data_Base"};
   db::Query Q_LocalEntrega{"Data_Base"};
   db::DataSource DS_LocalEntrega;
@@ -171,6 +177,13 @@ public:
   static double TruncaCasas(unsigned char casas, double valor);
   // The price-table lookup text: "L" for the header, "P" for the item dialog.
   virtual std::string alimentaSqlTabelaPreco(const std::string& tipo);
+
+  // An order opened from a returns occurrence bulletin of the ERP (no
+  // feature of this library opens one): the bulletin form, and the button
+  // that saves the order and puts it on the bulletin's load list.
+  BoletimRefaturamento* BoletimOcorrencia() const { return boletimOcorrencia_; }
+  void SetBoletimOcorrencia(BoletimRefaturamento* boletim);
+  virtual void B_AdicionaItensClick(ui::TObject* sender);
 
   // Handlers.
   void FormCreate(ui::TObject* sender) override;
@@ -363,6 +376,11 @@ public:
   virtual void cxGridItensDBTVMouseLeave(ui::TObject* sender);
 
 private:
+  BoletimRefaturamento* boletimOcorrencia_ = nullptr;
+  // The bulletin's button: made in gbAdicionaItensBO, shown with the panel
+  // only for an order opened from a bulletin.
+  void CriaBotaoBoletim();
+  void MostraPainelBoletim();
   TF_DigitacaoPedido& Lista() const;
   db::Query& Cabecalho() const;
   void AtivaCampo(ui::TWinControl* edit, ui::TControl* botao, bool habilita);

@@ -58,8 +58,8 @@ std::vector<std::string> SqlDistribuicaoItem() {
       "   WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO;",
       "  if SQL%ROWCOUNT = 0 then",
       "    INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE",
-      "      (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO)",
-      "    VALUES (ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, :SEQUENCIAL_PEDIDO, :SEQUENCIAL_ITEM_PEDIDO);",
+      "      (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO)",
+      "    VALUES (ORVEX_VEN.SQ_PEDIDO_DISTRIBUICAO_REDE.NEXTVAL, :SEQUENCIAL_ITEM_PEDIDO);",
       "    for c in (SELECT " + colunas,
       "                FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE R, ORVEX_VEN.ITEM_PEDIDO I",
       "               WHERE I.SEQUENCIAL_ITEM_PEDIDO = R.SEQUENCIAL_ITEM_PEDIDO",
@@ -89,7 +89,7 @@ void TF_DigitacaoPedidoDetalhe::CriaGravacaoItens() {
                                  "       :SEQUENCIAL_PRODUTO, :QUANTIDADE) QUANTIDADE_FATOR FROM DUAL"});
   Q_TipoComissao.Name = "Q_TipoComissao";
   Linhas(Q_TipoComissao.SQL(), {"SELECT /*PRG#270*/ T.COMPOSICAO FROM ORVEX_FIN.TIPO_COMISSAO T, ORVEX_FIN.REPRESENTANTE R",
-                                " WHERE T.CODIGO_TIPO_COMISSAO = R.CODIGO_TIPO_COMISSAO",
+                                " WHERE T.CODIGO_TIPO_COMISSAO = R.ID_TIPO_COMISSAO",
                                 "   AND R.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"});
   Q_Valor.Name = "Q_Valor";
   Linhas(Q_Valor.SQL(), {"select /*PRG#270*/ trunc(:valor,4) valor from dual"});
@@ -483,6 +483,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(db::Dataset& d) {
   // a save that fails from here on takes it back out.
   const double pendente = vValorPendenteItem;
   vValorPendenteItem = 0;
+  // Read before the row is applied: committing the updates clears its
+  // original values.
+  const double quantidadeAnterior = Num(d.FieldByName("QUANTIDADE").OldValue());
   if (cab.State() == db::dsBrowse) cab.Edit();
   if (cab.FindField("VALOR_TOTAL")) cab.FieldByName("VALOR_TOTAL").SetAsFloat(Num(cab, "VALOR_TOTAL") + pendente);
   try {
@@ -504,7 +507,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(db::Dataset& d) {
       double disponivel = 0;
       if (estoque->Active() && !estoque->IsEmpty())
         disponivel = Num(*estoque, Txt(d, "TIPO_UNIDADE_MEDIDA") == "U" ? "DISPONIVEL_CAIXA" : "DISPONIVEL_PESO");
-      if (modifica_item) disponivel += Num(d.FieldByName("QUANTIDADE").OldValue());
+      if (modifica_item) disponivel += quantidadeAnterior;
       if (Num(d, "QUANTIDADE") > disponivel)
         MessageDlg("Estoque disponível insuficiente, a quantidade remanescente será incluída no corte de pedidos!",
                    MsgDlgType::Information, mbOK);

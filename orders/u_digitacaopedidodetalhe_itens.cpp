@@ -145,8 +145,17 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
   pnlMensagemGrid->SetCaption("* Preço unitário venda menor que o preço mínimo permitido");
   pnlMensagemGrid->SetBounds(600, 34, 380, 22);
   pnlMensagemGrid->SetVisible(false);
+  // The item and cut buttons sit on one panel, which the button states
+  // enable as a whole.
   Panel2 = Make<TPanel>(this, Tab_Produto, "Panel2");
-  Panel2->SetBounds(0, 0, 0, 0);
+  Panel2->SetBounds(0, 0, 582, 33);
+  Panel2->SetBevelOuter(TBevelCut::bvNone);
+  for (TControl* b : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui, btnListaCortesProdutos,
+                                                      btnCortarProdutoPedido}) {
+    int left = b->Left(), top = b->Top(), width = b->Width(), height = b->Height();
+    b->SetParent(Panel2);
+    b->SetBounds(left, top, width, height);
+  }
   btnCalcular = Make<TButton>(this, pnlMixQuantidade, "btnCalcular");
   btnCalcular->SetCaption("&Calcular");
   btnCalcular->SetBounds(180, 2, 80, 21);
@@ -169,6 +178,7 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
       "               NVL(I.DESATIVAR_CONTRATO, 0) DESATIVAR_CONTRATO, I.QUANTIDADE_FATURAMENTO,",
       "               I.VALOR_UNITARIO_FATURAMENTO, I.QUANTIDADE_FATURAMENTO * I.VALOR_UNITARIO_FATURAMENTO",
       "               VALOR_TOTAL_FATURAMENTO, I.ID_ORDEM_VENDA, I.ID_DESTINO_ABATE,",
+      "               I.VALOR_UNITARIO_US - I.ACRESCIMO_FINANCEIRO * I.QUANTIDADE VALOR_TOTAL_US,",
       "               I.LIMITE_CREDITO_CLIENTE, I.PESO_MINIMO_NEGOCIADO, I.VALOR_UNITARIO_MINIMO,",
       "               NVL(I.TRAVA_QTDE_ITEM_REFATURADO, 0) TRAVA_QTDE_ITEM_REFATURADO,",
       "               I.CODIGO_ITEM_PEDIDO_CLIENTE, I.CODIGO_PRODUTO_CLIENTE, I.QUANTIDADE_AUXILIAR,",
@@ -283,6 +293,29 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
       "       QUANTIDADE_PESO = :QUANTIDADE_PESO",
       " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO",
   });
+  // The modify statement of a company that lets items change their
+  // commission: it writes the commission and the quantity as the original,
+  // and leaves the shipping figures and the customer's data as they are.
+  Q_UpdateItemPedido.Name = "Q_UpdateItemPedido";
+  Linhas(Q_UpdateItemPedido.SQL(), {
+      "UPDATE /*PRG#270*/ ORVEX_VEN.ITEM_PEDIDO",
+      "   SET SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO, QUANTIDADE = :QUANTIDADE,",
+      "       VALOR_UNITARIO = :VALOR_UNITARIO, VALOR_UNITARIO_TABELA = :VALOR_UNITARIO_TABELA,",
+      "       ACRESCIMO_FINANCEIRO = NVL(:ACRESCIMO_FINANCEIRO, 0), DESCONTO = :DESCONTO,",
+      "       TIPO_UNIDADE_MEDIDA = :TIPO_UNIDADE_MEDIDA, MODO_EMBARQUE = :MODO_EMBARQUE,",
+      "       PRECO_CUSTO = :PRECO_CUSTO, EXPEDIDO = :EXPEDIDO_ITEM, PESO_MINIMO_EXPEDICAO = :PESO_MINIMO_EXPEDICAO,",
+      "       COMISSAO = :COMISSAO, QUANTIDADE_ORIGINAL = :QUANTIDADE,",
+      "       PERMITE_CARREGAR_PRODUCAO_DIA = :PERMITE_CARREGAR_PRODUCAO_DIA, PESO_BRUTO = :PESO_BRUTO,",
+      "       SEQUENCIAL_PRODUTO_FATURAMENTO = :SEQUENCIAL_PRODUTO_FATURAMENTO,",
+      "       UNIDADE_MEDIDA_FATURAMENTO = :UNIDADE_MEDIDA_FATURAMENTO,",
+      "       QUANTIDADE_FATURAMENTO = :QUANTIDADE_FATURAMENTO,",
+      "       VALOR_UNITARIO_FATURAMENTO = :VALOR_UNITARIO_FATURAMENTO,",
+      "       DESATIVAR_CONTRATO = NVL(:DESATIVAR_CONTRATO, 0), ID_ORDEM_VENDA = :ID_ORDEM_VENDA,",
+      "       LIMITE_CREDITO_CLIENTE = :LIMITE_CREDITO_CLIENTE, ID_DESTINO_ABATE = :ID_DESTINO_ABATE,",
+      "       PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO, VALOR_UNITARIO_MINIMO = :VALOR_UNITARIO_MINIMO,",
+      "       DATA_VALIDADE = :DATA_VALIDADE",
+      " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO",
+  });
   Linhas(UpdQ_Item_Pedido.DeleteSQL(), {
       "DELETE /*PRG#270*/ FROM ORVEX_VEN.ITEM_PEDIDO",
       " WHERE SEQUENCIAL_ITEM_PEDIDO = :OLD_SEQUENCIAL_ITEM_PEDIDO",
@@ -308,6 +341,14 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
       "   AND NVL(I.ROTULO, ' ') <> 'CANCELADO'",
   });
   Q_Peso.AfterOpen = [this](db::Dataset& d) { Q_PesoAfterOpen(d); };
+  DS_Peso.SetDataSet(&Q_Peso);
+  auto* rotuloPeso = Make<TLabel>(this, Tab_Produto, "lblPesoPedido");
+  rotuloPeso->SetCaption("Peso Total:");
+  rotuloPeso->SetBounds(4, 40, 64, 13);
+  txtPesoPedido = Make<TDBText>(this, Tab_Produto, "txtPesoPedido");
+  txtPesoPedido->SetBounds(70, 40, 120, 16);
+  txtPesoPedido->SetDataField("PESO_BRUTO");
+  txtPesoPedido->SetDataSource(&DS_Peso);
 
   Linhas(Q_IncluirItemRefaturamento.SQL(), {
       "SELECT /*PRG#270*/ SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE,",
@@ -356,9 +397,22 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(db::Dataset&) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(db::Dataset&) {
-  // Priced in the foreign currency: totals keep three decimals.
+  // 1. The fields carry their formats, for the item dialog's texts as well.
+  auto formato = [this](const char* campo, const char* f) {
+    if (db::Field* c = Q_Item_Pedido.FindField(campo)) c->DisplayFormat = f;
+  };
+  formato("DESCONTO", "#,###,###,##0.00");
+  for (const char* c : {"VALOR_UNITARIO", "VALOR_UNITARIO_FATURAMENTO"}) formato(c, "###,##0.0000");
+  for (const char* c : {"PRECO_CUSTO", "PESO_MINIMO_EXPEDICAO", "VALOR_TOTAL_FATURAMENTO"}) formato(c, "###,##0.00");
+  for (const char* c : {"QUANTIDADE_FATURAMENTO", "QUANTIDADE_AUXILIAR", "QUANTIDADE_EXPEDIDO", "PESO_ITEM"})
+    formato(c, "###,###0.000");
+  formato("QUANTIDADE_ITEM", "###,##0.#");
+  // 2. Priced in the foreign currency: totals keep three decimals.
   bool moeda = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
                RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
+  formato("VALOR_TOTAL", moeda ? "###,###0.000" : "#,###,###,##0.00");
+  formato("VALOR_TOTAL_GERAL_PEDIDO", moeda ? "###,##0.000" : "###,##0.00");
+  // The grid's text columns show their own format, kept in step.
   if (TcxGridColumn* c = viewItens->ColumnByName("cxGridItensDBTVVALOR_TOTAL"))
     c->DisplayFormat = moeda ? "###,###0.000" : "#,###,###,##0.00";
   for (int i = 0; i < viewItens->FooterSummaryCount(); ++i)
@@ -368,8 +422,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(db::Dataset&) {
   if (lista && lista->vExibirQtdeNegociadaMixProduto) {
     db::Query& cab = lista->MainTable;
     double restante = Num(cab, "QUANTIDADE_PREVISTA") - std::round(Num(Q_Item_Pedido, "TOTAL_QUANTIDADE_ITEM"));
-    if (Editando(cab) && cab.FindField("RESTANTE_MIX_PRODUTO"))
+    if (cab.Active() && !cab.IsEmpty() && cab.FindField("RESTANTE_MIX_PRODUTO")) {
+      if (cab.State() == db::dsBrowse) cab.Edit();
       cab.FieldByName("RESTANTE_MIX_PRODUTO").SetValue(Variant(restante < 0 ? 0.0 : restante));
+    }
   }
   CalculaPrecoMinimoItens();
 }
@@ -446,8 +502,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(db::Dataset&) {
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_PesoAfterOpen(db::Dataset&) {
-  // The fields of the data layer carry no display format; the weight is
-  // shown as "#,###,###,##0.000" where a control shows it.
+  if (db::Field* f = Q_Peso.FindField("PESO_BRUTO")) f->DisplayFormat = "#,###,###,##0.000";
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(db::Dataset&) {
@@ -523,7 +578,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(TObject*) {
   if (lista.vExibirQtdeNegociadaMixProduto) {
     std::string previsto = Trim(edtQuantidadePrevista->Text());
     if (previsto.empty() || previsto == "0") {
-      MessageBox("Por favor Informe a Quantidade Prevista, não pode ser 0", "Informação", MB_OK);
+      MessageBox("Por favor Informe a Quantidade Prevista, não pode ser 0", "Informação", MB_OK | MB_ICONINFORMATION);
       return;
     }
   }
@@ -678,13 +733,19 @@ void TF_DigitacaoPedidoDetalhe::Q_IncluirItemRefaturamentoBeforePost(db::Dataset
     Q_Cliente.ParamByName("CODIGO_ENTIDADE").SetValue(Valor(cab, "CODIGO_ENTIDADE_CLIENTE"));
     Q_Cliente.ParamByName("CODIGO_EMPRESA").SetValue(Valor(cab, "CODIGO_EMPRESA"));
     Q_Cliente.Open();
-    bool recusa = UltrapassouLimiteCredito(true, vValorPendenteRefaturamento) ||
-                  (Txt(Q_Cliente, "TIPO_LIMITE_PEDIDO") != "D"
-                       ? UltrapassouLimitePedido(vValorPendenteRefaturamento)
-                       : UltrapassouLimiteDia(vValorPendenteRefaturamento));
-    if (recusa) {
+    // As the item save refuses them, the row dropped.
+    auto recusa = [&d](const char* texto) {
+      MessageBox(texto, ".:: Advertência ::.", MB_ICONWARNING | MB_OK);
       d.Cancel();
       Abort();
+    };
+    if (UltrapassouLimiteCredito(true, vValorPendenteRefaturamento))
+      recusa("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !");
+    if (Txt(Q_Cliente, "TIPO_LIMITE_PEDIDO") != "D") {
+      if (UltrapassouLimitePedido(vValorPendenteRefaturamento))
+        recusa("Valor do Pedido Ultrapassou o limite por Pedido do Cliente !");
+    } else if (UltrapassouLimiteDia(vValorPendenteRefaturamento)) {
+      recusa("Valor do Pedido Ultrapassou o limite por Dia do Cliente !");
     }
   }
   if (cab.State() == db::dsBrowse) cab.Edit();

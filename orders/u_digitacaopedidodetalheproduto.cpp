@@ -1,6 +1,8 @@
 #include "orders/u_digitacaopedidodetalheproduto.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/u_orvex_db.h"
 #include "core/u_orvex_forms.h"
@@ -13,6 +15,7 @@
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dialogs.h"
 
 namespace orvex {
@@ -264,6 +267,9 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
     e->OnExit = [this](TObject* s) { QuantidadeExit(s); };
   }
   DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
+  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+  DBEdit5->OnKeyPress = [this](TObject* s, TChar& k) { DBEdit5KeyPress(s, k); };
+  DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
   dbRgTipoUnidadeMedida->OnClick = [this](TObject* s) { dbRgTipoUnidadeMedidaClick(s); };
   dbRgTipoUnidadeMedida->OnExit = [this](TObject* s) { dbRgTipoUnidadeMedidaExit(s); };
   AdrockDBRadioGroup2->OnClick = [this](TObject*) {
@@ -384,6 +390,9 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   if (edicao) Quantidade = Num(item, "QUANTIDADE");
   // 15.
   for (TControl* c : std::initializer_list<TControl*>{DBEdit1, Label9, Label12}) c->SetVisible(false);
+  // The rights are checked against what the item had; the product exit
+  // does not run for a stored item.
+  OldComissao = Num(item, "COMISSAO");
   Q_Parametro_Funcionario.Close();
   Q_Parametro_Funcionario.Open();
   if (edicao) {
@@ -564,7 +573,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       item.FieldByName("CODIGO_PRODUTO").Clear();
       item.FieldByName("NOME").Clear();
       if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
-      MessageBox("Este produto não pertence à tabela de preço selecionada ! ", "Atenção", MB_OK);
+      MessageBox("Este produto não pertence à tabela de preço selecionada ! ", "Atenção", MB_OK | MB_ICONWARNING);
       Abort();
     }
     double produto = Num(q, "SEQUENCIAL_PRODUTO");
@@ -614,7 +623,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
       if (l.IsEmpty()) {
         MessageBox("Este produto pertence a uma linha que não está liberada para o agente.\r"
                    "Verifique as preferências do cadastro do agente.",
-                   "Atenção", MB_OK);
+                   "Atenção", MB_OK | MB_ICONWARNING);
         item.FieldByName("CODIGO_PRODUTO").Clear();
         if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
         return;
@@ -626,8 +635,13 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(TObject*) {
     }
     // 6.
     if (Old_produto != Txt(item, "CODIGO_PRODUTO")) {
-      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(q, "PERMITE_CARREGAR_PRODUCAO_DIA"));
-      bool cco = Txt(q, "TIPO_CLASSIFICACAO") == "CCO";
+      db::Query c("Data_Base");
+      Linhas(c.SQL(), {"SELECT /*PRG#270*/ P.PERMITE_CARREGAR_PRODUCAO_DIA, P.TIPO_CLASSIFICACAO",
+                       "  FROM ORVEX_VEN.PRODUTO P", " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"});
+      c.ParamByName("CODIGO_PRODUTO").SetValue(Valor(item, "CODIGO_PRODUTO"));
+      c.Open();
+      item.FieldByName("PERMITE_CARREGAR_PRODUCAO_DIA").SetValue(Valor(c, "PERMITE_CARREGAR_PRODUCAO_DIA"));
+      bool cco = Txt(c, "TIPO_CLASSIFICACAO") == "CCO";
       MostraDestinoAbate(cco);
       if (!cco) {
         item.FieldByName("ID_DESTINO_ABATE").Clear();
@@ -890,6 +904,83 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(TObject*) {
   }
 }
 
+void TF_DigitacaoPedidoDetalheProduto::DBEdit5Exit(TObject*) {
+  Valor_Total();
+  if (DBEdit1->Visible() || Num(Item(), "VALOR_UNITARIO") <= 0) return;
+  if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(true);
+  AvancaItem(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit5KeyPress(TObject*, TChar& key) {
+  if (key == 13) AvancaItem(true);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::DBEdit1Exit(TObject*) {
+  Valor_Total();
+  if (!Codigo_Produto->Enabled()) Codigo_Produto->SetEnabled(true);
+  AvancaItem(true);
+}
+
+double TF_DigitacaoPedidoDetalheProduto::Trunca(double valor) { return std::trunc(valor * 1000) / 1000; }
+
+double TF_DigitacaoPedidoDetalheProduto::Truncar(double valor) {
+  double inteiro = std::trunc(valor);
+  double c = (valor - inteiro) * 100 + 0.0001;
+  double centavos = std::trunc(c);
+  int digito = static_cast<int>(std::trunc((c - centavos) * 10));
+  bool moeda = RetornaConfiguracao("CODIGO_PAIS_EMPRESA").AsString() == "5860" &&
+               RetornaConfiguracao("MOEDA_ESTRANGEIRA1").AsFloat() == vIndiceDolar;
+  if (digito >= 5 && moeda) return valor;
+  double resultado = inteiro + centavos / 100;
+  if (digito >= 5) resultado += 0.01;
+  return resultado;
+}
+
+void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(TObject*, TChar& key) {
+  if (key == 13) {
+    TWinControl* ativo = ActiveControl();
+    auto* dbgrid = dynamic_cast<TDBGrid*>(ativo);
+    auto* cxgrid = dynamic_cast<TcxGrid*>(ativo);
+    if (dbgrid) {
+      // The next column; from the last, the next row's first.
+      if (dbgrid->SelectedIndex() < dbgrid->FieldCount() - 1) {
+        dbgrid->SetSelectedIndex(dbgrid->SelectedIndex() + 1);
+      } else {
+        if (db::Dataset* d = dbgrid->DataSource() ? dbgrid->DataSource()->DataSet() : nullptr) d->Next();
+        dbgrid->SetSelectedIndex(0);
+      }
+    } else if (cxgrid) {
+      TcxGridDBBandedTableView* v = cxgrid->Levels() ? cxgrid->Levels()->GridView() : nullptr;
+      std::vector<TcxGridColumn*> colunas = v ? v->ShownColumns() : std::vector<TcxGridColumn*>{};
+      if (!colunas.empty()) {
+        auto atual = std::find(colunas.begin(), colunas.end(), v->FocusedColumn());
+        if (atual != colunas.end() && atual + 1 != colunas.end()) {
+          v->SetFocusedColumn(*(atual + 1));
+        } else {
+          if (db::Dataset* d = v->DataSet(); d && d->Active()) d->Next();
+          v->SetFocusedColumn(colunas.front());
+        }
+      }
+    } else if (!dynamic_cast<TCustomMemo*>(ativo)) {
+      key = 0;
+      SelectNext(ativo, true, true);
+    }
+    TWinControl* foco = ActiveControl();
+    db::Dataset* dados = nullptr;
+    if (auto* g = dynamic_cast<TDBGrid*>(foco); g && g->DataSource()) dados = g->DataSource()->DataSet();
+    if (auto* g = dynamic_cast<TcxGrid*>(foco); g && g->Levels() && g->Levels()->GridView())
+      dados = g->Levels()->GridView()->DataSet();
+    if (dados && dados->Active() && dados->Eof()) {
+      key = 0;
+      SelectNext(foco, true, true);
+    } else if (dynamic_cast<TRadioGroup*>(foco)) {
+      // A radio group would take the next Enter as a choice.
+      SelectNext(foco, true, true);
+    }
+  }
+  Application().ProcessMessages();
+}
+
 void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(TObject*) {
   db::Query& item = Item();
   if (Editando(item)) item.FieldByName("QUANTIDADE").Clear();
@@ -947,11 +1038,23 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(TObject* sender) {
   Valor_Total();
   if (Num(Item(), "ID_CAMPANHA_FIFO") == 0) PnlItemPedidoCampanhaFIFO->SetVisible(false);
   try {
-    TF_DetailGrid5::B_NovoClick(sender);
+    // The base's steps, with the flag set before the show sequence clears it
+    // for the next item.
+    ExecutaOnExit();
+    Grava();
+    Novo();
     Gravou = true;
-  } catch (...) {
+    if (OnShow) OnShow(sender);
+  } catch (const EAbort&) {
     // The item rules have shown their messages; the row stays in the dialog.
+    Estoque_Vendas(Trim(Codigo_Produto->Text()));
     Gravou = false;
+  } catch (...) {
+    // A database error is shown, and goes no further either.
+    std::exception_ptr erro = std::current_exception();
+    Estoque_Vendas(Trim(Codigo_Produto->Text()));
+    Gravou = false;
+    Application().HandleException(this, erro);
   }
 }
 
@@ -959,7 +1062,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
   if (Codigo_Produto->CanFocus()) Codigo_Produto->SetFocus();
   if (Gravou) return;
   if (Trim(Codigo_Produto->Text()).empty()) {
-    MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK);
+    MessageBox("Informe os dados antes de gravar !", "Atenção", MB_OK | MB_ICONWARNING);
     FocaEditAposMensagem();
     Abort();
   }
@@ -969,6 +1072,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(TObject* sender) {
   try {
     TF_DetailGrid5::B_GravaClick(sender);
   } catch (...) {
+    std::string produto = Trim(Codigo_Produto->Text());
+    if (!produto.empty()) Estoque_Vendas(produto);
     Gravou = false;
     throw;
   }

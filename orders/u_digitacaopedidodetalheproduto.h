@@ -8,6 +8,7 @@
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
 #include "platform/db/update_sql.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbcontrols.h"
 
 namespace orvex {
@@ -63,9 +64,14 @@ public:
   bool PermiteAlterarPreco(double tabela);
   void HabilitaFormaExpedicao();
   void AvancaItem(bool avanca);
+  // Rounding offered beside the figures: to three places, and to cents
+  // with the next digit deciding.
+  double Trunca(double valor);
+  double Truncar(double valor);
 
   // Handlers.
   void FormShow(ui::TObject* sender) override;
+  void FormKeyPress(ui::TObject* sender, ui::TChar& key) override;
   void FormActivate(ui::TObject* sender) override;
   void FormClose(ui::TObject* sender, ui::TCloseAction& action) override;
   void B_NovoClick(ui::TObject* sender) override;
@@ -77,6 +83,9 @@ public:
   virtual void QuantidadeEnter(ui::TObject* sender);
   virtual void QuantidadeExit(ui::TObject* sender);
   virtual void DBEdit3Exit(ui::TObject* sender);
+  virtual void DBEdit5Exit(ui::TObject* sender);
+  virtual void DBEdit5KeyPress(ui::TObject* sender, ui::TChar& key);
+  virtual void DBEdit1Exit(ui::TObject* sender);
   virtual void dbRgTipoUnidadeMedidaClick(ui::TObject* sender);
   virtual void dbRgTipoUnidadeMedidaExit(ui::TObject* sender);
 
@@ -92,6 +101,10 @@ public:
   db::Query Q_Reserva{"Data_Base"};
   db::Query Q_ReservaPallet{"Data_Base"};
   db::Query Q_ReservaCaixa{"Data_Base"};
+  db::DataSource DS_ReservaPallet, DS_ReservaCaixa;
+  // The criteria and the two reservation lists; deletes act on the focused row.
+  ui::TcxGrid *grdCriterio = nullptr, *grdReservaPallet = nullptr, *grdReservaCaixa = nullptr;
+  ui::TcxGridDBBandedTableView *viewCriterio = nullptr, *viewReservaPallet = nullptr, *viewReservaCaixa = nullptr;
   double quantidade_pedido = 0;
   int situacao_alteracao = 0;
   int peso_anterior = 0;

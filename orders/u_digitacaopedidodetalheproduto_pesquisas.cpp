@@ -409,14 +409,14 @@ void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(TObject*) {
       if (!CampanhaVigente(Txt(item, "CODIGO_PRODUTO"))) {
         MessageBox("Data de vigência da campanha " + Txt(item, "ID_CAMPANHA_FIFO") +
                        " está fora da data de emissão deste pedido!",
-                   "Atenção", MB_OK);
+                   "Atenção", MB_OK | MB_ICONWARNING);
         if (edtI_CamanhaFIFO->CanFocus()) edtI_CamanhaFIFO->SetFocus();
         Abort();
       }
       descricao(d);
       item.FieldByName("VALOR_UNITARIO").SetValue(Variant(RetornaPrecoItem(Txt(item, "CODIGO_PRODUTO"))));
     } else if (edtI_CamanhaFIFO->CanFocus()) {
-      MessageBox("Não foi localizado Campanha. Por favor verifique.", "Atenção", MB_OK);
+      MessageBox("Não foi localizado Campanha. Por favor verifique.", "Atenção", MB_OK | MB_ICONWARNING);
       descricao(Variant(std::string()));
       edtI_CamanhaFIFO->SetFocus();
       Abort();
@@ -457,7 +457,7 @@ bool TF_DigitacaoPedidoDetalheProduto::validaTabelaPrecoItem(TObject*) {
   db::Query& cab = Cabecalho();
   std::string numero = Txt(Q_TabelaPreco, "NUMERO_TABELA");
   auto recusa = [](const std::string& texto) {
-    MessageBox(texto, "Atenção", MB_OK);
+    MessageBox(texto, "Atenção", MB_OK | MB_ICONWARNING);
     Abort();
   };
   // 1. The order's payment condition fits the table.

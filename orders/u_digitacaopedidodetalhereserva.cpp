@@ -132,20 +132,63 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios() {
   B_Adiciona = botao(grupo, "B_Adiciona", "Incluir", "Inclui Itens Pedido", 300, 16);
   B_Altera = botao(grupo, "B_Altera", "Alterar", "Altera Itens Pedido", 394, 16);
   B_Exclui = botao(grupo, "B_Exclui", "Excluir", "Exclui Itens Pedido", 488, 16);
+  // A read-only grid over one dataset: name, columns (caption, field, width).
+  struct Coluna {
+    const char* caption;
+    const char* campo;
+    int largura;
+  };
+  auto grade = [this](const char* nome, db::DataSource& fonte, std::initializer_list<Coluna> colunas, int left,
+                      int top, int width, int height, TcxGridDBBandedTableView*& view) {
+    auto* g = Make<TcxGrid>(this, TabSheet2, nome);
+    g->SetBounds(left, top, width, height);
+    view = new TcxGridDBBandedTableView(this);
+    view->SetName(std::string(nome) + "DBTV");
+    view->SetDataSource(&fonte);
+    for (const Coluna& c : colunas) {
+      TcxGridColumn* col = view->AddColumn(view->Name() + c.campo, c.caption, c.campo);
+      col->Width = c.largura;
+    }
+    auto* nivel = new TcxGridLevel(this);
+    nivel->SetName(std::string(nome) + "Level1");
+    nivel->SetGridView(view);
+    g->SetRootLevel(nivel);
+    return g;
+  };
+  grdCriterio = grade("cxGridCriterio", DS_CriterioExpedicao,
+                      {{"Data Inicial", "DATA_INICIAL", 110}, {"Data Final", "DATA_FINAL", 110},
+                       {"Quantidade", "QUANTIDADE", 110}},
+                      4, 68, 246, 152, viewCriterio);
+  viewCriterio->ColumnByFieldName("DATA_INICIAL")->DisplayFormat = "dd/mm/yyyy";
+  viewCriterio->ColumnByFieldName("DATA_FINAL")->DisplayFormat = "dd/mm/yyyy";
+  viewCriterio->OnCellDblClick = [this](TcxGridDBBandedTableView*, const TcxGridCellViewInfo&, bool& handled) {
+    handled = true;
+    if (B_Altera->Enabled()) B_AlteraClick(B_Altera);
+  };
   auto* total = Make<TLabel>(this, TabSheet2, "lblTotalItemTitulo");
   total->SetCaption("Total do Ítem:");
-  total->SetBounds(8, 170, 80, 13);
+  total->SetBounds(256, 68, 76, 13);
   lblTotalItem = Make<TLabel>(this, TabSheet2, "lblTotalItem");
-  lblTotalItem->SetBounds(90, 170, 60, 13);
+  lblTotalItem->SetBounds(334, 68, 50, 13);
   auto* faltam = Make<TLabel>(this, TabSheet2, "lblFaltamTitulo");
   faltam->SetCaption("Faltam:");
-  faltam->SetBounds(160, 170, 50, 13);
+  faltam->SetBounds(400, 68, 44, 13);
   lblFaltam = Make<TLabel>(this, TabSheet2, "lblFaltam");
-  lblFaltam->SetBounds(212, 170, 60, 13);
-  btnReservaPallet = botao(TabSheet2, "btnReservaPallet", "Pallet", "Inclui Itens Pedido", 300, 166);
-  btnExcluiReservaPallet = botao(TabSheet2, "btnExcluiReservaPallet", "Excluir Pallet", "Exclui Itens Pedido", 394, 166);
-  btnReservaCaixa = botao(TabSheet2, "btnReservaCaixa", "Caixa", "Inclui Itens Pedido", 300, 194);
-  btnExcluiReservaCaixa = botao(TabSheet2, "btnExcluiReservaCaixa", "Excluir Caixa", "Exclui Itens Pedido", 394, 194);
+  lblFaltam->SetBounds(446, 68, 50, 13);
+  grdReservaPallet = grade("cxGridReservaPallet", DS_ReservaPallet,
+                           {{"Pallet", "ID_PALLET", 42}, {"Câmara", "CAMARA", 60}, {"Endereço", "ENDERECO", 54},
+                            {"Qtde.", "QUANTIDADE", 42}, {"Reserva", "QUANTIDADE_RESERVADA", 50}},
+                           256, 84, 258, 66, viewReservaPallet);
+  grdReservaCaixa = grade("cxGridReservaCaixa", DS_ReservaCaixa,
+                          {{"Número Caixa", "ID_LOTE_ENTRADA", 86}, {"Pallet", "ID_PALLET", 42},
+                           {"Câmara", "CAMARA", 60}, {"Endereço", "ENDERECO", 60}},
+                          256, 154, 258, 66, viewReservaCaixa);
+  btnReservaPallet = botao(TabSheet2, "btnReservaPallet", "Pallet", "Inclui Itens Pedido", 518, 84);
+  btnExcluiReservaPallet = botao(TabSheet2, "btnExcluiReservaPallet", "Excluir Pallet", "Exclui Itens Pedido", 518, 112);
+  btnReservaCaixa = botao(TabSheet2, "btnReservaCaixa", "Caixa", "Inclui Itens Pedido", 518, 154);
+  btnExcluiReservaCaixa = botao(TabSheet2, "btnExcluiReservaCaixa", "Excluir Caixa", "Exclui Itens Pedido", 518, 182);
+  DS_ReservaPallet.SetDataSet(&Q_ReservaPallet);
+  DS_ReservaCaixa.SetDataSet(&Q_ReservaCaixa);
 
   Linhas(Q_CriterioExpedicao.SQL(),
          {"SELECT /*PRG# 271*/ ID_CRITERIO_EXPEDICAO, SEQUENCIAL_ITEM_PEDIDO, DATA_INICIAL, DATA_FINAL,",
@@ -259,15 +302,19 @@ void TF_DigitacaoPedidoDetalheProduto::AtualizaTipoCriterio() {
 }
 
 void TF_DigitacaoPedidoDetalheProduto::AtualizaColunasCriterio() {
-  // The criteria grid shows dates for a date criterion, the quantity for a lot.
+  // The criteria grid shows the dates of a date criterion, the quantity of a lot.
   bool datas = CriterioPorData();
-  TabSheet2->SetHint(datas ? "Data Inicial;Data Final" : "Quantidade");
+  viewCriterio->ColumnByFieldName("DATA_INICIAL")->Visible = datas;
+  viewCriterio->ColumnByFieldName("DATA_FINAL")->Visible = datas;
+  viewCriterio->ColumnByFieldName("QUANTIDADE")->Visible = !datas;
+  viewCriterio->Changed();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
   db::Query& item = Item();
   if (Num(item, "ID_CAMPANHA_FIFO") != 0) {
-    MessageBox("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", "Atenção", MB_YESNO);
+    MessageDlg("Para a campanha FIFO o critério de Expedição será incluido automaticamente!", MsgDlgType::Warning,
+               mbYes);
     Abort();
   }
   auto* dlg = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(this, *this);
@@ -288,7 +335,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_AdicionaClick(TObject*) {
 
 void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
   if (Num(Q_CriterioExpedicao, "AUTOMATICO") == 1) {
-    MessageBox("Critério de Expedição incluido automaticamente, não será possível Alterar !", "Atenção", MB_YESNO);
+    MessageDlg("Critério de Expedição incluido automaticamente, não será possível Alterar !", MsgDlgType::Warning,
+               mbYes);
     Abort();
   }
   auto* dlg = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(this, *this);
@@ -300,14 +348,17 @@ void TF_DigitacaoPedidoDetalheProduto::B_AlteraClick(TObject*) {
     dlg->AlteraRegistro(Q_CriterioExpedicao);
   } catch (...) {
     delete dlg;
+    AtualizaCriterioExpedicao();
     throw;
   }
   delete dlg;
+  AtualizaCriterioExpedicao();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::B_ExcluiClick(TObject*) {
   if (Num(Q_CriterioExpedicao, "AUTOMATICO") == 1) {
-    MessageBox("Critério de Expedição incluido automaticamente, não será possível Excluir !", "Atenção", MB_YESNO);
+    MessageDlg("Critério de Expedição incluido automaticamente, não será possível Excluir !", MsgDlgType::Warning,
+               mbYes);
     Abort();
   }
   auto* dlg = new TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao(this, *this);

@@ -329,6 +329,8 @@ TF_DigitacaoPedidoListaCortesProdutos::~TF_DigitacaoPedidoListaCortesProdutos() 
 
 void TF_DigitacaoPedidoListaCortesProdutos::FormShow(TObject* sender) {
   TF_Single_Form5::FormShow(sender);
+  for (TcxGridDBBandedTableView* v : {viewPendentes, viewDescartados})
+    v->SetStyleSheet(PredefinedStyleSheet("Windows Standard", "Default"));
   pgcCortes->SetActivePage(tbsPendentes);
   AbreListas();
 }

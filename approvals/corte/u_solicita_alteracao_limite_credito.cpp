@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/u_orvex_db.h"
+#include "forms/atalho_botao.h"
 #include "forms/pesquisaglobal.h"
 #include "orders/campos_dataset.h"
 #include "platform/base/datetime.h"
@@ -453,6 +454,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
 
   edtCliente->OnExit = [this](TObject* s) { edtClienteExit(s); };
   edtCliente->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtClienteKeyDown(s, k, sh); };
+  Localiza1 = ItemDoBotao(this, PopupMenu1, "Localiza1", "&Localiza", "F9", B_Localiza);
 }
 
 TF_Solicita_Alteracao_Limite_Credito::~TF_Solicita_Alteracao_Limite_Credito() {

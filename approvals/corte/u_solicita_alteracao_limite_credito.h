@@ -72,6 +72,8 @@ public:
   ui::TDateTimePicker *dtInicio, *dtFinal;
   ui::TcxGrid* grdSolicitacoes;
   ui::TcxGridDBBandedTableView* viewSolicitacoes;
+  // F9: "&Localiza".
+  ui::TMenuItem* Localiza1;
 
   void FormCreate(ui::TObject* sender) override;
   void FormShow(ui::TObject* sender) override;

@@ -278,11 +278,11 @@ void TF_LiberacaoPreco::MainTableAfterInsert(db::Dataset&) {
   d.FieldByName("Usuário Liberação").SetValue(Variant(RetornaUsuario()));
   if (RetornaConfiguracao("calculo_faturamento").AsString() != "METODO_C") return;
   // The latest release of the company on a table still in use gives the
-  // new one its parties, table and condition. A table whose flag is empty
-  // is not cancelled.
+  // new one its parties, table and condition; a table whose flag is empty
+  // does not count as in use here.
   db::Query q("Data_Base");
   Linhas(q.SQL(), {"SELECT /*PRG#295*/ *", "  FROM ("});
-  for (const std::string& l : SqlLiberacoes("   AND NVL(T.CANCELADO, 0) <> 1")) q.SQL().Add("  " + l);
+  for (const std::string& l : SqlLiberacoes("   AND T.CANCELADO <> 1")) q.SQL().Add("  " + l);
   for (const char* l : {"         ORDER BY L.DATA_VENCIMENTO DESC, L.ID_LIBERACAO_PRECO DESC)", " WHERE ROWNUM = 1"})
     q.SQL().Add(l);
   q.ParamByName("CODIGO_EMPRESA").SetValue(EmpresaSelecionada());

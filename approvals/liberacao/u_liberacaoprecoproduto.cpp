@@ -5,6 +5,7 @@
 #include "approvals/liberacao/liberacao_regras.h"
 #include "approvals/liberacao/u_liberacaoprecoprodutopadrao.h"
 #include "core/u_orvex_db.h"
+#include "forms/atalho_botao.h"
 #include "forms/pesquisaglobal.h"
 #include "orders/campos_dataset.h"
 #include "platform/base/exception.h"
@@ -233,6 +234,11 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   b_produtos = Make<TSpeedButton>(this, this, "b_produtos");
   b_produtos->SetCaption("Produtos Padrão");
   b_produtos->SetBounds(712, 268, 84, 23);
+  // The popup's items, with the keys the hints name.
+  Execute1 = ItemDoBotao(this, PopupMenu3, "Execute1", "Execute", "F9", b_execute);
+  Incluir1 = ItemDoBotao(this, PopupMenu3, "Incluir1", "&Incluir", "Ctrl+Ins", B_Adiciona);
+  Excluir1 = ItemDoBotao(this, PopupMenu3, "Excluir1", "&Excluir", "Ctrl+Del", B_Exclui);
+  ProdutosPadrao1 = ItemDoBotao(this, PopupMenu3, "ProdutosPadrao1", "&Produtos Padrão", "", b_produtos);
   Panel1 = Make<TPanel>(this, this, "Panel1");
   Panel1->SetAlign(alBottom);
   Panel1->SetHeight(30);
@@ -330,7 +336,10 @@ bool TF_LiberacaoPrecoProduto::LiberaQuantidade() {
 
 // ------------------------------------------------------------ opening
 
-void TF_LiberacaoPrecoProduto::FormCreate(TObject* sender) { TF_Single_Form5::FormCreate(sender); }
+void TF_LiberacaoPrecoProduto::FormCreate(TObject* sender) {
+  TF_Single_Form5::FormCreate(sender);
+  DTVProduto->SetStyleSheet(PredefinedStyleSheet("Windows Standard", "Default"));
+}
 
 void TF_LiberacaoPrecoProduto::FormShow(TObject* sender) {
   TF_Single_Form5::FormShow(sender);

@@ -29,6 +29,8 @@ public:
   ui::TDateTimePicker *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
   ui::TCheckBox* CheckBox1;
   ui::TSpeedButton *b_execute, *B_Adiciona, *B_Exclui, *b_produtos;
+  // Items of the form's popup that press those buttons.
+  ui::TMenuItem *Execute1, *Incluir1, *Excluir1, *ProdutosPadrao1;
   ui::TcxGrid* cxGrid1;
   ui::TcxGridLevel* cxGrid1Level1;
   ui::TcxGridDBBandedTableView* DTVProduto;

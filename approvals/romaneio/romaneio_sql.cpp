@@ -9,15 +9,17 @@ using Linhas = std::vector<std::string>;
 void Junta(Linhas& out, const Linhas& in) { out.insert(out.end(), in.begin(), in.end()); }
 
 // An item's value, rounded to cents: a unit item weighed in KG by its gross
-// weight, another unit item by what was shipped when that is known (for the
-// candidates, by the quantity ordered until then; in a list, by nothing),
-// the rest by quantity. The loading-order twin values candidates as lists
-// and knows KG only as the product's own unit.
+// weight, another unit item by what was shipped, or by the quantity ordered
+// while nothing was shipped (0 or, for the candidates, not known); in a list
+// an item whose shipped quantity is not known adds nothing. The
+// loading-order twin values candidates as lists and knows KG only as the
+// product's own unit.
 std::string ValorTotal(bool listaRomaneio, Variante variante) {
   const bool carregamento = variante == Variante::Carregamento;
+  // DECODE of a null takes the default, the null itself, which SUM skips.
   const std::string unidade =
       listaRomaneio || carregamento
-          ? "I.QUANTIDADE_EXPEDIDO * I.VALOR_UNITARIO"
+          ? "DECODE(I.QUANTIDADE_EXPEDIDO, 0, I.QUANTIDADE, I.QUANTIDADE_EXPEDIDO) * I.VALOR_UNITARIO"
           : "DECODE(NVL(I.QUANTIDADE_EXPEDIDO, 0), 0, I.QUANTIDADE, I.QUANTIDADE_EXPEDIDO) * I.VALOR_UNITARIO";
   const std::string kg = carregamento ? "PR.CODIGO_UNIDADE_MEDIDA" : "NVL(PR.CODIGO_UNIDADE_PESO, PR.CODIGO_UNIDADE_MEDIDA)";
   return "       (SELECT SUM(ROUND(CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN "

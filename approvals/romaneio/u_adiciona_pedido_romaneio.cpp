@@ -265,6 +265,7 @@ TF_DigitacaoPedido& TF_AdicionaPedidoRomaneio::Lista() const {
 
 void TF_AdicionaPedidoRomaneio::FormCreate(TObject* sender) {
   TF_Single_Form5::FormCreate(sender);
+  SetWindowState(wsMaximized);
 }
 
 void TF_AdicionaPedidoRomaneio::FormShow(TObject* sender) {

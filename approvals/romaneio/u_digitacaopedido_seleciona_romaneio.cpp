@@ -2,6 +2,7 @@
 
 #include "approvals/romaneio/romaneio_sql.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
+#include "approvals/romaneio/u_adiciona_pedido_romaneio_carregamento.h"
 #include "forms/pesquisaglobal.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/format.h"
@@ -16,11 +17,12 @@ TF_DigitacaoPedidoSelecionaRomaneio* F_DigitacaoPedidoSelecionaRomaneio = nullpt
 
 namespace {
 // The load-list form order entry opened, by the company's loading-order
-// parameter. The loading-order variant is not part of this library yet.
+// parameter: the loading-order twin when it is not 0.
 TF_AdicionaPedidoRomaneio* FormRomaneioAberto() {
   if (!F_DigitacaoPedido) return nullptr;
   db::Query& p = F_DigitacaoPedido->Q_Parametros;
-  if (p.Active() && p.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0) return nullptr;
+  if (p.Active() && !p.IsEmpty() && p.FieldByName("UTILIZA_ORDEM_CARREGAMENTO").AsInteger() != 0)
+    return F_AdicionaPedidoRomaneioCarregamento;
   return F_AdicionaPedidoRomaneio;
 }
 }  // namespace

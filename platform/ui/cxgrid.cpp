@@ -425,6 +425,11 @@ void TcxGridDBBandedTableView::DataChanged() {
   Changed();
 }
 
+void TcxGridDBBandedTableView::SetStyleSheet(const std::optional<TcxGridTableViewStyleSheet>& sheet) {
+  styleSheet_ = sheet;
+  Changed();
+}
+
 void TcxGridDBBandedTableView::Changed() {
   rowsValid_ = false;
   if (level_ && level_->Grid()) level_->Grid()->Refresh();
@@ -771,6 +776,7 @@ void TcxGrid::Refresh() {
   const auto& cols = model_->Columns();
   for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
   if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
+  if (m && m->StyleSheet()) ApplyStyleSheet(t, *m->StyleSheet());
   const int off = model_->Offset();
   int n = expanded_.empty() ? 0 : model_->rowCount({}) - off;
   for (int r = 0; r < n; ++r)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/control.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/stylesheet.h"
 
 class QTreeView;
 
@@ -267,6 +269,10 @@ public:
   TcxCellDblClickEvent OnCellDblClick;
   TKeyEvent OnKeyDown;
 
+  // The named style sheet the view takes (nullptr: the grid's own look).
+  const TcxGridTableViewStyleSheet* StyleSheet() const { return styleSheet_ ? &*styleSheet_ : nullptr; }
+  void SetStyleSheet(const std::optional<TcxGridTableViewStyleSheet>& sheet);
+
   TcxGridLevel* Level() const { return level_; }
   // Something the view shows changed (rows, values, filter).
   void Changed();
@@ -289,6 +295,7 @@ private:
   std::vector<std::unique_ptr<TcxGridColumn>> columns_;
   std::vector<std::unique_ptr<TcxDataSummaryItem>> footer_;
   TcxGridLevel* level_ = nullptr;
+  std::optional<TcxGridTableViewStyleSheet> styleSheet_;
   int lastRecNo_ = 0;
   bool wasActive_ = false;
 

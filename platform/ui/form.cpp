@@ -86,8 +86,10 @@ void TForm::Show() {
   TControl::SetVisible(true);
   RunEvent(OnShow);
   if (!Visible()) return;  // OnShow hid it again
+  ApplyWindowState();
   if (Widget() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-    if (Position == TPosition::poScreenCenter || Position == TPosition::poOwnerFormCenter) {
+    if (windowState_ == TWindowState::wsNormal &&
+        (Position == TPosition::poScreenCenter || Position == TPosition::poOwnerFormCenter)) {
       if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = screen->availableGeometry();
         SetBounds(r.x() + (r.width() - Width()) / 2, r.y() + (r.height() - Height()) / 2,
@@ -98,6 +100,31 @@ void TForm::Show() {
     Widget()->raise();
   }
   Activate();
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  if (Visible()) ApplyWindowState();
+}
+
+void TForm::ApplyWindowState() {
+  QWidget* w = Widget();
+  if (!w) return;
+  // Offscreen no window manager sizes the window: the form takes the
+  // working area itself, so that its layout is the one a clerk sees, and
+  // its bounds stay its own afterwards.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    if (windowState_ == TWindowState::wsMaximized)
+      if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = screen->availableGeometry();
+        SetBounds(r.x(), r.y(), r.width(), r.height());
+      }
+    return;
+  }
+  Qt::WindowStates qt = w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+  if (windowState_ == TWindowState::wsMaximized) qt |= Qt::WindowMaximized;
+  if (windowState_ == TWindowState::wsMinimized) qt |= Qt::WindowMinimized;
+  w->setWindowState(qt);
 }
 
 void TForm::Hide() {

@@ -22,6 +22,9 @@ constexpr TCloseAction caNone = TCloseAction::caNone, caHide = TCloseAction::caH
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
 enum class TPosition { poDesigned, poScreenCenter, poOwnerFormCenter, poDefault };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+constexpr TWindowState wsNormal = TWindowState::wsNormal, wsMinimized = TWindowState::wsMinimized,
+                       wsMaximized = TWindowState::wsMaximized;
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
@@ -48,6 +51,11 @@ public:
 
   void SetText(const std::string& caption) override;
   void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+
+  // Maximized, a shown form takes the screen's working area (on screen, the
+  // window manager's maximized state); set while shown, it applies at once.
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
 
   // Shown state of the form (TControl::Visible is the flag; this is the same).
   bool IsShown() const { return Visible(); }
@@ -110,6 +118,8 @@ private:
   void DoClose(TCloseAction& action);
   void RunEvent(const TNotifyEvent& event);
 
+  void ApplyWindowState();
+  TWindowState windowState_ = TWindowState::wsNormal;
   bool created_ = false;
   bool modal_ = false;
   bool active_ = false;

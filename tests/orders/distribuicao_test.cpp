@@ -45,8 +45,8 @@ struct DistribDb : DetalheDb {
     AddPedido(1, 100, cols);
   }
   void Distribuicao(int item, const std::vector<SlotLoja>& vagas) {
-    std::string nomes = "ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO",
-                valores = std::to_string(item) + ", 1, " + std::to_string(item);
+    std::string nomes = "ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_ITEM_PEDIDO",
+                valores = std::to_string(item) + ", " + std::to_string(item);
     for (const SlotLoja& s : vagas) {
       nomes += ", CODIGO_CLIENTE_" + std::to_string(s.coluna);
       valores += ", " + std::to_string(s.cliente);
@@ -130,6 +130,22 @@ TEST_F(DistribQuantidade, TheSlotsOfAnItemMayNotTakeMoreThanItsQuantity) {
   });
   EXPECT_EQ(Linha(10, "QUANTIDADE_1"), "");
   EXPECT_EQ(Linha(10, "QUANTIDADE_2"), "50");
+}
+
+// Rows that disagree on a slot: the layout takes the first customer found, not the greatest.
+TEST_F(DistribQuantidade, TheLayoutTakesEachSlotsFirstCustomerFound) {
+  Lojas(3);
+  Pedido({{"DISTRIBUICAO_REDE", "1"}});
+  AddItem(10, 1, 100, 20);
+  AddItem(11, 1, 30, 20);
+  Distribuicao(10, {{1, 71, -1}});
+  Distribuicao(11, {{1, 72, -1}, {3, 73, -1}});
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) { Abre(d); });
+  for (int item : {10, 11}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Linha(item, "CODIGO_CLIENTE_1"), "71");
+    EXPECT_EQ(Linha(item, "CODIGO_CLIENTE_3"), "73");
+  }
 }
 
 TEST_F(DistribQuantidade, TheGridShowsOneColumnPerSlotCaptionedByStoreOrDeliveryDate) {

@@ -232,6 +232,35 @@ TEST_F(ItemGravacaoDb, ItemChecksBeforeThePostAsATable) {
   }
 }
 
+// An agent paid over the price keeps the table price the commission is
+// measured against; the agent's commission type is its ID_TIPO_COMISSAO.
+TEST_F(ItemGravacaoDb, AnOverPriceAgentsItemKeepsTheTablesMinimumPrice) {
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
+  Exec("INSERT INTO ORVEX_FIN.TIPO_COMISSAO (CODIGO_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (3, 'Sobre', 'O')");
+  Exec("INSERT INTO ORVEX_FIN.TIPO_COMISSAO (CODIGO_TIPO_COMISSAO, DESCRICAO, COMPOSICAO) VALUES (4, 'Padrão', 'S')");
+  struct Caso {
+    int tipo;
+    const char* gravado;
+  } casos[] = {{3, "7"}, {4, "<null>"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    // The load lists' column points elsewhere: it is not the one read here.
+    Exec("UPDATE ORVEX_FIN.REPRESENTANTE SET ID_TIPO_COMISSAO = " + std::to_string(c.tipo) +
+         ", CODIGO_TIPO_COMISSAO = " + std::to_string(7 - c.tipo));
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+    preco = {{"VENDA_LIBERADA", 1}, {"PRECO_MAXIMO", 1000}, {"PRECO_MINIMO_TABELA", 7}};
+    int seq = 0;
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      Dialogo(d);
+      NovoItem(d, 1010, 10, 10, 10);
+      seq = d.Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger();
+      EXPECT_NO_THROW(d.Q_Item_Pedido.Post());
+      FechaDialogo(d);
+    });
+    EXPECT_EQ(Item(seq, "NVL(TO_CHAR(VALOR_UNITARIO_TABELA), '<null>')"), c.gravado);
+  }
+}
+
 // Item and invoice limits count the order's stored items; a shipping mode
 // cannot change under an item with lots.
 TEST_F(ItemGravacaoDb, ItemLimitsAndTheShippingModeOfAnItemWithLots) {
@@ -300,11 +329,11 @@ TEST_F(ItemGravacaoDb, ThePostWritesTheRowAndTheStoreRowAndAFailedWriteTakesTheT
   AddPedido(2, 101, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}});
   Item(11, 1, 10, 10, 10);
   Item(21, 2, 10, 10, 10);
-  Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, "
+  Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
        "SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1, CODIGO_CLIENTE_2, CODIGO_CLIENTE_50, QUANTIDADE_1) "
-       "VALUES (900, 1, 11, 8, 9, 12, 5)");
-  Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, SEQUENCIAL_PEDIDO, "
-       "SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1) VALUES (901, 2, 21, 77)");  // another order's stores
+       "VALUES (900, 11, 8, 9, 12, 5)");
+  Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (ID_PEDIDO_DISTRIBUICAO_REDE, "
+       "SEQUENCIAL_ITEM_PEDIDO, CODIGO_CLIENTE_1) VALUES (901, 21, 77)");  // another order's stores
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     Dialogo(d);
     double total = Cab().FieldByName("VALOR_TOTAL").AsFloat();
@@ -339,7 +368,8 @@ TEST_F(ItemGravacaoDb, ThePostWritesTheRowAndTheStoreRowAndAFailedWriteTakesTheT
     FechaDialogo(d);
   });
   // Without stores elsewhere in the order the new row has none.
-  Exec("DELETE FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_PEDIDO = 1");
+  Exec("DELETE FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE WHERE SEQUENCIAL_ITEM_PEDIDO IN "
+       "(SELECT SEQUENCIAL_ITEM_PEDIDO FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = 1)");
   Exec("UPDATE ORVEX_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1 WHERE SEQUENCIAL_PEDIDO = 2");
   Altera(101, [&](TF_DigitacaoPedidoDetalhe& d) {
     Exec("DELETE FROM ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE");
@@ -394,6 +424,24 @@ TEST_F(ItemGravacaoDb, MinimumPricesAreShownPerRowOnTheRowsOwnTableAndLine) {
   Altera(101, [&](TF_DigitacaoPedidoDetalhe& d) {
     EXPECT_TRUE(consultas.empty());
     EXPECT_EQ(d.viewItens->DisplayText(0, d.viewItens->ColumnByName("cxGridItensDBTVPRECO_MINIMO")), "0,0000");
+  });
+}
+
+// The mix's remainder follows the items also after the header was saved.
+TEST_F(ItemGravacaoDb, TheMixRemainderIsWrittenWhenTheItemsAreReadAgainAfterASave) {
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET TIPO_QTDE_NEGOCIADA = 'P', VARIACAO_UNIDADE_VENDIDA = 1");
+  AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"QUANTIDADE_PREVISTA", "40"}});
+  Item(11, 1, 10, 10, 9);  // 5 units
+  Item(13, 1, 10, 20, 9);  // 10 units
+  Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+    ASSERT_TRUE(lista->vExibirQtdeNegociadaMixProduto);
+    EXPECT_DOUBLE_EQ(Cab().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 25);
+    d.Grava();
+    ASSERT_EQ(Cab().State(), db::dsBrowse);
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 13");
+    d.Q_Item_Pedido.Close();
+    d.Q_Item_Pedido.Open();
+    EXPECT_DOUBLE_EQ(Cab().FieldByName("RESTANTE_MIX_PRODUTO").AsFloat(), 35);
   });
 }
 

@@ -631,7 +631,9 @@ TEST_F(ItensDialogo, AReinvoicedReturnLocksTheProductAndAWeightItemShowsItsShipp
       EXPECT_FALSE(dlg->dbRgTipoUnidadeMedida->Enabled());
       EXPECT_EQ(dlg->pnlRefaturamento->Visible(), c.painel);
       EXPECT_EQ(dlg->DBEdit2->Enabled(), c.quantidade);
-      if (c.painel) EXPECT_EQ(dlg->edtQtdeExpedido->Enabled(), c.quantidade);
+      if (c.painel) {
+        EXPECT_EQ(dlg->edtQtdeExpedido->Enabled(), c.quantidade);
+      }
       Fecha(d);
     });
   }

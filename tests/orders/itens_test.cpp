@@ -125,8 +125,8 @@ TEST_F(ItensTest, DeletingAnItemRemovesItsLinksAndStoreRowsAndTheLastReopensTheC
     Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
          "QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (" + std::to_string(item) + ", " + std::to_string(item) +
          ", 10, 'RE1')");
-    Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO, "
-         "CODIGO_CLIENTE, QUANTIDADE) VALUES (1, " + std::to_string(item) + ", 7, 1)");
+    Exec("INSERT INTO ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE (SEQUENCIAL_ITEM_PEDIDO, "
+         "CODIGO_CLIENTE_1, QUANTIDADE_1) VALUES (" + std::to_string(item) + ", 7, 1)");
   }
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     EXPECT_FALSE(d.DBEdit6->Enabled());  // items hold the condition

@@ -1,8 +1,15 @@
 // The cut list of the order's customer: what is pending and what was
 // discarded, the selection over the rows the grid shows, the discard, and
 // the take back into the order being edited with its credit tests.
+#include <QHeaderView>
+#include <QImage>
+#include <QTreeView>
+#include <cstdlib>
+#include <filesystem>
+
 #include "approvals/corte/u_digitacaopedidocorteproduto.h"
 #include "approvals/corte/u_digitacaopedidolistacortesprodutos.h"
+#include "platform/ui/qt_util.h"
 #include "tests/approvals/corte/corte_fixture.h"
 
 namespace orvex::testing_corte {
@@ -317,6 +324,29 @@ TEST_F(CorteLista, SelectionButtonsActOnTheRowsTheGridShows) {
     Marca(f, {24});
     f.btnInverterSelecaoClick(f.btnInverterSelecao);
     EXPECT_EQ(marcados(), (std::vector<int>{21, 22}));
+  });
+}
+
+// Both lists take the "Windows Standard" sheet when shown; a look at the
+// list is left in the build folder.
+TEST_F(CorteLista, BothGridsTakeTheWindowsStandardStyleSheet) {
+  Item(21, 2, 1, "U", 6, 10, 4);
+  Saldo(1, 10, 25);
+  Abre([&](Lista& f) {
+    for (TcxGridDBBandedTableView* v : {f.viewPendentes, f.viewDescartados}) {
+      ASSERT_NE(v->StyleSheet(), nullptr) << v->Name();
+      EXPECT_EQ(v->StyleSheet()->Caption, "Windows Standard");
+    }
+    for (TcxGrid* g : {f.grdPendentes, f.grdDescartados}) {
+      auto* arvore = static_cast<QTreeView*>(g->Widget());
+      EXPECT_EQ(arvore->palette().color(QPalette::Base), ToQColor(clWindow)) << g->Name();
+      EXPECT_EQ(arvore->header()->palette().color(QPalette::Button), ToQColor(clBtnFace)) << g->Name();
+    }
+    const char* bin = std::getenv("ORVEX_BINARY_DIR");
+    const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+    f.Widget()->show();
+    Application().ProcessMessages();
+    EXPECT_TRUE(f.Widget()->grab().toImage().save(QString::fromStdString((pasta / "lista_cortes.png").string())));
   });
 }
 

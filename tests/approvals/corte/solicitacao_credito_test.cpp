@@ -2,6 +2,11 @@
 // for the order's customer, its credit situation and document labels, an
 // approved request looked at from the list, and the list's permission check
 // and filter.
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
 #include "approvals/corte/u_solicita_alteracao_limite_credito.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/approvals/corte/corte_fixture.h"
@@ -207,6 +212,36 @@ TEST_F(CorteSolicitacao, TheListChecksTheRightsAndFiltersThePeriod) {
     }
     ui::Free(lista);
   }
+}
+
+// F9 anywhere in the list locates as "&Localiza" does: here with the start
+// date just moved back a day.
+TEST_F(CorteSolicitacao, F9LocatesWithTheFilterAsTyped) {
+  Exec("UPDATE ORVEX_VEN.PARAMETROS SET ATIVAR_CONTROLE_ANALI_CREDITO = 1");
+  Exec("INSERT INTO ORVEX_VEN.PERMISSAO_ANALISE_CREDITO (CODIGO_EMPRESA, USUARIO, SOLICITAR_CREDITO) VALUES "
+       "(1, 'ANA', 1)");
+  Pedido(1, "P", hoje - 1 + 0.5);
+  Pedido(2, "P", hoje + 0.5);
+  TF_Solicita_Alteracao_Limite_Credito* lista = Application().CreateForm(F_Solicita_Alteracao_Limite_Credito);
+  lista->Show();
+  ASSERT_TRUE(lista->IsShown());
+  EXPECT_EQ(lista->MainTable.RecordCount(), 1);
+  lista->dtInicio->SetDate(hoje - 1);
+  lista->dtInicio->SetFocus();
+  SendKey(lista->dtInicio, VK_F9);
+  EXPECT_EQ(lista->MainTable.RecordCount(), 2);
+  // A disabled button takes no key.
+  lista->dtInicio->SetDate(hoje);
+  lista->B_Localiza->SetEnabled(false);
+  SendKey(lista->dtInicio, VK_F9);
+  EXPECT_EQ(lista->MainTable.RecordCount(), 2);
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  lista->Widget()->show();
+  Application().ProcessMessages();
+  EXPECT_TRUE(
+      lista->Widget()->grab().toImage().save(QString::fromStdString((pasta / "solicitacao_credito.png").string())));
+  ui::Free(lista);
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 // the customer outwards, each posted row written at once.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QImage>
+#include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "approvals/liberacao/u_liberacaoprecoproduto.h"
 #include "approvals/liberacao/u_liberacaoprecoprodutopadrao.h"
 #include "forms/pesquisaglobal.h"
+#include "platform/ui/qt_util.h"
 #include "tests/approvals/liberacao/liberacao_fixture.h"
 
 namespace orvex::testing_liberacao {
@@ -138,6 +144,66 @@ TEST_F(LiberacaoPlanilha, TheChosenCompanyIsTheOneWrittenAndTodasHasNoTable) {
   TF_LiberacaoPrecoProduto& todas = Abre(0);
   EXPECT_EQ(todas.v_sequencial_tabela_preco, 0);
   EXPECT_FALSE(todas.B_Adiciona->Enabled());
+}
+
+// The keys the hints name, through the form's popup from any control: F9
+// reloads (a 'UN' table has no other way but the date exit and the company
+// box), Ctrl+Insert starts a row, Ctrl+Delete asks to delete it; the popup
+// also opens the standard products, and Esc still leaves.
+TEST_F(LiberacaoPlanilha, ThePopupItemsAndTheirKeys) {
+  TF_LiberacaoPrecoProduto& p = Abre();
+  std::vector<std::string> itens;
+  for (int i = 0; i < p.PopupMenu3->Items().Count(); ++i) itens.push_back(p.PopupMenu3->Items().Items(i)->Caption());
+  EXPECT_EQ(itens, (std::vector<std::string>{"&Sair", "Execute", "&Incluir", "&Excluir", "&Produtos Padrão"}));
+  EXPECT_EQ(p.Execute1->ShortCut(), TextToShortCut("F9"));
+  Libera(1001, 13);
+  ASSERT_EQ(p.Q_Produtos.RecordCount(), 1);
+  Exec("DELETE FROM ORVEX_VEN.LIBERACAO_PRECO");
+  SendKey(p.NumEdit2, VK_F9);
+  EXPECT_EQ(p.Q_Produtos.RecordCount(), 0);
+
+  p.cxGrid1->SetFocus();
+  SendKey(p.cxGrid1, VK_INSERT, ssCtrl);
+  EXPECT_EQ(p.Q_Produtos.State(), db::dsInsert);
+  p.DTVProdutoCODIGO_PRODUTOPropertiesValidate(Variant(1001));
+  p.Q_Produtos.FieldByName("PRECO_LIBERADO").SetValue(Variant(13));
+  p.Q_Produtos.Post();
+  EXPECT_EQ(Liberacoes(), 1);
+  dialogs.Expect("Deseja excluir registro?", mrYes);
+  SendKey(p.cxGrid1, VK_DELETE, ssCtrl);
+  EXPECT_EQ(Liberacoes(), 0);
+
+  modals.Expect("F_LiberacaoPrecoProdutoPadrao", [](TForm&) { return mrCancel; });
+  UserClick(p.ProdutosPadrao1);
+  EXPECT_EQ(modals.Count("F_LiberacaoPrecoProdutoPadrao"), 1u);
+  SendKey(p.NumEdit2, VK_ESCAPE);
+  EXPECT_FALSE(p.IsShown());
+}
+
+// The grid takes the "Windows Standard" sheet: the system's colours, content
+// on the window colour and headers on the button face.
+TEST_F(LiberacaoPlanilha, TheGridTakesTheWindowsStandardStyleSheet) {
+  TF_LiberacaoPrecoProduto& p = Abre();
+  const TcxGridTableViewStyleSheet* folha = p.DTVProduto->StyleSheet();
+  ASSERT_NE(folha, nullptr);
+  EXPECT_EQ(folha->Name, "Default");
+  EXPECT_EQ(folha->Caption, "Windows Standard");
+  QWidget* grade = p.cxGrid1->Widget();
+  EXPECT_EQ(grade->palette().color(QPalette::Base), ToQColor(folha->Content.Color));
+  EXPECT_EQ(grade->palette().color(QPalette::Active, QPalette::Highlight), ToQColor(folha->Selection.Color));
+  auto* arvore = static_cast<QTreeView*>(grade);
+  EXPECT_EQ(arvore->header()->palette().color(QPalette::Button), ToQColor(folha->Header.Color));
+  EXPECT_EQ(ToQColor(folha->Header.Color), ToQColor(clBtnFace));
+  // The sheet's colours stay through a reload.
+  Libera(1001, 13);
+  SendKey(p.NumEdit2, VK_F9);
+  EXPECT_EQ(arvore->header()->palette().color(QPalette::Button), ToQColor(clBtnFace));
+  // A look at the sheet, left in the build folder.
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  p.Widget()->show();
+  Application().ProcessMessages();
+  EXPECT_TRUE(p.Widget()->grab().toImage().save(QString::fromStdString((pasta / "planilha_liberacao.png").string())));
 }
 
 // The sheet's own band test: bands of one type merge, only the last group decides.

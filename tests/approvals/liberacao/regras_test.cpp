@@ -177,8 +177,9 @@ TEST_F(LiberacaoRegras, EditingKeepsTheStoredPreviousPriceAndParties) {
 }
 
 // With "METODO_C" a new release starts from the company's latest one on a
-// table still in use.
+// table still in use: flagged 0, not cancelled (1) nor unflagged.
 TEST_F(LiberacaoRegras, MetodoCCopiesTheLatestReleaseOfATableInUse) {
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET CANCELADO = 0");
   ASSERT_TRUE(Grava(20));
   Lista().Localiza();
   modals.Expect("F_LiberacaoPrecoDetalhe", [&](TForm&) {
@@ -193,14 +194,16 @@ TEST_F(LiberacaoRegras, MetodoCCopiesTheLatestReleaseOfATableInUse) {
   });
   Lista().AbreLiberacao(false);
 
-  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET CANCELADO = 1");
-  modals.Expect("F_LiberacaoPrecoDetalhe", [&](TForm&) {
-    EXPECT_TRUE(Linha().FieldByName("CODIGO_CLIENTE").IsNull());
-    EXPECT_TRUE(Linha().FieldByName("Número Tabela").IsNull());
-    Linha().Cancel();
-    return mrCancel;
-  });
-  Lista().AbreLiberacao(false);
+  for (const char* cancelado : {"1", "NULL"}) {
+    Exec(std::string("UPDATE ORVEX_VEN.TABELA_PRECO SET CANCELADO = ") + cancelado);
+    modals.Expect("F_LiberacaoPrecoDetalhe", [&](TForm&) {
+      EXPECT_TRUE(Linha().FieldByName("CODIGO_CLIENTE").IsNull()) << cancelado;
+      EXPECT_TRUE(Linha().FieldByName("Número Tabela").IsNull()) << cancelado;
+      Linha().Cancel();
+      return mrCancel;
+    });
+    Lista().AbreLiberacao(false);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Marchant rules, "<<" keeping orders with lots, the list kept while it has
 // loading items, closing, a reopened list's numbering, the send, and the
 // order list's "&Gerar Romaneio" opening it.
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -331,6 +333,108 @@ TEST_F(CarregamentoTest, GerarRomaneioOpensTheTwinWhenTheCompanyUsesLoadingOrder
   lista->B_CarregamentoClick(lista->B_Carregamento);
   form = nullptr;
   EXPECT_EQ(F_AdicionaPedidoRomaneioCarregamento, nullptr);  // released
+}
+
+// A company with loading order: "&Gerar Romaneio" opens the twin, a user who
+// may alter orders answers No and picks a recent list, and the orders go to
+// that list, the one the twin shows, after its highest position.
+TEST_F(CarregamentoTest, ThePickerHandsItsListToTheTwinOpenedByTheOrderList) {
+  Direito("PERMITE_GERAR_ROM_TELA_PEDIDO", 1);
+  Direito("ALTERAR_PEDIDOS", 1);
+  Exec("UPDATE ORVEX_VEN.PARAMETROS SET UTILIZA_ORDEM_CARREGAMENTO = 1");
+  Romaneio(50);
+  Pedido(21, {{"SEQUENCIAL_ROMANEIO", "50"}, {"ORDEM_CARREGAMENTO", "1"}});
+  Pedido(22, {{"SEQUENCIAL_ROMANEIO", "50"}, {"ORDEM_CARREGAMENTO", "2"}});
+  Pedido(31);
+  Pedido(32);
+  AbreLista();
+  bool mostrado = false;
+  modals.Expect("F_AdicionaPedidoRomaneioCarregamento", [&](TForm& f) {
+    twin = dynamic_cast<TF_AdicionaPedidoRomaneioCarregamento*>(&f);
+    EXPECT_NE(twin, nullptr);
+    if (!twin) return mrCancel;
+    form = twin;
+    EXPECT_EQ(twin->WindowState(), wsMaximized);
+    dialogs.Expect("Deseja gerar um novo romaneio? ", mrNo);
+    modals.Expect("F_DigitacaoPedidoSelecionaRomaneio", [](TForm& p) {
+      auto& picker = static_cast<TF_DigitacaoPedidoSelecionaRomaneio&>(p);
+      picker.NumEdit1->SetValue(50);
+      picker.B_Sair->Click();
+      return mrNone;
+    });
+    Adiciona({31, 32});
+    EXPECT_TRUE(twin->existe_romaneio);
+    EXPECT_EQ(twin->sequencial_romaneio, "50");
+    EXPECT_EQ(twin->GroupBox2->Caption(), " Romaneio Número - 50");
+    EXPECT_EQ(Chaves(twin->Q_Pedido_Romaneio), (std::vector<int>{21, 22, 31, 32}));
+    EXPECT_EQ(Posicoes(50), (Posicao{{21, 1}, {22, 2}, {31, 4}, {32, 4}}));
+    EXPECT_TRUE(Candidatos().empty());
+    mostrado = true;
+    // Emptied again so that the window may close.
+    Exec("UPDATE ORVEX_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = NULL");
+    twin->Q_Pedido_Romaneio.Close();
+    return mrCancel;
+  });
+  lista->B_CarregamentoClick(lista->B_Carregamento);
+  form = nullptr;
+  twin = nullptr;
+  EXPECT_TRUE(mostrado);
+  EXPECT_EQ(Romaneios(), 1);
+}
+
+// "Valor" of a unit item counted in units (not weighed in KG): in a list only
+// an unknown shipped quantity adds nothing; a 0 falls back on the quantity
+// ordered, as for the candidates. Each order holds 200,00 of weighed items
+// and one such item of 3 x 10,00.
+TEST_F(CarregamentoTest, TheValueOfAUnitItemByWhatWasShipped) {
+  struct Caso {
+    int seq;
+    const char* expedido;
+    double candidato, candidatoTwin, lista;
+  };
+  const Caso casos[] = {
+      {11, "NULL", 230, 200, 200},
+      {12, "0", 230, 230, 230},
+      {13, "4", 240, 240, 240},
+  };
+  Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, PESO_BRUTO) "
+       "VALUES (2, 'CAIXA', 'UN', 30)");
+  for (const Caso& c : casos) {
+    Pedido(c.seq);
+    Exec("INSERT INTO ORVEX_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, "
+         "QUANTIDADE, VALOR_UNITARIO, TIPO_UNIDADE_MEDIDA, QUANTIDADE_EXPEDIDO) VALUES (" +
+         std::to_string(c.seq * 10 + 1) + ", " + std::to_string(c.seq) + ", 2, 3, 10, 'U', " + c.expedido + ")");
+  }
+  auto valor = [](db::Dataset& d, int seq) {
+    EXPECT_TRUE(d.Locate("SEQUENCIAL_PEDIDO", Variant(seq))) << seq;
+    return d.FieldByName("VALOR_TOTAL").AsFloat();
+  };
+  for (bool carregamento : {false, true}) {
+    if (carregamento) {
+      AbreTwin();
+    } else {
+      Abre();
+    }
+    // Both forms open maximized, on the screen's working area.
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    EXPECT_EQ(form->Width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+    for (const Caso& c : casos)
+      EXPECT_DOUBLE_EQ(valor(form->Q_Pedidos, c.seq), carregamento ? c.candidatoTwin : c.candidato)
+          << c.seq << (carregamento ? " twin" : "");
+    Seleciona(form->DBGrid1, form->Q_Pedidos, {11, 12, 13});
+    form->b_AdicionaClick(form->b_Adiciona);
+    for (const Caso& c : casos)
+      EXPECT_DOUBLE_EQ(valor(form->Q_Pedido_Romaneio, c.seq), c.lista) << c.seq << (carregamento ? " twin" : "");
+    // A look at the maximized window, left in the build folder.
+    const char* bin = std::getenv("ORVEX_BINARY_DIR");
+    const std::filesystem::path pasta = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+    form->Widget()->show();
+    Application().ProcessMessages();
+    EXPECT_TRUE(form->Widget()->grab().toImage().save(QString::fromStdString(
+        (pasta / (carregamento ? "romaneio_carregamento_maximizado.png" : "romaneio_maximizado.png")).string())));
+    form->b_Remove_TodosClick(form->b_Remove_Todos);
+    form->Close();
+  }
 }
 
 // Both forms with a list open, rendered offscreen to PNG in the build folder
