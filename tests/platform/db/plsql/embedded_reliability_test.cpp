@@ -238,6 +238,23 @@ TEST_F(Locks, BlocksAndNextvalWaitForAnotherWriter) {
   }
 }
 
+// Another station holding the write lock past the busy time-out does not
+// keep a station from logging in: an open of a made database writes nothing.
+TEST_F(Locks, OpeningAMadeDatabaseWritesNothing) {
+  EmbeddedConnection other(options);
+  other.StartTransaction();
+  Exec(other, "INSERT INTO T (ID) VALUES (1)");
+  std::string error = "(no error)";
+  try {
+    EmbeddedConnection second(options);
+    EXPECT_EQ(Scalar(second, "SELECT COUNT(*) FROM DUAL").AsInteger(), 1);
+  } catch (const EDatabaseError& e) {
+    error = e.what();
+  }
+  other.Commit();
+  EXPECT_EQ(error, "(no error)");
+}
+
 // A list still open on the connection holds a read of its own; when another
 // connection wrote since it began, the write lock cannot be taken over that
 // read: the rest of the list is kept and the read let go first.
