@@ -329,10 +329,23 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
     return;
   }
   trabalho.AddStrings(cauda);
+  const StringList anterior = MTable.SQL();
+  const bool aberta = MTable.Active();
   MTable.Close();
   MTable.SQL() = trabalho;
-  ParametrosPorPosicao(MTable, ParametersValues);
-  MTable.Open();
+  try {
+    ParametrosPorPosicao(MTable, ParametersValues);
+    MTable.Open();
+  } catch (const std::exception&) {
+    // Some refusals come only once rows are read (a LIKE pattern too long
+    // for the database), past the trial: the same message, the list as it was.
+    MTable.Close();
+    MTable.SQL() = anterior;
+    ParametrosPorPosicao(MTable, ParametersValues);
+    if (aberta) MTable.Open();
+    MessageBox("Erro no Critério de Seleção!", "Erro", MB_ICONERROR | MB_OK);
+    return;
+  }
   OK = true;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/base/setting.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
+#include "platform/net/http.h"
+#include "platform/soap/types.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -216,9 +218,20 @@ void TF_CEP::B_LocalizaClick(TObject*) {
   const std::string hash = HashAutenticacaoCep();
   WS_CEP::CepStructArray enderecos;
   try {
-    auto servico = WS_CEP::GetIKVQXCep(false, "", &OpcoesHttp);
-    enderecos = servico->ConsultaEndereco(hash, edtEnd->Text(), edtBairro->Text(), edtMunic->Text(), edtUf->Text(),
-                                          static_cast<int32_t>(spnLimite->Value()), RetornaInfoAmbiente());
+    try {
+      auto servico = WS_CEP::GetIKVQXCep(false, "", &OpcoesHttp);
+      enderecos = servico->ConsultaEndereco(hash, edtEnd->Text(), edtBairro->Text(), edtMunic->Text(),
+                                            edtUf->Text(), static_cast<int32_t>(spnLimite->Value()),
+                                            RetornaInfoAmbiente());
+    } catch (const net::ENetError& e) {
+      throw Exception("Falha na pesquisa de endereços: " + net::CausaDaFalha(e) + ".");
+    } catch (const soap::ESOAPFault&) {
+      throw;  // the service's own message
+    } catch (const soap::ESOAPError&) {
+      // An answer the service should not give: a redirect, an error page,
+      // broken XML.
+      throw Exception("Falha na pesquisa de endereços: o serviço de CEP deu uma resposta inválida.");
+    }
   } catch (const std::exception& e) {
     // The error goes on to the error dialog; a service that echoes the
     // authentication value must not put it on screen.

@@ -1,6 +1,8 @@
 #include "approvals/sefaz/u_sefaz.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 #include "approvals/cep/u_cep.h"
 #include "core/rotinas.h"
@@ -27,6 +29,9 @@ namespace {
 constexpr const char* kDatabase = "Data_Base";
 // The registry's answers longer than this do not fit the cache.
 constexpr size_t kMaxCache = 4000;
+// Far above any registry answer (a few hundred bytes per registration).
+constexpr size_t kMaxResposta = 1u << 20;
+constexpr size_t kMaxBlocos = 1000;
 
 // Inserts "-" before the sixth character (at the end of a shorter text).
 std::string FormataCEP(const std::string& cep) {
@@ -325,15 +330,27 @@ int TF_SEFAZ::EscolheCadastro(const std::string& cnpj, const std::string& respos
   }
 
   const std::string abre = "<infCad>", fecha = "</infCad>";
-  std::string texto = resposta;
+  // A registry lists a handful of state registrations per CNPJ; an answer
+  // beyond this is not one, and walking it would hold the screen.
+  size_t blocos = 0;
+  for (size_t f = resposta.find(fecha); f != std::string::npos; f = resposta.find(fecha, f + fecha.size()))
+    if (++blocos > kMaxBlocos) {
+      XMLCadastro.MotivoRetorno = "Resposta da SEFAZ recusada: mais de " + std::to_string(kMaxBlocos) +
+                                  " cadastros para um CNPJ.";
+      return -1;
+    }
+  // Many blocks share a city: ask the city table once per code.
+  std::map<std::pair<std::string, std::string>, std::string> cidades;
+  size_t pos = 0;
   bool preencheu = false;
   int resultado = 0;
-  while (!texto.empty()) {
-    size_t f = texto.find(fecha);
+  while (pos < resposta.size()) {
+    size_t f = resposta.find(fecha, pos);
     if (f == std::string::npos) break;
-    size_t i = texto.find(abre);
-    std::string bloco = i != std::string::npos && i < f ? texto.substr(i, f + fecha.size() - i)
-                                                       : texto.substr(0, f + fecha.size());
+    size_t i = resposta.find(abre, pos);
+    const size_t inicio = i != std::string::npos && i < f ? i : pos;
+    const std::string bloco = resposta.substr(inicio, f + fecha.size() - inicio);
+    pos = f + fecha.size();
     if (FindString(abre, bloco)) {
       XMLCadastro.SituacaoCadastro = GetValueTag("cSit", bloco);
       XMLCadastro.Nome = DecodificaEntidades(GetValueTag("xNome", bloco));
@@ -350,8 +367,12 @@ int TF_SEFAZ::EscolheCadastro(const std::string& cnpj, const std::string& respos
         XMLCadastro.Numero = GetValueTag("nro", bloco);
         XMLCadastro.Bairro = DecodificaEntidades(GetValueTag("xBairro", bloco));
         XMLCadastro.Cidade = DecodificaEntidades(GetValueTag("xMun", bloco));
-        if (XMLCadastro.Cidade.empty() || XMLCadastro.Cidade == "-")
-          XMLCadastro.Cidade = Cidade(GetValueTag("cMun", bloco), XMLCadastro.UF);
+        if (XMLCadastro.Cidade.empty() || XMLCadastro.Cidade == "-") {
+          const auto chave = std::make_pair(GetValueTag("cMun", bloco), XMLCadastro.UF);
+          auto it = cidades.find(chave);
+          if (it == cidades.end()) it = cidades.emplace(chave, Cidade(chave.first, chave.second)).first;
+          XMLCadastro.Cidade = it->second;
+        }
         XMLCadastro.CEP = FormataCEP(GetValueTag("CEP", bloco));
         PreencheRotulos();
       }
@@ -359,7 +380,6 @@ int TF_SEFAZ::EscolheCadastro(const std::string& cnpj, const std::string& respos
       resultado = XMLCadastro.SituacaoCadastro == "1" ? 0 : 1;
       if (XMLCadastro.IE == ieCliente || resultado == 0) return resultado;
     }
-    texto.erase(0, f + fecha.size());
   }
   // Several registrations announced but none in the answer: nothing usable.
   return preencheu ? resultado : -1;
@@ -433,22 +453,32 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& cnpj, const std::strin
                   "&UF=" + net::PercentEncode(uf);
     net::HttpOptions options;
     options.caFile = ArquivoCA;
+    options.maxResponseBytes = kMaxResposta;
     // Headers, credentials and the read limit belong to route 'M' only.
     if (p.mensageiro == "M") {
       request.headers = {{"encode", "true"}, {"cnpj", p.cgc}, {"grupo", p.grupo}};
       options.basic = net::BasicAuth{p.usuario, p.senha};
       options.readTimeout = std::chrono::seconds(12);
     }
-    try {
-      net::HttpResponse answer = net::Send(request, options);
-      if (answer.status < 200 || answer.status > 299)
-        throw net::ENetError("HTTP " + std::to_string(answer.status) + " de " + base);
-      resposta = answer.body;
-    } catch (const std::exception& e) {
+    // Shown to the user in the progress label: what failed and why.
+    auto falha = [&c](const std::string& causa) {
       c.SituacaoCadastro.clear();
       c.SituacaoRetorno.clear();
-      c.MotivoRetorno = e.what();
+      c.MotivoRetorno = "Falha na consulta à SEFAZ: " + causa + ".";
       c.FalhaComunicacao = true;
+    };
+    try {
+      net::HttpResponse answer = net::Send(request, options);
+      if (answer.status < 200 || answer.status > 299) {
+        falha("o servidor eDoc respondeu HTTP " + std::to_string(answer.status));
+        return;
+      }
+      resposta = answer.body;
+    } catch (const net::ENetError& e) {
+      falha(e.Kind() == net::NetFailure::TooLarge ? "resposta maior que 1 MB" : net::CausaDaFalha(e));
+      return;
+    } catch (const std::exception&) {
+      falha("falha de comunicação com o servidor eDoc");
       return;
     }
   } else {
@@ -461,6 +491,13 @@ void TF_SEFAZ::ExecutaConsultaCadastro(const std::string& cnpj, const std::strin
       c.FalhaComunicacao = true;
       return;
     }
+  }
+  if (resposta.size() > kMaxResposta) {
+    c.SituacaoCadastro.clear();
+    c.SituacaoRetorno.clear();
+    c.MotivoRetorno = "Falha na consulta à SEFAZ: resposta maior que 1 MB.";
+    c.FalhaComunicacao = true;
+    return;
   }
   c.XML = resposta;
 

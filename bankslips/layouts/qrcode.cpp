@@ -3,11 +3,16 @@
 #include <QImage>
 
 #include "platform/base/encoding.h"
+#include "platform/base/exception.h"
 #include "platform/report/qrcode.h"
 
 namespace orvex::bankslips {
 
 void GerarImagemQrCode(const std::string& texto, QImage& bitmap, TQRCodeEncoding encoding) {
+  // A NUL cannot be in a PIX copy-and-paste text: the payer's bank would
+  // refuse the code, so the slip must not be printed with it.
+  if (texto.find('\0') != std::string::npos)
+    throw Exception("QR Code PIX inválido: o texto do código contém um caractere nulo.");
   report::QrSymbol s;
   switch (encoding) {
     case TQRCodeEncoding::qrAuto:

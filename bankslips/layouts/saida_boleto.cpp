@@ -9,6 +9,7 @@
 
 #include "bankslips/core/titulo.h"
 #include "bankslips/layouts/layout_boleto.h"
+#include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/report/render.h"
@@ -115,7 +116,12 @@ void TblTitulo::Imprimir() {
 
 std::string TblTitulo::GerarPDF(const std::string& Operacao, const std::string& OrigemGeracao,
                                 std::vector<std::string>& MensagemInstrucao) {
-  const std::filesystem::path caminho = std::filesystem::temp_directory_path() / MontarNomeArquivoPDF(*this);
+  std::error_code ec;
+  const std::filesystem::path pasta = std::filesystem::temp_directory_path(ec);
+  if (ec)
+    throw Exception("Não foi possível gerar o PDF do boleto: a pasta temporária do usuário não existe ou não é "
+                    "uma pasta.");
+  const std::filesystem::path caminho = pasta / MontarNomeArquivoPDF(*this);
   auto layout = LayoutPreenchido(*this);
   MensagemInstrucao = layout->Memo("txtInstrucoes").lines;
   if (OrigemGeracao != "A") SelecionarImpressoraPDF(*layout);

@@ -11,6 +11,27 @@ namespace orvex::net {
 
 namespace {
 
+NetFailure FailureOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return NetFailure::Resolve;
+    case CURLE_COULDNT_CONNECT: return NetFailure::Connect;
+    case CURLE_OPERATION_TIMEDOUT: return NetFailure::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE: return NetFailure::Certificate;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND: return NetFailure::Tls;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY: return NetFailure::Incomplete;
+    default: return NetFailure::Other;
+  }
+}
+
 bool EqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
@@ -207,11 +228,12 @@ HttpResponse SendOnce(const HttpRequest& request, const HttpOptions& options) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &headerSink);
 
   CURLcode rc = curl_easy_perform(h);
-  if (sink.overflow) throw ENetError("HTTP: answer larger than " + std::to_string(sink.limit) + " bytes");
+  if (sink.overflow)
+    throw ENetError("HTTP: answer larger than " + std::to_string(sink.limit) + " bytes", NetFailure::TooLarge);
   if (rc != CURLE_OK) {
     std::string text = error[0] ? error : curl_easy_strerror(rc);
     text = WithoutSecrets(WithoutSecrets(text, request.url), options.proxy);
-    throw ENetError("HTTP " + request.method + " " + UrlForMessage(request.url) + ": " + text);
+    throw ENetError("HTTP " + request.method + " " + UrlForMessage(request.url) + ": " + text, FailureOf(rc));
   }
   // curl takes a connection closed inside the header block for an empty
   // "200 OK"; no complete answer came.
@@ -320,9 +342,24 @@ HttpResponse Send(const HttpRequest& request, const HttpOptions& options) {
     if (response.status < 300 || response.status >= 400 || !options.redirect) return response;
     std::optional<HttpRequest> next = options.redirect(current, response);
     if (!next) return response;
-    if (hop >= options.maxRedirects) throw ENetError("HTTP: too many redirects from " + UrlForMessage(request.url));
+    if (hop >= options.maxRedirects) throw ENetError("HTTP: too many redirects from " + UrlForMessage(request.url), NetFailure::Redirects);
     current = std::move(*next);
   }
+}
+
+std::string CausaDaFalha(const ENetError& e) {
+  switch (e.Kind()) {
+    case NetFailure::Resolve: return "servidor não encontrado (endereço desconhecido)";
+    case NetFailure::Connect: return "o servidor recusou a conexão ou não está acessível";
+    case NetFailure::Timeout: return "o servidor não respondeu no tempo limite";
+    case NetFailure::Certificate: return "o certificado do servidor foi recusado (não confiável ou de outro endereço)";
+    case NetFailure::Tls: return "falha na conexão segura (TLS) com o servidor";
+    case NetFailure::TooLarge: return "a resposta do servidor passou do tamanho aceito";
+    case NetFailure::Redirects: return "o servidor redirecionou a consulta vezes demais";
+    case NetFailure::Incomplete: return "o servidor encerrou a conexão sem uma resposta completa";
+    case NetFailure::Other: break;
+  }
+  return "falha de comunicação com o servidor";
 }
 
 }  // namespace orvex::net

@@ -14,11 +14,23 @@
 
 namespace orvex::net {
 
+// The kind of a transport failure, for a message a user can read.
+enum class NetFailure { Other, Resolve, Connect, Timeout, Certificate, Tls, TooLarge, Redirects, Incomplete };
+
 // A transport failure: no answer came (connect, TLS, time-out, bad URL).
 class ENetError : public Exception {
 public:
   using Exception::Exception;
+  ENetError(const std::string& message, NetFailure kind) : Exception(message), kind_(kind) {}
+  NetFailure Kind() const { return kind_; }
+
+private:
+  NetFailure kind_ = NetFailure::Other;
 };
+
+// The cause of a transport failure in Portuguese, for the user
+// ("o certificado do servidor foi recusado", "tempo de espera esgotado").
+std::string CausaDaFalha(const ENetError& e);
 
 struct Header {
   std::string name;

@@ -1,6 +1,11 @@
 #include "platform/report/render.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <string>
+
+#include <QBuffer>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,6 +42,19 @@ void PaintPages(const Document& doc, QPaintDevice& device, int first, int last,
     RenderPage(doc.pages[size_t(p - 1)], painter, device.logicalDpiX());
   }
   painter.end();
+}
+
+std::string CausaDoErro(int erro) {
+  switch (erro) {
+    case ENOSPC:
+    case EDQUOT: return "disco cheio.";
+    case ENOENT:
+    case ENOTDIR: return "a pasta não existe.";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "sem permissão de gravação.";
+    default: return "falha de gravação no disco (erro " + std::to_string(erro) + ").";
+  }
 }
 
 }  // namespace
@@ -127,17 +145,41 @@ QImage PageImage(const Document& doc, int pageIndex, double zoom) {
 }
 
 void WritePdf(const Document& doc, const std::filesystem::path& path) {
-  QPdfWriter pdf(QString::fromStdString(path.string()));
-  pdf.setResolution(300);
-  pdf.setPageLayout(Layout(doc));
-  pdf.setTitle(QString::fromStdString(doc.title));
-  pdf.setCreator("ORVEX - Sistemas Corporativos");
-  if (doc.pages.empty()) {
-    // An empty document still makes a valid file with one blank page.
-    QPainter painter(&pdf);
-    return;
+  // Written in memory first: the PDF writer says nothing of a failed file
+  // write, and a slip must never come back as an empty or partial file.
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    pdf.setPageLayout(Layout(doc));
+    pdf.setTitle(QString::fromStdString(doc.title));
+    pdf.setCreator("ORVEX - Sistemas Corporativos");
+    if (doc.pages.empty()) {
+      // An empty document still makes a valid file with one blank page.
+      QPainter painter;
+      if (!painter.begin(&pdf)) throw Exception("Não foi possível iniciar a impressão");
+    } else {
+      PaintPages(doc, pdf, 0, 0, [&] { return pdf.newPage(); });
+    }
   }
-  PaintPages(doc, pdf, 0, 0, [&] { return pdf.newPage(); });
+  const std::string nome = path.string();
+  FILE* f = std::fopen(nome.c_str(), "wb");
+  if (!f) {
+    const int erro = errno;
+    throw Exception("Não foi possível criar o arquivo PDF \"" + nome + "\": " + CausaDoErro(erro));
+  }
+  errno = 0;
+  bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+  int erro = errno;
+  if (std::fflush(f) != 0 && ok) ok = false, erro = errno;
+  if (std::fclose(f) != 0 && ok) ok = false, erro = errno;
+  if (!ok) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    throw Exception("Não foi possível gravar o arquivo PDF \"" + nome + "\": " + CausaDoErro(erro));
+  }
 }
 
 void PrintDocument(const Document& doc, QPrinter& printer, int first, int last) {

@@ -289,5 +289,32 @@ TEST_F(CepPesquisaTest, AFailingSearchKeepsTheRowsAndHidesTheHash) {
   EXPECT_EQ(cep->Pesquisa(), -2);
 }
 
+// An answer the service should never give is told in Portuguese, not in the
+// SOAP runtime's words.
+TEST_F(CepPesquisaTest, AnAnswerThatIsNoServiceAnswerIsToldInPortuguese) {
+  struct Caso {
+    const char* nome;
+    std::string corpo;
+    int status;
+  };
+  const std::vector<Caso> casos = {{"a redirect", "", 302},
+                                   {"an HTML page", "<html><body>Manutencao</body></html>", 200},
+                                   {"broken XML", "<SOAP-ENV:Envelope><SOAP-ENV:Body>", 200}};
+  for (const auto& c : casos) {
+    dialogs.ExpectCall([&](const DialogRequest& r) {
+      EXPECT_EQ(r.text, "Falha na pesquisa de endereços: o serviço de CEP deu uma resposta inválida.") << c.nome;
+      return IDOK;
+    });
+    modals.Expect("F_CEP", [&](TForm& form) {
+      auto& f = static_cast<TF_CEP&>(form);
+      Responde("ConsultaEndereco", c.corpo, c.status);
+      SendText(f.edtEnd, "av paulista");
+      UserClick(f.B_Localiza);
+      return mrCancel;
+    });
+    EXPECT_EQ(cep->Pesquisa(), -2) << c.nome;
+  }
+}
+
 }  // namespace
 }  // namespace orvex::testing_sefaz

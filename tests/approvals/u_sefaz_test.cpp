@@ -112,10 +112,16 @@ TEST_F(SefazTest, OverHttpsTheServersCertificateAndNameAreVerified) {
   EXPECT_EQ(sefaz->ConsultaCNPJ("22345678000190", "SP", 1), 9);
   EXPECT_TRUE(sefaz->XMLCadastro.FalhaComunicacao);
   EXPECT_TRUE(impostor.Requests().empty());
+  // Told in the user's language, in the record and in the progress label.
+  const std::string recusado =
+      "Falha na consulta à SEFAZ: o certificado do servidor foi recusado (não confiável ou de outro endereço).";
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, recusado);
+  EXPECT_EQ(sefaz->LProgresso->Caption(), "Retorno:  - " + recusado);
 
   sefaz->ArquivoCA.clear();  // the system store knows no test CA
   Parametros("M", "https://127.0.0.1", https.Port());
   EXPECT_EQ(sefaz->ConsultaCNPJ("32345678000190", "SP", 1), 9);
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, recusado);
 }
 
 // Results by answer, each for a CNPJ of its own so that no cache answers.
@@ -186,6 +192,44 @@ TEST_F(SefazTest, SeveralRegistrationsTakeTheCustomersOrTheFirstActiveOne) {
   Exec("DELETE FROM ORVEX.CACHE_CADASTRO");
   Answer(Resposta("112", Bloco("999", "0", "Primeira") + Bloco("888", "1", "Ruim &copy;")));
   EXPECT_THROW(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), Exception);
+}
+
+// Several-registration answers are walked once, whatever their size: a
+// registry never lists a thousand registrations, nor answers a megabyte.
+TEST_F(SefazTest, SeveralRegistrationAnswersBeyondARegistrysAreRefusedAtOnce) {
+  Parametros("M", "", server.Port());
+  Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+       "VALUES (1, 'SAO PAULO', 'SP', '3550308')");
+  auto inativos = [](size_t n, bool comEndereco) {
+    std::string s;
+    for (size_t k = 0; k < n; ++k)
+      s += comEndereco ? Bloco(std::to_string(500000 + k), "0", "Filial " + std::to_string(k), Ender("Rua", "", "-"))
+                       : "<infCad><IE>" + std::to_string(k) + "</IE><cSit>0</cSit></infCad>";
+    return s;
+  };
+  struct Caso {
+    const char* nome;
+    std::string resposta;
+    int resultado;
+    std::string nomeCadastro, cidade, motivo;
+  };
+  const std::vector<Caso> casos = {
+      {"a thousand registrations are walked", Resposta("112", inativos(1000, true)), 1, "Filial 999", "SAO PAULO",
+       "Consulta cadastro processada"},
+      {"one more is refused", Resposta("112", inativos(1001, false)), -1, "", "", "mais de 1000 cadastros"},
+      {"twelve megabytes are refused unread", Resposta("112", inativos(36000, true)), 9, "", "", "Falha na consulta à SEFAZ: resposta maior que 1 MB."},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    Answer(c.resposta);
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(sefaz->ConsultaCNPJ("7000000000000" + std::to_string(n++), "SP", 1), c.resultado) << c.nome;
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3)) << c.nome;
+    EXPECT_EQ(sefaz->XMLCadastro.Nome, c.nomeCadastro) << c.nome;
+    EXPECT_EQ(sefaz->XMLCadastro.Cidade, c.cidade) << c.nome;
+    EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find(c.motivo), std::string::npos)
+        << c.nome << ": " << sefaz->XMLCadastro.MotivoRetorno;
+  }
 }
 
 TEST_F(SefazTest, ACityWithoutANameTakesTheCityTables) {
@@ -325,7 +369,7 @@ TEST_F(SefazTest, CommunicationFailuresAnswer9AndAreNotCached) {
   EXPECT_EQ(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), 9);
   EXPECT_TRUE(sefaz->XMLCadastro.FalhaComunicacao);
   EXPECT_EQ(sefaz->XMLCadastro.SituacaoRetorno, "");
-  EXPECT_NE(sefaz->XMLCadastro.MotivoRetorno.find("500"), std::string::npos);
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Falha na consulta à SEFAZ: o servidor eDoc respondeu HTTP 500.");
   EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("s3cr3t"), std::string::npos);
   EXPECT_EQ(Count("SELECT CNPJ FROM ORVEX.CACHE_CADASTRO"), 0);
 
@@ -337,7 +381,8 @@ TEST_F(SefazTest, CommunicationFailuresAnswer9AndAreNotCached) {
   }
   Parametros("M", "", porta);
   EXPECT_EQ(sefaz->ConsultaCNPJ("12345678000190", "SP", 1), 9);
-  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno.find("s3cr3t"), std::string::npos);
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno,
+            "Falha na consulta à SEFAZ: o servidor recusou a conexão ou não está acessível.");
 
   // A later good answer clears the failure.
   Parametros("M", "", server.Port());
@@ -356,6 +401,7 @@ TEST_F(SefazTest, RouteMGivesUpReadingAfter12Seconds) {
   // It waited for the answer, and gave up before the answer's 13 s came
   // (the result would be 0 then).
   EXPECT_GE(segundos, 11);
+  EXPECT_EQ(sefaz->XMLCadastro.MotivoRetorno, "Falha na consulta à SEFAZ: o servidor não respondeu no tempo limite.");
 }
 
 TEST_F(SefazTest, WithoutParametersOrWithAFailingQueryNothingIsAsked) {

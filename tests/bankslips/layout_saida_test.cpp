@@ -132,6 +132,31 @@ TEST_F(BoletoLayoutSaida, ONumeroDoDocumentoNaoTiraOArquivoDaPasta) {
   EXPECT_EQ(paginas_, 2u);
 }
 
+TEST_F(BoletoLayoutSaida, QrPixComCaractereNuloNaoEDesenhado) {
+  auto t = Boleto("001");
+  t->EmissaoQrCode.Gerar = 1;
+  t->QRCodePix.QrCode = std::string("00020101021226830014BR.GOV.BCB.PIX\0" "2561qrpix", 44);
+  std::vector<std::string> m;
+  std::string caminho = "nada";
+  const std::string erro = "QR Code PIX inválido: o texto do código contém um caractere nulo.";
+  EXPECT_EQ(orvex::testing::ErrorText([&] { caminho = t->GerarPDF("V", "A", m); }), erro);
+  EXPECT_EQ(orvex::testing::ErrorText([&] { t->Imprimir(); }), erro);
+  EXPECT_EQ(caminho, "nada");
+  EXPECT_EQ(chamadas_, "");
+  EXPECT_TRUE(Arquivos().empty());
+}
+
+TEST_F(BoletoLayoutSaida, SemPastaTemporariaOPdfFalhaEmPortugues) {
+  auto t = Boleto("001");
+  setenv("TMPDIR", (pasta_.Path() / "nao_existe").c_str(), 1);
+  std::vector<std::string> m;
+  std::string caminho = "nada";
+  EXPECT_EQ(orvex::testing::ErrorText([&] { caminho = t->GerarPDF("V", "A", m); }),
+            "Não foi possível gerar o PDF do boleto: a pasta temporária do usuário não existe ou não é uma pasta.");
+  EXPECT_EQ(caminho, "nada");
+  EXPECT_EQ(chamadas_, "");
+}
+
 TEST_F(BoletoLayoutSaida, FalhaDoPreenchimentoNaoMostraNemDevolveCaminho) {
   auto t = Boleto("001");
   t->NossoNumero = "0000";

@@ -88,7 +88,22 @@ EDatabaseError SqliteError(sqlite3* db, int rc, const std::string& context = {})
     code = std::atoi(msg.c_str() + 4);
     text = msg;
   } else {
-    text = "Embedded database error: " + msg;
+    // What failed, in the user's language; SQLite's own words follow for support.
+    const char* causa = nullptr;
+    switch (ext & 0xff) {
+      case SQLITE_FULL: causa = "disco cheio"; break;
+      case SQLITE_IOERR: causa = "falha de leitura ou gravação no disco"; break;
+      case SQLITE_READONLY: causa = "o banco de dados está somente para leitura"; break;
+      case SQLITE_CANTOPEN: causa = "não foi possível abrir o arquivo do banco de dados"; break;
+      case SQLITE_CORRUPT:
+      case SQLITE_NOTADB: causa = "o arquivo do banco de dados está danificado"; break;
+      case SQLITE_NOMEM: causa = "memória insuficiente"; break;
+      case SQLITE_TOOBIG: causa = "texto ou valor grande demais"; break;
+      case SQLITE_INTERRUPT: causa = "operação interrompida"; break;
+      default: break;
+    }
+    text = causa ? "Erro no banco de dados: " + std::string(causa) + " (" + msg + ")"
+                 : "Erro no banco de dados (" + msg + ")";
   }
   if (!context.empty()) text += "\n" + context;
   return EDatabaseError(text, code, "HY000");
@@ -1480,11 +1495,28 @@ EmbeddedConnection::EmbeddedConnection(EmbeddedOptions options) : impl_(std::mak
     throw e;
   }
   ConfigureConnection(impl_->db, impl_->options.busyTimeoutMs, memory, [this](const std::string& sql) { impl_->Exec(sql); });
-  impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
-  impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
-  impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");
-  impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_view_types (view_name TEXT NOT NULL, column_name TEXT NOT NULL, "
-              "type_name TEXT NOT NULL, PRIMARY KEY (view_name, column_name))");
+  // Read first: a write here would wait on, and fail behind, another
+  // station's open transaction, so a made database is opened without one.
+  auto lido = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(impl_->db, sql, -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    const bool linha = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    return linha;
+  };
+  const bool feito = lido("SELECT 1 FROM main.DUAL") &&
+                     lido("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'orx_sequences'") &&
+                     lido("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = 'orx_view_types'");
+  if (!feito) {
+    impl_->Exec("CREATE TABLE IF NOT EXISTS main.DUAL (DUMMY VARCHAR2(1))");
+    impl_->Exec("INSERT INTO main.DUAL SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM main.DUAL)");
+    impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_sequences (name TEXT PRIMARY KEY, value INTEGER NOT NULL, increment INTEGER NOT NULL)");
+    impl_->Exec("CREATE TABLE IF NOT EXISTS main.orx_view_types (view_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+                "type_name TEXT NOT NULL, PRIMARY KEY (view_name, column_name))");
+  }
   RegisterOracleFunctions(impl_->db);
   auto reg = [&](const char* name, int n, void (*fn)(sqlite3_context*, int, sqlite3_value**), bool det) {
     sqlite3_create_function_v2(impl_->db, name, n, SQLITE_UTF8 | (det ? SQLITE_DETERMINISTIC : 0), impl_.get(),

@@ -183,13 +183,27 @@ TEST_F(FiltroTest, RefusedTrialsAndCancelLeaveTheQueryAsItWas) {
   EXPECT_EQ(mt().SQL().Lines(), before);
   EXPECT_TRUE(mt().Active());
 
+  // A value too long for the database's LIKE passes the trial, which reads
+  // no row, and fails when the list reads its rows: refused all the same.
+  SetSql({"SELECT NUMERO_PEDIDO, NOME FROM ORVEX.TESTE_FILTRO", "/* Clausula WHERE */",
+          "/* Clausula ORDER BY */", "ORDER BY NUMERO_PEDIDO"});
+  mt().Open();
+  const std::vector<std::string> lista = mt().SQL().Lines();
+  Row("", "NOME", "CONTENDO", std::string(100000, 'a'));
+  dialogs.Expect("Erro no Critério de Seleção!");
+  Run();
+  EXPECT_FALSE(dlg->OK);
+  EXPECT_EQ(mt().SQL().Lines(), lista);
+  EXPECT_TRUE(mt().Active());
+  EXPECT_EQ(Numbers(), (std::vector<int>{10, 20, 30}));
+
   // Cancel: nothing changes.
   Row("E", "NUMERO_PEDIDO", "IGUAL", "10");
   Run(mrCancel);
   EXPECT_FALSE(dlg->OK);
-  EXPECT_EQ(mt().SQL().Lines(), before);
+  EXPECT_EQ(mt().SQL().Lines(), lista);
   EXPECT_TRUE(mt().Active());
-  EXPECT_EQ(dlg->Q_Criterio.RecordCount(), 1);
+  EXPECT_EQ(dlg->Q_Criterio.RecordCount(), 2);
 }
 
 // "DENTRO" without values is no criterion: refused, and the list keeps its

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "platform/base/datetime.h"
+#include "platform/base/exception.h"
 #include "platform/report/render.h"
 #include "platform/report/viewer.h"
 #include "tests/support/kit.h"
@@ -265,6 +266,30 @@ TEST(ReportOutput, PdfPagesAndTextReadBack) {
   printer.setOutputFileName(QString::fromStdString(printed.string()));
   PrintDocument(doc, printer, 2, 2);
   EXPECT_EQ(PdfShape(printed), "1 842 x 595");
+}
+
+// A PDF that cannot be written raises, saying why, and leaves no file
+// behind; /dev/full fails every write as a full disk does.
+TEST(ReportOutput, PdfThatCannotBeWrittenRaisesAndLeavesNoFile) {
+  MemoryRows rows = Numbers(3);
+  Listing l(&rows);
+  const Document doc = Generate(l.report);
+  struct Caso {
+    std::filesystem::path path;
+    std::string causa;
+  };
+  const std::vector<Caso> casos = {{"/dev/full", "disco cheio"},
+                                   {TempFile("sem_pasta") / "nao_existe" / "boleto.pdf", "a pasta não existe"}};
+  for (const auto& c : casos) {
+    try {
+      WritePdf(doc, c.path);
+      ADD_FAILURE() << c.path << " written without error";
+    } catch (const orvex::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.causa), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(casos[1].path));
 }
 
 TEST(ReportOutput, PageImageAtZoom) {

@@ -168,6 +168,23 @@ TEST_F(EmbeddedReliability, FailedBlockInsideATransactionKeepsTheCallersWork) {
   EXPECT_FALSE(conn.InTransaction());
 }
 
+// A full database says so in the user's language, keeping the engine's words.
+TEST_F(EmbeddedReliability, AFullDatabaseSaysSoInPortuguese) {
+  orvex::testing::TempFolder folder{"cheio"};
+  EmbeddedOptions o;
+  o.path = folder.File("cheio.db");
+  o.schemas = {"ORVEX"};
+  EmbeddedConnection conn(o);
+  conn.ExecuteScript("CREATE TABLE T (TEXTO VARCHAR2(4000));\n");
+  ASSERT_EQ(sqlite3_exec(conn.Handle(), "PRAGMA main.max_page_count = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string error;
+  for (int i = 0; i < 200 && error.empty(); ++i) {
+    const std::string e = Failure(conn, "INSERT INTO T (TEXTO) VALUES (RPAD('x', 4000, 'y'))");
+    if (e != "(no error)") error = e;
+  }
+  EXPECT_THAT(error, StartsWith("Erro no banco de dados: disco cheio (database or disk is full)"));
+}
+
 // ---- locks that wait --------------------------------------------------------------
 
 // A database file beside which a second connection can hold the write lock.
@@ -219,6 +236,23 @@ TEST_F(Locks, BlocksAndNextvalWaitForAnotherWriter) {
     EXPECT_GE(waited, std::chrono::milliseconds(200));
     EXPECT_FALSE(conn->InTransaction());
   }
+}
+
+// Another station holding the write lock past the busy time-out does not
+// keep a station from logging in: an open of a made database writes nothing.
+TEST_F(Locks, OpeningAMadeDatabaseWritesNothing) {
+  EmbeddedConnection other(options);
+  other.StartTransaction();
+  Exec(other, "INSERT INTO T (ID) VALUES (1)");
+  std::string error = "(no error)";
+  try {
+    EmbeddedConnection second(options);
+    EXPECT_EQ(Scalar(second, "SELECT COUNT(*) FROM DUAL").AsInteger(), 1);
+  } catch (const EDatabaseError& e) {
+    error = e.what();
+  }
+  other.Commit();
+  EXPECT_EQ(error, "(no error)");
 }
 
 // A list still open on the connection holds a read of its own; when another
