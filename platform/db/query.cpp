@@ -38,14 +38,30 @@ Database* Query::OwnDatabase() const { return Database::Find(databaseName_); }
 void Query::SqlChanged() {
   Close();
   UnPrepare();
+  // A parameter set between added lines keeps its value only while its name
+  // stays in the text: with one set, every change is scanned as it comes.
+  for (int i = 0; i < params_.Count(); ++i) {
+    const Param& p = params_.Items(i);
+    if (p.Bound() || !p.Value().IsEmpty() || p.DataType() != FieldType::Unknown ||
+        p.ParamType() != ParamDirection::Input) {
+      ScanParams();
+      return;
+    }
+  }
+  paramsStale_ = true;
+}
+
+void Query::ScanParams() const {
   ParamList fresh;
   for (const auto& n : ScanParamNames(sql_.Text()))
     fresh.CreateParam(FieldType::Unknown, n, ParamDirection::Input);
   fresh.AssignValues(params_);
   params_ = std::move(fresh);
+  paramsStale_ = false;
 }
 
 void Query::Prepare() {
+  ScannedParams();
   Database& db = GetDatabase();
   if (statement_ && db.ConnectionPtr() == statementConnection_.get()) return;
   auto conn = db.SharedConnection();
@@ -61,6 +77,7 @@ void Query::UnPrepare() {
 }
 
 const BindRefs& Query::BindParams() {
+  ScannedParams();
   const size_t n = static_cast<size_t>(params_.Count());
   binds_.resize(n);
   outputs_ = false;

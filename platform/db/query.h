@@ -35,9 +35,9 @@ public:
   }
   Database& GetDatabase() const;
 
-  ParamList& Params() { return params_; }
-  int ParamCount() const { return params_.Count(); }
-  Param& ParamByName(std::string_view name) { return params_.ParamByName(name); }
+  ParamList& Params() { return ScannedParams(); }
+  int ParamCount() const { return ScannedParams().Count(); }
+  Param& ParamByName(std::string_view name) { return ScannedParams().ParamByName(name); }
 
   void Prepare();
   void UnPrepare();
@@ -55,6 +55,13 @@ protected:
 
 private:
   void SqlChanged();
+  // The statement's parameter names are lexed when first needed, not on
+  // every added line: a form builds its statements line by line.
+  ParamList& ScannedParams() const {
+    if (paramsStale_) ScanParams();
+    return params_;
+  }
+  void ScanParams() const;
   // The parameters as the statement's binds, in place; raises for one
   // without a value.
   const BindRefs& BindParams();
@@ -64,7 +71,8 @@ private:
   std::string databaseName_;
   mutable Database* database_ = nullptr;  // databaseName_ under databaseGeneration_
   mutable uint64_t databaseGeneration_ = 0;
-  ParamList params_;
+  mutable ParamList params_;
+  mutable bool paramsStale_ = false;
   std::unique_ptr<Statement> statement_;
   std::shared_ptr<Connection> statementConnection_;
   BindRefs binds_;

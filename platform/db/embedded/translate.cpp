@@ -14,6 +14,7 @@
 #include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/sql_tree.h"
 #include "platform/db/embedded/tokens.h"
+#include "platform/db/embedded/trunc_ranges.h"
 #include "platform/db/oracle_lexer.h"
 
 namespace orvex::db::embedded {
@@ -1825,6 +1826,29 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
   if (size_t end = ForUpdateAt(t); end < t.size()) t = Toks(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(end));
   size_t indexTable = ddl ? IndexTableAt(t) : SIZE_MAX;  // DDL takes no conversions: its indexes hold
 
+  std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
+  auto classesOf = [&](const std::vector<std::string>& parts) -> const sqltree::Classes* {
+    auto ref = AsTable(parts);
+    if (!ref || !env.columns || (!ref->schema.empty() && env.isSchema && !env.isSchema(ref->schema))) return nullptr;
+    auto [it, fresh] = tableClasses.try_emplace(parts);
+    if (fresh)
+      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
+    return it->second.empty() ? nullptr : &it->second;
+  };
+  if (!ddl && MayCompareTrunc(t)) {
+    // Dates compared through TRUNC reach an index on the column.
+    const sqltree::Classes none;
+    sqltree::Typer typer(t, none, env.routineResult);
+    sqltree::Scopes scopes(t, classesOf);
+    if (auto target = DmlTarget(t))
+      scopes.Target(std::move(target->table), std::move(target->alias), target->end, target->around);
+    typer.Scope(&scopes);
+    t = TruncComparedAsRanges(t, [&](size_t b, size_t e) -> char {
+      const sqltree::Node* n = typer.Read(b, e);
+      return n && n->kind == sqltree::Kind::Name ? typer.KindOf(n) : 0;
+    });
+  }
+
   if (!ddl) {
     auto blocks = PlanJoinsAndRownum(t);
     // One tree over the statement for the conversion passes: each collects
@@ -1839,15 +1863,7 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     // INSERT's types its column list.
     const sqltree::Classes none;
     sqltree::Typer typer(t, none, env.routineResult, cv.Forced());
-    std::map<std::vector<std::string>, sqltree::Classes> tableClasses;
-    sqltree::Scopes scopes(t, [&](const std::vector<std::string>& parts) -> const sqltree::Classes* {
-      auto ref = AsTable(parts);
-      if (!ref || !env.columns || (!ref->schema.empty() && env.isSchema && !env.isSchema(ref->schema))) return nullptr;
-      auto [it, fresh] = tableClasses.try_emplace(parts);
-      if (fresh)
-        for (auto& [c, ty] : env.columns(ref->schema, ref->table)) it->second[c] = TypeClass(ty);
-      return it->second.empty() ? nullptr : &it->second;
-    });
+    sqltree::Scopes scopes(t, classesOf);
     if (auto target = DmlTarget(t))
       scopes.Target(std::move(target->table), std::move(target->alias), target->end, target->around);
     typer.Scope(&scopes);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "platform/base/text.h"
 #include "platform/db/embedded/merge.h"
 #include "platform/db/embedded/routines.h"
 #include "tests/platform/db/db_fixture.h"
@@ -616,6 +617,65 @@ TEST_F(DialectTest, TextsMeetingDatesFollowTheSessionDateFormat) {
 // A text compared with a parameter: a number in the parameter reads the text
 // as a number (ORA-01722 where it is none), a text compares as texts. The
 // same statement serves both, one execution after the other.
+// Dates compared through TRUNC are given a range on the bare column, an
+// index's way in; the rows found stay those of the comparison as written
+// (worked out by hand), and those of the same text on "A + 0", which is left
+// alone, nulls and dates before 1899 included.
+TEST_F(DialectTest, TruncComparisonsWrittenAsRangesFindTheSameRows) {
+  Exec("CREATE TABLE ORVEX_VEN.DATAS (ID NUMBER(9), A DATE, B DATE)");
+  const char* rows[] = {"1, 46006.75, 46010.2", "2, 46007, NULL", "3, NULL, 46006", "4, 46005.999, 46007.5",
+                        "5, -1.5, 0.5", "6, 46008, 46006.5"};
+  for (const char* r : rows) Exec(std::string("INSERT INTO ORVEX_VEN.DATAS VALUES (") + r + ")");
+  struct RangeCase {
+    const char* where;
+    int tipo;  // :TIPO, -1 for null
+    const char* ids;
+  };
+  const char* const decode = "DECODE(:TIPO, 0, TRUNC(A), TRUNC(B)) BETWEEN TRUNC(:D) AND TRUNC(:F)";
+  const RangeCase cases[] = {
+      {"TRUNC(A) = TRUNC(:D)", 0, "1"},
+      {"TRUNC(A) BETWEEN TRUNC(:D) AND TRUNC(:F)", 0, "1 2"},
+      {"NOT (TRUNC(A) BETWEEN TRUNC(:D) AND TRUNC(:F))", 0, "4 5 6"},
+      {"TRUNC(A) < TRUNC(:D)", 0, "4 5"},
+      {"TRUNC(A) >= TRUNC(:F)", 0, "2 6"},
+      {"TRUNC(A) = -1", 0, "5"},
+      {"NOT (TRUNC(A) <= TRUNC(:D) - 1) AND ID > 0", 0, "1 2 6"},
+      {decode, 0, "1 2"},
+      {decode, 1, "3 4 6"},
+      {decode, -1, "3 4 6"},  // DECODE matches no null: B
+      {"NOT (DECODE(:TIPO, 0, TRUNC(A), TRUNC(B)) BETWEEN TRUNC(:D) AND TRUNC(:F))", -1, "1 5"},
+      {"NOT (DECODE(:TIPO, 0, TRUNC(A), TRUNC(B)) BETWEEN TRUNC(:D) AND TRUNC(:F))", 0, "4 5 6"},
+  };
+  auto ids = [&](const std::string& where, int tipo) {
+    Query q("Data_Base");
+    q.SQL().Add("SELECT ID FROM ORVEX_VEN.DATAS WHERE " + where + " ORDER BY ID");
+    for (int i = 0; i < q.ParamCount(); ++i) {
+      Param& p = q.Params().Items(i);
+      if (p.Name() == "D") p.SetAsDateTime(46006.5);
+      if (p.Name() == "F") p.SetAsDateTime(46007.25);
+      if (p.Name() == "TIPO") tipo < 0 ? p.Clear() : p.SetAsInteger(tipo);
+    }
+    q.Open();
+    std::string got;
+    for (; !q.Eof(); q.Next()) got += (got.empty() ? "" : " ") + q.Fields(0).AsString();
+    return got;
+  };
+  for (const auto& c : cases) {
+    std::string where = c.where;
+    std::string plain = StringReplace(StringReplace(where, "TRUNC(A)", "TRUNC(A + 0)"), "TRUNC(B)", "TRUNC(B + 0)");
+    EXPECT_EQ(ids(where, c.tipo), c.ids) << where << " :TIPO " << c.tipo;
+    EXPECT_EQ(ids(plain, c.tipo), c.ids) << plain << " :TIPO " << c.tipo;
+    std::string sql = conn->Translate("SELECT ID FROM ORVEX_VEN.DATAS WHERE " + where);
+    EXPECT_TRUE(sql.find(" A > ") != std::string::npos || sql.find(" A < ") != std::string::npos) << sql;
+  }
+  // Left as written: a text column, a bound that is no TRUNC, a TRUNC to the month.
+  for (const char* kept : {"TRUNC(OBS) = 1", "TRUNC(DATA_EMISSAO) = :D", "TRUNC(DATA_EMISSAO, 'MM') = TRUNC(:D)"}) {
+    std::string sql = conn->Translate(std::string("SELECT 1 FROM ORVEX_VEN.PEDIDO WHERE ") + kept);
+    EXPECT_EQ(sql.find(" OBS > "), std::string::npos) << sql;
+    EXPECT_EQ(sql.find(" DATA_EMISSAO > "), std::string::npos) << sql;
+  }
+}
+
 TEST_F(DialectTest, TextsComparedWithParametersFollowTheBoundValue) {
   Exec("CREATE TABLE ORVEX_VEN.CODIGO (ID NUMBER(9), TXT VARCHAR2(10))");
   Exec("INSERT INTO ORVEX_VEN.CODIGO VALUES (1, '05')");

@@ -65,6 +65,54 @@ TEST_F(QueryTest, NamedParameterBindsEveryOccurrenceAndKeepsValueAcrossSqlEdits)
   EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
 }
 
+// The names are scanned once the statement is whole; what was set between
+// added lines still follows the text line by line.
+TEST_F(QueryTest, ParametersFollowTheWholeTextAndWhatWasSetBetweenLines) {
+  Query q("Data_Base");
+  q.SQL().Add("SELECT COUNT(*) N FROM ORVEX_VEN.ITEM /* ID = :ESQUECIDO");
+  q.SQL().Add("  */ WHERE ID >= :ID AND NOME <> ':TEXTO'");
+  ASSERT_EQ(q.ParamCount(), 1);
+  EXPECT_EQ(q.Params().Items(0).Name(), "ID");
+
+  // A value set while the text grows stays with its name...
+  q.ParamByName("ID").SetAsInteger(2);
+  q.SQL().Add("  AND ID <= :ATE");
+  q.ParamByName("ATE").SetAsInteger(3);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("N").AsInteger(), 2);
+
+  // ...and goes when its name leaves the text, even if it comes back later.
+  q.SQL().Clear();
+  q.SQL().Add("SELECT COUNT(*) N FROM ORVEX_VEN.ITEM WHERE ID >= :ID");
+  EXPECT_THROW(
+      {
+        try {
+          q.Open();
+        } catch (const EDatabaseError& e) {
+          EXPECT_NE(e.Message().find("No value for parameter 'ID'"), std::string::npos) << e.Message();
+          throw;
+        }
+      },
+      EDatabaseError);
+
+  // A direction set before the value counts as set.
+  q.ParamByName("ID").SetParamType(ParamDirection::InputOutput);
+  q.SQL().Add(" AND NOME = :NOME");
+  q.SQL().Delete(1);
+  q.SQL().Add(" AND NOME <> :NOME");
+  EXPECT_EQ(q.ParamByName("ID").ParamType(), ParamDirection::InputOutput);
+
+  // A text too deep to read is refused, at the latest when it is run.
+  Query deep("Data_Base");
+  try {
+    deep.SQL().Add("SELECT " + std::string(300, '(') + "1" + std::string(300, ')') + " FROM DUAL");
+    deep.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("nested too deeply"), std::string::npos) << e.Message();
+  }
+}
+
 TEST_F(QueryTest, UnboundParameterAndMissingDatabaseAreErrors) {
   Query q("Data_Base");
   q.SQL().Add("SELECT * FROM ORVEX_VEN.ITEM WHERE ID = :ID");
