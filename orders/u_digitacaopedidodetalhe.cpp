@@ -362,6 +362,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(gbObsFaturamento); ORVEX_LIGA(btnObsPedido); ORVEX_LIGA(btnObsCorpoNota); ORVEX_LIGA(btnObsExpedicao);
   ORVEX_LIGA(btnObsFaturamento); ORVEX_LIGA(DBMemo5); ORVEX_LIGA(DBMemo2); ORVEX_LIGA(DBMemo1); ORVEX_LIGA(DBMemo3);
 #undef ORVEX_LIGA
+  // The card history of the items' page is the one of the payment panel.
+  btnHistoricoCartao->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
   txtSituacaoPedido->SetColor(CorSituacaoPedido("Pendente", clWhite));
   {
     TFont font = txtSituacaoPedido->Font();
@@ -432,6 +434,17 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
           "   AND CCA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"});
   DS_ItemComissao.SetDataSet(&Q_ItemComissao);
   Q_ItemComissao.AfterOpen = [this](db::Dataset& d) { Q_ItemComissaoAfterOpen(d); };
+  // The two grids of the pages show their queries.
+  grdHistoricoReentrega->SetDataSource(&DS_HistoricoReentrega);
+  grdHistoricoReentrega->AddColumn("ID_BOLETIM_OCORRENCIA_DEV", "Boletim", 70);
+  grdHistoricoReentrega->AddColumn("DATA", "Data", 90);
+  grdHistoricoReentrega->AddColumn("MOTIVO", "Motivo", 400);
+  grdComissao->SetDataSource(&DS_ItemComissao);
+  for (const char* c : {"Data Criação", "Data Liberação", "Espécie", "Operação", "Documento", "Título Liberação"})
+    grdComissao->AddColumn(c, c, 100);
+  grdComissao->AddColumn("VALOR_BASE", "Valor Base", 100);
+  grdComissao->AddColumn("ALIQUOTA_COMISSAO", "Aliquota (%)", 80);
+  grdComissao->AddColumn("VALOR_COMISSAO", "Valor Comissão", 100);
   Linhas(Q_ValidaBotaoSolicitaCredito.SQL(),
          {"SELECT /*PRG#270*/ NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,",
           "       NVL((SELECT PAC.SOLICITAR_CREDITO FROM ORVEX_FIN.PERMISSAO_ANALISE_CREDITO PAC",

@@ -224,9 +224,18 @@ TLabel* MakeCaption(TComponent* owner, TWinControl* control, const std::string& 
   l->SetParent(control->Parent());
   l->SetCaption(caption);
   l->FocusControl = control;
-  // At the row's left margin when it fits, else right up against the control.
+  // At the row's left margin when the row has nothing else left of the
+  // control and it fits there, else right up against the control.
+  bool sozinho = true;
+  if (TWinControl* p = control->Parent())
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      TControl* c = p->Controls(i);
+      if (c == control || c == l || !c->Visible()) continue;
+      bool mesmaLinha = c->Top() < control->Top() + control->Height() && control->Top() < c->Top() + c->Height();
+      if (mesmaLinha && c->Left() + c->Width() <= control->Left()) sozinho = false;
+    }
   int left = 8;
-  if (left + l->Width() + 4 > control->Left()) left = control->Left() - 4 - l->Width();
+  if (!sozinho || left + l->Width() + 4 > control->Left()) left = control->Left() - 6 - l->Width();
   l->SetBounds(left, control->Top() + (control->Height() - l->Height()) / 2, l->Width(), l->Height());
   return l;
 }

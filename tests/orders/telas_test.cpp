@@ -4,14 +4,10 @@
 // each form; a picture of every screen is left in the build folder.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPixmap>
-#include <cstdlib>
-#include <filesystem>
-
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
+#include "orders/u_historicotransacaopagamento.h"
 #include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -19,34 +15,8 @@ namespace orvex {
 namespace {
 
 using namespace ui;
-using testing_telas::Junta;
-using testing_telas::MedidaTela;
-
-std::filesystem::path Saida() {
-  const char* bin = std::getenv("ORVEX_BINARY_DIR");
-  return bin ? std::filesystem::path(bin) : std::filesystem::current_path();
-}
-
-// Measures the form as shown and leaves its picture.
-void Mede(TForm& form, const std::string& nome) {
-  MedidaTela medida(form);
-  form.Widget()->grab().toImage().save(QString::fromStdString((Saida() / (nome + ".png")).string()));
-  auto falhas = medida.Falhas();
-  EXPECT_TRUE(falhas.empty()) << nome << ":\n" << Junta(falhas);
-}
-
-// Every shown page of a page control in turn, as the clerk clicks its tab.
-void MedePaginas(TForm& form, TPageControl* pc, const std::string& nome) {
-  TTabSheet* antes = pc->ActivePage();
-  for (int i = 0; i < pc->PageCount(); ++i) {
-    TTabSheet* p = pc->Pages(i);
-    if (!p->TabVisible()) continue;
-    pc->SetActivePage(p);
-    if (pc->OnChange) pc->OnChange(pc);
-    Mede(form, nome + "_" + p->Name());
-  }
-  pc->SetActivePage(antes);
-}
+using testing_telas::Mede;
+using testing_telas::MedePaginas;
 
 struct TelasTest : AmostraTest {
   TF_DigitacaoPedido* lista = nullptr;
@@ -69,17 +39,42 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
   modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
     auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
     MedePaginas(f, d.PageControl1, "tela_detalhe");
+    d.PageControl1->SetActivePage(d.Tab_Produto);
+    // "Histórico Cartão" opens the order's card history.
+    double historico = 0;
+    modals.Expect("F_HistoricoTransacaoPagamento", [&](TForm& h) {
+      historico = static_cast<TF_HistoricoTransacaoPagamento&>(h).VSequencialPedido;
+      return mrCancel;
+    });
+    UserClick(d.btnHistoricoCartao);
+    EXPECT_EQ(historico, lista->MainTable.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
+    EXPECT_GT(historico, 0);
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
       dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
       return mrCancel;
     });
-    d.PageControl1->SetActivePage(d.Tab_Produto);
     d.B_AlteraClick(d.B_Altera);
     return mrCancel;
   });
   lista->B_AlteraClick(lista->B_Altera);
+}
+
+TEST_F(TelasTest, TheDetailFormOfANewOrderReadsWellOnEveryPage) {
+  // The sample's agent serves the operator's region: a new order opens.
+  conn->ExecuteDirect(
+      "INSERT INTO ORVEX_FIN.REGIAO_REPRESENTANTE (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA) VALUES (15, 1)");
+  conn->ExecuteDirect("INSERT INTO ORVEX_FIN.REGIAO_USUARIO (SEQUENCIAL_REGIAO_VENDA, USUARIO) VALUES (1, 'ORVEX')");
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    MedePaginas(f, d.PageControl1, "tela_detalhe_novo");
+    // Leaving an untouched new order still asks whether to save it: the
+    // screens are what this test is about, so the header is dropped first.
+    lista->MainTable.Cancel();
+    return mrCancel;
+  });
+  lista->B_NovoClick(lista->B_Novo);
 }
 
 }  // namespace

@@ -4,10 +4,16 @@
 // every button shows a caption or a glyph, no label kept Qt's 640x480 or is
 // narrower than its caption, the form fits a 1366x768 screen, and the Tab
 // chain reaches only shown controls. Faults come back as readable lines.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -186,6 +192,29 @@ inline std::string Junta(const std::vector<std::string>& falhas) {
   std::string s;
   for (const auto& f : falhas) s += "  " + f + "\n";
   return s;
+}
+
+// Measures the form as shown and leaves its picture in the build folder.
+inline void Mede(ui::TForm& form, const std::string& nome) {
+  MedidaTela medida(form);
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  form.Widget()->grab().toImage().save(QString::fromStdString((dir / (nome + ".png")).string()));
+  auto falhas = medida.Falhas();
+  EXPECT_TRUE(falhas.empty()) << nome << ":\n" << Junta(falhas);
+}
+
+// Every shown page of a page control in turn, as the clerk clicks its tab.
+inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+  ui::TTabSheet* antes = pc->ActivePage();
+  for (int i = 0; i < pc->PageCount(); ++i) {
+    ui::TTabSheet* p = pc->Pages(i);
+    if (!p->TabVisible()) continue;
+    pc->SetActivePage(p);
+    if (pc->OnChange) pc->OnChange(pc);
+    Mede(form, nome + "_" + p->Name());
+  }
+  pc->SetActivePage(antes);
 }
 
 }  // namespace orvex::testing_telas
