@@ -190,10 +190,10 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
   gbSituacaoCliente->SetBounds(390, 48, 320, 200);
   auto* lbClienteSituacao = Make<TLabel>(this, gbSituacaoCliente, "lbCliente");
   lbClienteSituacao->SetCaption("Cliente");
-  lbClienteSituacao->SetBounds(120, 14, 90, 16);
+  lbClienteSituacao->SetBounds(120, 16, 90, 16);
   lbRede = Make<TLabel>(this, gbSituacaoCliente, "lbRede");
   lbRede->SetCaption("Rede");
-  lbRede->SetBounds(215, 14, 90, 16);
+  lbRede->SetBounds(215, 16, 90, 16);
   top = 30;
   for (const LinhaSituacao& l : kSituacao) {
     auto* r = Make<TLabel>(this, gbSituacaoCliente, std::string("lb") + l.nome);

@@ -278,6 +278,18 @@ void TCustomEdit::Change() {
 void TCustomEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   LineEdit()->setReadOnly(readOnly);
+  ApplyStyle();
+}
+
+void TCustomEdit::ApplyStyle() {
+  TWinControl::ApplyStyle();
+  // Read-only: normal text on the window's read-only background, unless
+  // the form gave the edit a colour of its own.
+  if (!Widget() || color_ != clDefault) return;
+  QPalette pal = Widget()->palette();
+  pal.setColor(QPalette::Active, QPalette::Base, ToQColor(readOnly_ ? clBtnFace : clWindow));
+  pal.setColor(QPalette::Inactive, QPalette::Base, ToQColor(readOnly_ ? clBtnFace : clWindow));
+  Widget()->setPalette(pal);
 }
 
 void TCustomEdit::SetPasswordChar(TChar c) {

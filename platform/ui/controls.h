@@ -111,6 +111,7 @@ public:
   QLineEdit* LineEdit() const;
 
 protected:
+  void ApplyStyle() override;
   // Hooks of the line edit widget: painting (true: painted, skip the
   // widget's own) and the end of a left button press.
   std::function<bool(QPainter&)> paintHook_;

@@ -65,6 +65,20 @@ TEST_F(TelaTest, DisabledTextIsReadableGrey) {
   EXPECT_EQ(p.color(QPalette::Base), QColor(240, 240, 240));
 }
 
+TEST_F(TelaTest, AReadOnlyEditShowsNormalTextOnTheReadOnlyBackground) {
+  auto* e = Make<TEdit>(form, form, "Edit1");
+  e->SetReadOnly(true);
+  QPalette p = e->Widget()->palette();
+  EXPECT_EQ(p.color(QPalette::Active, QPalette::Base), QColor(240, 240, 240));
+  EXPECT_EQ(p.color(QPalette::Active, QPalette::Text), QColor(0, 0, 0));
+  e->SetReadOnly(false);
+  EXPECT_EQ(e->Widget()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+  // A colour of the form's own stands.
+  e->SetColor(clYellow);
+  e->SetReadOnly(true);
+  EXPECT_EQ(e->Widget()->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 0));
+}
+
 TEST_F(TelaTest, ControlsStartSmallAndAnAutoSizedLabelTakesItsCaptionsSize) {
   auto* l = Make<TLabel>(form, form, "Label1");
   EXPECT_LT(l->Width(), 100);
