@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -95,18 +96,20 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
   }
 }
 
-// Glyphs from the icon theme (Adwaita, installed by the setup), the style's
-// own pictures where the theme has none.
+// Glyphs from the Adwaita icon set (installed by the setup), read as
+// pictures, the style's own where the set has none. The theme machinery of
+// Qt is left alone: its caches outlive a plug-in that is unloaded.
 QIcon GlyphIcon(TGlyph glyph) {
-  static const bool themed = [] {
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-      QIcon::setThemeName(QStringLiteral("Adwaita"));
-    return true;
-  }();
-  (void)themed;
   QStyle* style = QApplication::style();
   auto themeOr = [style](const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
+    QIcon icon;
+    for (const char* size : {"16x16", "24x24", "32x32"}) {
+      QString file = QStandardPaths::locate(
+          QStandardPaths::GenericDataLocation,
+          QStringLiteral("icons/Adwaita/%1/legacy/%2.png").arg(QLatin1String(size), QLatin1String(name)));
+      if (!file.isEmpty()) icon.addFile(file);
+    }
+    return icon.isNull() ? style->standardIcon(fallback) : icon;
   };
   switch (glyph) {
     case TGlyph::New: return themeOr("document-new", QStyle::SP_FileIcon);
