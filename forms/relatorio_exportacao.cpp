@@ -122,7 +122,7 @@ void ExportaGridExcel(ui::TcxGridDBBandedTableView& view) {
     db::Field* f = dataset->FindField(c->FieldName);
     if (!f) continue;
     rows.AddField({f->FieldName(), c->Caption, KindOf(f->DataType()), 0});
-    colunas.push_back({c->Caption, f->FieldName(), static_cast<double>(c->Width), true});
+    colunas.push_back({c->Caption, f->FieldName(), static_cast<double>(view.ColumnWidth(c)), true});
     campos.push_back(f->FieldName());
   }
   // The rows the view shows, its filter applied.

@@ -231,13 +231,13 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
   cb_somente_aguardando_liberacao->SetBounds(0, 0, 300, 20);
 
   gbSituacoes = Make<TGroupBox>(this, pnFiltros, "gbSituacoes");
-  gbSituacoes->SetBounds(580, 28, 420, 72);
+  gbSituacoes->SetBounds(580, 28, 484, 72);
   TcxCheckBox** boxes[8] = {&cbIncompletos, &cbPendentes, &cbExpedidos,  &cbEmExpedicao,
                             &cbAprovados,   &cbCancelados, &cbFaturados, &cbReprovados};
   for (int i = 0; i < 8; ++i) {
     auto* b = Make<TcxCheckBox>(this, gbSituacoes, kStatus[i].name);
     b->SetCaption(kStatus[i].caption);
-    b->SetBounds(8 + (i % 4) * 102, 20 + (i / 4) * 22, 110, 20);
+    b->SetBounds(8 + (i % 4) * 118, 20 + (i / 4) * 22, 116, 20);
     b->SetFontStyle(true, kStatus[i].font);
     b->StyleTextColor = kStatus[i].texto;
     MarcaSemEvento(b, TCheckBoxState::cbChecked);

@@ -757,7 +757,9 @@ void TF_DigitacaoPedido::MainTableBeforePost(db::Dataset&) {
       MessageDlg("ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
                  "favor verifique.",
                  MsgDlgType::Warning, mbOK);
-      det->PageControl1->SetActivePageIndex(5);
+      // The export page, where the port's edit is (index 5 is the remittance
+      // page, whose controls hold no focus for the port).
+      det->PageControl1->SetActivePage(det->Tab_Exp);
       Foca(det->DBEdit14);
       Abort();
     }

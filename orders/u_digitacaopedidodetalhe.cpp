@@ -62,45 +62,58 @@ constexpr Controle kControles[] = {
     {Tipo::Speed, "btnHabilitaPedido", "Panel_Cabecalho", "&Habilitar Pedido", "", "", 366, 2, 110, 25},
     {Tipo::Speed, "btnLiberarPrecoVenda", "Panel_Cabecalho", "Liberar Preço de Venda", "", "", 482, 2, 140, 25},
     {Tipo::Label, "lbSituacaoSintegra", "Panel_Cabecalho", "", "", "", 630, 8, 200, 13},
-    {Tipo::Panel, "Panel_Abaixo_DbEdits", "", "", "", "", 0, 67, 620, 200},
+    // The header's rows stack on top (a hidden row leaves no gap), the
+    // customer's situation at their right; each code with its caption at
+    // its left and the name its exit finds at its right.
+    {Tipo::Panel, "pnlTopo", "", "", "", "", 0, 67, 1000, 208},
+    {Tipo::Panel, "pnlLadoDireito", "pnlTopo", "", "", "", 628, 0, 372, 208},
+    {Tipo::Panel, "Panel_Abaixo_DbEdits", "pnlTopo", "", "", "", 0, 0, 620, 200},
     {Tipo::Panel, "Panel7", "Panel_Abaixo_DbEdits", "", "", "", 0, 0, 620, 26},
-    {Tipo::Panel, "Panel_EquipeVenda", "Panel_Abaixo_DbEdits", "Equipe", "", "", 0, 26, 620, 26},
-    {Tipo::Edit, "dbEquipeVenda", "Panel_EquipeVenda", "", "H", "CODIGO_EQUIPE_VENDA", 90, 2, 60, 21},
-    {Tipo::Speed, "btnEquipeVenda", "Panel_EquipeVenda", "...", "", "", 152, 2, 22, 21},
-    {Tipo::Panel, "Panel_Agente_Cliente", "Panel_Abaixo_DbEdits", "Agente", "", "", 0, 52, 620, 26},
-    {Tipo::Edit, "DBEdit1", "Panel_Agente_Cliente", "", "H", "CODIGO_ENTIDADE_REPRESENTANTE", 90, 2, 60, 21},
-    {Tipo::Speed, "btnAgente", "Panel_Agente_Cliente", "...", "", "", 152, 2, 22, 21},
-    {Tipo::Panel, "Panel_AgenteCliente", "Panel_Abaixo_DbEdits", "Cliente", "", "", 0, 78, 620, 26},
-    {Tipo::Edit, "DBEdit4", "Panel_AgenteCliente", "", "H", "CODIGO_ENTIDADE_CLIENTE", 90, 2, 60, 21},
-    {Tipo::Speed, "btnCliente", "Panel_AgenteCliente", "...", "", "", 152, 2, 22, 21},
-    {Tipo::Panel, "Panel_Secao", "Panel_Abaixo_DbEdits", "Seção", "", "", 0, 104, 620, 26},
-    {Tipo::Edit, "DBEdit9", "Panel_Secao", "", "H", "ID_SECAO_COMERCIAL", 90, 2, 60, 21},
-    {Tipo::Speed, "btnSecao", "Panel_Secao", "...", "", "", 152, 2, 22, 21},
+    {Tipo::Panel, "Panel_EquipeVenda", "Panel_Abaixo_DbEdits", "", "", "", 0, 26, 620, 26},
+    {Tipo::Edit, "dbEquipeVenda", "Panel_EquipeVenda", "Equipe", "H", "CODIGO_EQUIPE_VENDA", 132, 2, 60, 21},
+    {Tipo::Speed, "btnEquipeVenda", "Panel_EquipeVenda", "...", "", "", 194, 2, 22, 21},
+    {Tipo::Text, "txtDescricaoEquipe", "Panel_EquipeVenda", "", "H", "DESCRICAO_EQUIPE_VENDA", 222, 5, 390, 16},
+    {Tipo::Panel, "Panel_Agente_Cliente", "Panel_Abaixo_DbEdits", "", "", "", 0, 52, 620, 26},
+    {Tipo::Edit, "DBEdit1", "Panel_Agente_Cliente", "Agente", "H", "CODIGO_ENTIDADE_REPRESENTANTE", 132, 2, 60, 21},
+    {Tipo::Speed, "btnAgente", "Panel_Agente_Cliente", "...", "", "", 194, 2, 22, 21},
+    {Tipo::Text, "txtNomeAgente", "Panel_Agente_Cliente", "", "H", "NOME_FANTASIA_REPRESENTANTE", 222, 5, 390, 16},
+    {Tipo::Panel, "Panel_AgenteCliente", "Panel_Abaixo_DbEdits", "", "", "", 0, 78, 620, 26},
+    {Tipo::Edit, "DBEdit4", "Panel_AgenteCliente", "Cliente", "H", "CODIGO_ENTIDADE_CLIENTE", 132, 2, 60, 21},
+    {Tipo::Speed, "btnCliente", "Panel_AgenteCliente", "...", "", "", 194, 2, 22, 21},
+    {Tipo::Text, "txtNomeCliente", "Panel_AgenteCliente", "", "H", "NOME_CLIENTE", 222, 5, 390, 16},
+    {Tipo::Panel, "Panel_Secao", "Panel_Abaixo_DbEdits", "", "", "", 0, 104, 620, 26},
+    {Tipo::Edit, "DBEdit9", "Panel_Secao", "Seção", "H", "ID_SECAO_COMERCIAL", 132, 2, 60, 21},
+    {Tipo::Speed, "btnSecao", "Panel_Secao", "...", "", "", 194, 2, 22, 21},
+    {Tipo::Text, "txtDescricaoSecao", "Panel_Secao", "", "H", "DESCRICAO_SECAO_COMERCIAL", 222, 5, 390, 16},
     {Tipo::Panel, "Panel_Categoria_Tabela_Condi_Esp", "Panel_Abaixo_DbEdits", "", "", "", 0, 130, 620, 140},
     {Tipo::Panel, "Panel4", "Panel_Categoria_Tabela_Condi_Esp", "", "", "", 0, 0, 620, 104},
-    {Tipo::Edit, "DBEdit3", "Panel4", "", "H", "SEQUENCIAL_CATEGORIA_PEDIDO", 90, 2, 60, 21},
-    {Tipo::Speed, "btnCategoria", "Panel4", "...", "", "", 152, 2, 22, 21},
-    {Tipo::Edit, "DBEdit5", "Panel4", "", "H", "NUMERO_TABELA", 90, 28, 60, 21},
-    {Tipo::Speed, "btnTabelaPreco", "Panel4", "...", "", "", 152, 28, 22, 21},
-    {Tipo::Edit, "DBEdit6", "Panel4", "", "H", "CODIGO_CONDICAO_PAGAMENTO", 90, 54, 60, 21},
-    {Tipo::Speed, "btnCondicaoPagamento", "Panel4", "...", "", "", 152, 54, 22, 21},
-    {Tipo::Edit, "DBEdit11", "Panel4", "", "H", "ID_ESPECIE_COBRANCA", 90, 80, 60, 21},
-    {Tipo::Speed, "btnEspecieCobranca", "Panel4", "...", "", "", 152, 80, 22, 21},
-    {Tipo::Panel, "pnlNotaDevolucao", "Panel_Categoria_Tabela_Condi_Esp", "Nota Devolução", "", "", 0, 104, 620, 26},
+    {Tipo::Edit, "DBEdit3", "Panel4", "Categoria", "H", "SEQUENCIAL_CATEGORIA_PEDIDO", 132, 2, 60, 21},
+    {Tipo::Speed, "btnCategoria", "Panel4", "...", "", "", 194, 2, 22, 21},
+    {Tipo::Text, "txtDescricaoCategoria", "Panel4", "", "H", "DESCRICAO_CATEGORIA", 222, 5, 390, 16},
+    {Tipo::Edit, "DBEdit5", "Panel4", "Tabela de Preço", "H", "NUMERO_TABELA", 132, 28, 60, 21},
+    {Tipo::Speed, "btnTabelaPreco", "Panel4", "...", "", "", 194, 28, 22, 21},
+    {Tipo::Text, "txtDescricaoTabela", "Panel4", "", "H", "DESCRICAO_TABELA_PRECO", 222, 31, 390, 16},
+    {Tipo::Edit, "DBEdit6", "Panel4", "Condição Pagamento", "H", "CODIGO_CONDICAO_PAGAMENTO", 132, 54, 60, 21},
+    {Tipo::Speed, "btnCondicaoPagamento", "Panel4", "...", "", "", 194, 54, 22, 21},
+    {Tipo::Text, "txtDescricaoCondicao", "Panel4", "", "H", "DESCRICAO_CONDICAO_PAGAMENTO", 222, 57, 390, 16},
+    {Tipo::Edit, "DBEdit11", "Panel4", "Espécie Cobrança", "H", "ID_ESPECIE_COBRANCA", 132, 80, 60, 21},
+    {Tipo::Speed, "btnEspecieCobranca", "Panel4", "...", "", "", 194, 80, 22, 21},
+    {Tipo::Text, "txtDescricaoEspecie", "Panel4", "", "H", "DESCRICAO_ESPECIE_COBRANCA", 222, 83, 390, 16},
+    {Tipo::Panel, "pnlNotaDevolucao", "Panel_Categoria_Tabela_Condi_Esp", "", "", "", 0, 104, 620, 26},
     {Tipo::Panel, "pnlDataEntrega", "Panel_Categoria_Tabela_Condi_Esp", "", "", "", 0, 130, 620, 26},
-    {Tipo::Check, "CheckBox1", "pnlDataEntrega", "Data Entrega", "", "", 4, 4, 90, 17},
-    {Tipo::DateEdit, "AdrockDBDateTimeEdit1", "pnlDataEntrega", "", "H", "DATA_ENTREGA", 90, 2, 90, 21},
+    {Tipo::Check, "CheckBox1", "pnlDataEntrega", "Data Entrega", "", "", 8, 4, 110, 17},
+    {Tipo::DateEdit, "AdrockDBDateTimeEdit1", "pnlDataEntrega", "", "H", "DATA_ENTREGA", 132, 2, 90, 21},
     {Tipo::Panel, "pnlOrdem", "Panel_Abaixo_DbEdits", "Ordem Carregamento", "", "", 0, 270, 620, 26},
-    {Tipo::Panel, "pnlNumeroReservado", "Panel_Abaixo_DbEdits", "Nota Reservada", "", "", 0, 296, 620, 26},
+    {Tipo::Panel, "pnlNumeroReservado", "Panel_Abaixo_DbEdits", "", "", "", 0, 296, 620, 26},
     {Tipo::Panel, "pnlMixQuantidade", "Panel_Abaixo_DbEdits", "", "", "", 0, 322, 620, 26},
     // The customer's situation.
-    {Tipo::Group, "gbSituacaoCliente", "", "Situação do Cliente ", "", "", 624, 67, 370, 168},
+    {Tipo::Group, "gbSituacaoCliente", "pnlLadoDireito", "Situação do Cliente ", "", "", 0, 0, 370, 168},
     {Tipo::Panel, "pnlSituacao", "gbSituacaoCliente", "", "", "", 2, 15, 366, 116},
     {Tipo::Label, "lbLimitePedido", "pnlSituacao", "Limite p/ Pedido", "", "", 4, 4, 100, 13},
     {Tipo::Panel, "pnlSituacaoPagamento", "gbSituacaoCliente", "", "", "", 2, 131, 366, 20},
     {Tipo::Panel, "pnlVencimentos", "gbSituacaoCliente", "", "", "", 2, 151, 366, 35},
     {Tipo::Speed, "B_SolicitaCredito", "pnlVencimentos", "Solicitar &Crédito", "", "", 4, 4, 120, 25},
-    {Tipo::Group, "gbConsultaSefaz", "", "Situação Cliente Sefaz", "", "", 624, 237, 370, 40},
+    {Tipo::Group, "gbConsultaSefaz", "pnlLadoDireito", "Situação Cliente Sefaz", "", "", 0, 170, 370, 40},
     // The pages.
     {Tipo::Pages, "PageControl1", "", "", "", "", 0, 280, 1000, 260},
     {Tipo::Tab, "Tab_Produto", "PageControl1", "&Produtos", "", "", 0, 0, 0, 0},
@@ -122,7 +135,7 @@ constexpr Controle kControles[] = {
     {Tipo::Label, "lb_cidade_local_entrega", "TbS_Local", "", "", "", 4, 44, 200, 13},
     {Tipo::Label, "lb_cep_local_entrega", "TbS_Local", "", "", "", 4, 60, 200, 13},
     {Tipo::Label, "lb_uf_local_entrega", "TbS_Local", "", "", "", 4, 76, 200, 13},
-    {Tipo::Edit, "DBEdit12", "TbS_Local", "", "H", "PEDIDO_CLIENTE", 90, 100, 120, 21},
+    {Tipo::Edit, "DBEdit12", "TbS_Local", "Pedido Cliente", "H", "PEDIDO_CLIENTE", 90, 100, 120, 21},
     {Tipo::Tab, "TbS_HistoricoReentrega", "pcEntrega", "Histórico Reentrega", "", "", 0, 0, 0, 0},
     {Tipo::Grid, "grdHistoricoReentrega", "TbS_HistoricoReentrega", "", "", "", 0, 0, 980, 200},
     {Tipo::Tab, "TabFretes", "PageControl1", "&Fretes", "", "", 0, 0, 0, 0},
@@ -172,6 +185,35 @@ constexpr Controle kControles[] = {
     {Tipo::Memo, "DBMemo3", "gbObsFaturamento", "", "O", "OBSERVACAO_NOTA", 28, 14, 168, 70},
 };
 
+// How the containers stack: rows on top, the situation column at the right,
+// the pages filling what is left above the observation boxes. Containers
+// marked auto take the height of their shown rows.
+struct Alinhamento {
+  const char* nome;
+  TAlign align;
+  bool autoSize;
+};
+constexpr Alinhamento kAlinhamentos[] = {
+    {"Panel_Cabecalho", alTop, false},
+    {"pnlTopo", alTop, true},
+    {"pnlLadoDireito", alRight, true},
+    {"Panel_Abaixo_DbEdits", alClient, true},
+    {"Panel7", alTop, false},
+    {"Panel_EquipeVenda", alTop, false},
+    {"Panel_Agente_Cliente", alTop, false},
+    {"Panel_AgenteCliente", alTop, false},
+    {"Panel_Secao", alTop, false},
+    {"Panel_Categoria_Tabela_Condi_Esp", alTop, true},
+    {"Panel4", alTop, false},
+    {"pnlNotaDevolucao", alTop, false},
+    {"pnlDataEntrega", alTop, false},
+    {"pnlOrdem", alTop, false},
+    {"pnlNumeroReservado", alTop, false},
+    {"pnlMixQuantidade", alTop, false},
+    {"pnObervacao", alBottom, false},
+    {"PageControl1", alClient, false},
+};
+
 void Linhas(StringList& sql, const std::vector<std::string>& lines) {
   sql.Clear();
   for (const auto& l : lines) sql.Add(l);
@@ -203,7 +245,7 @@ bool Nulo(db::Dataset& d, const std::string& campo) {
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_DetailGrid5(owner) {
   SetName("F_DigitacaoPedidoDetalhe");
   SetCaption("Detalhe Pedido");
-  SetClientSize(1000, 640);
+  SetClientSize(1000, 700);
   B_FecharPedido = nullptr;
   for (const Controle& c : kControles) {
     TWinControl* pai = *c.pai ? Find<TWinControl>(c.pai) : this;
@@ -269,6 +311,17 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
       }
     }
     if (ctl) ctl->SetBounds(c.left, c.top, c.width, c.height);
+    // An input's caption is a label at its left, bound to it.
+    if ((c.tipo == Tipo::Edit || c.tipo == Tipo::DateEdit || c.tipo == Tipo::Lookup) && *c.texto)
+      MakeCaption(this, static_cast<TWinControl*>(ctl), std::string("lbl") + c.nome, c.texto);
+  }
+  for (const Alinhamento& a : kAlinhamentos) {
+    TControl* c = Find<TControl>(a.nome);
+    if (auto* p = dynamic_cast<TPanel*>(c); p && a.autoSize) {
+      p->SetBevelOuter(TBevelCut::bvNone);
+      p->SetAutoSize(true);
+    }
+    c->SetAlign(a.align);
   }
   auto liga = [this](auto*& membro, const char* nome) {
     membro = Find<std::remove_reference_t<decltype(*membro)>>(nome);
@@ -308,6 +361,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(gbObsFaturamento); ORVEX_LIGA(btnObsPedido); ORVEX_LIGA(btnObsCorpoNota); ORVEX_LIGA(btnObsExpedicao);
   ORVEX_LIGA(btnObsFaturamento); ORVEX_LIGA(DBMemo5); ORVEX_LIGA(DBMemo2); ORVEX_LIGA(DBMemo1); ORVEX_LIGA(DBMemo3);
 #undef ORVEX_LIGA
+  // The card history of the items' page is the one of the payment panel.
+  btnHistoricoCartao->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
   txtSituacaoPedido->SetColor(CorSituacaoPedido("Pendente", clWhite));
   {
     TFont font = txtSituacaoPedido->Font();
@@ -381,6 +436,17 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   DS_ItemComissao.SetDataSet(&Q_ItemComissao);
   grdComissao->SetDataSource(&DS_ItemComissao);
   Q_ItemComissao.AfterOpen = [this](db::Dataset& d) { Q_ItemComissaoAfterOpen(d); };
+  // The two grids of the pages show their queries.
+  grdHistoricoReentrega->SetDataSource(&DS_HistoricoReentrega);
+  grdHistoricoReentrega->AddColumn("ID_BOLETIM_OCORRENCIA_DEV", "Boletim", 70);
+  grdHistoricoReentrega->AddColumn("DATA", "Data", 90);
+  grdHistoricoReentrega->AddColumn("MOTIVO", "Motivo", 400);
+  grdComissao->SetDataSource(&DS_ItemComissao);
+  for (const char* c : {"Data Criação", "Data Liberação", "Espécie", "Operação", "Documento", "Título Liberação"})
+    grdComissao->AddColumn(c, c, 100);
+  grdComissao->AddColumn("VALOR_BASE", "Valor Base", 100);
+  grdComissao->AddColumn("ALIQUOTA_COMISSAO", "Aliquota (%)", 80);
+  grdComissao->AddColumn("VALOR_COMISSAO", "Valor Comissão", 100);
   Linhas(Q_ValidaBotaoSolicitaCredito.SQL(),
          {"SELECT /*PRG#270*/ NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,",
           "       NVL((SELECT PAC.SOLICITAR_CREDITO FROM ORVEX_FIN.PERMISSAO_ANALISE_CREDITO PAC",
@@ -1100,7 +1166,11 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(db::Dataset& dataset) {
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente() {
-  pnlVencimentos->SetHeight(B_SolicitaCredito->Visible() ? 35 : 35 - B_SolicitaCredito->Height());
+  // The refresh panel stands beside the request button: the row keeps its
+  // height while either is shown.
+  pnlVencimentos->SetHeight(B_SolicitaCredito->Visible() || pnlAtualizaLimiteCredito->Visible()
+                                ? 35
+                                : 35 - B_SolicitaCredito->Height());
   pnlSituacao->SetHeight(116);
   int altura = 168;
   if (pnlSituacaoPagamento->Visible()) altura += pnlSituacaoPagamento->Height();

@@ -198,11 +198,13 @@ void TF_DigitacaoPedidoDetalhe::CriaCreditoPrecos() {
   // and the due dates.
   lbCreditoCliente = Make<TLabel>(this, pnlSituacao, "lbCreditoCliente");
   lbCreditoCliente->SetCaption("Cliente");
+  lbCreditoCliente->SetAutoSize(false);
   lbCreditoCliente->SetBounds(130, 0, 100, 12);
   lbCreditoRede = Make<TLabel>(this, pnlSituacao, "lbCreditoRede");
   lbCreditoRede->SetCaption("Rede");
+  lbCreditoRede->SetAutoSize(false);
   lbCreditoRede->SetBounds(240, 0, 100, 12);
-  int top = 13;
+  int top = 12;
   for (const LinhaCredito& l : kLinhasCredito) {
     TLabel* rotulo = *l.rotulo ? Make<TLabel>(this, pnlSituacao, std::string("lb") + (l.cliente + 2)) : lbLimitePedido;
     if (*l.rotulo) rotulo->SetCaption(l.rotulo);
@@ -254,6 +256,7 @@ void TF_DigitacaoPedidoDetalhe::CriaCreditoPrecos() {
   pnlAtualizaLimiteCredito->SetBounds(128, 2, 234, 31);
   btnAtualizaLimiteCredito = Make<TSpeedButton>(this, pnlAtualizaLimiteCredito, "btnAtualizaLimiteCredito");
   btnAtualizaLimiteCredito->SetBounds(0, 4, 22, 22);
+  btnAtualizaLimiteCredito->SetGlyph(TGlyph::Refresh);
   btnAtualizaLimiteCredito->SetHint("Atualizar Situação do Cliente");
   btnAtualizaLimiteCredito->ShowHint = true;
   btnAtualizaLimiteCredito->OnClick = [this](TObject* s) { btnAtualizaLimiteCreditoClick(s); };

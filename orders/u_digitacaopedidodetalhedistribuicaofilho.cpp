@@ -61,13 +61,15 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
     TSpeedButton** membro;
     const char* nome;
     const char* hint;
-  } botoes[] = {{&B_Adiciona, "B_Adiciona", "Inclui Itens Pedido"},
-                {&B_Altera, "B_Altera", "Altera Itens Pedido"},
-                {&B_Exclui, "B_Exclui", "Exclui Itens Pedido"}};
+    TGlyph glyph;
+  } botoes[] = {{&B_Adiciona, "B_Adiciona", "Inclui Itens Pedido", TGlyph::Add},
+                {&B_Altera, "B_Altera", "Altera Itens Pedido", TGlyph::Edit},
+                {&B_Exclui, "B_Exclui", "Exclui Itens Pedido", TGlyph::Delete}};
   int esquerda = 4;
   for (const Botao& b : botoes) {
     *b.membro = Make<TSpeedButton>(this, pnlBotoes, b.nome);
     (*b.membro)->SetHint(b.hint);
+    (*b.membro)->SetGlyph(b.glyph);
     (*b.membro)->ShowHint = true;
     (*b.membro)->SetBounds(esquerda, 4, 28, 24);
     esquerda += 32;

@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl
   nlohmann-json3-dev libpugixml-dev libqrencode-dev libxlsxwriter-dev libicu-dev
   zlib1g-dev
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation adwaita-icon-theme
   poppler-utils zbar-tools xvfb python3 python3-openpyxl python3-xlrd
 )
 

@@ -133,6 +133,7 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     e->SetDataSource(&DS_Solicitacao);
     e->SetDataField(c.campo);
     e->SetBounds(120, c.top, 260, 21);
+    r->FocusControl = e;
   }
   lbCodigo = Find<TLabel>("lbCodigo");
   lbCGC = Find<TLabel>("lbCGC");
@@ -177,7 +178,9 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
                 {txtOrigem, "Origem", "txtOrigem"}};
   int top = 18;
   for (Texto& t : textos) {
-    Make<TLabel>(this, gbEstaSolicitacao, std::string("lb") + (t.nome + 3))->SetCaption(t.rotulo);
+    auto* rotulo = Make<TLabel>(this, gbEstaSolicitacao, std::string("lb") + (t.nome + 3));
+    rotulo->SetCaption(t.rotulo);
+    rotulo->SetBounds(8, top, 100, 16);
     t.membro = Make<TLabel>(this, gbEstaSolicitacao, t.nome);
     t.membro->SetBounds(110, top, 250, 16);
     top += 24;
@@ -186,9 +189,12 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
   gbSituacaoCliente = Make<TGroupBox>(this, this, "gbSituacaoCliente");
   gbSituacaoCliente->SetCaption("Situação do Cliente ");
   gbSituacaoCliente->SetBounds(390, 48, 320, 200);
-  Make<TLabel>(this, gbSituacaoCliente, "lbCliente")->SetCaption("Cliente");
+  auto* lbClienteSituacao = Make<TLabel>(this, gbSituacaoCliente, "lbCliente");
+  lbClienteSituacao->SetCaption("Cliente");
+  lbClienteSituacao->SetBounds(120, 16, 90, 16);
   lbRede = Make<TLabel>(this, gbSituacaoCliente, "lbRede");
   lbRede->SetCaption("Rede");
+  lbRede->SetBounds(215, 16, 90, 16);
   top = 30;
   for (const LinhaSituacao& l : kSituacao) {
     auto* r = Make<TLabel>(this, gbSituacaoCliente, std::string("lb") + l.nome);
@@ -385,11 +391,14 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
   pnlFiltro = Make<TPanel>(this, this, "pnlFiltro");
   pnlFiltro->SetAlign(alTop);
   pnlFiltro->SetHeight(34);
-  Make<TLabel>(this, pnlFiltro, "lbCliente")->SetCaption("Cliente");
+  auto* lbClienteFiltro = Make<TLabel>(this, pnlFiltro, "lbCliente");
+  lbClienteFiltro->SetCaption("Cliente");
+  lbClienteFiltro->SetBounds(8, 9, 50, 16);
   edtCliente = Make<TNumEdit>(this, pnlFiltro, "edtCliente");
   edtCliente->SetDecimals(0);
   edtCliente->SetShowSeparator(false);
   edtCliente->SetBounds(60, 6, 80, 21);
+  lbClienteFiltro->FocusControl = edtCliente;
   lbNomeCliente = Make<TLabel>(this, pnlFiltro, "lbNomeCliente");
   lbNomeCliente->SetBounds(146, 8, 300, 16);
   lbNomeCliente->SetCaption("< Todos >");
@@ -397,6 +406,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
   dtInicio->SetBounds(460, 6, 100, 21);
   dtFinal = Make<TDateTimePicker>(this, pnlFiltro, "dtFinal");
   dtFinal->SetBounds(566, 6, 100, 21);
+  MakeCaption(this, dtInicio, "lbPeriodo", "Período");
 
   grdSolicitacoes = Make<TcxGrid>(this, this, "grdSolicitacoes");
   grdSolicitacoes->SetAlign(alClient);

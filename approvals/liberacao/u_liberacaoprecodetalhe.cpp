@@ -127,6 +127,7 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent* owner, TF_Liberac
       case Tipo::Speed: {
         auto* b = Make<TSpeedButton>(this, pai, c.nome);
         b->SetHint(c.texto);
+        b->SetGlyph(TGlyph::Search);
         ctl = b;
         break;
       }

@@ -169,6 +169,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   auto botao = [this](const char* nome, const char* hint, int left, int top) {
     TSpeedButton* b = Make<TSpeedButton>(this, this, nome);
     b->SetHint(hint);
+    b->SetGlyph(TGlyph::Search);
     b->SetBounds(left, top, 23, 23);
     return b;
   };
@@ -231,6 +232,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   cxGrid1->SetRootLevel(cxGrid1Level1);
   B_Adiciona = botao("B_Adiciona", "Incluir (Ctrl+Insert)", 712, 216);
   B_Exclui = botao("B_Exclui", "Excluir (Ctrl+Delete)", 712, 242);
+  B_Adiciona->SetGlyph(TGlyph::Add);
+  B_Exclui->SetGlyph(TGlyph::Delete);
   b_produtos = Make<TSpeedButton>(this, this, "b_produtos");
   b_produtos->SetCaption("Produtos Padrão");
   b_produtos->SetBounds(712, 268, 84, 23);

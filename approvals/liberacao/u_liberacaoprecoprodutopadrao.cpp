@@ -25,9 +25,11 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent* owner
   B_Adiciona = Make<TSpeedButton>(this, this, "B_Adiciona");
   B_Adiciona->SetBounds(474, 44, 40, 25);
   B_Adiciona->SetHint("Incluir");
+  B_Adiciona->SetGlyph(TGlyph::Add);
   B_Exclui = Make<TSpeedButton>(this, this, "B_Exclui");
   B_Exclui->SetBounds(474, 72, 40, 25);
   B_Exclui->SetHint("Excluir");
+  B_Exclui->SetGlyph(TGlyph::Delete);
   Q_ProdutosPadrao.Name = "Q_ProdutosPadrao";
   Linhas(Q_ProdutosPadrao.SQL(),
          {"SELECT /*PRG #6575*/ P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,",

@@ -51,8 +51,11 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
   bridge_->setParent(widget);
   widget->installEventFilter(bridge_);
   widget->setProperty("orvexControl", QVariant::fromValue(static_cast<void*>(this)));
-  width_ = widget->width();
-  height_ = widget->height();
+  // A widget made without a parent starts as Qt's 640x480 window; a control
+  // starts small, as the platform's do, until its class or form sizes it.
+  width_ = 65;
+  height_ = 17;
+  widget->resize(width_, height_);
 }
 
 TControl::~TControl() {
@@ -105,6 +108,7 @@ TForm* TControl::ParentForm() const {
 void TControl::SetBounds(int left, int top, int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
+  AdjustBounds(left, width, height);
   bool sized = width != width_ || height != height_;
   left_ = left;
   top_ = top;
@@ -157,6 +161,7 @@ bool TControl::Showing() const {
   for (const TControl* c = this; c; c = c->parent_) {
     if (dynamic_cast<const TForm*>(c)) return true;
     if (!c->visible_ || !c->enabled_) return false;
+    if (c->parent_ && !c->parent_->ChildrenShown()) return false;
   }
   return false;
 }
@@ -204,6 +209,12 @@ void TControl::ApplyStyle() {
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::ButtonText, c);
   }
+  // Disabled controls as the platform draws them: grey text that stays
+  // readable, on the button face where the control has no colour of its own.
+  const QColor grey = ToQColor(clGrayText);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, role, grey);
+  if (color_ == clDefault) pal.setColor(QPalette::Disabled, QPalette::Base, ToQColor(clBtnFace));
   widget_->setPalette(pal);
 }
 
@@ -270,8 +281,10 @@ std::vector<TWinControl*> TWinControl::TabList() const { return tabList_; }
 bool TWinControl::CanFocus() const {
   TForm* form = ParentForm();
   if (!form) return false;
-  for (const TControl* c = this; c && c != form; c = c->Parent())
+  for (const TControl* c = this; c && c != form; c = c->Parent()) {
     if (!c->Visible() || !c->Enabled()) return false;
+    if (c->Parent() && !c->Parent()->ChildrenShown()) return false;
+  }
   return true;
 }
 
@@ -434,6 +447,12 @@ bool TWinControl::ProcessKey(QObject* watched, QEvent* event) {
         stop = true;
         return;
       }
+    }
+    // Alt+letter: the mnemonic of a label, a button or a page.
+    if (form && (shift & ssAlt) && !(shift & ssCtrl) &&
+        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) && form->DialogChar(vk)) {
+      stop = true;
+      return;
     }
     // Dialog keys: Tab moves through the tab order; Enter and Esc press a
     // default or cancel button.

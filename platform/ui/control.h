@@ -107,6 +107,9 @@ public:
   virtual void SetEnabled(bool enabled);
   // Visible and enabled up to the form (the form's own visibility aside).
   bool Showing() const;
+  // False while a container does not show what it holds (a tab sheet that
+  // is not its page control's active page).
+  virtual bool ChildrenShown() const { return true; }
 
   // Caption and Text are the same value, as on the framework's controls.
   virtual std::string Text() const;
@@ -134,6 +137,9 @@ public:
   virtual void DblClick();
   // Enter or Esc that no focused control wanted (default / cancel buttons).
   virtual bool DialogKey(uint16_t) { return false; }
+  // Alt+letter offered to the shown controls: a label focuses its control, a
+  // button clicks, a page control shows the page; true when taken.
+  virtual bool DialogChar(TChar) { return false; }
 
   // Qt events of this control's widget; true stops the event.
   virtual bool HandleQtEvent(QObject* watched, QEvent* event);
@@ -141,6 +147,8 @@ public:
 protected:
   // Re-applies the colour and font to the widget (after a palette change).
   virtual void ApplyStyle();
+  // Bounds a control keeps for itself (an auto-sized label's size).
+  virtual void AdjustBounds(int& /*left*/, int& /*width*/, int& /*height*/) {}
   void Dispatched(const std::function<void()>& handler);
   // Context of the Qt connections: it goes first when the control is freed,
   // so no signal of a widget being torn down reaches a control half gone.

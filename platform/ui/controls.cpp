@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QResizeEvent>
+#include <QStyleOptionTabWidgetFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -77,6 +81,13 @@ protected:
   }
 };
 
+// Tab widget whose frame option can be read while it is hidden, so the
+// pages are sized before Qt first lays it out.
+class TabWidget : public QTabWidget {
+public:
+  using QTabWidget::initStyleOption;
+};
+
 Qt::Alignment ToQtAlignment(TAlignment a) {
   switch (a) {
     case TAlignment::taRightJustify: return Qt::AlignRight;
@@ -85,24 +96,37 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
   }
 }
 
+// Glyphs from the Adwaita icon set (installed by the setup), read as
+// pictures, the style's own where the set has none. The theme machinery of
+// Qt is left alone: its caches outlive a plug-in that is unloaded.
 QIcon GlyphIcon(TGlyph glyph) {
   QStyle* style = QApplication::style();
+  auto themeOr = [style](const char* name, QStyle::StandardPixmap fallback) {
+    QIcon icon;
+    for (const char* size : {"16x16", "24x24", "32x32"}) {
+      QString file = QStandardPaths::locate(
+          QStandardPaths::GenericDataLocation,
+          QStringLiteral("icons/Adwaita/%1/legacy/%2.png").arg(QLatin1String(size), QLatin1String(name)));
+      if (!file.isEmpty()) icon.addFile(file);
+    }
+    return icon.isNull() ? style->standardIcon(fallback) : icon;
+  };
   switch (glyph) {
-    case TGlyph::New:
-    case TGlyph::Add: return style->standardIcon(QStyle::SP_FileIcon);
-    case TGlyph::Edit: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case TGlyph::Delete: return style->standardIcon(QStyle::SP_TrashIcon);
-    case TGlyph::Find:
-    case TGlyph::Search: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-    case TGlyph::Filter: return style->standardIcon(QStyle::SP_FileDialogListView);
-    case TGlyph::Print: return style->standardIcon(QStyle::SP_DriveFDIcon);
-    case TGlyph::Exit: return style->standardIcon(QStyle::SP_DialogCloseButton);
-    case TGlyph::Save: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case TGlyph::New: return themeOr("document-new", QStyle::SP_FileIcon);
+    case TGlyph::Add: return themeOr("list-add", QStyle::SP_FileIcon);
+    case TGlyph::Edit: return themeOr("document-properties", QStyle::SP_FileDialogDetailedView);
+    case TGlyph::Delete: return themeOr("edit-delete", QStyle::SP_TrashIcon);
+    case TGlyph::Find: return themeOr("edit-find", QStyle::SP_FileDialogContentsView);
+    case TGlyph::Search: return themeOr("system-search", QStyle::SP_FileDialogContentsView);
+    case TGlyph::Filter: return themeOr("view-sort-ascending", QStyle::SP_FileDialogListView);
+    case TGlyph::Print: return themeOr("document-print", QStyle::SP_FileDialogDetailedView);
+    case TGlyph::Exit: return themeOr("window-close", QStyle::SP_DialogCloseButton);
+    case TGlyph::Save: return themeOr("document-save", QStyle::SP_DialogSaveButton);
     case TGlyph::Ok: return style->standardIcon(QStyle::SP_DialogOkButton);
-    case TGlyph::Cancel: return style->standardIcon(QStyle::SP_DialogCancelButton);
-    case TGlyph::Details: return style->standardIcon(QStyle::SP_FileDialogInfoView);
-    case TGlyph::Chart: return style->standardIcon(QStyle::SP_ComputerIcon);
-    case TGlyph::Refresh: return style->standardIcon(QStyle::SP_BrowserReload);
+    case TGlyph::Cancel: return themeOr("process-stop", QStyle::SP_DialogCancelButton);
+    case TGlyph::Details: return themeOr("document-open", QStyle::SP_FileDialogInfoView);
+    case TGlyph::Chart: return themeOr("x-office-spreadsheet", QStyle::SP_FileDialogListView);
+    case TGlyph::Refresh: return themeOr("view-refresh", QStyle::SP_BrowserReload);
     case TGlyph::None: break;
   }
   return {};
@@ -111,6 +135,32 @@ QIcon GlyphIcon(TGlyph glyph) {
 }  // namespace
 
 // ------------------------------------------------------------------- label
+
+std::string StripAccelerator(const std::string& caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+TChar AcceleratorOf(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    auto cps = Utf8Decode(AnsiUpperCase(caption.substr(i + 1)));
+    return cps.empty() ? 0 : cps[0];
+  }
+  return 0;
+}
 
 TLabel::TLabel(TComponent* owner) : TControl(owner, MakeWidget<QLabel>()) {
   static_cast<QLabel*>(Widget())->setTextFormat(Qt::PlainText);
@@ -122,11 +172,40 @@ std::string TLabel::Text() const { return text_; }
 void TLabel::SetText(const std::string& text) {
   text_ = text;
   auto* l = static_cast<QLabel*>(Widget());
-  l->setText(Q(text));
-  if (AutoSize && !l->wordWrap()) {
-    QSize s = l->sizeHint();
-    SetBounds(Left(), Top(), s.width(), std::max(Height(), s.height()));
+  l->setText(Q(ShowAccelChar ? StripAccelerator(text) : text));
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+TChar TLabel::Accelerator() const { return ShowAccelChar ? AcceleratorOf(text_) : 0; }
+
+bool TLabel::DialogChar(TChar ch) {
+  if (!FocusControl || Accelerator() != ch || !FocusControl->CanFocus()) return false;
+  if (TForm* form = FocusControl->ParentForm()) form->SetActiveControl(FocusControl);
+  return true;
+}
+
+void TLabel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TLabel::AdjustBounds(int& left, int& width, int& height) {
+  auto* l = static_cast<QLabel*>(Widget());
+  if (!autoSize_ || !l) return;
+  if (l->wordWrap()) {
+    height = std::max(l->heightForWidth(width), QFontMetrics(l->font()).height());
+    return;
   }
+  QSize s = l->sizeHint();
+  // A right-justified label keeps its right edge, as the platform's does.
+  if (alignment_ == taRightJustify) left += width - s.width();
+  width = s.width();
+  height = s.height();
+}
+
+void TLabel::ApplyStyle() {
+  TControl::ApplyStyle();
+  if (Widget()) SetBounds(Left(), Top(), Width(), Height());
 }
 
 void TLabel::SetAlignment(TAlignment a) {
@@ -134,7 +213,35 @@ void TLabel::SetAlignment(TAlignment a) {
   static_cast<QLabel*>(Widget())->setAlignment(ToQtAlignment(a) | Qt::AlignVCenter);
 }
 
-void TLabel::SetWordWrap(bool on) { static_cast<QLabel*>(Widget())->setWordWrap(on); }
+void TLabel::SetWordWrap(bool on) {
+  static_cast<QLabel*>(Widget())->setWordWrap(on);
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+bool TLabel::WordWrap() const { return static_cast<QLabel*>(Widget())->wordWrap(); }
+
+TLabel* MakeCaption(TComponent* owner, TWinControl* control, const std::string& name,
+                    const std::string& caption) {
+  auto* l = new TLabel(owner);
+  l->SetName(name);
+  l->SetParent(control->Parent());
+  l->SetCaption(caption);
+  l->FocusControl = control;
+  // At the row's left margin when the row has nothing else left of the
+  // control and it fits there, else right up against the control.
+  bool sozinho = true;
+  if (TWinControl* p = control->Parent())
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      TControl* c = p->Controls(i);
+      if (c == control || c == l || !c->Visible()) continue;
+      bool mesmaLinha = c->Top() < control->Top() + control->Height() && control->Top() < c->Top() + c->Height();
+      if (mesmaLinha && c->Left() + c->Width() <= control->Left()) sozinho = false;
+    }
+  int left = 8;
+  if (!sozinho || left + l->Width() + 4 > control->Left()) left = control->Left() - 6 - l->Width();
+  l->SetBounds(left, control->Top() + (control->Height() - l->Height()) / 2, l->Width(), l->Height());
+  return l;
+}
 
 // ------------------------------------------------------------- TCustomEdit
 
@@ -174,6 +281,18 @@ void TCustomEdit::Change() {
 void TCustomEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
   LineEdit()->setReadOnly(readOnly);
+  ApplyStyle();
+}
+
+void TCustomEdit::ApplyStyle() {
+  TWinControl::ApplyStyle();
+  // Read-only: normal text on the window's read-only background, unless
+  // the form gave the edit a colour of its own.
+  if (!Widget() || color_ != clDefault) return;
+  QPalette pal = Widget()->palette();
+  pal.setColor(QPalette::Active, QPalette::Base, ToQColor(readOnly_ ? clBtnFace : clWindow));
+  pal.setColor(QPalette::Inactive, QPalette::Base, ToQColor(readOnly_ ? clBtnFace : clWindow));
+  Widget()->setPalette(pal);
 }
 
 void TCustomEdit::SetPasswordChar(TChar c) {
@@ -372,6 +491,12 @@ void TButton::Click() {
   }
 }
 
+bool TButton::DialogChar(TChar ch) {
+  if (AcceleratorOf(text_) != ch || !CanFocus()) return false;
+  Click();
+  return true;
+}
+
 bool TButton::DialogKey(uint16_t key) {
   if (((key == VK_RETURN && Default) || (key == VK_ESCAPE && Cancel)) && CanFocus()) {
     Click();
@@ -386,10 +511,9 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QTool
   auto* b = static_cast<QToolButton*>(Widget());
   b->setFocusPolicy(Qt::NoFocus);
   b->setAutoRaise(true);
-  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setIconSize(QSize(13, 13));
-  // Glyph and caption share the tool bar's 26 pixels.
-  b->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; margin: 0px; }"));
+  b->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; margin: 0px; }"));
   SetBounds(0, 0, 70, 26);
   QObject::connect(b, &QAbstractButton::clicked, Context(), [this] { Dispatched([this] { Click(); }); });
   ApplyStyle();
@@ -398,14 +522,32 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QTool
 void TSpeedButton::SetText(const std::string& text) {
   text_ = text;
   static_cast<QToolButton*>(Widget())->setText(MnemonicText(text));
+  UpdateLayout();
 }
 
 void TSpeedButton::SetGlyph(TGlyph glyph) {
   glyph_ = glyph;
+  static_cast<QToolButton*>(Widget())->setIcon(GlyphIcon(glyph));
+  UpdateLayout();
+}
+
+void TSpeedButton::SetParent(TWinControl* parent) {
+  TControl::SetParent(parent);
+  UpdateLayout();
+}
+
+// The glyph alone when there is no caption; on a tool bar above its
+// caption, elsewhere at its left.
+void TSpeedButton::UpdateLayout() {
   auto* b = static_cast<QToolButton*>(Widget());
-  b->setIcon(GlyphIcon(glyph));
-  b->setToolButtonStyle(glyph == TGlyph::None ? Qt::ToolButtonTextOnly
-                                              : Qt::ToolButtonTextUnderIcon);
+  if (!b) return;
+  if (glyph_ == TGlyph::None)
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  else if (text_.empty())
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  else
+    b->setToolButtonStyle(dynamic_cast<TToolBar*>(Parent()) ? Qt::ToolButtonTextUnderIcon
+                                                           : Qt::ToolButtonTextBesideIcon);
 }
 
 void TSpeedButton::SetDown(bool down) {
@@ -413,6 +555,12 @@ void TSpeedButton::SetDown(bool down) {
   auto* b = static_cast<QToolButton*>(Widget());
   b->setCheckable(down || GroupIndex != 0);
   b->setChecked(down);
+}
+
+bool TSpeedButton::DialogChar(TChar ch) {
+  if (AcceleratorOf(text_) != ch || !Showing()) return false;
+  Click();
+  return true;
 }
 
 void TSpeedButton::Click() {
@@ -427,13 +575,26 @@ TToolBar::TToolBar(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>()
   SetBounds(0, 0, 400, 29);
 }
 
+int TToolBar::ShownButtonHeight() const {
+  // A glyph with its caption under it needs the glyph, a line of the
+  // buttons' font and the frame.
+  int needed = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    auto* b = dynamic_cast<TSpeedButton*>(Controls(i));
+    if (!b || !ShowCaptions || b->Glyph() == TGlyph::None || b->Text().empty()) continue;
+    needed = std::max(needed, 13 + QFontMetrics(ToQFont(b->Font())).height() + 6);
+  }
+  return std::max(ButtonHeight, needed);
+}
+
 void TToolBar::Realign() {
   int x = 0;
+  const int shownHeight = ShownButtonHeight();
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible()) continue;
     int w = c->Width();
-    int h = ButtonHeight;
+    int h = shownHeight;
     if (dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TButton*>(c)) {
       w = ButtonWidth;
     } else if (auto* tb = dynamic_cast<TToolButton*>(c)) {
@@ -441,6 +602,16 @@ void TToolBar::Realign() {
     }
     c->SetBounds(x, 0, w, h);
     x += w;
+  }
+  // Captions under glyphs are not cut: the bar grows to its buttons, and a
+  // bar filling its panel grows the panel.
+  if (shownHeight > Height() && Parent() && !growing_) {
+    growing_ = true;
+    if (Align() == alTop || Align() == alBottom || Align() == alNone)
+      SetHeight(shownHeight);
+    else
+      Parent()->SetHeight(Parent()->Height() + shownHeight - Height());
+    growing_ = false;
   }
 }
 
@@ -488,6 +659,45 @@ void TPanel::SetAlignment(TAlignment a) {
   Widget()->update();
 }
 
+void TPanel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  Realign();
+}
+
+int TPanel::ContentHeight() const {
+  int ml, mt, mr, mb;
+  AlignMargins(ml, mt, mr, mb);
+  int rows = 0, rest = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    auto* p = dynamic_cast<TPanel*>(c);
+    int h = p && p->autoSize_ ? p->ContentHeight() : c->Height();
+    switch (c->Align()) {
+      case TAlign::alTop:
+      case TAlign::alBottom: rows += h; break;
+      case TAlign::alNone: rest = std::max(rest, c->Top() + c->Height() - mt); break;
+      default: rest = std::max(rest, h); break;
+    }
+  }
+  return mt + rows + rest + mb;
+}
+
+void TPanel::Realign() {
+  if (realigning_) return;
+  realigning_ = true;
+  TWinControl::Realign();
+  realigning_ = false;
+  if (!autoSize_) return;
+  int h = ContentHeight();
+  if (Align() == alTop || Align() == alBottom || Align() == alNone) {
+    if (h != Height()) SetHeight(h);
+  } else if (auto* p = dynamic_cast<TPanel*>(Parent()); p && p->autoSize_ && !p->realigning_) {
+    // Filling a panel that sizes itself: that panel takes the new height.
+    p->Realign();
+  }
+}
+
 void TPanel::AlignMargins(int& left, int& top, int& right, int& bottom) const {
   int b = (outer_ == TBevelCut::bvNone ? 0 : BevelWidth) + (inner_ == TBevelCut::bvNone ? 0 : BevelWidth);
   left = top = right = bottom = b;
@@ -511,6 +721,7 @@ void TGroupBox::AlignMargins(int& left, int& top, int& right, int& bottom) const
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>()) {
   TabStop = false;
+  SetBounds(0, 0, 185, 41);
 }
 
 TBevel::TBevel(TComponent* owner) : TControl(owner, MakeWidget<QFrame>()) {
@@ -619,6 +830,9 @@ void TRadioButton::SetChecked(bool checked) {
 // -------------------------------------------------------------- radio group
 
 TRadioGroup::TRadioGroup(TComponent* owner) : TWinControl(owner, MakeWidget<QGroupBox>()) {
+  // The group takes the focus itself (its buttons never do), so its keys
+  // reach the form's key handling and Tab leaves it for the next control.
+  Widget()->setFocusPolicy(Qt::StrongFocus);
   SetBounds(0, 0, 185, 105);
   ApplyStyle();
 }
@@ -664,6 +878,21 @@ void TRadioGroup::SetItemIndex(int index) {
     buttons_[i]->blockSignals(false);
   }
   if (changed) Click();
+}
+
+void TRadioGroup::KeyDown(uint16_t& key, TShiftState shift) {
+  TWinControl::KeyDown(key, shift);
+  int n = static_cast<int>(items_.size());
+  if (n == 0 || (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)) return;
+  // Arrows move the checked item, as between the platform's radio buttons.
+  int step = key == VK_UP || key == VK_LEFT ? -1 : 1;
+  int next = itemIndex_ < 0 ? 0 : (itemIndex_ + step + n) % n;
+  key = 0;
+  if (next != itemIndex_) UserSelect(next);
+}
+
+bool TRadioGroup::WantsKey(uint16_t key) const {
+  return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT;
 }
 
 void TRadioGroup::SetItemIndexQuiet(int index) {
@@ -802,6 +1031,22 @@ TTabSheet::TTabSheet(TComponent* owner) : TWinControl(owner, MakeWidget<QWidget>
   Widget()->setAutoFillBackground(false);
 }
 
+bool TTabSheet::ChildrenShown() const {
+  return !pageControl_ || (pageControl_->active_ == this && tabVisible_);
+}
+
+bool TTabSheet::HandleQtEvent(QObject* watched, QEvent* event) {
+  // Qt lays the shown page out in the tab widget (a window resized by the
+  // user): the page's bounds follow and its children align again.
+  if (watched == Widget() && event->type() == QEvent::Resize) {
+    QSize s = static_cast<QResizeEvent*>(event)->size();
+    if (s.width() != Width() || s.height() != Height())
+      Dispatched([this, s] { SetBounds(0, 0, s.width(), s.height()); });
+    return false;
+  }
+  return TWinControl::HandleQtEvent(watched, event);
+}
+
 TTabSheet::~TTabSheet() {
   if (pageControl_) pageControl_->RemovePage(this);
 }
@@ -852,7 +1097,7 @@ int TTabSheet::PageIndex() const {
   return it == pages.end() ? -1 : static_cast<int>(it - pages.begin());
 }
 
-TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<QTabWidget>()) {
+TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<TabWidget>()) {
   SetBounds(0, 0, 289, 193);
   auto* t = static_cast<QTabWidget*>(Widget());
   QObject::connect(t, &QTabWidget::currentChanged, Context(), [this](int index) {
@@ -872,6 +1117,8 @@ QTabWidget* TPageControl::Tabs() const { return static_cast<QTabWidget*>(Widget(
 void TPageControl::AddPage(TTabSheet* page) {
   pages_.push_back(page);
   SyncTabs();
+  QSize s = PageSize();
+  page->SetBounds(0, 0, s.width(), s.height());
   if (!active_ && page->tabVisible_) Activate(page);
   SyncTabs();
 }
@@ -950,13 +1197,7 @@ void TPageControl::UserSelected(int qtIndex) {
   for (TTabSheet* p : pages_)
     if (p->Widget() == w) page = p;
   if (!page || page == active_) return;
-  Dispatched([this, page] {
-    bool allow = true;
-    if (OnChanging) OnChanging(this, allow);
-    if (!allow) return;
-    Activate(page);
-    if (OnChange) OnChange(this);
-  });
+  Dispatched([this, page] { UserSelect(page); });
   if (active_) {
     syncing_ = true;
     Tabs()->setCurrentWidget(active_->Widget());
@@ -964,15 +1205,44 @@ void TPageControl::UserSelected(int qtIndex) {
   }
 }
 
-void TPageControl::Realign() {
-  // The pages are laid out by the tab widget; each page aligns its children.
+QSize TPageControl::PageSize() const {
+  auto* t = static_cast<TabWidget*>(Tabs());
+  if (!t) return {};
+  QStyleOptionTabWidgetFrame option;
+  t->initStyleOption(&option);
+  option.rect = QRect(0, 0, Width(), Height());
+  QRect r = t->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, t);
+  return QSize(std::max(0, r.width()), std::max(0, r.height()));
+}
+
+void TPageControl::UserSelect(TTabSheet* page) {
+  bool allow = true;
+  if (OnChanging) OnChanging(this, allow);
+  if (!allow) return;
+  Activate(page);
+  if (OnChange) OnChange(this);
+}
+
+bool TPageControl::DialogChar(TChar ch) {
+  if (!CanFocus()) return false;
   for (TTabSheet* p : pages_) {
-    if (p->Widget()) {
-      QSize s = p->Widget()->size();
-      if (Tabs() && s.width() < 10) s = QSize(Width() - 8, Height() - 28);
-      p->SetBounds(0, 0, s.width(), s.height());
+    if (!p->tabVisible_ || AcceleratorOf(p->Text()) != ch) continue;
+    if (p != active_) UserSelect(p);
+    if (active_) {
+      syncing_ = true;
+      Tabs()->setCurrentWidget(active_->Widget());
+      syncing_ = false;
     }
+    return true;
   }
+  return false;
+}
+
+void TPageControl::Realign() {
+  // Each page fills the area under the tabs and aligns its children.
+  QSize s = PageSize();
+  for (TTabSheet* p : pages_)
+    if (p->Widget()) p->SetBounds(0, 0, s.width(), s.height());
 }
 
 // ---------------------------------------------------------------- date edit

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QSize>
+
 #include "platform/base/datetime.h"
 #include "platform/ui/control.h"
 
@@ -33,12 +35,33 @@ public:
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a);
   void SetWordWrap(bool on);
-  bool AutoSize = true;
+  bool WordWrap() const;
+  // The label takes the size of its caption (a wrapped one only its
+  // height), as the platform's label does after every change.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  // The control an Alt+mnemonic of the caption focuses; the caption's '&'
+  // marks the letter and is not shown ("&&" shows one '&').
   TWinControl* FocusControl = nullptr;
+  // Off: the caption is shown as it stands (a data field's text).
+  bool ShowAccelChar = true;
+  // The mnemonic letter of the caption, upper-cased (0 when none).
+  TChar Accelerator() const;
+  bool DialogChar(TChar ch) override;
+
+protected:
+  void AdjustBounds(int& left, int& width, int& height) override;
+  void ApplyStyle() override;
 
 private:
   TAlignment alignment_ = taLeftJustify;
+  bool autoSize_ = true;
 };
+
+// The caption as shown: '&' markers taken out, "&&" as one '&'.
+std::string StripAccelerator(const std::string& caption);
+// The mnemonic letter of a caption, upper-cased (0 when none).
+TChar AcceleratorOf(const std::string& caption);
 
 // ------------------------------------------------------------------- edits
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -88,6 +111,7 @@ public:
   QLineEdit* LineEdit() const;
 
 protected:
+  void ApplyStyle() override;
   // Hooks of the line edit widget: painting (true: painted, skip the
   // widget's own) and the end of a left button press.
   std::function<bool(QPainter&)> paintHook_;
@@ -178,6 +202,7 @@ public:
   // Runs OnClick, then gives the form the button's modal result.
   void Click() override;
   bool DialogKey(uint16_t key) override;
+  bool DialogChar(TChar ch) override;
 
 protected:
   TButton(TComponent* owner, QWidget* widget);
@@ -209,8 +234,11 @@ public:
   int GroupIndex = 0;
   bool AllowAllUp = false;
   void Click() override;
+  bool DialogChar(TChar ch) override;
+  void SetParent(TWinControl* parent) override;
 
 private:
+  void UpdateLayout();
   TGlyph glyph_ = TGlyph::None;
   bool down_ = false;
 };
@@ -224,7 +252,12 @@ public:
   int ButtonHeight = 26;
   bool Flat = true;
   bool ShowCaptions = true;
+  // ButtonHeight, or more when a glyph and its caption need it.
+  int ShownButtonHeight() const;
   void Realign() override;
+
+private:
+  bool growing_ = false;
 };
 
 enum class TToolButtonStyle { tbsButton, tbsSeparator, tbsDivider };
@@ -252,8 +285,17 @@ public:
   TAlignment Alignment() const { return alignment_; }
   int BevelWidth = 1;
   void AlignMargins(int& left, int& top, int& right, int& bottom) const override;
+  // The panel's height follows what it holds: its shown rows aligned top
+  // or bottom, plus the tallest of the rest; a hidden row leaves no gap.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  // The height the shown children need.
+  int ContentHeight() const;
+  void Realign() override;
 
 private:
+  bool autoSize_ = false;
+  bool realigning_ = false;
   TBevelCut outer_ = TBevelCut::bvRaised;
   TBevelCut inner_ = TBevelCut::bvNone;
   TAlignment alignment_ = taCenter;
@@ -348,8 +390,10 @@ public:
   void Realign() override;
   // Shows an index without a click (a data-aware group showing its field).
   void SetItemIndexQuiet(int index);
+  void KeyDown(uint16_t& key, TShiftState shift) override;
 
 protected:
+  bool WantsKey(uint16_t key) const override;
   // A click of the user on item `index`.
   virtual void UserSelect(int index) { SetItemIndex(index); }
 
@@ -418,6 +462,9 @@ public:
   // Runs when the page becomes the active page.
   TNotifyEvent OnShow, OnHide;
   void SetParent(TWinControl* parent) override;
+  // Only the active page shows its controls (the others hold no focus).
+  bool ChildrenShown() const override;
+  bool HandleQtEvent(QObject* watched, QEvent* event) override;
 
 private:
   friend class TPageControl;
@@ -440,7 +487,12 @@ public:
   TNotifyEvent OnChange;
   std::function<void(TObject*, bool& allowChange)> OnChanging;
   QTabWidget* Tabs() const;
+  // The pages fill the area under the tabs.
   void Realign() override;
+  // Size of that area for the page control's current size.
+  QSize PageSize() const;
+  // Alt+mnemonic of a shown tab selects it as a click on the tab does.
+  bool DialogChar(TChar ch) override;
 
 private:
   friend class TTabSheet;
@@ -448,6 +500,7 @@ private:
   void RemovePage(TTabSheet* page);
   void SyncTabs();
   void UserSelected(int qtIndex);
+  void UserSelect(TTabSheet* page);
   void Activate(TTabSheet* page);
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;
@@ -469,6 +522,11 @@ private:
   TDateTime value_ = 0;
   bool timeOnly_ = false;
 };
+
+// A caption for `control`: a label at its left in the same parent, bound to
+// it (its '&' letter focuses the control), vertically centred on it.
+TLabel* MakeCaption(TComponent* owner, TWinControl* control, const std::string& name,
+                    const std::string& caption);
 
 // Makes a control owned by `owner`, named and placed in `parent`.
 template <class T, class... Args>

@@ -3,6 +3,9 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTreeView>
 #include <algorithm>
 
@@ -473,8 +476,114 @@ Variant TcxDetailRows::Value(int row, const std::string& fieldName) const {
 
 // -------------------------------------------------------------------- grid
 
+// The grid's tree with the band headers above the column titles and the
+// footer below the rows, both following the columns' widths and scrolling.
+class TcxGrid::Tree_ : public QTreeView {
+public:
+  explicit Tree_(TcxGrid* grid) : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)) {
+    connect(header(), &QHeaderView::sectionResized, this, [this] { Repaint(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Repaint(); });
+  }
+  void Repaint() {
+    bands_->update();
+    footer_->update();
+  }
+  int BandHeight() const {
+    auto* m = grid_->Master();
+    if (!m || header()->isHidden()) return 0;
+    for (int i = 0; i < m->BandCount(); ++i)
+      if (m->Bands(i)->Visible && !m->Bands(i)->Caption.empty()) return fontMetrics().height() + 8;
+    return 0;
+  }
+  int FooterHeight() const {
+    auto* m = grid_->Master();
+    return m && m->FooterSummaryCount() > 0 ? fontMetrics().height() + 8 : 0;
+  }
+
+protected:
+  void updateGeometries() override {
+    QTreeView::updateGeometries();
+    if (placing_) return;
+    placing_ = true;
+    const int b = BandHeight(), f = FooterHeight();
+    const int h = header()->isHidden() ? 0 : header()->height();
+    setViewportMargins(0, b + h, 0, f);
+    QRect vg = viewport()->geometry();
+    if (!header()->isHidden()) header()->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
+    bands_->setGeometry(vg.left(), vg.top() - h - b, vg.width(), b);
+    bands_->setVisible(b > 0);
+    footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), f);
+    footer_->setVisible(f > 0);
+    placing_ = false;
+  }
+
+private:
+  // Band captions over their columns, or the footer's summaries under theirs.
+  class Strip : public QWidget {
+  public:
+    Strip(Tree_* tree, bool bands) : QWidget(tree), tree_(tree), bands_(bands) {}
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      auto* m = tree_->grid_->Master();
+      if (!m) return;
+      const std::vector<TcxGridColumn*> cols = m->ShownColumns();
+      QHeaderView* h = tree_->header();
+      auto span = [&](int first, int last) {
+        int x = h->sectionViewportPosition(first);
+        int x1 = h->sectionViewportPosition(last) + h->sectionSize(last);
+        return QRect(x, 0, x1 - x, height());
+      };
+      if (bands_) {
+        for (int b = 0; b < m->BandCount(); ++b) {
+          int first = -1, last = -1;
+          for (int i = 0; i < static_cast<int>(cols.size()); ++i)
+            if (cols[static_cast<size_t>(i)]->BandIndex == b) {
+              if (first < 0) first = i;
+              last = i;
+            }
+          if (first < 0) continue;
+          QStyleOptionHeader o;
+          o.initFrom(this);
+          o.rect = span(first, last);
+          o.text = Q(m->Bands(b)->Caption);
+          o.textAlignment = Qt::AlignCenter;
+          style()->drawControl(QStyle::CE_Header, &o, &p, this);
+        }
+        return;
+      }
+      p.fillRect(rect(), palette().color(QPalette::Button));
+      p.setPen(palette().color(QPalette::Mid));
+      p.drawLine(0, 0, width(), 0);
+      p.setPen(palette().color(QPalette::ButtonText));
+      for (int i = 0; i < m->FooterSummaryCount(); ++i) {
+        TcxDataSummaryItem* item = m->FooterSummaryItems(i);
+        auto it = std::find(cols.begin(), cols.end(), item->Column);
+        if (it == cols.end()) continue;
+        int c = static_cast<int>(it - cols.begin());
+        QRect r = span(c, c).adjusted(4, 0, -4, 0);
+        Qt::Alignment a = item->Column->Properties.Alignment == taRightJustify ? Qt::AlignRight
+                          : item->Column->Properties.Alignment == taCenter    ? Qt::AlignHCenter
+                          : item->Kind == TcxSummaryKind::skSum               ? Qt::AlignRight
+                                                                              : Qt::AlignLeft;
+        p.drawText(r, static_cast<int>(a | Qt::AlignVCenter), Q(m->FooterText(i)));
+      }
+    }
+
+  private:
+    Tree_* tree_;
+    bool bands_;
+  };
+  TcxGrid* grid_;
+  Strip* bands_;
+  Strip* footer_;
+  bool placing_ = false;
+};
+
 // Master rows at the top, each expanded one with its detail rows as
-// children; the master's shown columns are the tree's columns.
+// children (under a row of the detail's own column titles); the master's
+// shown columns are the tree's columns.
 class TcxGrid::Model : public QAbstractItemModel {
 public:
   explicit Model(TcxGrid* grid) : grid_(grid) {}
@@ -492,7 +601,7 @@ public:
     if (!parent.isValid()) return static_cast<int>(rows_.size()) + off_;
     if (parent.internalId() != 0 || parent.row() < off_) return 0;
     const TcxDetailRows* d = grid_->DetailRows(parent.row() - off_);
-    return d ? static_cast<int>(d->rows.size()) : 0;
+    return d ? static_cast<int>(d->rows.size()) + 1 : 0;
   }
   int columnCount(const QModelIndex&) const override { return static_cast<int>(cols_.size()); }
   bool hasChildren(const QModelIndex& parent) const override {
@@ -503,6 +612,14 @@ public:
     if (!index.isValid() || index.column() >= static_cast<int>(cols_.size())) return {};
     auto* m = grid_->Master();
     if (index.internalId() != 0) {
+      // The first child row holds the detail's column titles.
+      const bool titles = index.row() == 0;
+      if (titles && role == Qt::FontRole) {
+        QFont f = grid_->Widget()->font();
+        f.setBold(true);
+        return f;
+      }
+      if (titles && role == Qt::BackgroundRole) return grid_->Widget()->palette().color(QPalette::Button);
       if (role != Qt::DisplayRole) return {};
       auto* d = grid_->Detail();
       const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1) - off_);
@@ -510,7 +627,8 @@ public:
       auto dcols = d->ShownColumns();
       if (index.column() >= static_cast<int>(dcols.size())) return {};
       TcxGridColumn* c = dcols[static_cast<size_t>(index.column())];
-      return Q(FormatValue(rows->Value(index.row(), c->FieldName), db::FieldType::Unknown,
+      if (titles) return Q(StringReplace(d->HeaderText(c), "\n", " "));
+      return Q(FormatValue(rows->Value(index.row() - 1, c->FieldName), db::FieldType::Unknown,
                            c->DisplayFormat));
     }
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
@@ -572,12 +690,8 @@ public:
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(cols_.size()))
       return {};
-    TcxGridColumn* c = cols_[static_cast<size_t>(section)];
-    auto* m = grid_->Master();
-    std::string band;
-    if (c->BandIndex >= 0 && c->BandIndex < m->BandCount()) band = m->Bands(c->BandIndex)->Caption;
-    std::string caption = m->HeaderText(c);
-    return Q(band.empty() ? caption : band + "\n" + caption);
+    // The band's caption stands in the band header above.
+    return Q(grid_->Master()->HeaderText(cols_[static_cast<size_t>(section)]));
   }
   void Reset() {
     beginResetModel();
@@ -598,7 +712,7 @@ private:
   std::vector<int> rows_;
 };
 
-TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new QTreeView())) {
+TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new Tree_(this))) {
   SetBounds(0, 0, 480, 240);
   model_ = new Model(this);
   QTreeView* t = Tree();
@@ -772,6 +886,7 @@ void TcxGrid::Refresh() {
   if (!ds || !ds->Active()) expanded_.clear();
   refreshing_ = true;
   model_->Reset();
+  static_cast<Tree_*>(Tree())->Repaint();
   QTreeView* t = Tree();
   const auto& cols = model_->Columns();
   for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));

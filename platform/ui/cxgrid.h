@@ -69,7 +69,9 @@ public:
   bool Visible = true;
   // Offered in the column customisation (hidden-band columns are not).
   bool VisibleForCustomization = true;
-  int Width = 80;
+  // 0 until the form sets it: the width of the field's display width (or of
+  // the caption, when wider).
+  int Width = 0;
   // FormatFloat mask for numbers, FormatDateTime format for dates.
   std::string DisplayFormat;
   TcxEditKind Kind = TcxEditKind::Text;
@@ -259,6 +261,8 @@ public:
   // Headers: a caption's CR (or CR LF) breaks it into lines.
   std::string HeaderText(TcxGridColumn* column) const;
   int BandWidth(int bandIndex) const;
+  // The column's set width, else its field's display width or its caption's.
+  int ColumnWidth(const TcxGridColumn* column) const;
   // With auto width off, a band of set width is shared by its shown columns
   // in proportion to their widths, none below its minimum.
   int ShownWidth(TcxGridColumn* column) const;
@@ -373,6 +377,7 @@ public:
 
 private:
   class Model;
+  class Tree_;
   friend class TcxGridDBBandedTableView;
   friend class TcxGridLevel;
   void Register(TcxGridLevel* level);

@@ -1,6 +1,9 @@
 // In-place editing of the grid suite's views: the focused column, the
 // editor on the focused cell with its validate event, keys, the new-item
 // row, and header and band widths.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QString>
 #include <algorithm>
 #include <cctype>
 
@@ -288,24 +291,45 @@ std::string TcxGridDBBandedTableView::HeaderText(TcxGridColumn* column) const {
   return out;
 }
 
+int TcxGridDBBandedTableView::ColumnWidth(const TcxGridColumn* column) const {
+  if (!column) return 0;
+  if (column->Width > 0) return column->Width;
+  // Characters of the field as the platform counts its display width: a
+  // text's size (at most 40), a number's or a date's usual figures.
+  int chars = 10;
+  db::Dataset* ds = DataSet();
+  if (db::Field* f = ds ? ds->FindField(column->FieldName) : nullptr) {
+    if (column->Kind == TcxEditKind::CheckBox)
+      chars = 3;
+    else if (f->DataType() == db::FieldType::String && f->Size() > 0)
+      chars = std::min(f->Size(), 40);
+  }
+  QFontMetrics fm(QApplication::font());
+  int width = chars * fm.averageCharWidth() + 12;
+  for (const QString& line : QString::fromStdString(HeaderText(const_cast<TcxGridColumn*>(column))).split('\n'))
+    width = std::max(width, fm.horizontalAdvance(line) + 16);
+  return std::clamp(width, 24, 320);
+}
+
 int TcxGridDBBandedTableView::BandWidth(int bandIndex) const {
   if (bandIndex >= 0 && bandIndex < BandCount() && Bands(bandIndex)->Width > 0) return Bands(bandIndex)->Width;
   int sum = 0;
   for (TcxGridColumn* c : ShownColumns())
-    if (c->BandIndex == bandIndex) sum += std::max(c->Width, c->MinWidth);
+    if (c->BandIndex == bandIndex) sum += std::max(ColumnWidth(c), c->MinWidth);
   return sum;
 }
 
 int TcxGridDBBandedTableView::ShownWidth(TcxGridColumn* column) const {
   if (!column) return 0;
-  const int own = std::max(column->Width, column->MinWidth);
+  const int own = std::max(ColumnWidth(column), column->MinWidth);
   const int b = column->BandIndex;
   if (OptionsViewColumnAutoWidth || b < 0 || b >= BandCount() || Bands(b)->Width <= 0) return own;
   int total = 0;
   for (TcxGridColumn* c : ShownColumns())
-    if (c->BandIndex == b) total += std::max(c->Width, 1);
+    if (c->BandIndex == b) total += std::max(ColumnWidth(c), 1);
   if (total == 0) return own;
-  const int share = static_cast<int>(static_cast<long long>(Bands(b)->Width) * std::max(column->Width, 1) / total);
+  const int share =
+      static_cast<int>(static_cast<long long>(Bands(b)->Width) * std::max(ColumnWidth(column), 1) / total);
   return std::max(share, column->MinWidth);
 }
 

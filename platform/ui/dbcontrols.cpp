@@ -567,7 +567,8 @@ void TDBLookupComboBox::UserPicked(int index) {
 // ------------------------------------------------------------------ TDBText
 
 TDBText::TDBText(TComponent* owner) : TLabel(owner) {
-  AutoSize = false;
+  SetAutoSize(false);
+  ShowAccelChar = false;
   link_.OnDataChange = [this] {
     db::Field* f = link_.Field();
     SetText(f ? FieldDisplayText(*f) : std::string());

@@ -377,6 +377,21 @@ bool OfferDialogKey(TWinControl* parent, uint16_t key) {
 
 bool TForm::DialogKey(TControl*, uint16_t key) { return OfferDialogKey(this, key); }
 
+namespace {
+bool OfferDialogChar(TWinControl* parent, TChar ch) {
+  if (!parent->ChildrenShown()) return false;
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    if (c->DialogChar(ch)) return true;
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && OfferDialogChar(w, ch)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool TForm::DialogChar(TChar ch) { return OfferDialogChar(this, ch); }
+
 bool TForm::HandleQtEvent(QObject* watched, QEvent* event) {
   if (watched == Widget() && event->type() == QEvent::Close) {
     // The window's close button: the same Close the handlers call.

@@ -91,6 +91,8 @@ public:
   bool IsShortCut(TControl* from, uint16_t shortcut);
   // Enter and Esc offered to the default and cancel buttons.
   bool DialogKey(TControl* from, uint16_t key);
+  // An Alt+mnemonic offered to the shown controls in creation order.
+  bool DialogChar(TChar ch) override;
 
   bool HandleQtEvent(QObject* watched, QEvent* event) override;
 

@@ -17,7 +17,7 @@ QLabel* MakeLabel() {
 }
 }  // namespace
 
-TImage::TImage(TComponent* owner) : TControl(owner, MakeLabel()) {}
+TImage::TImage(TComponent* owner) : TControl(owner, MakeLabel()) { SetBounds(0, 0, 105, 105); }
 
 bool TImage::LoadFromBytes(const std::string& bytes) {
   QImage img;

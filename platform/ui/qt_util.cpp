@@ -1,19 +1,52 @@
 #include "platform/ui/qt_util.h"
 
 #include <QChar>
+#include <iterator>
 
 namespace orvex::ui {
 
 QColor ToQColor(TColor color) {
-  switch (color) {
-    case clBtnFace: return QColor(240, 240, 240);
-    case clWindow: return QColor(255, 255, 255);
-    case clWindowText: return QColor(0, 0, 0);
-    case clInfoBk: return QColor(255, 255, 225);
-    case clGrayText: return QColor(109, 109, 109);
-    case clHighlight: return QColor(0, 120, 215);
-    case clDefault: return QColor(240, 240, 240);
-    default: break;
+  // The platform's system colours (0xFF000000 | index), in its classic
+  // scheme; an index it does not define reads as the button face, never as
+  // black.
+  static constexpr uint32_t kSystem[] = {
+      0xC8C8C8,  // scroll bar
+      0x000000,  // background (desktop)
+      0x99B4D1,  // active caption
+      0xBFCDDB,  // inactive caption
+      0xF0F0F0,  // menu
+      0xFFFFFF,  // window
+      0x646464,  // window frame
+      0x000000,  // menu text
+      0x000000,  // window text
+      0x000000,  // caption text
+      0xB4B4B4,  // active border
+      0xF4F7FC,  // inactive border
+      0xABABAB,  // application workspace
+      0x0078D7,  // highlight
+      0xFFFFFF,  // highlight text
+      0xF0F0F0,  // button face
+      0xA0A0A0,  // button shadow
+      0x6D6D6D,  // grey text
+      0x000000,  // button text
+      0x000000,  // inactive caption text
+      0xFFFFFF,  // button highlight
+      0x696969,  // 3D dark shadow
+      0xE3E3E3,  // 3D light
+      0x000000,  // info text
+      0xFFFFE1,  // info background
+      0xF0F0F0,  // (unused index)
+      0x0066CC,  // hot light
+      0xB9D1EA,  // gradient active caption
+      0xD7E4F2,  // gradient inactive caption
+      0x3399FF,  // menu highlight
+      0xF0F0F0,  // menu bar
+  };
+  if (color == clDefault) return QColor(240, 240, 240);
+  if ((static_cast<uint32_t>(color) & 0xFF000000u) == 0xFF000000u) {
+    uint32_t index = static_cast<uint32_t>(color) & 0xFFu;
+    uint32_t rgb = index < std::size(kSystem) ? kSystem[index] : 0xF0F0F0u;
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   }
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }

@@ -692,7 +692,7 @@ TEST_F(CabecalhoDb, ChecksOfASavedOrder) {
     if (!c.mensagem.empty()) dialogs.Expect(c.mensagem);
     EXPECT_EQ(Posta(), c.mensagem.empty());
     if (c.mensagem == porto) {  // the export page, on the port's edit
-      EXPECT_EQ(det->PageControl1->ActivePageIndex(), 5);
+      EXPECT_EQ(det->PageControl1->ActivePage(), det->Tab_Exp);
       EXPECT_EQ(det->ActiveControl(), det->DBEdit14);
     }
     if (!c.mensagem.empty()) Cab().Cancel();

@@ -331,11 +331,17 @@ TEST_F(DetalheTest, CreditButtonAndObservationBoxesFollowTheParameters) {
       EXPECT_EQ(d.B_SolicitaCredito->Enabled(), c.habilitado);
       EXPECT_EQ(d.B_SolicitaCredito->Hint(), c.habilitado ? "Criar Solicitação de Crédito"
                                                           : "Você não possui permissão para Solicitar Crédito!");
-      EXPECT_EQ(d.pnlVencimentos->Height(), c.visivel ? 35 : 35 - d.B_SolicitaCredito->Height());
+      // The row keeps its height while the refresh panel beside the button is shown.
+      EXPECT_EQ(d.pnlVencimentos->Height(), c.visivel || d.pnlAtualizaLimiteCredito->Visible()
+                                                ? 35
+                                                : 35 - d.B_SolicitaCredito->Height());
       EXPECT_EQ(d.gbObsCorpoNota->Visible(), c.corpo == 1);
       EXPECT_EQ(d.gbObsFaturamento->Visible(), c.faturamento == 1);
+      // The shown boxes share the panel's width (the figures above for 800).
+      const int caixas = 2 + c.corpo + c.faturamento;
+      EXPECT_EQ(c.largura, 800 / caixas);
       for (TGroupBox* g : {d.gbObsPedido, d.gbObsCorpoNota, d.gbObsExpedicao, d.gbObsFaturamento})
-        EXPECT_EQ(g->Width(), c.largura);
+        EXPECT_EQ(g->Width(), d.pnObervacao->Width() / caixas);
       return mrCancel;
     });
   }

@@ -14,6 +14,7 @@
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
+#include "tests/orders/amostra_fixture.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
 #include "platform/db/plsql/embedded_runner.h"
@@ -43,37 +44,6 @@ int PixelsNear(const QImage& image, TColor color) {
     }
   return n;
 }
-
-// The embedded ERP with the demo sample, dated Monday 16/03/2026.
-struct AmostraTest : ::testing::Test {
-  ScriptedDialogs dialogs;
-  ScopedDialogService dialogScope{dialogs};
-  ScriptedModals modals;
-  ScopedModalRunner modalScope{modals};
-  std::shared_ptr<db::embedded::EmbeddedConnection> conn;
-  std::unique_ptr<db::Database> database;
-  std::vector<std::string> errors;
-  void SetUp() override {
-    db::plsql::RegisterEmbeddedBlockRunner();
-    conn = erp::OpenErpDatabase();
-    conn->SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
-    orvex::SetClock([] { return EncodeDate(2026, 3, 16) + 0.4; });
-    erp::LoadSampleData(*conn);  // dated by the clocks above
-    conn->SetUser("ORVEX", 1);    // the sample's operator
-    erp::SetCurrentCompany(*conn, 1);
-    database = std::make_unique<db::Database>("DATA_BASE");
-    database->AdoptConnection(conn);
-    Application().OnException = [this](TObject*, const std::exception& e) { errors.push_back(e.what()); };
-  }
-  void TearDown() override {
-    Application().OnException = nullptr;
-    Application().FreeForms();
-    orvex::SetClock(nullptr);
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
-    EXPECT_EQ(dialogs.Pending(), 0u);
-    EXPECT_EQ(modals.Pending(), 0u);
-  }
-};
 
 // Grabs a form's widget and saves it as the named PNG.
 QImage Grava(TForm& form, const std::string& nome) {

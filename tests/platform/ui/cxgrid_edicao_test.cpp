@@ -293,8 +293,8 @@ TEST_F(GradeEdicao, BandsOfSetWidthShareItAndCaptionsBreakOnCarriageReturn) {
   EXPECT_EQ(view->ShownWidth(valor), 100);  // not below its minimum
   grid->Refresh();
   QTreeView* t = grid->Tree();
-  EXPECT_EQ(t->model()->headerData(3, Qt::Horizontal).toString().toStdString(),
-            "Distribuição\n1234\nMERCADO CENT");
+  // The band's caption stands once above its columns, not in each title.
+  EXPECT_EQ(t->model()->headerData(3, Qt::Horizontal).toString().toStdString(), "1234\nMERCADO CENT");
   EXPECT_EQ(t->columnWidth(4), 80);
 }
 

@@ -3,6 +3,8 @@
 // editing and detail rows per master row.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QHeaderView>
 #include <QTreeView>
 
 #include "erp/erp_database.h"
@@ -204,6 +206,27 @@ TEST_F(CxGridTest, ACheckBoxEditedInPlaceRunsItsHandlerInEditAndPosts) {
   EXPECT_EQ(view->Value(0, "NUMERO_PEDIDO").AsInteger(), 1001);
 }
 
+// On screen the band captions stand above their columns and the footer
+// below the rows; a column of no set width is as wide as its title.
+TEST_F(CxGridTest, BandsAndFooterTakeTheirRowsAndUnsetColumnsFitTheirTitles) {
+  view->AddFooterSummary("VALOR", TcxSummaryKind::skSum, ",0.00", view->ColumnByName("colValor"));
+  grid->SetBounds(0, 0, 600, 300);
+  grid->Refresh();
+  grid->Widget()->show();
+  Application().ProcessMessages();
+  QTreeView* t = grid->Tree();
+  QRect rows = t->viewport()->geometry();
+  QRect titles = t->header()->geometry();
+  int linha = t->fontMetrics().height();
+  EXPECT_GE(titles.top(), linha);                  // the band row above the titles
+  EXPECT_LE(rows.bottom(), t->height() - linha);   // the footer below the rows
+  TcxGridColumn* entrega = view->ColumnByName("colEntrega");
+  EXPECT_EQ(entrega->Width, 0);
+  EXPECT_GE(view->ShownWidth(entrega), t->fontMetrics().horizontalAdvance("Entrega"));
+  entrega->Width = 33;
+  EXPECT_EQ(view->ShownWidth(entrega), 33);
+}
+
 TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {
   std::vector<double> opened;
   itens.BeforeOpen = [&](db::Dataset&) { opened.push_back(pedidos.FieldByName("SEQUENCIAL_PEDIDO").AsFloat()); };
@@ -215,6 +238,14 @@ TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {
   EXPECT_DOUBLE_EQ(rows->Value(1, "QUANTIDADE").AsFloat(), 2.5);
   EXPECT_EQ(pedidos.RecNo(), 3);
   EXPECT_EQ(opened, (std::vector<double>{11}));
+  // Under the master row: the detail's own titles, then its rows.
+  QAbstractItemModel* m = grid->Tree()->model();
+  QModelIndex master = m->index(0, 0, {});
+  ASSERT_EQ(m->rowCount(master), 3);
+  EXPECT_EQ(m->index(0, 0, master).data().toString().toStdString(), "Produto");
+  EXPECT_EQ(m->index(0, 1, master).data().toString().toStdString(), "Qtde");
+  EXPECT_TRUE(m->index(0, 0, master).data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(m->index(2, 1, master).data().toString().toStdString(), "2,500");
 
   grid->FullExpand();
   EXPECT_EQ(grid->DetailRows(1)->rows.size(), 1u);

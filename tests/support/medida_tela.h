@@ -1,0 +1,220 @@
+#pragma once
+// Measures a shown form as a clerk meets it: every shown input has a
+// caption, nothing shown is cut by its container or lies under a sibling,
+// every button shows a caption or a glyph, no label kept Qt's 640x480 or is
+// narrower than its caption, the form fits a 1366x768 screen, and the Tab
+// chain reaches only shown controls. Faults come back as readable lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+
+namespace orvex::testing_telas {
+
+inline std::string Nome(const ui::TControl* c) { return c->Name() + " (" + c->ClassName() + ")"; }
+
+inline bool Entrada(const ui::TControl* c) {
+  return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomComboBox*>(c) ||
+         dynamic_cast<const ui::TDateTimePicker*>(c);
+}
+
+// Shown on screen (enabled or not): visible up to the form, on the active
+// page of every page control, and its widget drawn.
+inline bool Mostrado(const ui::TControl* c, const ui::TForm& form) {
+  for (const ui::TControl* p = c; p && p != &form; p = p->Parent()) {
+    if (!p->Visible()) return false;
+    if (p->Parent() && !p->Parent()->ChildrenShown()) return false;
+  }
+  return c->Widget() && c->Widget()->isVisibleTo(form.Widget());
+}
+
+inline QRect NoForm(const ui::TControl* c, const ui::TForm& form) {
+  QWidget* w = c->Widget();
+  return QRect(w->mapTo(form.Widget(), QPoint(0, 0)), w->size());
+}
+
+class MedidaTela {
+public:
+  explicit MedidaTela(ui::TForm& form) : form_(form) {
+    form.Widget()->show();
+    ui::Application().ProcessMessages();
+    Coleta(&form);
+  }
+
+  std::vector<std::string> Falhas() {
+    std::vector<std::string> out;
+    if (form_.Width() > 1366 || form_.Height() > 740)
+      out.push_back(form_.Name() + ": " + std::to_string(form_.Width()) + "x" +
+                    std::to_string(form_.Height()) + " does not fit 1366x768");
+    for (ui::TControl* c : shown_) {
+      SemLegenda(c, out);
+      Cortado(c, out);
+      Coberto(c, out);
+      BotaoVazio(c, out);
+      Rotulo(c, out);
+    }
+    CadeiaTab(out);
+    return out;
+  }
+
+private:
+  void Coleta(ui::TWinControl* parent) {
+    if (!parent->ChildrenShown()) return;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      ui::TControl* c = parent->Controls(i);
+      if (!Mostrado(c, form_)) continue;
+      shown_.push_back(c);
+      if (auto* w = dynamic_cast<ui::TWinControl*>(c)) Coleta(w);
+    }
+  }
+
+  // A bound label, a label just left of it or just above it, a titled
+  // group around it, or a captioned input it stands beside (a name shown
+  // next to its code).
+  bool TemLegenda(const ui::TControl* c, int profundidade = 0) const {
+    QRect r = NoForm(c, form_);
+    for (ui::TControl* o : shown_) {
+      auto* l = dynamic_cast<ui::TLabel*>(o);
+      // A check box at its left that switches it captions it too.
+      bool marca = dynamic_cast<ui::TCustomCheckBox*>(o) && !o->Text().empty();
+      if (!marca && (!l || l->Text().empty() || dynamic_cast<ui::TDBText*>(l))) continue;
+      if (l && l->FocusControl == c) return true;
+      QRect lr = NoForm(o, form_);
+      bool mesmaLinha = lr.bottom() >= r.top() && lr.top() <= r.bottom();
+      if (mesmaLinha && lr.right() < r.left() && r.left() - lr.right() <= 40) return true;
+      bool acima = lr.bottom() < r.top() && r.top() - lr.bottom() <= 6 &&
+                   lr.left() < r.right() && lr.right() > r.left();
+      if (acima) return true;
+    }
+    for (const ui::TControl* p = c->Parent(); p && p != &form_; p = p->Parent()) {
+      if (dynamic_cast<const ui::TGroupBox*>(p) && !p->Text().empty()) {
+        int entradas = 0;
+        for (ui::TControl* o : shown_)
+          if (Entrada(o) && static_cast<const ui::TWinControl*>(p)->ContainsControl(o)) ++entradas;
+        if (entradas == 1) return true;
+      }
+    }
+    if (profundidade > 2) return false;
+    for (ui::TControl* o : shown_) {
+      if (o == c || !Entrada(o) || o->Parent() != c->Parent()) continue;
+      QRect or_ = NoForm(o, form_);
+      bool mesmaLinha = or_.bottom() >= r.top() && or_.top() <= r.bottom();
+      if (mesmaLinha && or_.right() < r.left() && r.left() - or_.right() <= 40 &&
+          TemLegenda(o, profundidade + 1))
+        return true;
+    }
+    return false;
+  }
+
+  void SemLegenda(ui::TControl* c, std::vector<std::string>& out) const {
+    if (Entrada(c) && !TemLegenda(c)) out.push_back(Nome(c) + ": input without a caption");
+  }
+
+  void Cortado(ui::TControl* c, std::vector<std::string>& out) const {
+    // A control of no size draws nothing.
+    if (dynamic_cast<ui::TTabSheet*>(c) || !c->Widget()->parentWidget() || c->Width() == 0 ||
+        c->Height() == 0)
+      return;
+    QRect g = c->Widget()->geometry();
+    QRect area = c->Widget()->parentWidget()->rect();
+    if (!area.contains(g))
+      out.push_back(Nome(c) + ": cut by its container (" + std::to_string(g.x()) + "," +
+                    std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+                    std::to_string(g.height()) + " in " + std::to_string(area.width()) + "x" +
+                    std::to_string(area.height()) + ")");
+  }
+
+  void Coberto(ui::TControl* c, std::vector<std::string>& out) const {
+    if (dynamic_cast<ui::TTabSheet*>(c) || dynamic_cast<ui::TBevel*>(c) || !c->Parent()) return;
+    ui::TWinControl* p = c->Parent();
+    bool depois = false;
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      ui::TControl* o = p->Controls(i);
+      if (o == c) {
+        depois = true;
+        continue;
+      }
+      if (!depois || !Mostrado(o, form_) || dynamic_cast<ui::TBevel*>(o) ||
+          dynamic_cast<ui::TTabSheet*>(o))
+        continue;
+      if (c->Widget()->geometry().intersects(o->Widget()->geometry()))
+        out.push_back(Nome(c) + ": covered by " + Nome(o));
+    }
+  }
+
+  void BotaoVazio(ui::TControl* c, std::vector<std::string>& out) const {
+    auto* s = dynamic_cast<ui::TSpeedButton*>(c);
+    bool botao = s || dynamic_cast<ui::TButton*>(c);
+    if (botao && c->Text().empty() && (!s || s->Glyph() == ui::TGlyph::None))
+      out.push_back(Nome(c) + ": button with neither caption nor glyph");
+  }
+
+  void Rotulo(ui::TControl* c, std::vector<std::string>& out) const {
+    if (c->Width() == 640 && c->Height() == 480 && !dynamic_cast<ui::TForm*>(c))
+      out.push_back(Nome(c) + ": left at the default geometry 640x480");
+    auto* l = dynamic_cast<ui::TLabel*>(c);
+    if (!l || l->WordWrap() || dynamic_cast<ui::TDBText*>(l)) return;
+    int precisa = QFontMetrics(l->Widget()->font()).horizontalAdvance(
+        QString::fromStdString(ui::StripAccelerator(l->Text())));
+    if (precisa > l->Width() + 1)
+      out.push_back(Nome(c) + ": caption \"" + l->Text() + "\" cut (" + std::to_string(precisa) +
+                    " px in " + std::to_string(l->Width()) + ")");
+  }
+
+  // The whole chain from the first control: each step shown and focusable.
+  void CadeiaTab(std::vector<std::string>& out) const {
+    ui::TWinControl* first = form_.FindNextControl(nullptr, true, true);
+    ui::TWinControl* c = first;
+    for (int i = 0; c && i < 500; ++i) {
+      if (!Mostrado(c, form_)) out.push_back(Nome(c) + ": in the Tab chain but not shown");
+      c = form_.FindNextControl(c, true, true);
+      if (c == first) break;
+    }
+  }
+
+  ui::TForm& form_;
+  std::vector<ui::TControl*> shown_;
+};
+
+inline std::string Junta(const std::vector<std::string>& falhas) {
+  std::string s;
+  for (const auto& f : falhas) s += "  " + f + "\n";
+  return s;
+}
+
+// Measures the form as shown and leaves its picture in the build folder.
+inline void Mede(ui::TForm& form, const std::string& nome) {
+  MedidaTela medida(form);
+  const char* bin = std::getenv("ORVEX_BINARY_DIR");
+  std::filesystem::path dir = bin ? std::filesystem::path(bin) : std::filesystem::current_path();
+  form.Widget()->grab().toImage().save(QString::fromStdString((dir / (nome + ".png")).string()));
+  auto falhas = medida.Falhas();
+  EXPECT_TRUE(falhas.empty()) << nome << ":\n" << Junta(falhas);
+}
+
+// Every shown page of a page control in turn, as the clerk clicks its tab.
+inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+  ui::TTabSheet* antes = pc->ActivePage();
+  for (int i = 0; i < pc->PageCount(); ++i) {
+    ui::TTabSheet* p = pc->Pages(i);
+    if (!p->TabVisible()) continue;
+    pc->SetActivePage(p);
+    if (pc->OnChange) pc->OnChange(pc);
+    Mede(form, nome + "_" + p->Name());
+  }
+  pc->SetActivePage(antes);
+}
+
+}  // namespace orvex::testing_telas
