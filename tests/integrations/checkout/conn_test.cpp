@@ -350,8 +350,9 @@ TEST_F(ConnTest, CredentialsEchoedByTheServiceAreMasked) {
     std::string retorno;
     const std::string resultado = Call(m, s, retorno);
     EXPECT_EQ(retorno, mascarado) << status;
-    if (status == 401)
+    if (status == 401) {
       EXPECT_EQ(resultado, RetornaJsonErro("Erro ao executar " + mascarado).dump());
+    }
     auto logs = Logs();
     ASSERT_EQ(logs.size(), 1u);
     for (const std::string& texto : {resultado, logs[0].retorno, logs[0].mensagem})
