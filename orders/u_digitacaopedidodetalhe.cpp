@@ -361,8 +361,6 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(TComponent* owner) : TF_Det
   ORVEX_LIGA(gbObsFaturamento); ORVEX_LIGA(btnObsPedido); ORVEX_LIGA(btnObsCorpoNota); ORVEX_LIGA(btnObsExpedicao);
   ORVEX_LIGA(btnObsFaturamento); ORVEX_LIGA(DBMemo5); ORVEX_LIGA(DBMemo2); ORVEX_LIGA(DBMemo1); ORVEX_LIGA(DBMemo3);
 #undef ORVEX_LIGA
-  // The card history of the items' page is the one of the payment panel.
-  btnHistoricoCartao->OnClick = [this](TObject* s) { btnSituacaoPagamentoClick(s); };
   txtSituacaoPedido->SetColor(CorSituacaoPedido("Pendente", clWhite));
   {
     TFont font = txtSituacaoPedido->Font();

@@ -7,7 +7,6 @@
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
-#include "orders/u_historicotransacaopagamento.h"
 #include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -40,15 +39,6 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
     auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
     MedePaginas(f, d.PageControl1, "tela_detalhe");
     d.PageControl1->SetActivePage(d.Tab_Produto);
-    // "Histórico Cartão" opens the order's card history.
-    double historico = 0;
-    modals.Expect("F_HistoricoTransacaoPagamento", [&](TForm& h) {
-      historico = static_cast<TF_HistoricoTransacaoPagamento&>(h).VSequencialPedido;
-      return mrCancel;
-    });
-    UserClick(d.btnHistoricoCartao);
-    EXPECT_EQ(historico, lista->MainTable.FieldByName("SEQUENCIAL_PEDIDO").AsFloat());
-    EXPECT_GT(historico, 0);
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
