@@ -251,17 +251,21 @@ struct Explorador : ModalRunner {
     Pressiona(c.componente);
     // A form this command opened and that closed before all its commands
     // were pressed is opened again for the rest.
+    // The clerk's steps after the command come before that, as they would
+    // before pressing it again.
     for (int vez = 0; vez < 40 && incompleto; ++vez) {
       incompleto = false;
+      if (depois) depois(c.nome);
       Pressiona(c.componente);
     }
     incompleto = false;
     atual.pop_back();
-    if (depois) depois(c.nome);
     if (abertos.size() > abertosAntes) abriu[c.nome].insert(abertos[abertosAntes]);
+    // The effect is the command's own, seen before the clerk's next steps.
     if (respostas->mensagens.size() != mensagens || abertos.size() != formularios || erros->size() != falhas ||
         Retrato() != antes)
       efeito[c.nome] = true;
+    if (depois) depois(c.nome);
   }
 
   const std::vector<std::string>& Mortos() {
@@ -325,10 +329,15 @@ TEST(ControlesDaDigitacao, EveryCommandReachesItsFeature) {
     lista.B_LocalizaClick(lista.B_Localiza);
     lista.MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9103));
   };
+  // The list searches again after its own commands and after the detail
+  // form closes, and lands on its first row (today's invoiced order, whose
+  // item is shipped): the clerk stands on the open order again before the
+  // next command of the list or before opening the detail form once more.
   explorador.depois = [](const std::string& comando) {
-    if (comando == "F_DigitacaoPedido.B_Localiza" && F_DigitacaoPedido) {
-      F_DigitacaoPedido->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9103));
-    }
+    if (comando.rfind("F_DigitacaoPedido.", 0) != 0 || !F_DigitacaoPedido) return;
+    db::Dataset& lista = F_DigitacaoPedido->MainTable;
+    if (lista.Active() && lista.FieldByName("SEQUENCIAL_PEDIDO").AsInteger() != 9103)
+      lista.Locate("SEQUENCIAL_PEDIDO", Variant(9103));
   };
 
   // The list closes on its own "&Sair" before its last command: opened
