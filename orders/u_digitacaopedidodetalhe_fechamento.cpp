@@ -1,6 +1,7 @@
 // Closing and reopening an order from the detail form, the automatic close
 // of an order a load list holds, the close button's caption and the mix
 // panel, and the card-payment link the close creates.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -68,7 +69,9 @@ void TF_DigitacaoPedidoDetalhe::CriaFechamento() {
   lbSituacaoPagamento->SetBounds(4, 3, 100, 13);
   txtSituacaoPagamento = Make<TDBText>(this, pnlSituacaoPagamento, "txtSituacaoPagamento");
   txtSituacaoPagamento->SetDataField("DESCRICAO_CARTAO_SITUACAO");
-  txtSituacaoPagamento->SetBounds(108, 3, 220, 13);
+  // Beside its caption, however wide the caption's font draws it.
+  const int esquerda = std::max(108, lbSituacaoPagamento->Left() + lbSituacaoPagamento->Width() + 4);
+  txtSituacaoPagamento->SetBounds(esquerda, 3, 336 - esquerda, 13);
   if (F_DigitacaoPedido) txtSituacaoPagamento->SetDataSource(&F_DigitacaoPedido->DS_MainTable);
   btnSituacaoPagamento = Make<TSpeedButton>(this, pnlSituacaoPagamento, "btnSituacaoPagamento");
   btnSituacaoPagamento->SetCaption("...");

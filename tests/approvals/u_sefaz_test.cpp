@@ -198,8 +198,8 @@ TEST_F(SefazTest, SeveralRegistrationsTakeTheCustomersOrTheFirstActiveOne) {
 // registry never lists a thousand registrations, nor answers a megabyte.
 TEST_F(SefazTest, SeveralRegistrationAnswersBeyondARegistrysAreRefusedAtOnce) {
   Parametros("M", "", server.Port());
-  Exec("INSERT INTO ORVEX_FIN.CIDADE (CODIGO_CIDADE, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
-       "VALUES (1, 'SAO PAULO', 'SP', '3550308')");
+  Exec("INSERT INTO ORVEX_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE) "
+       "VALUES (1, 1, 'SAO PAULO', 'SP', '3550308')");
   auto inativos = [](size_t n, bool comEndereco) {
     std::string s;
     for (size_t k = 0; k < n; ++k)

@@ -242,6 +242,23 @@ struct DiaTest : ::testing::Test {
     auto open = library->Function<orvex_Ex_F_DigitacaoPedido>("Ex_F_DigitacaoPedido");
     return open(0, 1);
   }
+
+  // Prints order 9110 from the list's print form in the report layout
+  // `layout` (the radio group's index) to the file-backed printer.
+  void PrintOrder(int layout) {
+    EXPECT_EQ(OrderEntry([&](TForm& lista) {
+                Click(lista, "B_Localiza");
+                auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
+                ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9110)));
+                modals.Expect("F_DigitacaoPedidoParametroRelatorio", [layout](TForm& r) {
+                  Find<TRadioGroup>(r, "RadioGroup1")->SetItemIndex(layout);
+                  Click(r, "B_Imprime");
+                  return mrCancel;
+                });
+                Click(lista, "B_Print");
+              }),
+              ORVEX_DONE);
+  }
 };
 
 // The new order's items as the clerk types them: product code, quantity,
@@ -279,8 +296,6 @@ TEST_F(DiaTest, Step1TheOrderListOpensOnTheSessionsCompany) {
 
 // 2. A new order through the header's lookups, three items with New
 // between them and Save at the end, saved, then closed with "&Fechar".
-// Waits for the header save's city key (issue 60) and the item dialog's
-// Save after New (issue 67).
 TEST_F(DiaTest, Step2ANewOrderThroughTheLookups) {
   const int antes = Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO");
   const std::string amostra = Keys("SELECT SEQUENCIAL_PEDIDO FROM ORVEX_VEN.PEDIDO");
@@ -346,7 +361,7 @@ TEST_F(DiaTest, Step2ANewOrderThroughTheLookups) {
 }
 
 // 3. The new order reopened: one item's quantity and price changed, another
-// deleted, saved and closed again. Waits with step 2.
+// deleted, saved and closed again.
 TEST_F(DiaTest, Step3TheNewOrderChanged) {
   ASSERT_NE(novo, 0) << "step 2 made no order";
   const std::string doNovo = " WHERE SEQUENCIAL_PEDIDO = " + std::to_string(novo);
@@ -383,8 +398,8 @@ TEST_F(DiaTest, Step3TheNewOrderChanged) {
 }
 
 // 4. The card order typed this morning is closed: its payment link is
-// created at the checkout service and kept on the order. Waits, as step 2,
-// for the header save's city key (issue 60): the close saves the header.
+// created at the checkout service and kept on the order (the close saves
+// the header first).
 TEST_F(DiaTest, Step4TheCardOrdersPaymentLink) {
   EXPECT_EQ(OrderEntry([&](TForm& lista) { Altera(lista, 9107, [](TForm& d) { Click(d, "B_FecharPedido"); }); }),
             ORVEX_DONE);
@@ -523,18 +538,7 @@ TEST_F(DiaTest, Step6TwoOrdersToShipping) {
 TEST_F(DiaTest, Step7TheOrderReportToAFile) {
   const auto arquivo = P().folder.Path() / "pedido_venda.pdf";
   PrintToFile impressora(arquivo.string());
-  EXPECT_EQ(OrderEntry([&](TForm& lista) {
-              Click(lista, "B_Localiza");
-              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
-              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9110)));
-              modals.Expect("F_DigitacaoPedidoParametroRelatorio", [](TForm& r) {
-                Find<TRadioGroup>(r, "RadioGroup1")->SetItemIndex(0);  // "Venda"
-                Click(r, "B_Imprime");
-                return mrCancel;
-              });
-              Click(lista, "B_Print");
-            }),
-            ORVEX_DONE);
+  PrintOrder(0);  // "Venda"
   EXPECT_EQ(impressora.Answered(), 1);
   const std::string pdf = ReadFile(arquivo);
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u) << arquivo;
@@ -543,22 +547,11 @@ TEST_F(DiaTest, Step7TheOrderReportToAFile) {
 }
 
 // 7. The same order on the dot-matrix layout "Venda (Matricial)", to a
-// file. Waits for the library's own printer output (issue 60).
+// file, through the library's own printer output.
 TEST_F(DiaTest, Step7TheDotMatrixOrderReportToAFile) {
   const auto arquivo = P().folder.Path() / "pedido_matricial.pdf";
   PrintToFile impressora(arquivo.string());
-  EXPECT_EQ(OrderEntry([&](TForm& lista) {
-              Click(lista, "B_Localiza");
-              auto* view = Find<TcxGridDBBandedTableView>(lista, "view_Pedido");
-              ASSERT_TRUE(view->DataSet()->Locate("SEQUENCIAL_PEDIDO", Variant(9110)));
-              modals.Expect("F_DigitacaoPedidoParametroRelatorio", [](TForm& r) {
-                Find<TRadioGroup>(r, "RadioGroup1")->SetItemIndex(1);  // "Venda (Matricial)"
-                Click(r, "B_Imprime");
-                return mrCancel;
-              });
-              Click(lista, "B_Print");
-            }),
-            ORVEX_DONE);
+  PrintOrder(1);  // "Venda (Matricial)"
   EXPECT_EQ(impressora.Answered(), 1);
   EXPECT_FALSE(ReadFile(arquivo).empty()) << arquivo;
 }
