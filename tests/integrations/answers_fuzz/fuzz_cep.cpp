@@ -9,28 +9,11 @@
 #include "approvals/cep/ws_cep_contracts.h"
 #include "platform/soap/client.h"
 #include "platform/soap/serializer.h"
+#include "tests/support/soap_slots.h"
 
 namespace {
 
-// Storage for any result or out parameter of an operation.
-struct Slots {
-  orvex::soap::Owned<orvex::soap::TRemotable> record;
-  std::string text;
-  uint8_t byte = 0;
-  orvex::Variant variant;
-  int32_t number = 0;
-  orvex::soap::ObjArrayBase records;
-  void* For(orvex::soap::Kind k) {
-    switch (k) {
-      case orvex::soap::Kind::Record: return &record;
-      case orvex::soap::Kind::String: return &text;
-      case orvex::soap::Kind::UByte: return &byte;
-      case orvex::soap::Kind::Variant: return &variant;
-      case orvex::soap::Kind::Int: return &number;
-      default: return &records;
-    }
-  }
-};
+using Slots = orvex::testing::SoapSlots;
 
 }  // namespace
 

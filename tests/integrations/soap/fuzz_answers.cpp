@@ -12,6 +12,7 @@
 #include "platform/soap/client.h"
 #include "platform/soap/registry.h"
 #include "platform/soap/serializer.h"
+#include "tests/support/soap_slots.h"
 #include "integrations/soap/apisullogprod_contracts.h"
 #include "tests/integrations/soap/kit.h"
 
@@ -38,25 +39,7 @@ const std::vector<const orvex::soap::ClassDesc*>& Classes() {
   return all;
 }
 
-// Storage for any result or out parameter of an operation.
-struct Slots {
-  orvex::soap::Owned<orvex::soap::TRemotable> record;
-  std::string text;
-  uint8_t byte = 0;
-  orvex::Variant variant;
-  int32_t number = 0;
-  orvex::soap::ObjArrayBase records;
-  void* For(orvex::soap::Kind k) {
-    switch (k) {
-      case orvex::soap::Kind::Record: return &record;
-      case orvex::soap::Kind::String: return &text;
-      case orvex::soap::Kind::UByte: return &byte;
-      case orvex::soap::Kind::Variant: return &variant;
-      case orvex::soap::Kind::Int: return &number;
-      default: return &records;  // the array results are arrays of records
-    }
-  }
-};
+using Slots = orvex::testing::SoapSlots;
 
 }  // namespace
 
