@@ -70,6 +70,8 @@ bool Shape(const Toks& t, size_t select, size_t end, Block& b) {
         if (open == select) return false;
       }
       if (!IsWholeAggregate(t[open - 1]) || t[open - 2].t == T::Dot) return false;
+      // A window inside another's arguments: not a shape the rewrite knows.
+      if (!b.windows.empty() && open - 1 <= b.windows.back().second) return false;
       b.windows.emplace_back(open - 1, i + 2);
       i += 2;
       continue;

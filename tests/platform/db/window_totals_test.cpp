@@ -47,6 +47,8 @@ TEST(WindowTotalsText, WholeResultTotalsAreKeptOnceAndOtherShapesAreLeftAlone) {
       {"SELECT DISTINCT SUM(P.X) OVER () S FROM T P", ""},
       {"SELECT SUM(SUM(P.X)) OVER () S FROM T P GROUP BY P.K", ""},
       {"SELECT SUM(P.X) OVER () S FROM T P UNION ALL SELECT 1 FROM DUAL", ""},
+      // A window in another's arguments (the second call starts before the first ends).
+      {"SELECT SUM(COUNT(P.X) OVER ()) OVER () S FROM T P", ""},
       // A scalar subquery sees the outer row: its windows stay.
       {"SELECT (SELECT SUM(Q.X) OVER () FROM U Q WHERE Q.K = P.K) S FROM T P", ""},
   };

@@ -1,0 +1,1 @@
+select count(distinct cÿigo_cselect count(distinct cÿigo_cMliente) over () from orvex_ven.pedidMliente) over () from orvex_ven.pedido
