@@ -85,9 +85,9 @@ protected:
   }
 
   // The host's certificate form for one export: its SIF list and the
-  // current order's observation, both orders picked in its order grid, the
-  // production line in its report query; called as the host calls it, in a
-  // transaction committed when the export is done.
+  // current order's observation, both orders picked in its order grid;
+  // called as the host calls it, in a transaction committed when the export
+  // is done.
   orvex_status ImprimeCertificado(const std::string& nome, int tipo, std::vector<TPagina>& paginas) {
     host::CertificateForm form(banco_);
     TF_CertificadoInspecao& f = form.Form();
@@ -100,10 +100,6 @@ protected:
     auto* dbMemo = new ui::TDBMemo(&dono);
     dbMemo->SetText("MANTER REFRIGERADO");
     f.DBMemo1 = dbMemo;
-    auto& relatorio = f.Q_Relatorio->SQL();
-    if (relatorio.Text().find("producao_validade_produto") == std::string::npos) {
-      relatorio.Insert(1, "       'LOTE 7 VAL. 12/2027' producao_validade_produto,");
-    }
     auto* grade = new ui::TDBGrid(&dono);
     grade->MultiSelect = true;
     grade->SetDataSource(&fonte);
@@ -302,6 +298,14 @@ TEST_F(TodasAsExportacoes, EachPrintsACellOnlyItsOwnLayoutPrints) {
       }
     }
   }
+  // The host's report query gives each item its production and validity
+  // dates, which the Ventaro certificate prints below the item.
+  int validades = 0;
+  for (const TPagina& p : resultados[Variante::Carga].at("ex_impressao_certificado_sanitario_ventaro").paginas)
+    for (const TCelula& c : p.celulas)
+      if (c.coluna == 7 && c.texto.rfind("PROD. ", 0) == 0 && c.texto.find(" VAL. ") != std::string::npos)
+        ++validades;
+  EXPECT_GT(validades, 0);
 }
 
 }  // namespace
