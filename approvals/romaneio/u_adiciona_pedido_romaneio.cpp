@@ -1,9 +1,5 @@
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
 
-#include <QFontMetrics>
-#include <QWidget>
-#include <algorithm>
-
 #include "approvals/romaneio/romaneio_sql.h"
 #include "approvals/romaneio/u_adiciona_pedido_romaneio_carregamento.h"
 #include "approvals/romaneio/u_digitacaopedido_seleciona_romaneio.h"
@@ -105,10 +101,6 @@ TSpeedButton* Seta(TComponent* owner, TWinControl* parent, const std::string& na
   return b;
 }
 
-int LarguraLegenda(const TControl* c) {
-  return QFontMetrics(c->Widget()->font()).horizontalAdvance(QString::fromStdString(StripAccelerator(c->Caption())));
-}
-
 void Formatos(db::Dataset& d) {
   if (db::Field* f = d.FindField("VALOR_TOTAL")) f->DisplayFormat = ",0.00";
   if (db::Field* f = d.FindField("PESO_TOTAL_PEDIDO")) f->DisplayFormat = "###,###0.000";
@@ -134,9 +126,6 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner, Variante
   b_enviar->SetEnabled(false);
   b_Romaneio = MakeToolButton(this, ToolBar1, "b_Romaneio", "Romaneio", "", TGlyph::Find);
   b_Romaneio->SetEnabled(false);
-  // The bar's buttons share one width: wide enough for "&Enviar Expedição".
-  ToolBar1->ButtonWidth = std::max(ToolBar1->ButtonWidth, LarguraLegenda(b_enviar) + 12);
-  ToolBar1->Realign();
 
   Panel_Filtros = Make<TPanel>(this, this, "Panel_Filtros");
   Panel_Filtros->SetAlign(alTop);
@@ -855,9 +844,6 @@ void TF_AdicionaPedidoRomaneio::FechaRomaneio() {
   B_Sair->SetEnabled(true);
   b_enviar->SetEnabled(false);
   b_Romaneio->SetEnabled(false);
-  // The bar's buttons share one width: wide enough for "&Enviar Expedição".
-  ToolBar1->ButtonWidth = std::max(ToolBar1->ButtonWidth, LarguraLegenda(b_enviar) + 12);
-  ToolBar1->Realign();
   b_Romaneio->SetVisible(false);
   for (TSpeedButton* b : {b_Remove_Todos, b_Remove, b_Sobe, b_Desce}) b->SetEnabled(false);
 }
