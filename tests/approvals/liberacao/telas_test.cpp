@@ -10,6 +10,8 @@
 #include "forms/pesquisaglobal.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "tests/approvals/liberacao/liberacao_fixture.h"
+#include "orders/u_digitacaopedido.h"
+#include "tests/orders/amostra_fixture.h"
 #include "tests/orders/detalhe_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -113,6 +115,38 @@ TEST_F(LiberacaoTelasPedido, TheReleaseOfAnOrderItemReadsWell) {
     });
     f.btnLiberarPrecoVenda->Click();
   });
+}
+
+// The same on the sample plant: an order still being typed, its first item.
+struct LiberacaoTelasAmostra : AmostraTest {
+  void SetUp() override {
+    AmostraTest::SetUp();
+    RegistraLiberacaoPrecoPedido();
+  }
+  void TearDown() override {
+    RegistraLiberacaoPreco(nullptr);
+    AmostraTest::TearDown();
+  }
+};
+
+TEST_F(LiberacaoTelasAmostra, TheReleaseOfAnItemOfASampleOrderReadsWell) {
+  auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->Show();
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SITUACAO_PED", Variant("Incompleto")));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    EXPECT_TRUE(d.btnLiberarPrecoVenda->Showing());
+    modals.Expect("F_LiberacaoPrecoDetalhe", [&](TForm& t) {
+      Mede(t, "tela_liberacao_amostra");
+      F_LiberacaoPreco->MainTable.Cancel();
+      return mrCancel;
+    });
+    d.btnLiberarPrecoVenda->Click();
+    if (lista->MainTable.State() == db::dsEdit) lista->MainTable.Cancel();
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the build folder.
 #include "approvals/romaneio/u_adiciona_pedido_romaneio_carregamento.h"
 #include "tests/approvals/romaneio/romaneio_fixture.h"
+#include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
 namespace orvex::testing_romaneio {
@@ -46,6 +47,36 @@ TEST_F(RomaneioTelas, ThePickerReadsWell) {
   auto* picker = NewForm<TF_DigitacaoPedidoSelecionaRomaneio>(form);
   picker->Show();
   Mede(*picker, "tela_romaneio_selecao");
+}
+
+// "&Gerar Romaneio" of the order list on the sample plant, as a clerk opens
+// it, with the candidates of the day and a list of two of them.
+struct RomaneioTelasAmostra : AmostraTest {
+  void SetUp() override {
+    AmostraTest::SetUp();
+    F_PesquisaGlobal5 = NewForm<TF_PesquisaGlobal5>(&Application());
+    RegistraRomaneio();
+  }
+  void TearDown() override {
+    RegistraFormRomaneio(nullptr);
+    AmostraTest::TearDown();
+    F_PesquisaGlobal5 = nullptr;
+  }
+};
+
+TEST_F(RomaneioTelasAmostra, TheAssemblyFormOpenedFromTheOrderListReadsWell) {
+  auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->Show();
+  lista->B_LocalizaClick(lista->B_Localiza);
+  modals.Expect("F_AdicionaPedidoRomaneio", [&](TForm& f) {
+    auto& r = static_cast<TF_AdicionaPedidoRomaneio&>(f);
+    r.SetWindowState(wsNormal);
+    r.SetClientSize(1366, 740);
+    EXPECT_GE(r.Q_Pedidos.RecordCount(), 2);
+    Mede(f, "tela_romaneio_amostra");
+    return mrCancel;
+  });
+  lista->B_CarregamentoClick(lista->B_Carregamento);
 }
 
 }  // namespace
