@@ -115,9 +115,9 @@ TF_CEP::TF_CEP(TComponent* owner) : TForm(owner) {
   grdCEP->RowSelect = true;
   grdCEP->SetDataSource(&dsCEP);
   grdCEP->AddColumn("Cep", "CEP", 80);
-  grdCEP->AddColumn("Endereco", "Endereço", 240);
-  grdCEP->AddColumn("Bairro", "Bairro", 140);
-  grdCEP->AddColumn("Municipio", "Município", 140);
+  grdCEP->AddColumn("Endereco", "Endereço", 224);
+  grdCEP->AddColumn("Bairro", "Bairro", 130);
+  grdCEP->AddColumn("Municipio", "Município", 130);
   grdCEP->AddColumn("Uf", "UF", 30);
 
   PopupMenu1 = new TPopupMenu(this);

@@ -22,13 +22,15 @@ namespace {
 constexpr int kChave = 19;
 constexpr const char* kAdvertencia = ".:: Advertência ::.";
 
-// A grid column: band, field, caption, format, shown.
+// A grid column: band, field, caption, format, shown, width (0: the
+// field's).
 struct Coluna {
   int banda;
   const char* campo;
   const char* titulo;
   const char* formato;
   bool visivel = true;
+  int largura = 0;
 };
 constexpr const char* kPeso = "###,##0.000";
 constexpr Coluna kPendentes[] = {
@@ -43,7 +45,7 @@ constexpr Coluna kPendentes[] = {
     {2, "VALOR_TOTAL_ITEM", "Vlr. Total Item", "###,##0.00"},
     {3, "DISPONIVEL_CAIXA", "Qtde", "###,##0"},
     {3, "DISPONIVEL_PESO", "KG", kPeso},
-    {4, "DATA_CORTE", "Data Corte", "dd/mm/yyyy hh:nn"},
+    {4, "DATA_CORTE", "Data Corte", "dd/mm/yyyy hh:nn", true, 110},
     {4, "USUARIO_CORTE", "Usuário Corte", ""},
     {4, "JUSTIFICATIVA_CORTE", "Justificativa Corte", ""},
     {4, "SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_ITEM_PEDIDO", "", false},
@@ -58,7 +60,7 @@ constexpr Coluna kDescartados[] = {
     {1, "PESO_CORTE", "KG", kPeso},
     {2, "CODIGO_UNIDADE_MEDIDO", "Unid.", ""},
     {2, "VALOR_UNITARIO", "Vlr. Unit.", "###,##0.0000"},
-    {2, "DATA_DESCARTE", "Data Descarte", "dd/mm/yyyy hh:nn"},
+    {2, "DATA_DESCARTE", "Data Descarte", "dd/mm/yyyy hh:nn", true, 110},
     {2, "USUARIO_DESCARTE", "Usuário Descarte", ""},
 };
 constexpr const char* kBandasDescartados[] = {"", "Corte", ""};
@@ -77,6 +79,7 @@ TcxGridDBBandedTableView* Visao(TComponent* dono, TcxGrid* grade, const std::str
     TcxGridColumn* col = v->AddColumn(nome + c.campo, c.titulo, c.campo, c.banda);
     col->DisplayFormat = c.formato;
     col->Visible = c.visivel;
+    if (c.largura) col->Width = c.largura;
   }
   for (const char* s : somas) {
     TcxGridColumn* col = v->ColumnByFieldName(s);
@@ -284,7 +287,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(TCo
   flag->Kind = TcxEditKind::CheckBox;
   flag->Editing = true;
   flag->ImmediatePost = true;
-  flag->Width = 24;
+  flag->Width = 44;
   grdDescartados = Make<TcxGrid>(this, tbsDescartados, "grdDescartados");
   grdDescartados->SetAlign(alClient);
   viewDescartados = Visao(this, grdDescartados, "viewDescartados", &DS_Descartados, kDescartados,

@@ -387,7 +387,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     : TF_EntryGrid5(owner) {
   SetName("F_Solicita_Alteracao_Limite_Credito");
   SetCaption("Solicitação de Limite de Crédito");
-  SetClientSize(1000, 520);
+  SetClientSize(1260, 520);
   pnlFiltro = Make<TPanel>(this, this, "pnlFiltro");
   pnlFiltro->SetAlign(alTop);
   pnlFiltro->SetHeight(34);
@@ -421,17 +421,27 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(TComp
     const char* campo;
     const char* titulo;
     const char* formato;
+    int largura;
   } colunas[] = {
-      {0, "ID_LIMITE_SOLICITACAO", "ID", ""},        {0, "ORIGEM_SOLICITACAO", "Origem", ""},
-      {0, "CODIGO_CLIENTE", "Cliente", ""},          {0, "RAZAO_SOCIAL", "Razão Social", ""},
-      {0, "DATA", "Data", "dd/mm/yyyy hh:nn"},       {0, "USUARIO", "Usuário", ""},
-      {0, "MOTIVO", "Motivo", ""},                   {0, "VALOR_SOLICITADO", "Valor", kFormatoValor},
-      {1, "VALOR_APROVADO", "Valor", kFormatoValor}, {1, "DATA_APROVACAO", "Data", "dd/mm/yyyy hh:nn"},
-      {1, "USUARIO_APROVACAO", "Usuário", ""},       {1, "INFO_SITUACAO", "Situação", ""},
+      {0, "ID_LIMITE_SOLICITACAO", "ID", "", 40},
+      {0, "ORIGEM_SOLICITACAO", "Origem", "", 70},
+      {0, "CODIGO_CLIENTE", "Cliente", "", 60},
+      {0, "RAZAO_SOCIAL", "Razão Social", "", 200},
+      {0, "DATA", "Data", "dd/mm/yyyy hh:nn", 110},
+      {0, "USUARIO", "Usuário", "", 80},
+      {0, "MOTIVO", "Motivo", "", 200},
+      {0, "VALOR_SOLICITADO", "Valor", kFormatoValor, 90},
+      {1, "VALOR_APROVADO", "Valor", kFormatoValor, 90},
+      {1, "DATA_APROVACAO", "Data", "dd/mm/yyyy hh:nn", 110},
+      {1, "USUARIO_APROVACAO", "Usuário", "", 80},
+      {1, "INFO_SITUACAO", "Situação", "", 100},
   };
-  for (const Coluna& c : colunas)
-    viewSolicitacoes->AddColumn(std::string("viewSolicitacoes") + c.campo, c.titulo, c.campo, c.banda)
-        ->DisplayFormat = c.formato;
+  for (const Coluna& c : colunas) {
+    TcxGridColumn* col =
+        viewSolicitacoes->AddColumn(std::string("viewSolicitacoes") + c.campo, c.titulo, c.campo, c.banda);
+    col->DisplayFormat = c.formato;
+    col->Width = c.largura;
+  }
   auto* nivel = new TcxGridLevel(this);
   nivel->SetName("lvlSolicitacoes");
   nivel->SetGridView(viewSolicitacoes);

@@ -53,8 +53,11 @@ TF_ExpedicaoNovoConsultaClienteSefaz::TF_ExpedicaoNovoConsultaClienteSefaz(TComp
   pnlCenter = Make<TPanel>(this, this, "pnlCenter");
   pnlCenter->SetAlign(alClient);
   redtResultado = Make<TRichEdit>(this, pnlCenter, "redtResultado");
-  redtResultado->SetBounds(15, 15, 610, 340);
-  redtResultado->SetAlign(alClient);
+  // The report fills the panel inside its border of 15 pixels.
+  pnlCenter->OnResize = [this](TObject*) {
+    redtResultado->SetBounds(15, 15, pnlCenter->Width() - 30, pnlCenter->Height() - 30);
+  };
+  pnlCenter->OnResize(pnlCenter);
   TFont font;
   font.Name = "Lucida Console";
   font.Size = 9;  // 12 pixels

@@ -94,10 +94,15 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(TComponent* owner) : TF_EntryGrid5(owner) {
   DBGrid1->SetAlign(alClient);
   DBGrid1->SetReadOnly(true);
   DBGrid1->SetDataSource(&DS_MainTable);
-  for (auto [campo, titulo] : {std::pair{"Data", "Data"}, {"Cliente", "Cliente"}, {"Produto", "Produto"},
-                               {"Preço Anterior", "Anterior"}, {"Preço Liberado", "Liberado"},
-                               {"Representante", "Representante"}})
-    DBGrid1->AddColumn(campo, titulo);
+  struct Coluna {
+    const char *campo, *titulo;
+    int largura;
+  };
+  for (auto [campo, titulo, largura] : {Coluna{"Data", "Data", 76}, {"Cliente", "Cliente", 170},
+                                        {"Produto", "Produto", 190}, {"Preço Anterior", "Anterior", 76},
+                                        {"Preço Liberado", "Liberado", 76},
+                                        {"Representante", "Representante", 140}})
+    DBGrid1->AddColumn(campo, titulo, largura);
   Grid = DBGrid1;
 
   Q_Empresa.Name = "Q_Empresa";

@@ -38,7 +38,7 @@ struct Controle {
   int left, top, width, height;
 };
 constexpr Controle kControles[] = {
-    {Tipo::Panel, "Panel1", "", "", "", 0, 40, 600, 220},
+    {Tipo::Panel, "Panel1", "", "", "", 0, 40, 680, 220},
     {Tipo::Label, "Label3", "Panel1", "Representante", "", 8, 6, 100, 16},
     {Tipo::Edit, "DBEdit3", "Panel1", "", "CODIGO_ENTIDADE_REPRESENTANTE", 8, 22, 90, 23},
     {Tipo::Speed, "SpeedButton2", "Panel1", "Pesquisa Representantes", "", 100, 22, 23, 23},
@@ -68,25 +68,25 @@ constexpr Controle kControles[] = {
     {Tipo::Label, "Label11", "gbAcordoComercial", "Valor Tabela", "", 6, 36, 80, 16},
     {Tipo::Label, "lblVlrValorTabela", "gbAcordoComercial", "", "", 90, 36, 56, 16},
     {Tipo::Plain, "chkDescontoAcrescido", "gbAcordoComercial", "Desconto Acrescido", "", 6, 56, 140, 19},
-    {Tipo::Panel, "Panel2", "", "", "", 0, 260, 600, 48},
+    {Tipo::Panel, "Panel2", "", "", "", 0, 260, 680, 48},
     {Tipo::Label, "Label9", "Panel2", "Quantidade Prevista", "", 8, 4, 120, 16},
     {Tipo::Edit, "DBEdit9", "Panel2", "", "PESO_MINIMO_LIBERACAO", 8, 20, 100, 23},
-    {Tipo::Panel, "Panel3", "", "", "", 0, 308, 600, 110},
-    {Tipo::Label, "Label4", "Panel3", "Preço Anterior", "", 8, 4, 100, 16},
-    {Tipo::Text, "DBText4", "Panel3", "", "Preço Anterior", 8, 20, 100, 16},
-    {Tipo::Label, "Label6", "Panel3", "Preço Liberado", "", 120, 4, 100, 16},
-    {Tipo::Edit, "DBEdit4", "Panel3", "", "Preço Liberado", 120, 20, 100, 23},
-    {Tipo::Check, "DBChk_VendaLiberada", "Panel3", "Forçar Venda Liberada", "VENDA_LIBERADA", 240, 22, 170, 19},
-    {Tipo::Label, "Label12", "Panel3", "Preço Custo Anterior", "", 8, 48, 120, 16},
-    {Tipo::Text, "DBText8", "Panel3", "", "PRECO_CUSTO_ANTERIOR", 8, 64, 100, 16},
-    {Tipo::Label, "Label13", "Panel3", "Preço Custo Liberado", "", 120, 48, 120, 16},
-    {Tipo::Edit, "DBEdit8", "Panel3", "", "PRECO_CUSTO_LIBERADO", 120, 64, 100, 23},
-    {Tipo::CxCheck, "cxDBCheckBox1", "Panel3", "Altera Preço Custo", "ALTERA_PRECO_CUSTO", 240, 66, 140, 19},
-    {Tipo::Label, "Label14", "Panel3", "Comissão", "", 400, 4, 80, 16},
-    {Tipo::Edit, "DBEdit7", "Panel3", "", "COMISSAO", 400, 20, 80, 23},
-    {Tipo::Check, "AdrockDBCheckBox1", "Panel3", "Altera Comissão", "ALTERA_COMISSAO", 488, 22, 110, 19},
-    {Tipo::Label, "Label15", "Panel3", "Usuário Liberação", "", 400, 48, 120, 16},
-    {Tipo::Text, "DBText7", "Panel3", "", "Usuário Liberação", 400, 64, 190, 16},
+    {Tipo::Panel, "Panel3", "", "", "", 0, 308, 680, 110},
+    {Tipo::Label, "Label4", "Panel3", "Preço Anterior", "", 8, 4, 130, 16},
+    {Tipo::Text, "DBText4", "Panel3", "", "Preço Anterior", 8, 24, 130, 16},
+    {Tipo::Label, "Label6", "Panel3", "Preço Liberado", "", 150, 4, 110, 16},
+    {Tipo::Edit, "DBEdit4", "Panel3", "", "Preço Liberado", 150, 20, 100, 23},
+    {Tipo::Check, "DBChk_VendaLiberada", "Panel3", "Forçar Venda Liberada", "VENDA_LIBERADA", 262, 22, 180, 19},
+    {Tipo::Label, "Label12", "Panel3", "Preço Custo Anterior", "", 8, 52, 130, 16},
+    {Tipo::Text, "DBText8", "Panel3", "", "PRECO_CUSTO_ANTERIOR", 8, 72, 130, 16},
+    {Tipo::Label, "Label13", "Panel3", "Preço Custo Liberado", "", 150, 52, 130, 16},
+    {Tipo::Edit, "DBEdit8", "Panel3", "", "PRECO_CUSTO_LIBERADO", 150, 68, 100, 23},
+    {Tipo::CxCheck, "cxDBCheckBox1", "Panel3", "Altera Preço Custo", "ALTERA_PRECO_CUSTO", 290, 70, 150, 19},
+    {Tipo::Label, "Label14", "Panel3", "Comissão", "", 452, 4, 80, 16},
+    {Tipo::Edit, "DBEdit7", "Panel3", "", "COMISSAO", 452, 20, 80, 23},
+    {Tipo::Check, "AdrockDBCheckBox1", "Panel3", "Altera Comissão", "ALTERA_COMISSAO", 542, 22, 130, 19},
+    {Tipo::Label, "Label15", "Panel3", "Usuário Liberação", "", 452, 52, 130, 16},
+    {Tipo::Text, "DBText7", "Panel3", "", "Usuário Liberação", 452, 72, 220, 16},
 };
 
 std::string Inteiro(double v) {
@@ -103,7 +103,7 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent* owner, TF_Liberac
     : TF_DetailGrid5(owner), lista_(lista) {
   SetName("F_LiberacaoPrecoDetalhe");
   SetCaption("Detalhes da Liberação de Preço");
-  SetClientSize(600, 420);
+  SetClientSize(680, 420);
   for (const Controle& c : kControles) {
     TWinControl* pai = *c.pai ? Find<TWinControl>(c.pai) : this;
     TControl* ctl = nullptr;
@@ -178,6 +178,8 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(TComponent* owner, TF_Liberac
   DBChk_VendaLiberada->SetHint(
       "A venda para o produto ficará liberada, independentemente de estar bloqueada na tabela de preços");
   gbAcordoComercial->SetVisible(false);
+  // Stacked rows: the quantity row, hidden for most tables, leaves no gap.
+  for (TPanel* p : {Panel1, Panel2, Panel3}) p->SetAlign(alTop);
   FirstTabField = DBEdit3;
 
   Q_Entidade.Name = "Q_Entidade";

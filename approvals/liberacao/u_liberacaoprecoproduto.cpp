@@ -126,7 +126,8 @@ std::vector<std::string> SqlAtualiza() {
           "END;"};
 }
 
-// The grid's columns: name, caption, field, editable, editor, decimals.
+// The grid's columns: name, caption, field, editable, editor, decimals,
+// width.
 struct Coluna {
   const char* nome;
   const char* caption;
@@ -134,16 +135,17 @@ struct Coluna {
   bool editavel;
   TcxEditKind tipo;
   int decimais;
+  int largura;
 };
 constexpr Coluna kColunas[] = {
-    {"DTVProdutoCODIGO_PRODUTO", "Código", "CODIGO_PRODUTO", true, TcxEditKind::ButtonEdit, 0},
-    {"DTVProdutoDESCRICAO", "Descrição", "DESCRICAO", false, TcxEditKind::Text, 0},
-    {"DTVProdutoPESO_MINIMO", "Peso Mínimo", "PESO_MINIMO_LIBERACAO", true, TcxEditKind::Currency, 3},
-    {"DTVProdutoPRECO_ANTERIOR", "Preço Tabela", "PRECO_ANTERIOR", false, TcxEditKind::Currency, 4},
-    {"DTVProdutoPRECO_LIBERADO", "Preço Liberado", "PRECO_LIBERADO", true, TcxEditKind::Currency, 4},
-    {"DTVProdutoVENDA_LIBERADA", "Forçar Venda Liberada", "VENDA_LIBERADA", true, TcxEditKind::CheckBox, 0},
-    {"DTVProdutoALTERA_COMISSAO", "", "ALTERA_COMISSAO", true, TcxEditKind::CheckBox, 0},
-    {"DTVProdutoCOMISSAO", "Comissão", "COMISSAO", true, TcxEditKind::Currency, 4},
+    {"DTVProdutoCODIGO_PRODUTO", "Código", "CODIGO_PRODUTO", true, TcxEditKind::ButtonEdit, 0, 70},
+    {"DTVProdutoDESCRICAO", "Descrição", "DESCRICAO", false, TcxEditKind::Text, 0, 200},
+    {"DTVProdutoPESO_MINIMO", "Peso Mínimo", "PESO_MINIMO_LIBERACAO", true, TcxEditKind::Currency, 3, 90},
+    {"DTVProdutoPRECO_ANTERIOR", "Preço Tabela", "PRECO_ANTERIOR", false, TcxEditKind::Currency, 4, 90},
+    {"DTVProdutoPRECO_LIBERADO", "Preço Liberado", "PRECO_LIBERADO", true, TcxEditKind::Currency, 4, 100},
+    {"DTVProdutoVENDA_LIBERADA", "Forçar Venda Liberada", "VENDA_LIBERADA", true, TcxEditKind::CheckBox, 0, 140},
+    {"DTVProdutoALTERA_COMISSAO", "", "ALTERA_COMISSAO", true, TcxEditKind::CheckBox, 0, 30},
+    {"DTVProdutoCOMISSAO", "Comissão", "COMISSAO", true, TcxEditKind::Currency, 4, 80},
 };
 
 double Dia(TDateTime d) { return std::floor(d); }
@@ -157,7 +159,7 @@ void FocaSePuder(TWinControl* c) {
 TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_LiberacaoPrecoProduto");
   SetCaption("Planilha de Liberação");
-  SetClientSize(800, 520);
+  SetClientSize(956, 540);
   b_execute = MakeToolButton(this, ToolBar1, "b_execute", "Execute", "Execute (F9)", TGlyph::Refresh);
 
   auto rotulo = [this](const char* nome, const char* texto, int left, int top) {
@@ -181,11 +183,13 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   dblEmpresa->SetListSource(&DS_Empresa);
   rotulo("LabelCliente", "Cliente", 8, 86);
   NumEdit2 = Make<TNumEdit>(this, this, "NumEdit2");
+  NumEdit2->SetDecimals(0);
   NumEdit2->SetBounds(8, 102, 80, 23);
   SpeedButton8 = botao("SpeedButton8", "Pesquisa Clientes", 90, 102);
   Label5 = rotulo("Label5", "", 118, 106);
   rotulo("LabelRepresentante", "Representante", 8, 128);
   NumEdit1 = Make<TNumEdit>(this, this, "NumEdit1");
+  NumEdit1->SetDecimals(0);
   NumEdit1->SetBounds(8, 144, 80, 23);
   SpeedButton2 = botao("SpeedButton2", "Pesquisa Representantes", 90, 144);
   Label2 = rotulo("Label2", "", 118, 148);
@@ -209,7 +213,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
   CheckBox1->SetBounds(230, 188, 80, 19);
 
   cxGrid1 = Make<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->SetBounds(8, 216, 700, 260);
+  cxGrid1->SetBounds(8, 216, 822, 280);
   DTVProduto = new TcxGridDBBandedTableView(this);
   DTVProduto->SetName("DTVProduto");
   DTVProduto->SetDataSource(&DS_Produtos);
@@ -225,18 +229,19 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(TComponent* owner) : TF_Singl
     col->ImmediatePost = false;
     col->Kind = c.tipo;
     col->Properties.DecimalPlaces = c.decimais;
+    col->Width = c.largura;
   }
   cxGrid1Level1 = new TcxGridLevel(this);
   cxGrid1Level1->SetName("cxGrid1Level1");
   cxGrid1Level1->SetGridView(DTVProduto);
   cxGrid1->SetRootLevel(cxGrid1Level1);
-  B_Adiciona = botao("B_Adiciona", "Incluir (Ctrl+Insert)", 712, 216);
-  B_Exclui = botao("B_Exclui", "Excluir (Ctrl+Delete)", 712, 242);
+  B_Adiciona = botao("B_Adiciona", "Incluir (Ctrl+Insert)", 836, 216);
+  B_Exclui = botao("B_Exclui", "Excluir (Ctrl+Delete)", 836, 242);
   B_Adiciona->SetGlyph(TGlyph::Add);
   B_Exclui->SetGlyph(TGlyph::Delete);
   b_produtos = Make<TSpeedButton>(this, this, "b_produtos");
   b_produtos->SetCaption("Produtos Padrão");
-  b_produtos->SetBounds(712, 268, 84, 23);
+  b_produtos->SetBounds(836, 268, 112, 23);
   // The popup's items, with the keys the hints name.
   Execute1 = ItemDoBotao(this, PopupMenu3, "Execute1", "Execute", "F9", b_execute);
   Incluir1 = ItemDoBotao(this, PopupMenu3, "Incluir1", "&Incluir", "Ctrl+Ins", B_Adiciona);

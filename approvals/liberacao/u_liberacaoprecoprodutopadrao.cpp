@@ -20,8 +20,8 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(TComponent* owner
   DBGrid1->SetBounds(8, 44, 460, 348);
   DBGrid1->SetReadOnly(true);
   DBGrid1->SetDataSource(&DS_ProdutosPadrao);
-  DBGrid1->AddColumn("CODIGO_PRODUTO", "Produto");
-  DBGrid1->AddColumn("DESCRICAO", "Descrição");
+  DBGrid1->AddColumn("CODIGO_PRODUTO", "Produto", 80);
+  DBGrid1->AddColumn("DESCRICAO", "Descrição", 340);
   B_Adiciona = Make<TSpeedButton>(this, this, "B_Adiciona");
   B_Adiciona->SetBounds(474, 44, 40, 25);
   B_Adiciona->SetHint("Incluir");

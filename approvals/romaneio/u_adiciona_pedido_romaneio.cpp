@@ -129,34 +129,37 @@ TF_AdicionaPedidoRomaneio::TF_AdicionaPedidoRomaneio(TComponent* owner, Variante
 
   Panel_Filtros = Make<TPanel>(this, this, "Panel_Filtros");
   Panel_Filtros->SetAlign(alTop);
-  Panel_Filtros->SetHeight(60);
+  Panel_Filtros->SetHeight(76);
   Panel_Filtros->SetBevelOuter(TBevelCut::bvNone);
   if (!carregamento) {
     chkMeusPedidos = Make<TCheckBox>(this, Panel_Filtros, "chkMeusPedidos");
     chkMeusPedidos->SetCaption("Visualizar Somente  meus Pedidos");
     chkMeusPedidos->SetBounds(8, 6, 210, 20);
   }
+  // The twin has no "meus Pedidos" box: its filters start at the left.
+  const int x = carregamento ? 8 : 226;
   CHK_FiltroData = Make<TCheckBox>(this, Panel_Filtros, "CHK_FiltroData");
   CHK_FiltroData->SetCaption("Data Entrega");
-  CHK_FiltroData->SetBounds(226, 6, 100, 20);
+  CHK_FiltroData->SetBounds(x, 6, 100, 20);
   EDT_DataInicial = Make<TDateTimePicker>(this, Panel_Filtros, "EDT_DataInicial");
-  EDT_DataInicial->SetBounds(330, 4, 100, 23);
+  EDT_DataInicial->SetBounds(x + 104, 4, 100, 23);
   EDT_DataFinal = Make<TDateTimePicker>(this, Panel_Filtros, "EDT_DataFinal");
-  EDT_DataFinal->SetBounds(436, 4, 100, 23);
+  EDT_DataFinal->SetBounds(x + 210, 4, 100, 23);
   B_Filtrar = Make<TButton>(this, Panel_Filtros, "B_Filtrar");
   B_Filtrar->SetCaption("Filtrar");
-  B_Filtrar->SetBounds(542, 3, 70, 25);
+  B_Filtrar->SetBounds(x + 316, 3, 70, 25);
   rdgNomeSocialRazaoSocial = Make<TRadioGroup>(this, Panel_Filtros, "rdgNomeSocialRazaoSocial");
   rdgNomeSocialRazaoSocial->SetCaption("Identificar clientes por");
-  rdgNomeSocialRazaoSocial->SetBounds(620, 0, 250, 56);
+  rdgNomeSocialRazaoSocial->SetBounds(x + 394, 0, 250, 44);
   rdgNomeSocialRazaoSocial->SetColumns(2);
   rdgNomeSocialRazaoSocial->SetItems({"Nome Fantasia", "Razão Social"});
   rdgNomeSocialRazaoSocial->SetItemIndex(0);
   Label_Observacoes = Make<TLabel>(this, Panel_Filtros, "Label_Observacoes");
   Label_Observacoes->SetCaption("Observações");
-  Label_Observacoes->SetBounds(0, 36, 70, 16);
+  // Below the filters and the name choice, aligned with the list.
+  Label_Observacoes->SetBounds(0, 52, 70, 16);
   Edit1 = Make<TEdit>(this, Panel_Filtros, "Edit1");
-  Edit1->SetBounds(72, 33, 300, 23);
+  Edit1->SetBounds(72, 48, 300, 23);
 
   Panel_Rodape = Make<TPanel>(this, this, "Panel_Rodape");
   Panel_Rodape->SetAlign(alBottom);

@@ -118,6 +118,10 @@ TF_SEFAZ::TF_SEFAZ(TComponent* owner) : TForm(owner) {
                    "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"});
   // A state can only be picked from the list.
   cmbUF->OnKeyPress = [](TObject*, TChar& key) { key = 0; };
+  auto* rotuloUF = Make<TLabel>(this, this, "LUF");
+  rotuloUF->SetCaption("UF");
+  rotuloUF->SetBounds(220, 8, 60, 14);
+  rotuloUF->FocusControl = cmbUF;
   cxButton1 = Make<TButton>(this, this, "cxButton1");
   cxButton1->SetCaption("&Prosseguir");
   cxButton1->SetBounds(290, 22, 100, 25);

@@ -590,15 +590,24 @@ int TToolBar::ShownButtonHeight() const {
 void TToolBar::Realign() {
   int x = 0;
   const int shownHeight = ShownButtonHeight();
+  // With captions shown the buttons share the width of the widest caption,
+  // so none is cut.
+  int shownWidth = ButtonWidth;
+  for (int i = 0; ShowCaptions && i < ControlCount(); ++i) {
+    auto* b = dynamic_cast<TSpeedButton*>(Controls(i));
+    if (!b || !b->Visible() || b->Text().empty()) continue;
+    const QString caption = QString::fromStdString(StripAccelerator(b->Text()));
+    shownWidth = std::max(shownWidth, QFontMetrics(ToQFont(b->Font())).horizontalAdvance(caption) + 12);
+  }
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible()) continue;
     int w = c->Width();
     int h = shownHeight;
     if (dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TButton*>(c)) {
-      w = ButtonWidth;
+      w = shownWidth;
     } else if (auto* tb = dynamic_cast<TToolButton*>(c)) {
-      w = tb->Style == TToolButtonStyle::tbsButton ? ButtonWidth : 8;
+      w = tb->Style == TToolButtonStyle::tbsButton ? shownWidth : 8;
     }
     c->SetBounds(x, 0, w, h);
     x += w;

@@ -16,6 +16,7 @@ using db::Value;
 using db::embedded::RoutineCall;
 using db::embedded::ScopedRoutine;
 using testing_telas::Mede;
+using testing_telas::MedePaginas;
 
 struct CorteTelas : CorteDb {
   ScopedRoutine limite{"ORVEX_FIN.PKG_CLIENTE.LIMITE_CREDITO", [](RoutineCall&) { return Value(1000); }};
@@ -57,10 +58,17 @@ TEST_F(CorteTelas, AnApprovedRequestFromTheListReadsWell) {
   lista->B_AlteraClick(lista->B_Altera);
 }
 
-TEST_F(CorteTelas, TheCutListAndTheCutDialogReadWell) {
+TEST_F(CorteTelas, TheCutListOnBothPagesAndTheCutDialogReadWell) {
+  // A cut of 4 boxes in another order of the customer, and stock for it.
+  AddPedido(2, 101);
+  Item(21, 2, 1, "U", 6, 10, 4, 0, 2.5);
+  Exec("INSERT INTO ORVEX_MAT.SALDO_DISPONIVEL_PRODUCAO (CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, DATA, "
+       "QTDE_DISPONIVEL_PRODUCAO, PESO_DISPONIVEL_PRODUCAO) VALUES (1, 1, " + Dia(hoje) + ", 10, 25)");
   Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
     modals.Expect("F_DigitacaoPedidoListaCortesProdutos", [&](TForm& f) {
-      Mede(f, "tela_lista_cortes");
+      auto& lista = static_cast<TF_DigitacaoPedidoListaCortesProdutos&>(f);
+      EXPECT_EQ(lista.Q_Pendentes.RecordCount(), 1);
+      MedePaginas(f, lista.pgcCortes, "tela_lista_cortes");
       return mrCancel;
     });
     d.btnListaCortesProdutosClick(d.btnListaCortesProdutos);

@@ -230,4 +230,26 @@ TEST_F(TelaTest, ToolBarButtonsAreTallEnoughForGlyphAndCaptionAndAGlyphAloneShow
   EXPECT_EQ(static_cast<QToolButton*>(so->Widget())->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
+// Buttons with captions share the width of the widest caption; short
+// captions keep the bar's width.
+TEST_F(TelaTest, ToolBarButtonsAreWideEnoughForTheWidestCaption) {
+  auto* barra = Make<TToolBar>(form, form, "ToolBar1");
+  barra->SetAlign(alTop);
+  auto botao = [&](const char* nome, const char* legenda) {
+    auto* b = Make<TSpeedButton>(form, barra, nome);
+    b->SetCaption(legenda);
+    b->SetGlyph(TGlyph::Ok);
+    barra->Realign();
+    return b;
+  };
+  TSpeedButton* sair = botao("B_Sair", "&Sair");
+  EXPECT_EQ(sair->Width(), barra->ButtonWidth);
+  TSpeedButton* enviar = botao("b_enviar", "&Enviar Expedição");
+  int precisa = QFontMetrics(enviar->Widget()->font()).horizontalAdvance("Enviar Expedição");
+  EXPECT_GT(precisa, barra->ButtonWidth);
+  EXPECT_GE(enviar->Width(), precisa + 8);
+  EXPECT_EQ(sair->Width(), enviar->Width());
+  EXPECT_EQ(enviar->Left(), sair->Width());
+}
+
 }  // namespace
