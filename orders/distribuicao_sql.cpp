@@ -115,15 +115,16 @@ void Executa(const std::vector<std::string>& linhas, const std::vector<std::pair
 }
 
 void AtualizaLinhasPedido(const Variant& sequencialPedido, const std::string& sets,
-                          const std::vector<std::pair<std::string, Variant>>& params) {
+                          const std::vector<std::pair<std::string, Variant>>& params, bool confirma) {
   std::vector<std::pair<std::string, Variant>> todos = params;
   todos.emplace_back("SEQUENCIAL_PEDIDO", sequencialPedido);
-  Executa({"BEGIN",
-           "  UPDATE /*PRG#270*/ ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE SET " + sets,
-           "   WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT I.SEQUENCIAL_ITEM_PEDIDO FROM ORVEX_VEN.ITEM_PEDIDO I",
-           "                                     WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO);",
-           "  COMMIT;", "END;"},
-          todos);
+  std::vector<std::string> bloco = {
+      "BEGIN", "  UPDATE /*PRG#270*/ ORVEX_VEN.PEDIDO_DISTRIBUICAO_REDE SET " + sets,
+      "   WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT I.SEQUENCIAL_ITEM_PEDIDO FROM ORVEX_VEN.ITEM_PEDIDO I",
+      "                                     WHERE I.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO);"};
+  if (confirma) bloco.push_back("  COMMIT;");
+  bloco.push_back("END;");
+  Executa(bloco, todos);
 }
 
 std::vector<int> SlotsLivres(const Variant& sequencialPedido) {

@@ -35,9 +35,10 @@ std::string Slot(int coluna);
 
 // Runs `linhas` on the shared connection with the parameters given.
 void Executa(const std::vector<std::string>& linhas, const std::vector<std::pair<std::string, Variant>>& params);
-// Every distribution row of the order's items: "SET <sets>", committed.
+// Every distribution row of the order's items: "SET <sets>", committed
+// unless `confirma` is false (a caller's transaction is open).
 void AtualizaLinhasPedido(const Variant& sequencialPedido, const std::string& sets,
-                          const std::vector<std::pair<std::string, Variant>>& params = {});
+                          const std::vector<std::pair<std::string, Variant>>& params = {}, bool confirma = true);
 // The slots of the order that hold no customer, in ascending order.
 std::vector<int> SlotsLivres(const Variant& sequencialPedido);
 

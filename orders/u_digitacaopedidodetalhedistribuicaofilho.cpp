@@ -9,6 +9,8 @@
 #include "platform/db/database.h"
 #include "platform/ui/dialogs.h"
 
+#include <algorithm>
+
 namespace orvex {
 
 using namespace ui;
@@ -28,6 +30,26 @@ constexpr ColunaGrade kColunas[] = {
 db::Database& Banco() { return db::Database::ByName("Data_Base"); }
 
 std::string Dia(TDateTime d) { return FormatDateTime("dd/mm/yyyy", d); }
+
+std::vector<std::string> Texto(const StringList& sql) {
+  std::vector<std::string> l;
+  for (int i = 0; i < sql.Count(); ++i) l.push_back(sql[i]);
+  return l;
+}
+
+// The dates of the dataset's rows by key, the pending edit included; the
+// position does not move.
+std::map<double, TDateTime> Datas(db::Dataset& d) {
+  std::map<double, TDateTime> datas;
+  const int id = d.FieldByName("ID_PEDIDO_DISTR_REDE_ENTREGA").Index();
+  const int data = d.FieldByName("DATA_ENTREGA").Index();
+  const int n = d.RecordCount();
+  for (int r = 1; r <= n; ++r) {
+    const Variant v = d.ValueAt(r, data);
+    if (!Nulo(v)) datas[Num(d.ValueAt(r, id))] = v.AsDateTime();
+  }
+  return datas;
+}
 
 }  // namespace
 
@@ -52,7 +74,6 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
   ToolButton1 = MakeSeparator(this, ToolBar1, "ToolButton1", true);
   B_Confirma = MakeToolButton(this, ToolBar1, "B_Confirma", "&Confirma", "Fechar a tela", TGlyph::Ok);
   B_Confirma->OnClick = [this](TObject* s) { B_ConfirmaClick(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 
   pnlBotoes = Make<TPanel>(this, this, "pnlBotoes");
   pnlBotoes->SetAlign(alBottom);
@@ -122,19 +143,54 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Reabre() {
   Q_Entregas.Open();
 }
 
-void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Desfaz() {
-  if (Banco().InTransaction()) Banco().Rollback();
-}
-
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::FormShow(TObject* sender) {
   TF_Single_Form5::FormShow(sender);
   Reabre();
-  Banco().StartTransaction();
+  lidas_ = Datas(Q_Entregas);
 }
 
-// Closed by the window or Esc: what was not confirmed is not kept, and the
-// host's connection is not left inside the dialog's transaction.
-void TF_DigitacaoPedidoDetalheDistribuicaoFilho::FormClose(TObject*, TCloseAction&) { Desfaz(); }
+void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Renumera() {
+  struct Linha {
+    Variant id, pedido, cliente, nome;
+    TDateTime data;
+  };
+  std::vector<Linha> linhas;
+  for (Q_Entregas.First(); !Q_Entregas.Eof(); Q_Entregas.Next())
+    linhas.push_back({Valor(Q_Entregas, "ID_PEDIDO_DISTR_REDE_ENTREGA"), Valor(Q_Entregas, "SEQUENCIAL_PEDIDO"),
+                      Valor(Q_Entregas, "CODIGO_CLIENTE"), Valor(Q_Entregas, "NOME_CLIENTE"),
+                      Q_Entregas.FieldByName("DATA_ENTREGA").AsDateTime()});
+  std::stable_sort(linhas.begin(), linhas.end(), [](const Linha& a, const Linha& b) { return a.data < b.data; });
+  // The rows are laid again in memory: what confirming writes is told from
+  // the dates, not from these moves.
+  renumerando_ = true;
+  Q_Entregas.DisableControls();
+  try {
+    while (!Q_Entregas.IsEmpty()) {
+      Q_Entregas.First();
+      Q_Entregas.Delete();
+    }
+    const double total = static_cast<double>(linhas.size());
+    double ordem = 0;
+    for (const Linha& l : linhas) {
+      Q_Entregas.Append();
+      Q_Entregas.FieldByName("ORDEM_ENTREGA").SetAsFloat(++ordem);
+      Q_Entregas.FieldByName("ID_PEDIDO_DISTR_REDE_ENTREGA").SetValue(l.id);
+      Q_Entregas.FieldByName("SEQUENCIAL_PEDIDO").SetValue(l.pedido);
+      Q_Entregas.FieldByName("DATA_ENTREGA").SetAsDateTime(l.data);
+      Q_Entregas.FieldByName("CODIGO_CLIENTE").SetValue(l.cliente);
+      Q_Entregas.FieldByName("NOME_CLIENTE").SetValue(l.nome);
+      Q_Entregas.FieldByName("MAIOR_ENTREGA").SetAsFloat(total);
+      Q_Entregas.Post();
+    }
+    Q_Entregas.First();
+  } catch (...) {
+    renumerando_ = false;
+    Q_Entregas.EnableControls();
+    throw;
+  }
+  renumerando_ = false;
+  Q_Entregas.EnableControls();
+}
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_AdicionaClick(TObject*) {
   if (Q_Entregas.RecordCount() > 49) {
@@ -146,6 +202,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_AdicionaClick(TObject*) {
 }
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasAfterInsert(db::Dataset& d) {
+  if (renumerando_) return;
   d.FieldByName("ID_PEDIDO_DISTR_REDE_ENTREGA").SetAsFloat(RetornaSequencial("ORVEX_VEN.SQ_PEDIDO_DISTR_REDE_ENTREGA"));
   d.FieldByName("SEQUENCIAL_PEDIDO").SetAsFloat(FSequencialPedido);
   d.FieldByName("CODIGO_CLIENTE").SetAsFloat(FCodigoCliente);
@@ -161,12 +218,11 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_ExcluiClick(TObject*) {
   if (Q_Entregas.IsEmpty()) return;
   if (MessageDlg("Deseja excluir registro?", MsgDlgType::Confirmation, mbYesNo) != mrYes) return;
   Q_Entregas.Delete();
-  Q_Entregas.ApplyUpdates();
-  Q_Entregas.CommitUpdates();
-  Reabre();
+  Renumera();
 }
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasBeforePost(db::Dataset& d) {
+  if (renumerando_) return;
   if (Nulo(d, "DATA_ENTREGA")) {
     MessageDlg("Atenção é obrigatório informar a Data de Entrega", MsgDlgType::Error, mbOK);
     Abort();
@@ -178,62 +234,107 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasBeforePost(db::Datase
                MsgDlgType::Error, mbOK);
     Abort();
   }
-  db::Query q("Data_Base");
-  Linhas(q.SQL(), {"SELECT /*PRG#270*/ 1 FROM ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA",
-                   " WHERE TRUNC(DATA_ENTREGA) = TRUNC(:DATA_ENTREGA)",
-                   "   AND ID_PEDIDO_DISTR_REDE_ENTREGA <> :ID_PEDIDO_DISTR_REDE_ENTREGA",
-                   "   AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"});
-  q.ParamByName("DATA_ENTREGA").SetValue(Variant::FromDate(data));
-  q.ParamByName("ID_PEDIDO_DISTR_REDE_ENTREGA").SetValue(Valor(d, "ID_PEDIDO_DISTR_REDE_ENTREGA"));
-  q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(Variant(FSequencialPedido));
-  q.Open();
-  if (!q.IsEmpty()) {
-    MessageDlg("Atenção! A Data de Entrega " + Dia(data) + " já foi cadastrada. Por favor verifique.",
-               MsgDlgType::Error, mbOK);
-    Abort();
+  // The order's other dates are the dialog's rows, edits included.
+  const double id = Num(d, "ID_PEDIDO_DISTR_REDE_ENTREGA");
+  const int atual = d.RecNo();
+  const int campoId = d.FieldByName("ID_PEDIDO_DISTR_REDE_ENTREGA").Index();
+  const int campoData = d.FieldByName("DATA_ENTREGA").Index();
+  const int n = d.RecordCount();
+  for (int r = 1; r <= n; ++r) {
+    if (r == atual || Num(d.ValueAt(r, campoId)) == id) continue;
+    const Variant outra = d.ValueAt(r, campoData);
+    if (!Nulo(outra) && DateOf(outra.AsDateTime()) == data) {
+      MessageDlg("Atenção! A Data de Entrega " + Dia(data) + " já foi cadastrada. Por favor verifique.",
+                 MsgDlgType::Error, mbOK);
+      Abort();
+    }
   }
 }
 
-void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasAfterPost(db::Dataset& d) {
-  d.ApplyUpdates();
-  d.CommitUpdates();
+void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasAfterPost(db::Dataset&) {
+  if (renumerando_) return;
   // The numbering follows the dates again.
-  Reabre();
+  Renumera();
 }
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_SairClick(TObject* sender) {
-  Desfaz();
+  // Nothing was written: the edits go with the dialog.
   TF_Single_Form5::B_SairClick(sender);
 }
 
+std::string TF_DigitacaoPedidoDetalheDistribuicaoFilho::Grava() {
+  const std::map<double, TDateTime> datas = Datas(Q_Entregas);
+  const Variant pedido(FSequencialPedido);
+  db::Database& banco = Banco();
+  banco.StartTransaction();
+  try {
+    for (const auto& [id, data] : lidas_)
+      if (!datas.count(id))
+        distribuicao::Executa(Texto(UPD_Entregas.DeleteSQL()), {{"OLD_ID_PEDIDO_DISTR_REDE_ENTREGA", Variant(id)}});
+    for (const auto& [id, data] : datas) {
+      auto lida = lidas_.find(id);
+      if (lida == lidas_.end())
+        distribuicao::Executa(Texto(UPD_Entregas.InsertSQL()), {{"ID_PEDIDO_DISTR_REDE_ENTREGA", Variant(id)},
+                                                                {"SEQUENCIAL_PEDIDO", pedido},
+                                                                {"DATA_ENTREGA", Variant::FromDate(data)}});
+      else if (lida->second != data)
+        distribuicao::Executa(Texto(UPD_Entregas.ModifySQL()), {{"DATA_ENTREGA", Variant::FromDate(data)},
+                                                                {"OLD_ID_PEDIDO_DISTR_REDE_ENTREGA", Variant(id)}});
+    }
+    // Another station may have written dates of this order since the show.
+    db::Query q("Data_Base");
+    Linhas(q.SQL(), SqlEntregas());
+    q.ParamByName("SEQUENCIAL_PEDIDO").SetValue(pedido);
+    q.Open();
+    std::string recusa;
+    if (q.RecordCount() > distribuicao::kSlots) recusa = "Atenção! É permitido gerar no máximo 50 entregas por pedido";
+    TDateTime anterior = -1;
+    for (q.First(); recusa.empty() && !q.Eof(); q.Next()) {
+      const TDateTime dia = DateOf(q.FieldByName("DATA_ENTREGA").AsDateTime());
+      if (dia == anterior) recusa = "Atenção! A Data de Entrega " + Dia(dia) + " já foi cadastrada. Por favor verifique.";
+      anterior = dia;
+    }
+    if (!recusa.empty()) {
+      banco.Rollback();
+      return recusa;
+    }
+    // The k-th date is slot k; the slots after the last date are freed.
+    int k = 1;
+    for (q.First(); !q.Eof(); q.Next(), ++k) {
+      const std::string n = distribuicao::Slot(k);
+      distribuicao::AtualizaLinhasPedido(pedido, "CODIGO_CLIENTE_" + n + " = :CODIGO_CLIENTE, QUANTIDADE_" + n + " = NULL",
+                                         {{"CODIGO_CLIENTE", Variant(FCodigoCliente)}}, false);
+    }
+    for (; k <= distribuicao::kSlots; ++k) {
+      const std::string n = distribuicao::Slot(k);
+      distribuicao::AtualizaLinhasPedido(pedido, "CODIGO_CLIENTE_" + n + " = NULL, QUANTIDADE_" + n + " = NULL", {},
+                                         false);
+    }
+    banco.Commit();
+  } catch (...) {
+    if (banco.InTransaction()) banco.Rollback();
+    throw;
+  }
+  lidas_ = datas;
+  return {};
+}
+
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_ConfirmaClick(TObject*) {
-  // 1.
   if (Editando(Q_Entregas)) Q_Entregas.Post();
-  // 2.
   if (FPossuiDistribuicao &&
       MessageDlg("O Pedido já possui quantidades distribução para algumas datas de entregas. Deseja prosseguir? "
                  "\r\nEste processo irá limpar as quantidades anteriores.",
                  MsgDlgType::Confirmation, mbYesNo) != mrYes) {
-    Desfaz();
     Close();
     return;
   }
-  // 3.
-  if (Banco().InTransaction()) Banco().Commit();
-  // 4., 5. The k-th date is slot k; the slots after the last date are freed.
-  Reabre();
-  const Variant pedido(FSequencialPedido);
-  int k = 1;
-  for (Q_Entregas.First(); !Q_Entregas.Eof() && k <= distribuicao::kSlots; Q_Entregas.Next(), ++k) {
-    const std::string n = distribuicao::Slot(k);
-    distribuicao::AtualizaLinhasPedido(pedido, "CODIGO_CLIENTE_" + n + " = :CODIGO_CLIENTE, QUANTIDADE_" + n + " = NULL",
-                                       {{"CODIGO_CLIENTE", Variant(FCodigoCliente)}});
+  // The dates, their slots and the emptied quantities are written together
+  // or not at all; on a failure the dialog stays open with its edits.
+  const std::string recusa = Grava();
+  if (!recusa.empty()) {
+    MessageDlg(recusa, MsgDlgType::Error, mbOK);
+    Abort();
   }
-  for (; k <= distribuicao::kSlots; ++k) {
-    const std::string n = distribuicao::Slot(k);
-    distribuicao::AtualizaLinhasPedido(pedido, "CODIGO_CLIENTE_" + n + " = NULL, QUANTIDADE_" + n + " = NULL");
-  }
-  // 6.
   Close();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // TF_DigitacaoPedidoDetalheDistribuicaoFilho: the delivery dates of an order
-// split into child orders for its own customer. Everything from the show to
-// "&Confirma" (commit) or "&Sair" (roll back) is one database transaction;
-// confirming lays the dates out as the order's slots, in date order, and
-// empties every typed quantity.
+// split into child orders for its own customer. The dates are edited in
+// memory; "&Confirma" writes them, lays them out as the order's slots in
+// date order and empties every typed quantity, all in one transaction, and
+// "&Sair" writes nothing. The database is not locked while the user types.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,6 @@ public:
   bool FPossuiDistribuicao = false;
 
   void FormShow(ui::TObject* sender) override;
-  virtual void FormClose(ui::TObject* sender, ui::TCloseAction& action);
   virtual void B_ConfirmaClick(ui::TObject* sender);
   virtual void B_AdicionaClick(ui::TObject* sender);
   virtual void B_AlteraClick(ui::TObject* sender);
@@ -55,8 +55,15 @@ public:
 
 private:
   void Reabre();
-  void Desfaz();
+  // Numbers the rows by date again and puts them in that order.
+  void Renumera();
+  // Writes the edits and the slot layout; an empty answer, or the refusal
+  // that kept anything from being written.
+  std::string Grava();
   double maiorEntrega_ = 0;
+  // The order's dates as read at the show, by key: what confirming changes.
+  std::map<double, TDateTime> lidas_;
+  bool renumerando_ = false;
 };
 
 extern TF_DigitacaoPedidoDetalheDistribuicaoFilho* F_DigitacaoPedidoDetalheDistribuicaoFilho;

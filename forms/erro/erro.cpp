@@ -134,7 +134,7 @@ void TF_Erro::ProcessaInconsistencias() {
 }
 
 void TF_Erro::Translate(TObject*, const std::exception& error) {
-  const std::string mensagem = error.what();
+  const std::string mensagem = MessageOf(error);
   try {
     if (mensagem.find("CTB_ONLINE") == std::string::npos) {
       MostraMensagem(mensagem);
@@ -145,7 +145,7 @@ void TF_Erro::Translate(TObject*, const std::exception& error) {
     // The handler's own statements failed: show both errors rather than
     // lose them, and let nothing escape the handler.
     try {
-      MostraMensagem(mensagem + "\r\n" + e.what());
+      MostraMensagem(mensagem + "\r\n" + MessageOf(e));
     } catch (...) {
       MostraSemDialogo(error);
     }

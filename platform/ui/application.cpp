@@ -79,7 +79,7 @@ void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-  std::string msg = e.what();
+  std::string msg = MessageOf(e);
   if (!msg.empty() && static_cast<unsigned char>(msg.back()) > '.') msg += ".";
   MessageBox(msg, Title, MB_OK | MB_ICONSTOP);
 }

@@ -33,8 +33,9 @@ int StderrDialogs::Show(const DialogRequest& request) {
   const bool onlyOk = request.kind == DialogKind::MessageBox ? (request.flags & 0xF) == MB_OK
                                                              : request.buttons == mbOK;
   if (!onlyOk) throw Exception("Pergunta sem tela para respondê-la: " + request.text);
-  std::fprintf(stderr, "%s%s%s\n", request.caption.c_str(), request.caption.empty() ? "" : ": ",
-               request.text.c_str());
+  // Written by size: a text may hold a NUL.
+  std::string line = request.caption + (request.caption.empty() ? "" : ": ") + request.text + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
   return request.kind == DialogKind::MessageBox ? IDOK : mrOk;
 }

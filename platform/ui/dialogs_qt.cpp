@@ -91,9 +91,11 @@ QMessageBox::Icon IconOfType(MsgDlgType type) {
   return QMessageBox::NoIcon;
 }
 
-// A message text breaks its lines at CR, LF or CR LF.
+// A message text breaks its lines at CR, LF or CR LF; a NUL in it (from a
+// typed text) is shown as its symbol, so that the rest is not lost.
 QString MessageText(const std::string& text) {
   QString t = Q(text);
+  t.replace(QChar(u'\0'), QChar(0x2400));
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return t;

@@ -1,10 +1,11 @@
 // The chain-store distribution page of the order detail form: the quantity
 // rule of the slot grid, the slot layout written by the store dialog (new
 // stores to free slots, dropped stores taking their quantities along) and
-// the delivery dates of a split into child orders, inside their own
-// transaction.
+// the delivery dates of a split into child orders, edited in memory and
+// written in one transaction at confirm while another station goes on.
 #include "orders/u_digitacaopedidodetalhedistribuicaofilho.h"
 #include "orders/u_digitacaopedidodetalhesredelojas.h"
+#include "tests/support/temp_folder.h"
 #include "tests/orders/detalhe_fixture.h"
 
 namespace orvex::testing_pedidos {
@@ -405,12 +406,13 @@ TEST_F(DistribEntregas, TheFiftyFirstDeliveryIsRefused) {
     dialogs.Expect("Atenção! É permitido gerar no máximo 50 entregas por pedido");
     UserClick(f.B_Adiciona);
     EXPECT_EQ(f.Q_Entregas.State(), db::dsBrowse);
-    // A deletion is written at once, inside the dialog's transaction...
+    // A deletion stays in the dialog...
     dialogs.Expect("Deseja excluir registro?", mrYes);
     UserClick(f.B_Exclui);
-    EXPECT_EQ(Conta("ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA"), 49);
     EXPECT_EQ(f.Q_Entregas.RecordCount(), 49);
-    // ...which closing the window rolls back.
+    EXPECT_EQ(f.Q_Entregas.FieldByName("MAIOR_ENTREGA").AsInteger(), 49);
+    EXPECT_EQ(Conta("ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA"), 50);
+    // ...and goes with it when the window is closed.
     f.Close();
   });
   EXPECT_EQ(Conta("ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA"), 50);
@@ -453,6 +455,143 @@ TEST_F(DistribEntregas, ConfirmingAsksOverTypedQuantitiesAndLaysTheDatesOutAsSlo
     EXPECT_FALSE(f.FPossuiDistribuicao);
     UserClick(f.B_Confirma);
   });
+}
+
+// ------------------------------------------------ deliveries, two stations
+
+// The ERP in a file that a second station opens too, with a short busy
+// time-out: a station kept waiting fails quickly.
+struct DistribEntregasDuasEstacoes : DistribEntregas {
+  orvex::testing::TempFolder pasta{"entregas"};
+  std::shared_ptr<db::embedded::EmbeddedConnection> outra;
+  void SetUp() override {
+    opcoes.path = pasta.File("erp.db");
+    opcoes.busyTimeoutMs = 300;
+    DistribEntregas::SetUp();
+    outra = erp::OpenErpDatabase(opcoes);
+    Entrega(1, hoje + 9);
+    Entrega(2, hoje + 5);
+    Distribuicao(10, {});
+    Distribuicao(11, {});
+  }
+  // Order 1's dates as the other station reads them.
+  std::string Gravadas() {
+    auto st = outra->Prepare(
+        "SELECT TO_CHAR(DATA_ENTREGA, 'DD/MM/YYYY') FROM ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA WHERE SEQUENCIAL_PEDIDO "
+        "= 1 ORDER BY DATA_ENTREGA");
+    db::BindList none;
+    st->Execute(none);
+    std::string datas;
+    for (std::vector<db::Value> row; st->Fetch(row);) datas += (datas.empty() ? "" : " ") + row[0].AsString();
+    return datas;
+  }
+  // The dialog's rows: number and date.
+  static std::string Linhas(TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
+    std::string l;
+    for (f.Q_Entregas.First(); !f.Q_Entregas.Eof(); f.Q_Entregas.Next())
+      l += (l.empty() ? "" : " ") + f.Q_Entregas.FieldByName("ORDEM_ENTREGA").AsString() + ":" +
+           FormatDateTime("dd/mm/yyyy", f.Q_Entregas.FieldByName("DATA_ENTREGA").AsDateTime());
+    return l;
+  }
+  // Adds 18/03, moves 25/03 to 23/03 and deletes 21/03.
+  void Edita(TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
+    NovaData(f, hoje + 2);
+    auto* v = f.cxGridEntregasDBTV;
+    ASSERT_TRUE(f.Q_Entregas.Locate("ID_PEDIDO_DISTR_REDE_ENTREGA", Variant(901.0)));
+    UserClick(f.B_Altera);
+    EXPECT_TRUE(v->TypeInCell(v->FocusedRowIndex(), v->ColumnByFieldName("DATA_ENTREGA"), "23/03/2026"));
+    Usuario([&] { f.Q_Entregas.Post(); });
+    ASSERT_TRUE(f.Q_Entregas.Locate("ID_PEDIDO_DISTR_REDE_ENTREGA", Variant(902.0)));
+    dialogs.Expect("Deseja excluir registro?", mrYes);
+    UserClick(f.B_Exclui);
+    EXPECT_EQ(Linhas(f), "1:18/03/2026 2:23/03/2026");
+  }
+};
+
+TEST_F(DistribEntregasDuasEstacoes, AnotherStationWritesWhileTheDatesAreEditedAndConfirmWritesThemAll) {
+  Entregas([&](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
+    Edita(f);
+    EXPECT_NO_THROW(outra->ExecuteDirect("UPDATE ORVEX_FIN.CLIENTE SET NOME_FANTAZIA = 'Outra' WHERE CODIGO_CLIENTE = 7"));
+    EXPECT_EQ(Gravadas(), "21/03/2026 25/03/2026");
+    UserClick(f.B_Confirma);
+    EXPECT_EQ(f.ModalResult(), mrCancel);
+  });
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(Gravadas(), "18/03/2026 23/03/2026");
+  EXPECT_EQ(Linha(10, "CODIGO_CLIENTE_2"), "7");
+  EXPECT_EQ(Linha(11, "CODIGO_CLIENTE_3"), "");
+}
+
+TEST_F(DistribEntregasDuasEstacoes, LeavingWritesNothing) {
+  const struct {
+    const char* como;
+    std::function<void(TF_DigitacaoPedidoDetalheDistribuicaoFilho&)> sai;
+  } casos[] = {
+      {"&Sair", [](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) { UserClick(f.B_Sair); }},
+      {"the window closed", [](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) { f.Close(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.como);
+    Entregas([&](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
+      Edita(f);
+      c.sai(f);
+    });
+    EXPECT_EQ(Gravadas(), "21/03/2026 25/03/2026");
+    EXPECT_EQ(Linha(10, "CODIGO_CLIENTE_1"), "");
+  }
+}
+
+// What keeps the confirmation from being written leaves the database as it
+// was and the dialog open with its edits; once it is gone, confirming
+// again writes them.
+TEST_F(DistribEntregasDuasEstacoes, AFailedConfirmationWritesNothingAndKeepsTheEdits) {
+  Entregas([&](TF_DigitacaoPedidoDetalheDistribuicaoFilho& f) {
+    Edita(f);
+    ASSERT_TRUE(f.Q_Entregas.Locate("ORDEM_ENTREGA", Variant(1.0)));
+    const std::string nova = f.Q_Entregas.FieldByName("ID_PEDIDO_DISTR_REDE_ENTREGA").AsString();
+    const struct {
+      const char* obstaculo;
+      std::string antes, depois;
+      const char* recusa;  // nullptr: an error
+      bool travada;
+    } casos[] = {
+        {"another station holds the write lock",
+         "INSERT INTO ORVEX.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, 1)", "", nullptr, true},
+        // Written after the deletion: the deletion is undone too.
+        {"the new row's key is taken",
+         "INSERT INTO ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA VALUES (" + nova + ", 2, " + Dia(hoje) + ")",
+         "DELETE FROM ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA WHERE SEQUENCIAL_PEDIDO = 2", nullptr, false},
+        {"another station wrote one of the dates",
+         "INSERT INTO ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA VALUES (990, 1, " + Dia(hoje + 2) + ")",
+         "DELETE FROM ORVEX_VEN.PEDIDO_DISTRIB_REDE_ENTREGA WHERE ID_PEDIDO_DISTR_REDE_ENTREGA = 990",
+         "Atenção! A Data de Entrega 18/03/2026 já foi cadastrada. Por favor verifique.", false},
+    };
+    for (const auto& c : casos) {
+      SCOPED_TRACE(c.obstaculo);
+      if (c.travada) outra->StartTransaction();
+      outra->ExecuteDirect(c.antes);
+      const std::string antes = Gravadas();
+      errors.clear();
+      if (c.recusa) dialogs.Expect(c.recusa);
+      UserClick(f.B_Confirma);
+      EXPECT_EQ(errors.size(), c.recusa ? 0u : 1u);
+      EXPECT_EQ(f.ModalResult(), 0);
+      EXPECT_EQ(Linhas(f), "1:18/03/2026 2:23/03/2026");
+      EXPECT_FALSE(conn->InTransaction());
+      EXPECT_EQ(Gravadas(), antes);
+      EXPECT_EQ(Linha(10, "CODIGO_CLIENTE_1"), "");
+      if (c.travada)
+        outra->Rollback();
+      else
+        outra->ExecuteDirect(c.depois);
+    }
+    errors.clear();
+    UserClick(f.B_Confirma);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(f.ModalResult(), mrCancel);
+  });
+  EXPECT_EQ(Gravadas(), "18/03/2026 23/03/2026");
+  EXPECT_EQ(Linha(10, "CODIGO_CLIENTE_2"), "7");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct PedidosDb : ::testing::Test {
   ScriptedModals modals;
   ScopedModalRunner modalScope{modals};
   std::shared_ptr<db::embedded::EmbeddedConnection> conn;
+  db::embedded::EmbeddedOptions opcoes;  // a test sets a file path for a second station
   std::unique_ptr<db::Database> database;
   std::vector<std::string> errors;
   // Monday 16/03/2026, 10:00, on both clocks unless a test moves one.
@@ -35,7 +36,7 @@ struct PedidosDb : ::testing::Test {
 
   void SetUp() override {
     db::plsql::RegisterEmbeddedBlockRunner();
-    conn = erp::OpenErpDatabase();
+    conn = erp::OpenErpDatabase(opcoes);
     conn->SetClock([this] { return servidor; });
     orvex::SetClock([this] { return local; });
     conn->SetUser("ANA", 7);

@@ -115,6 +115,16 @@ TEST_F(ErroTest, AFailingTranslationStillShowsTheRawMessage) {
   Raise("ORA-00001: unique constraint violated");
 }
 
+// A NUL in the text (one a user typed in a search) does not cut it.
+TEST_F(ErroTest, AMessageHoldingANulIsShownWhole) {
+  const std::string mensagem = std::string("'7") + '\0' + "x' não é um valor numérico válido";
+  modals.Expect("F_Erro", [&](TForm&) {
+    EXPECT_EQ(F_Erro->Memo1->Text(), mensagem);
+    return mrOk;
+  });
+  Application().Dispatch(nullptr, [&] { throw EConvertError(mensagem); });
+}
+
 TEST_F(ErroTest, AccountingErrorWithNothingRecordedShowsNothing) {
   Grava({});
   Raise("ORA-20999: CTB_ONLINE lançamento recusado");
