@@ -91,8 +91,8 @@ Planta::Planta(int n) : pedidos(n) {
       "INSERT INTO \"" + conn->FileTableName("ORVEX_VEN", "PEDIDO") +
       "\" (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, "
       "SEQUENCIAL_TABELA_PRECO, SEQUENCIAL_CONDICAO_PAGAMENTO, SEQUENCIAL_CATEGORIA_PEDIDO, ID_ESPECIE_COBRANCA, "
-      "SEQUENCIAL_REGIAO_VENDA, DATA_EMISSAO, DATA_ENTREGA, SITUACAO, FECHADO, USUARIO_DIGITACAO) "
-      "VALUES (?1, ?1, 1, 7, 5, 1, 1, 1, 1, 1, ?2, ?3, ?4, ?5, 'ANA')";
+      "SEQUENCIAL_REGIAO_VENDA, DATA_EMISSAO, DATA_ENTREGA, SITUACAO, FECHADO, USUARIO_DIGITACAO, SEQUENCIAL_ROMANEIO) "
+      "VALUES (?1, ?1, 1, 7, 5, 1, 1, 1, 1, 1, ?2, ?3, ?4, ?5, 'ANA', ?6)";
   // Keys far above the item sequence, which the dialog's items take.
   const std::string item = "INSERT INTO \"" + conn->FileTableName("ORVEX_VEN", "ITEM_PEDIDO") +
                            "\" (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO, QUANTIDADE, "
@@ -114,6 +114,9 @@ Planta::Planta(int n) : pedidos(n) {
     sqlite3_bind_double(p, 3, dia + 1);
     sqlite3_bind_text(p, 4, aberto ? "E" : "A", -1, SQLITE_STATIC);
     sqlite3_bind_int(p, 5, aberto ? 0 : 1);
+    // Each past day went out in its own load list.
+    if (deHoje) sqlite3_bind_null(p, 6);
+    else sqlite3_bind_int(p, 6, 1 + (primeiroDeHoje - 1 - k) / kPorDia);
     sqlite3_step(p);
     sqlite3_reset(p);
     if (aberto) continue;

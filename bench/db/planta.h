@@ -2,9 +2,9 @@
 // A plant's database for the form benchmarks: the ERP schema with one
 // company, the user ANA, agent 5 and customer 7 (as the order tests set
 // them up), and `pedidos` orders of three items each, fifty a day up to
-// yesterday and the last kHoje today. Of today's, the last one is still
-// open and has no item (the one the item dialog adds to); the others are
-// closed and not yet in a load list.
+// yesterday (each day's in a load list of its own) and the last kHoje today.
+// Of today's, the last one is still open and has no item (the one the item
+// dialog adds to); the others are closed and not yet in a load list.
 //
 // The forms find the database by its name, so one plant lives at a time:
 // PlantaDe() builds the asked size and drops the one before.

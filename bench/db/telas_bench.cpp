@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -56,16 +55,6 @@ void Relata(benchmark::State& state, Planta& p, double tela, double piso, int li
   state.counters["ratio"] = tela / piso;
 }
 
-void Plano(sqlite3* db, const std::vector<std::string>& sql) {
-  for (auto& s : sql) {
-    fprintf(stderr, "==== %s\n", s.c_str());
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + s).c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) fprintf(stderr, "%d %d %s\n", sqlite3_column_int(st, 0), sqlite3_column_int(st, 1), sqlite3_column_text(st, 3));
-    sqlite3_finalize(st);
-  }
-}
-
 // ------------------------------------------------------------ load list
 
 int AbreRomaneio() {
@@ -90,7 +79,6 @@ void BM_Romaneio(benchmark::State& state) {
   });
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("uma instrução do form não prepara crua");
-  if (getenv("PLANO")) Plano(p.conn->Handle(), sql);
   double tela = 1e9, piso = 1e9;
   for (auto _ : state) {
     double t0 = Cpu();
@@ -122,7 +110,6 @@ void BM_UmDia(benchmark::State& state) {
   const auto sql = Instrucoes(p.conn->Handle(), Select, [&] { linhas = BuscaHoje(lista); });
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("uma instrução da lista não prepara crua");
-  if (getenv("PLANO")) Plano(p.conn->Handle(), sql);
   double tela = 1e9, piso = 1e9;
   for (auto _ : state) {
     double t0 = Cpu();
@@ -143,7 +130,7 @@ void BM_UmDia(benchmark::State& state) {
 // The item dialog's part of an add: product 1010 typed, eight of it at
 // 12,50, saved.
 void PreencheItem(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
-  p.modals.Expect("F_DigitacaoPedidoDetalheProduto", [&d, &p](TForm& f) {
+  p.modals.Expect("F_DigitacaoPedidoDetalheProduto", [&d](TForm& f) {
     auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
     d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").SetValue(Variant(1010));
     dlg.Codigo_Produto->SetText("1010");
@@ -151,7 +138,6 @@ void PreencheItem(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
     d.Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(Variant(8));
     d.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").SetValue(Variant(12.5));  // the table lets the clerk set it
     UserClick(dlg.B_Grava);
-    if (!dlg.Gravou && getenv("PLANO")) for (auto& e : p.erros) fprintf(stderr, "erro: %s\n", e.c_str());
     return dlg.Gravou ? mrOk : mrCancel;
   });
 }
