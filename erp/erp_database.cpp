@@ -42,9 +42,10 @@ namespace {
 
 // What SQLite's planner is told of the order tables: rows per value of each
 // leading part of their indexes, as in a plant of 100,000 orders of three
-// items (two companies, orders at their own hours of the day). Without it the
-// planner takes ten rows per company and reads a whole company to find a
-// day's orders. A new file carries them; ANALYZE on a plant's own file
+// items (two companies, a hundred customers, load lists of twenty, orders at
+// their own hours of the day). Without it the planner takes ten rows per
+// company and reads a whole company to find a day's orders; a customer's
+// orders grow with the plant, a day's do not. A new file carries them; ANALYZE on a plant's own file
 // writes its real ones over them.
 struct IndexShape {
   const char* index;
@@ -56,7 +57,7 @@ const IndexShape kOrderShapes[] = {
     {"ORVEX_VEN.IX_PEDIDO_EMPRESA_NUMERO", "100000 50000 1"},
     {"ORVEX_VEN.IX_PEDIDO_EMISSAO", "100000 2"},
     {"ORVEX_VEN.IX_PEDIDO_FATURAMENTO", "100000 2"},
-    {"ORVEX_VEN.IX_PEDIDO_CLIENTE", "100000 20"},
+    {"ORVEX_VEN.IX_PEDIDO_CLIENTE", "100000 1000"},
     {"ORVEX_VEN.IX_PEDIDO_ROMANEIO", "100000 20"},
     {"ORVEX_VEN.PK_ITEM_PEDIDO", "300000 1"},
     {"ORVEX_VEN.IX_ITEM_PEDIDO_PEDIDO_PRODUTO", "300000 3 1"},
