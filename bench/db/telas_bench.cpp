@@ -6,7 +6,8 @@
 //     candidates).
 //   UmDia: the order list searched on today (201 orders).
 //   AdicionaItem: an item added to today's open order through the item
-//     dialog, saved.
+//     dialog, saved; its floor is the reads alone (its writes stepped again
+//     would store the item twice).
 // Each figure is the least CPU time of this thread over the rounds (the
 // machine is shared with builds, which only add); "layers_ms" is the form's
 // figure less its floor.
@@ -30,6 +31,10 @@ namespace {
 using namespace orvex;
 using namespace orvex::bancada;
 using namespace orvex::ui;
+
+// Untimed runs of a path before its rounds: the first runs of a process
+// pay for what is made once (fonts, the first paint, SQLite's page cache).
+constexpr int kAquecimento = 2;
 
 bool Select(const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; }
 
@@ -79,6 +84,10 @@ void BM_Romaneio(benchmark::State& state) {
   });
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("uma instrução do form não prepara crua");
+  for (int k = 0; k < kAquecimento; ++k) {
+    AbreRomaneio();
+    FechaRomaneio();
+  }
   double tela = 1e9, piso = 1e9;
   for (auto _ : state) {
     double t0 = Cpu();
@@ -110,6 +119,7 @@ void BM_UmDia(benchmark::State& state) {
   const auto sql = Instrucoes(p.conn->Handle(), Select, [&] { linhas = BuscaHoje(lista); });
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("uma instrução da lista não prepara crua");
+  for (int k = 0; k < kAquecimento; ++k) BuscaHoje(lista);
   double tela = 1e9, piso = 1e9;
   for (auto _ : state) {
     double t0 = Cpu();
@@ -172,6 +182,11 @@ void BM_AdicionaItem(benchmark::State& state) {
     });
     ++adicionados;
     instrucoes = sql.size();
+    for (int k = 0; k < kAquecimento; ++k) {
+      PreencheItem(p, d);
+      d.B_AdicionaClick(d.B_Adiciona);
+      ++adicionados;
+    }
     Cru cru(p.conn->Handle(), sql);
     if (!cru.Ok()) {
       state.SkipWithError("uma leitura do diálogo não prepara crua");
@@ -212,7 +227,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(nome, fn)
           ->Arg(n)
           ->UseManualTime()
-          ->Iterations(nome == std::string("BM_AdicionaItem") ? 10 : 15)
+          ->Iterations(nome == std::string("BM_AdicionaItem") ? 15 : 20)
           ->Unit(benchmark::kMillisecond);
     }
   }
