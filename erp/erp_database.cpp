@@ -42,10 +42,13 @@ namespace {
 
 // What SQLite's planner is told of the order tables: rows per value of each
 // leading part of their indexes, as in a plant of 100,000 orders of three
-// items (two companies, a hundred customers, load lists of twenty, orders at
-// their own hours of the day). Without it the planner takes ten rows per
-// company and reads a whole company to find a day's orders; a customer's
-// orders grow with the plant, a day's do not. A new file carries them; ANALYZE on a plant's own file
+// items (two companies, a hundred customers, orders at their own hours of
+// the day). Without it the planner takes ten rows per company and reads a
+// whole company to find a day's orders. A customer's orders grow with the
+// plant, a day's do not; so do the orders in no load list (cancelled ones
+// stay so), which SQLite counts as one list among many: the list index is
+// given the rows of that pile, so a day's range wins where there is one and
+// the list index still serves where there is none. A new file carries them; ANALYZE on a plant's own file
 // writes its real ones over them.
 struct IndexShape {
   const char* index;
@@ -58,7 +61,7 @@ const IndexShape kOrderShapes[] = {
     {"ORVEX_VEN.IX_PEDIDO_EMISSAO", "100000 2"},
     {"ORVEX_VEN.IX_PEDIDO_FATURAMENTO", "100000 2"},
     {"ORVEX_VEN.IX_PEDIDO_CLIENTE", "100000 1000"},
-    {"ORVEX_VEN.IX_PEDIDO_ROMANEIO", "100000 20"},
+    {"ORVEX_VEN.IX_PEDIDO_ROMANEIO", "100000 1000"},
     {"ORVEX_VEN.PK_ITEM_PEDIDO", "300000 1"},
     {"ORVEX_VEN.IX_ITEM_PEDIDO_PEDIDO_PRODUTO", "300000 3 1"},
     {"ORVEX_VEN.IX_ITEM_PEDIDO_LISTA", "300000 3 1 1 1 1 1 1 1 1 1 1"},

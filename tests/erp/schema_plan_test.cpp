@@ -85,8 +85,8 @@ TEST(ErpSchemaPlans, LookupsOnGrowingTablesSearchAnIndex) {
        "DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
        "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)",
        "INDEX ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
-      // Orders in no load list are not looked for in the list index (Oracle's
-      // keeps no null): they pile up with the plant; a day's orders do not.
+      // Orders in no load list pile up with the plant (cancelled ones stay
+      // so); a day's orders do not.
       {"SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO IS NULL AND P.CODIGO_EMPRESA = :E "
        "AND TRUNC(P.DATA_EMISSAO) = TRUNC(:D)",
        "SEARCH P USING INDEX ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},

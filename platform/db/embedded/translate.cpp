@@ -139,33 +139,6 @@ std::vector<Tok> Unwrapped(const std::vector<Tok>& toks) {
 
 Tok Mk(T t, std::string s, bool sp = false) { return Tok{t, std::move(s), sp}; }
 
-// "col IS NULL" as Oracle plans it: a one-column index keeps no null key
-// there, so it never serves the test. An ERP's nulls mean "not yet" (no load
-// list, no invoice) and pile up with the plant, so SQLite, which keeps them
-// and counts them as one value among many, would read them all; the unary
-// plus keeps the column out of its index choice and changes no value.
-Toks NullTestsOffIndexes(Toks t) {
-  Toks out;
-  out.reserve(t.size() + 4);
-  for (size_t i = 0; i < t.size(); ++i) {
-    const Tok& x = t[i];
-    const bool name = (x.t == T::Ident && !IsKeyword(x)) || x.t == T::Quoted;
-    if (name && !(i > 0 && t[i - 1].t == T::Dot)) {
-      size_t e = i + 1;  // past a dotted chain of names
-      while (e + 1 < t.size() && t[e].t == T::Dot && (t[e + 1].t == T::Ident || t[e + 1].t == T::Quoted)) e += 2;
-      if (e + 1 < t.size() && t[e].Is("IS") && t[e + 1].Is("NULL")) {
-        out.push_back(Mk(T::Op, "+", x.sp));
-        for (size_t k = i; k < e; ++k) out.push_back(t[k]);
-        out[out.size() - (e - i)].sp = false;
-        i = e - 1;
-        continue;
-      }
-    }
-    out.push_back(x);
-  }
-  return out;
-}
-
 size_t MatchParen(const Toks& t, size_t open) {
   int depth = 0;
   for (size_t i = open; i < t.size(); ++i) {
@@ -2138,7 +2111,6 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
     out.push_back(x);
   }
   if (tr.kind == StatementKind::Query) out = WholeWindowTotals(std::move(out));
-  if (!ddl) out = NullTestsOffIndexes(std::move(out));
   tr.converted.resize(tr.params.size());
   tr.comparedWithText.resize(tr.params.size());
   bool anyConverted = false, anyCompared = false;
