@@ -1,5 +1,7 @@
 #include "erp/erp_database.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 #include "erp/erp_scripts.h"
@@ -36,8 +38,60 @@ Value DataFaturamento(RoutineCall& c) {
 // "dd/mm/yyyy", with the time after it when there is one.
 const char* const kErpDateFormat = "DD/MM/YYYY HH24:MI:SS";
 
+namespace {
+
+// What SQLite's planner is told of the order tables: rows per value of each
+// leading part of their indexes, as in a plant of 100,000 orders of three
+// items (two companies, a hundred customers, orders at their own hours of
+// the day). Without it the planner takes ten rows per company and reads a
+// whole company to find a day's orders. A customer's orders grow with the
+// plant, a day's do not; so do the orders in no load list (cancelled ones
+// stay so), which SQLite counts as one list among many: the list index is
+// given the rows of that pile, so a day's range wins where there is one and
+// the list index still serves where there is none. A new file carries them; ANALYZE on a plant's own file
+// writes its real ones over them.
+struct IndexShape {
+  const char* index;
+  const char* stat;  // rows, then rows per value of each leading part
+};
+const IndexShape kOrderShapes[] = {
+    {"sqlite_autoindex_ORVEX_VEN.PEDIDO_1", "100000 1"},
+    {"ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO", "100000 50000 2"},
+    {"ORVEX_VEN.IX_PEDIDO_EMPRESA_NUMERO", "100000 50000 1"},
+    {"ORVEX_VEN.IX_PEDIDO_EMISSAO", "100000 2"},
+    {"ORVEX_VEN.IX_PEDIDO_FATURAMENTO", "100000 2"},
+    {"ORVEX_VEN.IX_PEDIDO_CLIENTE", "100000 1000"},
+    {"ORVEX_VEN.IX_PEDIDO_ROMANEIO", "100000 1000"},
+    {"ORVEX_VEN.PK_ITEM_PEDIDO", "300000 1"},
+    {"ORVEX_VEN.IX_ITEM_PEDIDO_PEDIDO_PRODUTO", "300000 3 1"},
+    {"ORVEX_VEN.IX_ITEM_PEDIDO_LISTA", "300000 3 1 1 1 1 1 1 1 1 1 1"},
+};
+
+void WritePlannerShapes(EmbeddedConnection& connection) {
+  sqlite3* db = connection.Handle();
+  // Makes sqlite_stat1 (the schema table itself has no index to count).
+  sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, ?2 FROM sqlite_schema "
+                     "WHERE type = 'index' AND name = ?1",
+                     -1, &st, nullptr);
+  for (const IndexShape& s : kOrderShapes) {
+    sqlite3_bind_text(st, 1, s.index, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, s.stat, -1, SQLITE_STATIC);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+  // Read again by the planner of this connection.
+  sqlite3_exec(db, "ANALYZE sqlite_schema", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 void LoadSchema(EmbeddedConnection& connection) {
   for (const auto& s : SchemaScripts()) connection.ExecuteScript(s.text);
+  WritePlannerShapes(connection);
 }
 
 void LoadSampleData(EmbeddedConnection& connection) {

@@ -4,6 +4,10 @@
 // beside the same layout over the same rows held in memory. The database's
 // share is what the end-to-end run spends beyond the layout alone.
 //
+// The database part's fair floor: the statements the end-to-end run gave
+// SQLite, with their values bound, prepared once and stepped with every
+// column read (the writes left out).
+//
 // The machine is shared with builds: each figure is the least CPU time of
 // the rounds, both runs taking turns in every round, so that interference
 // (which only adds) weighs on neither.
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/db/planta.h"
 #include "erp/erp_database.h"
 #include "platform/db/database.h"
 #include "platform/db/plsql/embedded_runner.h"
@@ -141,7 +146,15 @@ void BM_CorumelNorte600_Partilha(benchmark::State& state) {
     state.SkipWithError("o carregamento não tem as 600 linhas esperadas");
     return;
   }
-  double pontaAPonta = 1e9, nossas = 1e9;
+  const auto sql = bancada::Instrucoes(
+      B().conn->Handle(), [](const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; },
+      [] { PontaAPonta(); });
+  bancada::Cru cru(B().conn->Handle(), sql);
+  if (!cru.Ok()) {
+    state.SkipWithError("uma instrução da impressão não prepara crua");
+    return;
+  }
+  double pontaAPonta = 1e9, nossas = 1e9, piso = 1e9;
   size_t paginasBanco = 0, paginasMemoria = 0;
   for (auto _ : state) {
     double c0 = Cpu();
@@ -149,6 +162,9 @@ void BM_CorumelNorte600_Partilha(benchmark::State& state) {
     double c1 = Cpu();
     paginasMemoria = SoNossasCamadas(linhas);
     double c2 = Cpu();
+    benchmark::DoNotOptimize(cru.Passo());
+    double c3 = Cpu();
+    piso = std::min(piso, c3 - c2);
     pontaAPonta = std::min(pontaAPonta, c1 - c0);
     nossas = std::min(nossas, c2 - c1);
     state.SetIterationTime(c1 - c0);
@@ -159,6 +175,9 @@ void BM_CorumelNorte600_Partilha(benchmark::State& state) {
   state.counters["banco_ms"] = (pontaAPonta - nossas) * 1e3;
   state.counters["parte_banco"] = (pontaAPonta - nossas) / pontaAPonta;
   state.counters["parte_nossa"] = nossas / pontaAPonta;
+  state.counters["piso_ms"] = piso * 1e3;
+  state.counters["banco_sobre_piso"] = (pontaAPonta - nossas) / piso;
+  state.counters["instrucoes"] = static_cast<double>(sql.size());
   state.counters["paginas"] = static_cast<double>(paginasBanco);
 }
 BENCHMARK(BM_CorumelNorte600_Partilha)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,8 @@
 -- Plain columns only: the file opens in any SQLite shell.
 
 -- An item is found by its key (reservations, cuts, the item dialog); an
--- order's items by order then product (the certificate's lot marking).
+-- order's items by order then product (the certificate's lot marking, and
+-- every look at an order's items).
 CREATE UNIQUE INDEX ORVEX_VEN.PK_ITEM_PEDIDO ON ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO);
 CREATE INDEX ORVEX_VEN.IX_ITEM_PEDIDO_PEDIDO_PRODUTO ON ITEM_PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO);
 

@@ -6,6 +6,7 @@
 
 #include "erp/erp_database.h"
 #include "platform/db/embedded/embedded.h"
+#include "tests/support/temp_folder.h"
 
 namespace orvex::erp {
 namespace {
@@ -78,6 +79,21 @@ TEST(ErpSchemaPlans, LookupsOnGrowingTablesSearchAnIndex) {
        "DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
        "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)",
        "INDEX ORVEX_VEN.IX_PEDIDO_EMISSAO (DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
+      // The list asks for its company too: the company alone would read all
+      // its orders, the dates' ranges read one day.
+      {"SELECT PEDIDO.NUMERO_PEDIDO FROM ORVEX_VEN.PEDIDO PEDIDO WHERE PEDIDO.CODIGO_EMPRESA = :CODIGO_EMPRESA AND "
+       "DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
+       "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)",
+       "INDEX ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
+      // Orders in no load list pile up with the plant (cancelled ones stay
+      // so); a day's orders do not.
+      {"SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO P WHERE P.SEQUENCIAL_ROMANEIO IS NULL AND P.CODIGO_EMPRESA = :E "
+       "AND TRUNC(P.DATA_EMISSAO) = TRUNC(:D)",
+       "SEARCH P USING INDEX ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
+      // A customer's orders grow with the plant too.
+      {"SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO P WHERE P.CODIGO_CLIENTE = :C AND P.CODIGO_EMPRESA = :E "
+       "AND TRUNC(P.DATA_EMISSAO) = TRUNC(:D)",
+       "SEARCH P USING INDEX ORVEX_VEN.IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"},
       // The load list's count of a customer group's orders of the same day.
       {"SELECT (SELECT COUNT(1) FROM ORVEX_VEN.PEDIDO P2 WHERE P2.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA "
        "AND TRUNC(P2.DATA_EMISSAO) = TRUNC(PEDIDO.DATA_EMISSAO) AND P2.SITUACAO <> 'C') N "
@@ -95,6 +111,33 @@ TEST(ErpSchemaPlans, LookupsOnGrowingTablesSearchAnIndex) {
     }
     EXPECT_TRUE(found) << c.sql << "\nwanted: " << c.search << "\nplan:\n" << all;
   }
+}
+
+// The planner's picture of a plant is in the file itself: another client (the
+// sqlite3 shell, no function of ours) plans a day's orders of a company by
+// their dates, not by the company.
+TEST(ErpSchemaPlans, ANewFileTellsAnyClientThePlantsShape) {
+  orvex::testing::TempFolder folder;
+  db::embedded::EmbeddedOptions o;
+  o.path = (folder.Path() / "erp.db").string();
+  OpenErpDatabase(o).reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(o.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  const char* sql =
+      "EXPLAIN QUERY PLAN SELECT NUMERO_PEDIDO FROM \"ORVEX_VEN.PEDIDO\" WHERE CODIGO_EMPRESA = 1 AND "
+      "((?1 = 0 AND DATA_EMISSAO > 46000 AND DATA_EMISSAO < 46001) OR "
+      "(?1 <> 0 AND DATA_FATURAMENTO > 46000 AND DATA_FATURAMENTO < 46001))";
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  std::string plan;
+  while (sqlite3_step(st) == SQLITE_ROW) plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + "\n";
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  EXPECT_NE(plan.find("MULTI-INDEX OR"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("IX_PEDIDO_EMPRESA_EMISSAO (CODIGO_EMPRESA=? AND DATA_EMISSAO>? AND DATA_EMISSAO<?)"),
+            std::string::npos)
+      << plan;
+  EXPECT_NE(plan.find("IX_PEDIDO_FATURAMENTO (DATA_FATURAMENTO>? AND DATA_FATURAMENTO<?)"), std::string::npos) << plan;
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+// What the clerk waits for on the forms whose time grows with the plant, at
+// 1,000, 10,000 and 100,000 orders (bench/db/planta.h), each beside its
+// floor in the same run: the statements the form gave SQLite, with their
+// values bound, prepared once and stepped with every column read.
+//   Romaneio: the load-list form opened on the list of today (200 closed
+//     candidates).
+//   UmDia: the order list searched on today (201 orders).
+//   AdicionaItem: an item added to today's open order through the item
+//     dialog, saved; its floor is the reads alone (its writes stepped again
+//     would store the item twice).
+// Each figure is the least CPU time of this thread over the rounds (the
+// machine is shared with builds, which only add); "layers_ms" is the form's
+// figure less its floor.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
+#include "bench/db/planta.h"
+#include "orders/digitacaopedido_sql.h"
+#include "orders/u_digitacaopedido.h"
+#include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidodetalheproduto.h"
+#include "platform/db/embedded/embedded.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using namespace orvex;
+using namespace orvex::bancada;
+using namespace orvex::ui;
+
+// Untimed runs of a path before its rounds: the first runs of a process
+// pay for what is made once (fonts, the first paint, SQLite's page cache).
+constexpr int kAquecimento = 2;
+
+bool Select(const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; }
+
+// The list of today searched (as the host opens it), once per plant.
+TF_DigitacaoPedido& Lista(Planta& p) {
+  if (!F_DigitacaoPedido) {
+    RegistraRomaneio();
+    Application().CreateForm(F_DigitacaoPedido);
+    F_DigitacaoPedido->Show();
+    F_DigitacaoPedido->B_LocalizaClick(F_DigitacaoPedido->B_Localiza);
+  }
+  (void)p;
+  return *F_DigitacaoPedido;
+}
+
+void Relata(benchmark::State& state, Planta& p, double tela, double piso, int linhas, int esperadas) {
+  if (!p.erros.empty()) state.SkipWithError(p.erros.front().c_str());
+  if (linhas != esperadas)
+    state.SkipWithError(("linhas: " + std::to_string(linhas) + ", esperadas " + std::to_string(esperadas)).c_str());
+  state.counters["form_ms"] = tela * 1e3;
+  state.counters["floor_ms"] = piso * 1e3;
+  state.counters["layers_ms"] = (tela - piso) * 1e3;
+  state.counters["ratio"] = tela / piso;
+}
+
+// ------------------------------------------------------------ load list
+
+int AbreRomaneio() {
+  Application().CreateForm(F_AdicionaPedidoRomaneio);
+  F_AdicionaPedidoRomaneio->vFiltro_digitacao_pedido = "R";
+  F_AdicionaPedidoRomaneio->Show();
+  return F_AdicionaPedidoRomaneio->Q_Pedidos.RecordCount();
+}
+
+void FechaRomaneio() {
+  F_AdicionaPedidoRomaneio->Close();
+  delete F_AdicionaPedidoRomaneio;
+}
+
+void BM_Romaneio(benchmark::State& state) {
+  Planta& p = PlantaDe(static_cast<int>(state.range(0)));
+  Lista(p);
+  int linhas = 0;
+  const auto sql = Instrucoes(p.conn->Handle(), Select, [&] {
+    linhas = AbreRomaneio();
+    FechaRomaneio();
+  });
+  Cru cru(p.conn->Handle(), sql);
+  if (!cru.Ok()) return state.SkipWithError("uma instrução do form não prepara crua");
+  for (int k = 0; k < kAquecimento; ++k) {
+    AbreRomaneio();
+    FechaRomaneio();
+  }
+  double tela = 1e9, piso = 1e9;
+  for (auto _ : state) {
+    double t0 = Cpu();
+    linhas = AbreRomaneio();
+    double t1 = Cpu();
+    FechaRomaneio();
+    double t2 = Cpu();
+    benchmark::DoNotOptimize(cru.Passo());
+    double t3 = Cpu();
+    tela = std::min(tela, t1 - t0);
+    piso = std::min(piso, t3 - t2);
+    state.SetIterationTime(t1 - t0);
+  }
+  Relata(state, p, tela, piso, linhas, kHoje - 1);
+  state.counters["statements"] = static_cast<double>(sql.size());
+}
+
+// ------------------------------------------------------------ one day
+
+int BuscaHoje(TF_DigitacaoPedido& lista) {
+  lista.B_LocalizaClick(lista.B_Localiza);
+  return lista.MainTable.RecordCount();
+}
+
+void BM_UmDia(benchmark::State& state) {
+  Planta& p = PlantaDe(static_cast<int>(state.range(0)));
+  TF_DigitacaoPedido& lista = Lista(p);
+  int linhas = 0;
+  const auto sql = Instrucoes(p.conn->Handle(), Select, [&] { linhas = BuscaHoje(lista); });
+  Cru cru(p.conn->Handle(), sql);
+  if (!cru.Ok()) return state.SkipWithError("uma instrução da lista não prepara crua");
+  for (int k = 0; k < kAquecimento; ++k) BuscaHoje(lista);
+  double tela = 1e9, piso = 1e9;
+  for (auto _ : state) {
+    double t0 = Cpu();
+    linhas = BuscaHoje(lista);
+    double t1 = Cpu();
+    benchmark::DoNotOptimize(cru.Passo());
+    double t2 = Cpu();
+    tela = std::min(tela, t1 - t0);
+    piso = std::min(piso, t2 - t1);
+    state.SetIterationTime(t1 - t0);
+  }
+  Relata(state, p, tela, piso, linhas, kHoje);
+  state.counters["statements"] = static_cast<double>(sql.size());
+}
+
+// ------------------------------------------------------------ an item
+
+// The item dialog's part of an add: product 1010 typed, eight of it at
+// 12,50, saved.
+void PreencheItem(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
+  p.modals.Expect("F_DigitacaoPedidoDetalheProduto", [&d](TForm& f) {
+    auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+    d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").SetValue(Variant(1010));
+    dlg.Codigo_Produto->SetText("1010");
+    dlg.Codigo_ProdutoExit(dlg.Codigo_Produto);
+    d.Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(Variant(8));
+    d.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").SetValue(Variant(12.5));  // the table lets the clerk set it
+    UserClick(dlg.B_Grava);
+    return dlg.Gravou ? mrOk : mrCancel;
+  });
+}
+
+int Itens(Planta& p) {
+  db::Query q("Data_Base");
+  q.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = " +
+              std::to_string(p.PedidoAberto()));
+  q.Open();
+  return q.Fields(0).AsInteger();
+}
+
+void BM_AdicionaItem(benchmark::State& state) {
+  Planta& p = PlantaDe(static_cast<int>(state.range(0)));
+  TF_DigitacaoPedido& lista = Lista(p);
+  lista.ComboCampo->SetItemIndex(pedidos::cpNumeroPedido);
+  lista.ComboOperador->SetItemIndex(pedidos::opIgual);
+  lista.Word_Search->SetText(std::to_string(p.PedidoAberto()));
+  lista.B_LocalizaClick(lista.B_Localiza);
+  if (lista.MainTable.RecordCount() != 1) return state.SkipWithError("o pedido aberto não foi achado");
+  const int antes = Itens(p);
+  double tela = 1e9, piso = 1e9;
+  int adicionados = 0;
+  size_t instrucoes = 0;
+  p.modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    // The first add, traced: the reads it gave SQLite are the floor (the
+    // writes are left out: stepped again they would store the item twice).
+    const auto sql = Instrucoes(p.conn->Handle(), Select, [&] {
+      PreencheItem(p, d);
+      d.B_AdicionaClick(d.B_Adiciona);
+    });
+    ++adicionados;
+    instrucoes = sql.size();
+    for (int k = 0; k < kAquecimento; ++k) {
+      PreencheItem(p, d);
+      d.B_AdicionaClick(d.B_Adiciona);
+      ++adicionados;
+    }
+    Cru cru(p.conn->Handle(), sql);
+    if (!cru.Ok()) {
+      state.SkipWithError("uma leitura do diálogo não prepara crua");
+    } else {
+      for (auto _ : state) {
+        PreencheItem(p, d);
+        double t0 = Cpu();
+        d.B_AdicionaClick(d.B_Adiciona);
+        double t1 = Cpu();
+        ++adicionados;
+        benchmark::DoNotOptimize(cru.Passo());
+        double t2 = Cpu();
+        tela = std::min(tela, t1 - t0);
+        piso = std::min(piso, t2 - t1);
+        state.SetIterationTime(t1 - t0);
+      }
+    }
+    p.dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+    return mrCancel;
+  });
+  lista.B_AlteraClick(lista.B_Altera);
+  if (p.modals.Pending()) return state.SkipWithError("o detalhe do pedido não abriu");
+  if (p.dialogs.Pending()) return state.SkipWithError("o detalhe fechou sem perguntar pelos dados alterados");
+  Relata(state, p, tela, piso, Itens(p) - antes, adicionados);
+  state.counters["statements"] = static_cast<double>(instrucoes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  db::embedded::SkipSqliteMemoryStatistics();
+  // By size, so each plant is built once.
+  for (int n : {1000, 10000, 100000}) {
+    for (auto [nome, fn] : {std::pair{"BM_UmDia", &BM_UmDia}, std::pair{"BM_Romaneio", &BM_Romaneio},
+                            std::pair{"BM_AdicionaItem", &BM_AdicionaItem}}) {
+      benchmark::RegisterBenchmark(nome, fn)
+          ->Arg(n)
+          ->UseManualTime()
+          ->Iterations(nome == std::string("BM_AdicionaItem") ? 15 : 20)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
