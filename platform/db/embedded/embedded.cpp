@@ -1378,12 +1378,17 @@ void FnCall(sqlite3_context* ctx, int n, sqlite3_value** a) {
 }
 
 // A text where Oracle wants a DATE, read with the session's NLS_DATE_FORMAT.
+// A text value whole: a NUL inside it is part of the text, not its end.
+std::string WholeText(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? std::string(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
 void FnCvd(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
   try {
     auto* impl = ImplOf(ctx);
-    sqlite3_result_double(ctx, OracleToDate(reinterpret_cast<const char*>(sqlite3_value_text(a[0])),
-                                            impl->nlsDateFormat, DateOf(SessionNow(*impl))));
+    sqlite3_result_double(ctx, OracleToDate(WholeText(a[0]), impl->nlsDateFormat, DateOf(SessionNow(*impl))));
   } catch (const std::exception& e) {
     sqlite3_result_error(ctx, e.what(), -1);
   }
@@ -1392,7 +1397,7 @@ void FnCvd(sqlite3_context* ctx, int, sqlite3_value** a) {
 void FnCvn(sqlite3_context* ctx, int, sqlite3_value** a) {
   if (sqlite3_value_type(a[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, a[0]);
   double d = 0;
-  if (!OracleTextToNumber(reinterpret_cast<const char*>(sqlite3_value_text(a[0])), d))
+  if (!OracleTextToNumber(WholeText(a[0]), d))
     return sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
   if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(d));
   else sqlite3_result_double(ctx, d);

@@ -170,7 +170,9 @@ TEST_F(DialectTest, ArithmeticOnTextsAndDivisionAsOracle) {
   }
   // Binds: converted when they hold a text, as they are otherwise.
   const std::pair<Variant, const char*> binds[] = {
-      {Variant("abc"), "ORA-01722"}, {Variant("12,5"), "13,5"}, {Variant(2), "3"}, {Variant::Null(), "<null>"}};
+      {Variant("abc"), "ORA-01722"}, {Variant("12,5"), "13,5"}, {Variant(2), "3"}, {Variant::Null(), "<null>"},
+      // A NUL is part of the text, not its end: "7" and more is no number.
+      {Variant(std::string("7\0x", 3)), "ORA-01722"}};
   for (const auto& [value, expected] : binds) {
     SCOPED_TRACE(value.IsNull() ? std::string("null") : value.AsString());
     EXPECT_EQ(Outcome([&] {
