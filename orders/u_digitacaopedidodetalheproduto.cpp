@@ -95,7 +95,8 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "TabSheet2", "PageControl1", "Critério Expedição", "", 0, 0, 0, 0, "", ""},
     {Tipo::Tab, "TabSheet3", "PageControl1", "Critério Faturamento", "", 0, 0, 0, 0, "", ""},
     {Tipo::Tab, "tabObs", "PageControl1", "Observação", "", 0, 0, 0, 0, "", ""},
-    {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 0, 0, 600, 280, "", ""},
+    {Tipo::Label, "lbObservacao", "tabObs", "Observação", "", 8, 6, 80, 13, "", ""},
+    {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 8, 22, 596, 272, "", ""},
     {Tipo::Tab, "TabSheetExport", "PageControl1", "Exportação", "", 0, 0, 0, 0, "", ""},
     // Shipping tab's links, billing criterion and export tab.
     {Tipo::Group, "gbNotaReferenciada", "TabSheetExport", "Nota Entrada Referenciada (Exportação Indireta)", "", 4, 60, 600, 220, "", ""},
@@ -243,6 +244,7 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
   ORVEX_LIGA(Label12); ORVEX_LIGA(lbDescMedia); ORVEX_LIGA(lbMedia); ORVEX_LIGA(gbEstoqueVirtual);
   ORVEX_LIGA(gbEstoqueDisponibilidade); ORVEX_LIGA(DBMemoObservacao);
 #undef ORVEX_LIGA
+  Find<TLabel>("lbObservacao")->FocusControl = DBMemoObservacao;
   {
     TFont f = txtNome->Font();
     f.Bold = true;
@@ -464,6 +466,26 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   HabilitaFormaExpedicao();
   // 30.
   if (edicao && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
+  GuardaItemAberto();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::GuardaItemAberto() {
+  itemAberto_.clear();
+  db::Query& item = Item();
+  if (item.State() != db::dsEdit) return;
+  for (int i = 0; i < item.FieldCount(); ++i) itemAberto_.push_back(item.Fields(i).AsString());
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::ItemIntocado() {
+  db::Query& item = Item();
+  if (item.State() != db::dsEdit || itemAberto_.size() != static_cast<size_t>(item.FieldCount()) ||
+      item.UpdatesPending())
+    return false;
+  // Text typed in the focused edit reaches its field only when it is left.
+  if (auto* d = dynamic_cast<TDataAwareControl*>(ActiveControl()); d && d->DataLink().IsModified()) return false;
+  for (int i = 0; i < item.FieldCount(); ++i)
+    if (item.Fields(i).AsString() != itemAberto_[static_cast<size_t>(i)]) return false;
+  return true;
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FormActivate(TObject* sender) {
@@ -479,6 +501,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* sender, TCloseAction& 
     action = caNone;
     return;
   }
+  // Nothing to ask about an item left as it was opened.
+  if (ItemIntocado()) Item().Cancel();
   TF_DetailGrid5::FormClose(sender, action);
   if (action == caNone || !F_DigitacaoPedidoDetalhe) return;
   TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;

@@ -6,7 +6,11 @@
 
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidocancelamento.h"
+#include "orders/u_digitacaopedidoconsultasaldo.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
+#include "orders/u_digitacaopedidomover.h"
+#include "orders/u_digitacaopedidoparametrorelatorio.h"
 #include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -42,8 +46,17 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
-      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
-      return mrCancel;
+      // The observation has its own caption on its page.
+      dlg.PageControl1->SetActivePage(dlg.tabObs);
+      auto* legenda = dynamic_cast<TLabel*>(dlg.FindComponent("lbObservacao"));
+      if (!legenda) {
+        ADD_FAILURE() << "no caption for the observation";
+        return mrCancel;
+      }
+      EXPECT_EQ(legenda->FocusControl, dlg.DBMemoObservacao);
+      EXPECT_EQ(legenda->Text(), "Observação");
+      EXPECT_TRUE(testing_telas::Mostrado(legenda, item));
+      return mrCancel;  // untouched: closes without a question
     });
     d.B_AlteraClick(d.B_Altera);
     return mrCancel;
@@ -65,6 +78,33 @@ TEST_F(TelasTest, TheDetailFormOfANewOrderReadsWellOnEveryPage) {
     return mrCancel;
   });
   lista->B_NovoClick(lista->B_Novo);
+}
+
+
+// The dialogs the list's commands open, each measured as it comes up.
+TEST_F(TelasTest, TheListsDialogsReadWell) {
+  RegistraConsultaSaldo();
+  struct Desfaz {
+    ~Desfaz() { RegistraConsultaSaldo(nullptr); }
+  } desfaz;
+  auto mede = [&](const char* nome) {
+    modals.Expect(nome, [&, nome](TForm& f) {
+      Mede(f, std::string("tela_") + nome);
+      return mrCancel;
+    });
+  };
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9101)));
+  dialogs.Expect("Deseja cancelar o pedido selecionado ?", mrYes);
+  mede("F_DigitacaoPedidoCancelamento");
+  UserClick(lista->B_Cancela);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9101)));
+  mede("F_DigitacaoPedidoMover");
+  UserClick(lista->B_MoverPedido);
+  mede("F_DigitacaoPedidoParametroRelatorio");
+  UserClick(lista->B_Print);
+  mede("F_DigitacaoPedidoConsultaSaldo");
+  UserClick(lista->B_Pesquisa_Principal);
+  EXPECT_EQ(modals.Pending(), 0u);
 }
 
 }  // namespace
