@@ -205,5 +205,24 @@ TEST_F(TelasTest, TheItemDialogsPagesAndTheirDialogsReadWell) {
   lista->B_AlteraClick(lista->B_Altera);
 }
 
+// With cuts made from the order, the item page shows the cut button whole.
+TEST_F(TelasTest, TheCutButtonShowsItsWholeCaption) {
+  conn->ExecuteDirect("UPDATE ORVEX_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
+  lista->Q_Parametros.Close();
+  lista->Q_Parametros.Open();
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9107)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    d.PageControl1->SetActivePage(d.Tab_Produto);
+    Mede(f, "tela_detalhe_cortes");
+    TSpeedButton* b = d.btnCortarProdutoPedido;
+    EXPECT_TRUE(testing_telas::Mostrado(b, f));
+    int precisa = QFontMetrics(b->Widget()->font()).horizontalAdvance(QString::fromStdString(StripAccelerator(b->Text())));
+    EXPECT_LE(precisa + 6, b->Width()) << b->Text();
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+}
+
 }  // namespace
 }  // namespace orvex
