@@ -4,6 +4,10 @@
 // each form; a picture of every screen is left in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
 #include "orders/u_digitacaopedidocancelamento.h"
@@ -25,12 +29,36 @@ using namespace ui;
 using testing_telas::Mede;
 using testing_telas::MedePaginas;
 
+// Every shown memo of the form has a caption bound to it (the measure
+// leaves memos out).
+void MemosComLegenda(TForm& form) {
+  std::vector<TControl*> mostrados;
+  std::function<void(TWinControl*)> coleta = [&](TWinControl* pai) {
+    for (int i = 0; i < pai->ControlCount(); ++i) {
+      TControl* c = pai->Controls(i);
+      if (!testing_telas::Mostrado(c, form)) continue;
+      mostrados.push_back(c);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) coleta(w);
+    }
+  };
+  coleta(&form);
+  for (TControl* m : mostrados) {
+    if (!dynamic_cast<TCustomMemo*>(m)) continue;
+    bool legenda = std::any_of(mostrados.begin(), mostrados.end(), [m](TControl* c) {
+      auto* l = dynamic_cast<TLabel*>(c);
+      return l && l->FocusControl == m && !l->Text().empty();
+    });
+    EXPECT_TRUE(legenda) << form.Name() << ": " << m->Name() << " has no caption";
+  }
+}
+
 struct TelasTest : AmostraTest {
   TF_DigitacaoPedido* lista = nullptr;
   // The dialog named is measured when it comes up and then cancelled.
   void MedeAoAbrir(const std::string& nome) {
     modals.Expect(nome, [nome](TForm& f) {
       Mede(f, "tela_" + nome);
+      MemosComLegenda(f);
       return mrCancel;
     });
   }
@@ -57,16 +85,8 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
-      // The observation has its own caption on its page.
       dlg.PageControl1->SetActivePage(dlg.tabObs);
-      auto* legenda = dynamic_cast<TLabel*>(dlg.FindComponent("lbObservacao"));
-      if (!legenda) {
-        ADD_FAILURE() << "no caption for the observation";
-        return mrCancel;
-      }
-      EXPECT_EQ(legenda->FocusControl, dlg.DBMemoObservacao);
-      EXPECT_EQ(legenda->Text(), "Observação");
-      EXPECT_TRUE(testing_telas::Mostrado(legenda, item));
+      MemosComLegenda(item);
       return mrCancel;  // untouched: closes without a question
     });
     d.B_AlteraClick(d.B_Altera);

@@ -26,8 +26,8 @@ namespace orvex::testing_telas {
 inline std::string Nome(const ui::TControl* c) { return c->Name() + " (" + c->ClassName() + ")"; }
 
 inline bool Entrada(const ui::TControl* c) {
-  return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomMemo*>(c) ||
-         dynamic_cast<const ui::TCustomComboBox*>(c) || dynamic_cast<const ui::TDateTimePicker*>(c);
+  return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomComboBox*>(c) ||
+         dynamic_cast<const ui::TDateTimePicker*>(c);
 }
 
 // Shown on screen (enabled or not): visible up to the form, on the active
@@ -81,8 +81,8 @@ private:
   }
 
   // A bound label, a label just left of it or just above it, a titled
-  // group or page around it, or a captioned input it stands beside (a name
-  // shown next to its code).
+  // group around it, or a captioned input it stands beside (a name shown
+  // next to its code).
   bool TemLegenda(const ui::TControl* c, int profundidade = 0) const {
     QRect r = NoForm(c, form_);
     for (ui::TControl* o : shown_) {
@@ -99,9 +99,7 @@ private:
       if (acima) return true;
     }
     for (const ui::TControl* p = c->Parent(); p && p != &form_; p = p->Parent()) {
-      // A titled group, or a page whose tab names it, holding this input alone.
-      bool titulo = dynamic_cast<const ui::TGroupBox*>(p) || dynamic_cast<const ui::TTabSheet*>(p);
-      if (titulo && !p->Text().empty()) {
+      if (dynamic_cast<const ui::TGroupBox*>(p) && !p->Text().empty()) {
         int entradas = 0;
         for (ui::TControl* o : shown_)
           if (Entrada(o) && static_cast<const ui::TWinControl*>(p)->ContainsControl(o)) ++entradas;
