@@ -121,7 +121,7 @@ constexpr Controle kControles[] = {
     {Tipo::Button, "B_Altera", "Tab_Produto", "Altera Itens Pedido", "", "", 128, 4, 120, 25},
     {Tipo::Button, "B_Exclui", "Tab_Produto", "Exclui Itens Pedido", "", "", 252, 4, 120, 25},
     {Tipo::Speed, "btnListaCortesProdutos", "Tab_Produto", "Lista de Cortes", "", "", 376, 4, 100, 25},
-    {Tipo::Speed, "btnCortarProdutoPedido", "Tab_Produto", "Cortar Produto", "", "", 480, 4, 100, 25},
+    {Tipo::Speed, "btnCortarProdutoPedido", "Tab_Produto", "Cortar Produto", "", "", 480, 4, 170, 25},
     {Tipo::Group, "gbAdicionaItensBO", "Tab_Produto", "Itens do Boletim", "", "", 690, 4, 200, 25},
     {Tipo::Tab, "TabSheet1", "PageControl1", "&Descontos", "", "", 0, 0, 0, 0},
     {Tipo::Tab, "Tab_LocalEntrega", "PageControl1", "&Entrega", "", "", 0, 0, 0, 0},

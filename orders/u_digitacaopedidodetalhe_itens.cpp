@@ -149,7 +149,7 @@ void TF_DigitacaoPedidoDetalhe::CriaItens() {
   // The item and cut buttons sit on one panel, which the button states
   // enable as a whole.
   Panel2 = Make<TPanel>(this, Tab_Produto, "Panel2");
-  Panel2->SetBounds(0, 0, 582, 33);
+  Panel2->SetBounds(0, 0, 652, 33);
   Panel2->SetBevelOuter(TBevelCut::bvNone);
   for (TControl* b : std::initializer_list<TControl*>{B_Adiciona, B_Altera, B_Exclui, btnListaCortesProdutos,
                                                       btnCortarProdutoPedido}) {

@@ -46,7 +46,7 @@ struct Controle {
   const char* valores;
 };
 constexpr Controle kControles[] = {
-    {Tipo::Pages, "PageControl1", "", "", "", 0, 37, 620, 330, "", ""},
+    {Tipo::Pages, "PageControl1", "", "", "", 0, 37, 780, 330, "", ""},
     {Tipo::Tab, "TabSheet1", "PageControl1", "Geral", "", 0, 0, 0, 0, "", ""},
     {Tipo::Panel, "pnlTabelaPreco", "TabSheet1", "Tabela de Preço", "", 0, 0, 610, 26, "", ""},
     {Tipo::Label, "lbProduto", "TabSheet1", "Produto", "", 8, 34, 60, 13, "", ""},
@@ -95,22 +95,23 @@ constexpr Controle kControles[] = {
     {Tipo::Tab, "TabSheet2", "PageControl1", "Critério Expedição", "", 0, 0, 0, 0, "", ""},
     {Tipo::Tab, "TabSheet3", "PageControl1", "Critério Faturamento", "", 0, 0, 0, 0, "", ""},
     {Tipo::Tab, "tabObs", "PageControl1", "Observação", "", 0, 0, 0, 0, "", ""},
-    {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 0, 0, 600, 280, "", ""},
+    {Tipo::Label, "lbObservacao", "tabObs", "Observação", "", 8, 6, 80, 13, "", ""},
+    {Tipo::Memo, "DBMemoObservacao", "tabObs", "", "OBSERVACAO", 8, 22, 596, 272, "", ""},
     {Tipo::Tab, "TabSheetExport", "PageControl1", "Exportação", "", 0, 0, 0, 0, "", ""},
     // Shipping tab's links, billing criterion and export tab.
-    {Tipo::Group, "gbNotaReferenciada", "TabSheetExport", "Nota Entrada Referenciada (Exportação Indireta)", "", 4, 60, 600, 220, "", ""},
+    {Tipo::Group, "gbNotaReferenciada", "TabSheetExport", "Nota Entrada Referenciada (Exportação Indireta)", "", 4, 60, 760, 220, "", ""},
     {Tipo::Panel, "pnlPermiteCarregarProducaoDia", "TabSheet2", "", "", 4, 226, 220, 24, "", ""},
     {Tipo::Check, "DBCheckBox1", "pnlPermiteCarregarProducaoDia", "Permite Carregar Produção Dia", "PERMITE_CARREGAR_PRODUCAO_DIA", 4, 3, 210, 17, "", ""},
     {Tipo::Panel, "pnlDesativarValidacaoOrdemVenda", "TabSheet2", "", "", 230, 226, 260, 24, "", ""},
     {Tipo::Check, "DBCheckBox2", "pnlDesativarValidacaoOrdemVenda", "Desativar Validação da Ordem de Venda", "DESATIVAR_CONTRATO", 4, 3, 250, 17, "", ""},
     {Tipo::Label, "lblOrdemVenda", "TabSheet2", "Ordem Venda", "", 8, 258, 70, 13, "", ""},
-    {Tipo::Edit, "DBEdit9", "TabSheet2", "", "ID_ORDEM_VENDA", 80, 254, 70, 21, "", ""},
-    {Tipo::Speed, "b_OrdemVenda", "TabSheet2", "...", "", 152, 254, 22, 21, "", ""},
-    {Tipo::Text, "txtOrdemVenda", "TabSheet2", "", "DESC_ORDEM_VENDA", 180, 258, 200, 16, "", ""},
+    {Tipo::Edit, "DBEdit9", "TabSheet2", "", "ID_ORDEM_VENDA", 100, 254, 70, 21, "", ""},
+    {Tipo::Speed, "b_OrdemVenda", "TabSheet2", "...", "", 172, 254, 22, 21, "", ""},
+    {Tipo::Text, "txtOrdemVenda", "TabSheet2", "", "DESC_ORDEM_VENDA", 200, 258, 200, 16, "", ""},
     {Tipo::Label, "lblDestinoAbate", "TabSheet2", "Mercado Destino", "", 8, 282, 80, 13, "", ""},
-    {Tipo::Edit, "dbedtDestinoAbate", "TabSheet2", "", "ID_DESTINO_ABATE", 90, 278, 60, 21, "", ""},
-    {Tipo::Speed, "btnDestinoAbate", "TabSheet2", "...", "", 152, 278, 22, 21, "", ""},
-    {Tipo::Text, "txtDestinoAbate", "TabSheet2", "", "DESCRICAO_DESTINO_ABATE", 180, 282, 200, 16, "", ""},
+    {Tipo::Edit, "dbedtDestinoAbate", "TabSheet2", "", "ID_DESTINO_ABATE", 100, 278, 70, 21, "", ""},
+    {Tipo::Speed, "btnDestinoAbate", "TabSheet2", "...", "", 172, 278, 22, 21, "", ""},
+    {Tipo::Text, "txtDestinoAbate", "TabSheet2", "", "DESCRICAO_DESTINO_ABATE", 200, 282, 200, 16, "", ""},
     {Tipo::Label, "lblProdutoFaturamento", "TabSheet3", "Produto", "", 8, 12, 80, 13, "", ""},
     {Tipo::Edit, "DBEdit4", "TabSheet3", "", "CODIGO_PRODUTO_FATURAMENTO", 100, 8, 80, 21, "", ""},
     {Tipo::Speed, "b_DescFaturamento", "TabSheet3", "...", "", 182, 8, 22, 21, "", ""},
@@ -127,11 +128,11 @@ constexpr Controle kControles[] = {
     {Tipo::Text, "txtValorTotalFaturamento", "TabSheet3", "", "VALOR_TOTAL_FATURAMENTO", 100, 116, 100, 16, "", ""},
     {Tipo::Text, "txtNomeExportacao", "TabSheetExport", "", "NOME", 8, 8, 400, 16, "", ""},
     {Tipo::Label, "lblQuantidadeExportacao", "TabSheetExport", "Quantidade", "", 8, 30, 60, 13, "", ""},
-    {Tipo::Label, "lblQuantExpt", "TabSheetExport", "", "", 70, 30, 80, 13, "", ""},
-    {Tipo::Label, "lblpesoexpr", "TabSheetExport", "", "", 154, 30, 60, 13, "", ""},
+    {Tipo::Label, "lblQuantExpt", "TabSheetExport", "", "", 84, 30, 80, 13, "", ""},
+    {Tipo::Label, "lblpesoexpr", "TabSheetExport", "", "", 170, 30, 60, 13, "", ""},
     {Tipo::Label, "lblDrawnback", "TabSheetExport", "Drawnback", "", 240, 30, 60, 13, "", ""},
     {Tipo::Edit, "edtDrawnback", "TabSheetExport", "", "NUMERO_DRAWNBACK", 304, 26, 120, 21, "", ""},
-    {Tipo::Panel, "Panel5expindireta", "gbNotaReferenciada", "", "", 4, 180, 590, 32, "", ""},
+    {Tipo::Panel, "Panel5expindireta", "gbNotaReferenciada", "", "", 4, 180, 750, 32, "", ""},
 };
 
 std::vector<std::string> Partes(const char* texto) {
@@ -165,7 +166,7 @@ double NumeroDoTexto(const std::string& texto, bool& ok) {
 TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* owner) : TF_DetailGrid5(owner) {
   SetName("F_DigitacaoPedidoDetalheProduto");
   SetCaption("Detalhe Itens");
-  SetClientSize(620, 370);
+  SetClientSize(780, 370);
   for (const Controle& c : kControles) {
     TWinControl* pai = *c.pai ? Find<TWinControl>(c.pai) : this;
     TControl* ctl = nullptr;
@@ -243,6 +244,13 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(TComponent* o
   ORVEX_LIGA(Label12); ORVEX_LIGA(lbDescMedia); ORVEX_LIGA(lbMedia); ORVEX_LIGA(gbEstoqueVirtual);
   ORVEX_LIGA(gbEstoqueDisponibilidade); ORVEX_LIGA(DBMemoObservacao);
 #undef ORVEX_LIGA
+  // Captions set apart from their edits name them.
+  for (auto [rotulo, edit] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"lbObservacao", "DBMemoObservacao"}, {"lblProdutoFaturamento", "DBEdit4"},
+           {"lblUnidadeFaturamento", "DBEdit6"}, {"lblQuantidadeFaturamento", "DBEdit7"},
+           {"lblValorFaturamento", "DBEdit8"}, {"lblDrawnback", "edtDrawnback"}, {"lblOrdemVenda", "DBEdit9"},
+           {"lblDestinoAbate", "dbedtDestinoAbate"}})
+    Find<TLabel>(rotulo)->FocusControl = Find<TWinControl>(edit);
   {
     TFont f = txtNome->Font();
     f.Bold = true;
@@ -464,6 +472,26 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(TObject* sender) {
   HabilitaFormaExpedicao();
   // 30.
   if (edicao && DBEdit2->CanFocus()) SetActiveControl(DBEdit2);
+  GuardaItemAberto();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::GuardaItemAberto() {
+  itemAberto_.clear();
+  db::Query& item = Item();
+  if (item.State() != db::dsEdit) return;
+  for (int i = 0; i < item.FieldCount(); ++i) itemAberto_.push_back(item.Fields(i).AsString());
+}
+
+bool TF_DigitacaoPedidoDetalheProduto::ItemIntocado() {
+  db::Query& item = Item();
+  if (item.State() != db::dsEdit || itemAberto_.size() != static_cast<size_t>(item.FieldCount()) ||
+      item.UpdatesPending())
+    return false;
+  // Text typed in the focused edit reaches its field only when it is left.
+  if (auto* d = dynamic_cast<TDataAwareControl*>(ActiveControl()); d && d->DataLink().IsModified()) return false;
+  for (int i = 0; i < item.FieldCount(); ++i)
+    if (item.Fields(i).AsString() != itemAberto_[static_cast<size_t>(i)]) return false;
+  return true;
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FormActivate(TObject* sender) {
@@ -479,6 +507,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(TObject* sender, TCloseAction& 
     action = caNone;
     return;
   }
+  // Nothing to ask about an item left as it was opened.
+  if (ItemIntocado()) Item().Cancel();
   TF_DetailGrid5::FormClose(sender, action);
   if (action == caNone || !F_DigitacaoPedidoDetalhe) return;
   TF_DigitacaoPedidoDetalhe& detalhe = *F_DigitacaoPedidoDetalhe;

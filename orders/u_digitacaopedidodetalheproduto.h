@@ -4,6 +4,7 @@
 // delete and frees it afterwards; it fills the item's product, quantities,
 // prices and total, and saves the row through the record edit base.
 #include <string>
+#include <vector>
 
 #include "forms/c_detailgrid5.h"
 #include "platform/db/datasource.h"
@@ -200,6 +201,12 @@ public:
   virtual void btnExportacaoClick(ui::TObject* sender);
 
 private:
+  // The stored item as the show sequence left it: what the sequence itself
+  // writes (a stored unit type rewritten to the group's letters) is not a
+  // change of the clerk's.
+  std::vector<std::string> itemAberto_;
+  void GuardaItemAberto();
+  bool ItemIntocado();
   void CriaPesquisas();
   void CriaVinculos();
   void CriaCriterios();

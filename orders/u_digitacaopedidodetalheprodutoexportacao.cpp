@@ -33,11 +33,11 @@ Variant Pesquisa(const std::string& sql, int resultado, int campo, int operador,
 struct BotaoLink {
   const char* nome;
   const char* texto;
-  int left;
+  int left, width;
 };
-constexpr BotaoLink kBotoesLink[] = {{"btnincluiNEEXP", "Inclui Nota Referenciada", 4},
-                                     {"btnAlteraItemExp", "Altera Nota Relacionada de exportação", 164},
-                                     {"btnexcluiItemExp", "Exclui Nota Relacionada de Exportação", 380}};
+constexpr BotaoLink kBotoesLink[] = {{"btnincluiNEEXP", "Inclui Nota Referenciada", 4, 180},
+                                     {"btnAlteraItemExp", "Altera Nota Relacionada de exportação", 188, 275},
+                                     {"btnexcluiItemExp", "Exclui Nota Relacionada de Exportação", 467, 275}};
 
 // Columns of the link grid: name, caption, field.
 constexpr const char* kColunasLink[][3] = {
@@ -81,7 +81,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaVinculos() {
   for (const BotaoLink& b : kBotoesLink) {
     auto* botao = Make<TButton>(this, Panel5expindireta, b.nome);
     botao->SetCaption(b.texto);
-    botao->SetBounds(b.left, 4, 200, 25);
+    botao->SetBounds(b.left, 4, b.width, 25);
     botao->OnClick = [this](TObject* s) { btnExportacaoClick(s); };
   }
   btnincluiNEEXP = Find<TButton>("btnincluiNEEXP");
@@ -148,7 +148,7 @@ void TF_DigitacaoPedidoDetalheProduto::CriaVinculos() {
   };
 
   auto* grade = Make<TcxGrid>(this, gbNotaReferenciada, "grdNotaReferenciada");
-  grade->SetBounds(4, 16, 590, 160);
+  grade->SetBounds(4, 16, 750, 160);
   auto* view = new TcxGridDBBandedTableView(this);
   view->SetName("grdNotaReferenciadaDBTV");
   view->SetDataSource(&DS_ItemPedidoExportacao);
@@ -410,6 +410,7 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
       e->SetDataSource(&DS_Exportacao);
       e->SetDataField(c.campo);
       e->SetBounds(140, top, 120, 21);
+      l->FocusControl = e;
     } else {
       auto* t = Make<TDBText>(this, this, c.nome);
       t->SetDataSource(&DS_Exportacao);

@@ -156,8 +156,8 @@ void TF_DigitacaoPedidoDetalheProduto::CriaCriterios() {
     return g;
   };
   grdCriterio = grade("cxGridCriterio", DS_CriterioExpedicao,
-                      {{"Data Inicial", "DATA_INICIAL", 110}, {"Data Final", "DATA_FINAL", 110},
-                       {"Quantidade", "QUANTIDADE", 110}},
+                      {{"Data Inicial", "DATA_INICIAL", 80}, {"Data Final", "DATA_FINAL", 80},
+                       {"Quantidade", "QUANTIDADE", 80}},
                       4, 68, 246, 152, viewCriterio);
   viewCriterio->ColumnByFieldName("DATA_INICIAL")->DisplayFormat = "dd/mm/yyyy";
   viewCriterio->ColumnByFieldName("DATA_FINAL")->DisplayFormat = "dd/mm/yyyy";
@@ -613,17 +613,21 @@ TF_DigitacaoPedidoDetalheReserva::TF_DigitacaoPedidoDetalheReserva(TComponent* o
   SetClientSize(640, 400);
   B_Novo->SetVisible(false);
   B_Grava->SetCaption("&Reservar");
+  auto* rotulo = Make<TLabel>(this, this, "lblPesquisa");
+  rotulo->SetCaption(tipo.pallet ? "Pallet" : "Número Caixa");
+  rotulo->SetBounds(8, 44, 80, 13);
   edtPesquisa = Make<TEdit>(this, this, "edtPesquisa");
-  edtPesquisa->SetBounds(8, 40, 200, 21);
+  edtPesquisa->SetBounds(92, 40, 150, 21);
+  rotulo->FocusControl = edtPesquisa;
   btnPesquisar = Make<TButton>(this, this, "btnPesquisar");
   btnPesquisar->SetCaption(tipo.pesquisa);
-  btnPesquisar->SetBounds(212, 38, 110, 25);
+  btnPesquisar->SetBounds(248, 38, 120, 25);
   btnSelecionarTodos = Make<TButton>(this, this, "btnSelecionarTodos");
   btnSelecionarTodos->SetCaption("Selecionar Todos");
-  btnSelecionarTodos->SetBounds(330, 38, 110, 25);
+  btnSelecionarTodos->SetBounds(374, 38, 120, 25);
   btnDesmarcarTodos = Make<TButton>(this, this, "btnDesmarcarTodos");
   btnDesmarcarTodos->SetCaption("Desmarcar Todos");
-  btnDesmarcarTodos->SetBounds(444, 38, 110, 25);
+  btnDesmarcarTodos->SetBounds(500, 38, 120, 25);
 
   SqlOriginal = SqlSelecao(tipo.pallet);
   Q_Selecao.SQL().SetText(SqlOriginal);

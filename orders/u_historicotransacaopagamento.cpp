@@ -12,8 +12,8 @@ TF_HistoricoTransacaoPagamento* F_HistoricoTransacaoPagamento = nullptr;
 namespace {
 
 constexpr ColunaGrade kColunas[] = {
-    {"OPERACAO", "Operação", 150}, {"DATA", "Data", 120},   {"DATA_EVENTO", "Data Evento", 120},
-    {"VIGENCIA_AUTORIZACAO", "Vigência", 120}, {"VALOR", "Valor", 90}, {"STATUS", "Status", 100},
+    {"OPERACAO", "Operação", 175}, {"DATA", "Data", 135},   {"DATA_EVENTO", "Data Evento", 135},
+    {"VIGENCIA_AUTORIZACAO", "Vigência", 135}, {"VALOR", "Valor", 90}, {"STATUS", "Status", 100},
     {"MOTIVO", "Motivo", 260},
 };
 
@@ -22,7 +22,7 @@ constexpr ColunaGrade kColunas[] = {
 TF_HistoricoTransacaoPagamento::TF_HistoricoTransacaoPagamento(TComponent* owner) : TF_Single_Form5(owner) {
   SetName("F_HistoricoTransacaoPagamento");
   SetCaption("Histórico das Transações de Pagamento");
-  SetClientSize(900, 360);
+  SetClientSize(1040, 360);
   campos::Linhas(Q_HistoricoTransacaoPagamento.SQL(),
                  {"SELECT /*PRG#270*/ DECODE(HTC.OPERACAO, 'A', 'Pré-Autorização Crédito', 'C', 'Cancelamento',",
                   "       'P', 'Consulta Pré-Autorização', 'F', 'Consulta Faturamento', 'V', 'Captura de Valor')",

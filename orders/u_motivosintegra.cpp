@@ -15,8 +15,12 @@ TF_MotivoSintegra::TF_MotivoSintegra(TComponent* owner) : TF_Single_Form5(owner)
   B_Sair->SetCaption("&Ok");
   B_Sair->SetHint("Ok e Fechar a tela");
   SpeedButton1 = MakeToolButton(this, ToolBar1, "SpeedButton1", "&Cancelar", "Cancelar", TGlyph::Cancel);
+  lbMotivo = Make<TLabel>(this, this, "lbMotivo");
+  lbMotivo->SetCaption("Motivo");
+  lbMotivo->SetAlign(alTop);
   Memo1 = Make<TMemo>(this, this, "Memo1");
   Memo1->SetAlign(alClient);
+  lbMotivo->FocusControl = Memo1;
   SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }

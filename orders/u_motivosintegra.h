@@ -15,6 +15,7 @@ public:
   ~TF_MotivoSintegra() override;
   std::string ClassName() const override { return "TF_MotivoSintegra"; }
 
+  ui::TLabel* lbMotivo;  // the memo's caption, above it
   ui::TMemo* Memo1;
   ui::TSpeedButton* SpeedButton1;
   bool ok = false;

@@ -110,6 +110,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   height = std::max(0, height);
   AdjustBounds(left, width, height);
   bool sized = width != width_ || height != height_;
+  bool moved = left != left_;
   left_ = left;
   top_ = top;
   width_ = width;
@@ -122,6 +123,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     }
   }
   if (parent_ && align_ != TAlign::alNone) parent_->Realign();
+  if (parent_ && moved) parent_->ControlMoved(this);
 }
 
 void TControl::PlaceWidget() {
@@ -252,6 +254,14 @@ bool TWinControl::ContainsControl(const TControl* control) const {
 void TWinControl::InsertControl(TControl* c) {
   controls_.push_back(c);
   if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
+}
+
+void TWinControl::MoveControl(TControl* c, int index) {
+  auto it = std::find(controls_.begin(), controls_.end(), c);
+  if (it == controls_.end()) return;
+  controls_.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(controls_.size()));
+  controls_.insert(controls_.begin() + index, c);
 }
 
 void TWinControl::RemoveControl(TControl* c) {

@@ -231,6 +231,10 @@ protected:
   // handler).
   void DeliverChar(QObject* target, TChar key);
   bool delivering_ = false;
+  // A child's left was set by code, not by this control's own layout.
+  virtual void ControlMoved(TControl* /*control*/) {}
+  // Puts a child at `index` of the children's order.
+  void MoveControl(TControl* control, int index);
 
 private:
   friend class TControl;

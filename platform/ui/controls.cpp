@@ -587,7 +587,26 @@ int TToolBar::ShownButtonHeight() const {
   return std::max(ButtonHeight, needed);
 }
 
+void TToolBar::ControlMoved(TControl* control) {
+  if (aligning_) return;
+  int index = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c == control) continue;
+    if (c->Visible() && c->Left() + c->Width() > control->Left()) break;
+    ++index;
+  }
+  MoveControl(control, index);
+  Realign();
+}
+
 void TToolBar::Realign() {
+  struct Volta {
+    bool& flag;
+    bool antes;
+    ~Volta() { flag = antes; }
+  } volta{aligning_, aligning_};
+  aligning_ = true;
   int x = 0;
   const int shownHeight = ShownButtonHeight();
   // With captions shown the buttons share the width of the widest caption,

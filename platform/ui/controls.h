@@ -256,8 +256,14 @@ public:
   int ShownButtonHeight() const;
   void Realign() override;
 
+protected:
+  // A button placed by code goes where its new left points, before the
+  // button standing there, as the platform's tool bar reorders its buttons.
+  void ControlMoved(TControl* control) override;
+
 private:
   bool growing_ = false;
+  bool aligning_ = false;
 };
 
 enum class TToolButtonStyle { tbsButton, tbsSeparator, tbsDivider };

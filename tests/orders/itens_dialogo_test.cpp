@@ -708,5 +708,62 @@ TEST_F(ItensDialogo, TheBillingUnitMustBeAConversionUnitOfTheBillingOrTheItemsPr
   });
 }
 
+// Closing the window asks about what the clerk changed, not about what the
+// dialog's own opening wrote; "Sair" drops the changes without asking.
+TEST_F(ItensDialogo, ClosingAStoredItemAsItOpenedAsksNothingAndAChangeStillAsks) {
+  PedidoAberto();
+  enum Acao { Nada, DigitaESai, DigitaSemSair, Observacao };
+  struct Caso {
+    const char* nome;
+    const char* tipo;  // as stored: the show rewrites "KG" and "UN"
+    Acao acao;
+    bool pergunta;  // when the window is closed
+  } casos[] = {
+      {"KG untouched", "KG", Nada, false},
+      {"UN untouched", "UN", Nada, false},
+      {"P untouched", "P", Nada, false},
+      {"quantity typed and left", "KG", DigitaESai, true},
+      {"quantity typed, still in its edit", "KG", DigitaSemSair, true},
+      {"observation typed", "P", Observacao, true},
+  };
+  for (bool sair : {false, true}) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(std::string(c.nome) + (sair ? ", Sair" : ", window closed"));
+      Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO");
+      Item(11, 1, 10, 5, 2.5, c.tipo);
+      Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+        modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& f) {
+          auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+          EXPECT_EQ(d.Q_Item_Pedido.State(), db::dsEdit);
+          if (c.acao == DigitaESai || c.acao == DigitaSemSair) {
+            f.SetActiveControl(dlg.DBEdit2);
+            dlg.DBEdit2->SelectAll();
+            SendText(dlg.DBEdit2, "7");
+            if (c.acao == DigitaESai) f.SetActiveControl(nullptr);
+          } else if (c.acao == Observacao) {
+            dlg.PageControl1->SetActivePage(dlg.tabObs);
+            f.SetActiveControl(dlg.DBMemoObservacao);
+            SendText(dlg.DBMemoObservacao, "Entregar cedo");
+          }
+          if (sair) {
+            UserClick(dlg.B_Sair);
+          } else {
+            if (c.pergunta) dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+            f.Close();
+          }
+          EXPECT_FALSE(f.IsShown());
+          return mrCancel;
+        });
+        d.B_AlteraClick(d.B_Altera);
+        EXPECT_EQ(d.Q_Item_Pedido.State(), db::dsBrowse);
+      });
+      EXPECT_EQ(dialogs.Pending(), 0u);
+      EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO WHERE QUANTIDADE = 5 AND TIPO_UNIDADE_MEDIDA = '" +
+                      std::string(c.tipo) + "' AND OBSERVACAO IS NULL"),
+                1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvex::testing_pedidos

@@ -110,10 +110,9 @@ TEST_F(AmostraTest, ASampleOrdersItemsAndTheItemDialogRender) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       EXPECT_EQ(dlg.Codigo_Produto->Text(), d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").AsString());
       QImage image = Grava(item, "orders_item_pedido.png");
-      EXPECT_EQ(image.width(), 620);
+      EXPECT_EQ(image.width(), 780);
       EXPECT_GT(PixelsNear(image, clNavy), 20);  // the product name in bold navy
-      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
-      return mrCancel;
+      return mrCancel;  // untouched: closes without a question
     });
     d.B_AlteraClick(d.B_Altera);
     return mrCancel;

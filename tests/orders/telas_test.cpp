@@ -4,9 +4,21 @@
 // each form; a picture of every screen is left in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "orders/u_digitacaopedido.h"
 #include "orders/u_digitacaopedidodetalhe.h"
+#include "orders/u_digitacaopedidocancelamento.h"
+#include "orders/u_digitacaopedidoconsultasaldo.h"
 #include "orders/u_digitacaopedidodetalheproduto.h"
+#include "orders/u_digitacaopedidodetalhesredelojas.h"
+#include "orders/u_digitacaopedidomover.h"
+#include "orders/u_digitacaopedidoparametrorelatorio.h"
+#include "orders/u_historicotransacaopagamento.h"
+#include "orders/u_motivosintegra.h"
+#include "forms/login_confirmacao.h"
 #include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -17,8 +29,39 @@ using namespace ui;
 using testing_telas::Mede;
 using testing_telas::MedePaginas;
 
+// Every shown memo of the form has a caption bound to it (the measure
+// leaves memos out).
+void MemosComLegenda(TForm& form) {
+  std::vector<TControl*> mostrados;
+  std::function<void(TWinControl*)> coleta = [&](TWinControl* pai) {
+    for (int i = 0; i < pai->ControlCount(); ++i) {
+      TControl* c = pai->Controls(i);
+      if (!testing_telas::Mostrado(c, form)) continue;
+      mostrados.push_back(c);
+      if (auto* w = dynamic_cast<TWinControl*>(c)) coleta(w);
+    }
+  };
+  coleta(&form);
+  for (TControl* m : mostrados) {
+    if (!dynamic_cast<TCustomMemo*>(m)) continue;
+    bool legenda = std::any_of(mostrados.begin(), mostrados.end(), [m](TControl* c) {
+      auto* l = dynamic_cast<TLabel*>(c);
+      return l && l->FocusControl == m && !l->Text().empty();
+    });
+    EXPECT_TRUE(legenda) << form.Name() << ": " << m->Name() << " has no caption";
+  }
+}
+
 struct TelasTest : AmostraTest {
   TF_DigitacaoPedido* lista = nullptr;
+  // The dialog named is measured when it comes up and then cancelled.
+  void MedeAoAbrir(const std::string& nome) {
+    modals.Expect(nome, [nome](TForm& f) {
+      Mede(f, "tela_" + nome);
+      MemosComLegenda(f);
+      return mrCancel;
+    });
+  }
   void SetUp() override {
     AmostraTest::SetUp();
     lista = Application().CreateForm(F_DigitacaoPedido);
@@ -42,8 +85,9 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
-      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
-      return mrCancel;
+      dlg.PageControl1->SetActivePage(dlg.tabObs);
+      MemosComLegenda(item);
+      return mrCancel;  // untouched: closes without a question
     });
     d.B_AlteraClick(d.B_Altera);
     return mrCancel;
@@ -65,6 +109,139 @@ TEST_F(TelasTest, TheDetailFormOfANewOrderReadsWellOnEveryPage) {
     return mrCancel;
   });
   lista->B_NovoClick(lista->B_Novo);
+}
+
+
+// The dialogs the list's commands open, each measured as it comes up.
+TEST_F(TelasTest, TheListsDialogsReadWell) {
+  RegistraConsultaSaldo();
+  struct Desfaz {
+    ~Desfaz() { RegistraConsultaSaldo(nullptr); }
+  } desfaz;
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9101)));
+  dialogs.Expect("Deseja cancelar o pedido selecionado ?", mrYes);
+  MedeAoAbrir("F_DigitacaoPedidoCancelamento");
+  UserClick(lista->B_Cancela);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9101)));
+  MedeAoAbrir("F_DigitacaoPedidoMover");
+  UserClick(lista->B_MoverPedido);
+  MedeAoAbrir("F_DigitacaoPedidoParametroRelatorio");
+  UserClick(lista->B_Print);
+  MedeAoAbrir("F_DigitacaoPedidoConsultaSaldo");
+  UserClick(lista->B_Pesquisa_Principal);
+  EXPECT_EQ(modals.Pending(), 0u);
+}
+
+// The dialogs of the detail form: closed order 2108 pays by card and has
+// its transactions; on open order 2107 the tax authority could not be asked
+// about the customer, who heads a chain of stores.
+TEST_F(TelasTest, TheDetailFormsDialogsReadWell) {
+  conn->ExecuteDirect(
+      "UPDATE ORVEX_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1, SITUACAO_SINTEGRA = 'N' WHERE SEQUENCIAL_PEDIDO = 9107");
+  conn->ExecuteDirect("UPDATE ORVEX_RH.FUNCIONARIO SET LIBERA_PEDIDO_SEM_SINTEGRA = 1");
+  for (int i = 1; i <= 3; ++i)
+    conn->ExecuteDirect("INSERT INTO ORVEX_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, CGC, CGC_MATRIZ) "
+                        "VALUES (" + std::to_string(1200 + i) + ", 'Mercado Central Loja " + std::to_string(i) +
+                        "', 'Central " + std::to_string(i) + "', '33.000.167/000" + std::to_string(i + 1) +
+                        "-0" + std::to_string(i) + "', '33.000.167/0001-01')");
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9108)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    MedeAoAbrir("F_HistoricoTransacaoPagamento");
+    UserClick(d.btnSituacaoPagamento);
+    EXPECT_EQ(modals.Pending(), 0u);
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9107)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    modals.Expect("F_Login_Confirmacao", [](TForm& l) {
+      auto& login = static_cast<TF_Login_Confirmacao&>(l);
+      login.current_user = "ORVEX";
+      login.conectou = true;
+      return mrOk;
+    });
+    MedeAoAbrir("F_MotivoSintegra");
+    UserClick(d.btnHabilitaPedido);
+    d.PageControl1->SetActivePage(d.tabDistribuicaoRede);
+    d.PageControl1Change(d.PageControl1);
+    MedeAoAbrir("F_DigitacaoPedidoDetalhesRedeLojas");
+    UserClick(d.btnDestinos);
+    EXPECT_EQ(modals.Pending(), 0u);
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+}
+
+// Every page of the item dialog of open order 2107 and the dialogs its pages
+// open: the user sees the shipping criteria, the company bills by criterion,
+// and the order's category is an indirect export whose item is covered by
+// the invoice it is linked to.
+TEST_F(TelasTest, TheItemDialogsPagesAndTheirDialogsReadWell) {
+  for (const char* sql : {
+           "UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZA_CRITERIO_EXPEDICAO = 1",
+           "UPDATE ORVEX_VEN.PARAMETROS SET HABILITA_CRITERIO_FATURAMENTO = 1",
+           "UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', VENDA_EXPORTACAO_INDIRETA = 1 "
+           "WHERE SEQUENCIAL_CATEGORIA_PEDIDO = 1",
+           "INSERT INTO ORVEX_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (9, 'Frigorífico Parceiro')",
+           "INSERT INTO ORVEX_NFE.NOTA_FISCAL (ID_NOTA_FISCAL) VALUES (1)",
+           "INSERT INTO ORVEX_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, NOTA_ENTRADA, SERIE, ESPECIE, DATA_ENTRADA, "
+           "ID_NOTA_FISCAL, CODIGO_FORNECEDOR) VALUES (1, 501, '1', 'NFE', TRUNC(SYSDATE) - 10, 1, 9)",
+           "INSERT INTO ORVEX_MAT.ITEM_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, CODIGO_NATUREZA_OPERACAO, "
+           "QUANTIDADE, UNIDADE_MEDIDA) VALUES (1, 1, 1501, 400, 'KG')",
+           "INSERT INTO ORVEX_VEN.ITEM_PEDIDO_EXPORTACAO (ID_ITEM_PEDIDO_EXPORTACAO, SEQUENCIAL_ITEM_PEDIDO, "
+           "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, QUANTIDADE_EXPORTADA, NUMERO_RE) VALUES (1, 91070, 1, 1, 12, 'RE-1')",
+       })
+    conn->ExecuteDirect(sql);
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9107)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    d.PageControl1->SetActivePage(d.Tab_Produto);
+    modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
+      auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
+      for (TTabSheet* p : {dlg.TabSheet2, dlg.TabSheet3, dlg.TabSheetExport}) EXPECT_TRUE(p->TabVisible()) << p->Name();
+      MedePaginas(item, dlg.PageControl1, "tela_item_2107");
+      dlg.PageControl1->SetActivePage(dlg.TabSheet2);
+      MedeAoAbrir("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao");
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);  // the new criterion dropped
+      UserClick(dlg.B_Adiciona);
+      MedeAoAbrir("F_DigitacaoPedidoDetalheReservaPallet");
+      UserClick(dlg.btnReservaPallet);
+      MedeAoAbrir("F_DigitacaoPedidoDetalheReservaCaixa");
+      UserClick(dlg.btnReservaCaixa);
+      dlg.PageControl1->SetActivePage(dlg.TabSheetExport);
+      MedeAoAbrir("F_DigitacaoPedidoDetalheProdutoExportacao");
+      dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);  // the new link dropped
+      UserClick(dlg.btnincluiNEEXP);
+      EXPECT_EQ(modals.Pending(), 0u);
+      return mrCancel;
+    });
+    UserClick(d.B_Altera);
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+}
+
+// With cuts made from the order, the item page shows the cut button whole.
+TEST_F(TelasTest, TheCutButtonShowsItsWholeCaption) {
+  conn->ExecuteDirect("UPDATE ORVEX_VEN.PARAMETROS SET CORTE_AUTOMATICO_PEDIDO = 1");
+  lista->Q_Parametros.Close();
+  lista->Q_Parametros.Open();
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9107)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    d.PageControl1->SetActivePage(d.Tab_Produto);
+    Mede(f, "tela_detalhe_cortes");
+    TSpeedButton* b = d.btnCortarProdutoPedido;
+    EXPECT_TRUE(testing_telas::Mostrado(b, f));
+    int precisa = QFontMetrics(b->Widget()->font()).horizontalAdvance(QString::fromStdString(StripAccelerator(b->Text())));
+    EXPECT_LE(precisa + 6, b->Width()) << b->Text();
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
 }
 
 }  // namespace

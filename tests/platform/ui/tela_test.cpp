@@ -1,7 +1,8 @@
 // How the ui layer draws and lays out a form: system colours, the default
 // and auto sizes, captions bound to their controls and their Alt letters,
 // rows that collapse, pages that fill their page control and hold no focus
-// while hidden, a radio group in the Tab chain, tool bar heights.
+// while hidden, a radio group in the Tab chain, tool bar heights and the
+// order of its buttons.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QToolButton>
 #include <QWidget>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
@@ -250,6 +252,26 @@ TEST_F(TelaTest, ToolBarButtonsAreWideEnoughForTheWidestCaption) {
   EXPECT_GE(enviar->Width(), precisa + 8);
   EXPECT_EQ(sair->Width(), enviar->Width());
   EXPECT_EQ(enviar->Left(), sair->Width());
+}
+
+TEST_F(TelaTest, AToolBarButtonPlacedByCodeTakesThatPlaceAndTheRowStaysUnbroken) {
+  auto* barra = Make<TToolBar>(form, form, "ToolBar1");
+  auto* separador = Make<TPanel>(form, barra, "Panel_Separator_1");
+  separador->SetWidth(4);
+  auto* sair = Make<TSpeedButton>(form, barra, "B_Sair");
+  auto* confirmar = Make<TSpeedButton>(form, barra, "btnConfirmar");
+  // Made after "Sair", placed before it.
+  confirmar->SetLeft(1);
+  sair->SetLeft(confirmar->Left() + confirmar->Width());
+  EXPECT_LT(confirmar->Left(), sair->Left());
+  std::vector<TControl*> fila{separador, sair, confirmar};
+  for (TControl* a : fila)
+    for (TControl* b : fila)
+      if (a != b) EXPECT_FALSE(a->Widget()->geometry().intersects(b->Widget()->geometry())) << a->Name() << " on " << b->Name();
+  // A left past the last button makes it the last.
+  confirmar->SetLeft(1000);
+  EXPECT_GT(confirmar->Left(), sair->Left());
+  EXPECT_EQ(barra->Controls(barra->ControlCount() - 1), confirmar);
 }
 
 }  // namespace
