@@ -160,7 +160,16 @@ void TF_DigitacaoPedido::PreparaGravacaoPedido() {
   Q_AcordoComercial.SQL().Add(" ORDER BY REDE, CODIGO_EMPRESA, CODIGO_CLIENTE, CODIGO_REPRESENTANTE,");
   Q_AcordoComercial.SQL().Add("          SEQUENCIAL_ESPECIE_COBRANCA, SEQUENCIAL_CONDICAO_PAGAMENTO DESC");
   MainTable.AfterInsert = [this](db::Dataset& d) { MainTableAfterInsert(d); };
-  MainTable.BeforePost = [this](db::Dataset& d) { MainTableBeforePost(d); };
+  MainTable.BeforePost = [this](db::Dataset& d) {
+    TF_DigitacaoPedidoDetalhe* det = F_DigitacaoPedidoDetalhe;
+    const bool intocado = det && det->NovoPedidoIntocado();
+    try {
+      MainTableBeforePost(d);
+    } catch (...) {
+      if (intocado) det->LembraNovoPedido();
+      throw;
+    }
+  };
 }
 
 // ------------------------------------------------------ new order defaults

@@ -887,6 +887,33 @@ void TF_DigitacaoPedidoDetalhe::FormShow(TObject* sender) {
     B_Sair->SetEnabled(true);
     for (TMenuItem* m : {Novo1, Grava1, Adiciona1, Exclui1}) m->SetEnabled(false);
   }
+  LembraNovoPedido();
+}
+
+std::vector<std::string> TF_DigitacaoPedidoDetalhe::RetratoNovoPedido() {
+  std::vector<std::string> retrato;
+  for (db::Dataset* d : {static_cast<db::Dataset*>(&Cabecalho()), static_cast<db::Dataset*>(&Lista().Q_Observacoes)}) {
+    if (!d->Active()) continue;
+    for (int i = 0; i < d->FieldCount(); ++i) {
+      db::Field& f = d->Fields(i);
+      retrato.push_back(f.FieldName() + (f.IsNull() ? std::string(" null") : "=" + f.AsString()));
+    }
+  }
+  return retrato;
+}
+
+void TF_DigitacaoPedidoDetalhe::LembraNovoPedido() {
+  novoPedidoPreparado_.clear();
+  if (Cabecalho().State() == db::dsInsert) novoPedidoPreparado_ = RetratoNovoPedido();
+}
+
+bool TF_DigitacaoPedidoDetalhe::NovoPedidoIntocado() {
+  db::Query& cab = Cabecalho();
+  if (novoPedidoPreparado_.empty() || cab.State() != db::dsInsert || cab.UpdatesPending()) return false;
+  if (Q_Item_Pedido.Active() && !Q_Item_Pedido.IsEmpty()) return false;
+  // Text typed into the focused control that has not reached its field yet.
+  if (auto* a = dynamic_cast<TDataAwareControl*>(ActiveControl()); a && a->DataLink().IsModified()) return false;
+  return RetratoNovoPedido() == novoPedidoPreparado_;
 }
 
 bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos() {
@@ -1008,11 +1035,28 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(TObject*, bool& canClose) {
 }
 
 void TF_DigitacaoPedidoDetalhe::FormClose(TObject* sender, TCloseAction& action) {
-  if (exibeMensagem) TF_DetailGrid5::FormClose(sender, action);
+  // A refused save or a cancelled question keeps the form open on what was
+  // typed: the clerk goes on typing, not leaving.
+  bool fica = false;
+  if (exibeMensagem) {
+    // A new order nobody typed into holds only its defaults: nothing to ask.
+    if (NovoPedidoIntocado()) {
+      Cancela();
+    } else {
+      try {
+        TF_DetailGrid5::FormClose(sender, action);
+      } catch (...) {
+        GravandoPedido = sair = false;
+        throw;
+      }
+      fica = action == caNone;
+    }
+  }
   ValidaFecharAutomatico();
   sair = true;
   AtivaCampo(DBEdit1, btnAgente, true);
   AtivaCampo(DBEdit4, btnCliente, true);
+  if (fica) GravandoPedido = sair = false;
 }
 
 void TF_DigitacaoPedidoDetalhe::ValidaPedidoCliente() {

@@ -7,6 +7,7 @@
 // observations and the items in one transaction.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "forms/c_detailgrid5.h"
 #include "orders/liberacao_preco_pedido.h"
@@ -343,7 +344,15 @@ private:
   void MostraLocalEntrega();
   void MostraLocalEntregaEscolhido();
   void LimpaLocalEntrega();
+  std::vector<std::string> novoPedidoPreparado_;
+  std::vector<std::string> RetratoNovoPedido();
 public:
+  // A new order as the form prepared it, header and observations with their
+  // defaults: the close asks about changes only when the clerk made some. A
+  // save refused on an untouched order is remembered over it, since what
+  // that save's checks wrote is not the clerk's.
+  void LembraNovoPedido();
+  bool NovoPedidoIntocado();
   // Order items: the item list, its events, buttons, drawing and hint.
   ui::TPanel* pnlMensagemGrid = nullptr;
   ui::TPanel* Panel2 = nullptr;

@@ -196,6 +196,15 @@ void TForm::CheckModal() {
 }
 
 void TForm::CloseModal() {
+  // A handler dispatched by the close handlers themselves (a grid redrawn
+  // while an exit writes the record) returns to the loop's depth: that is
+  // not the loop's next turn, and the close in progress decides alone.
+  if (closingModal_) return;
+  struct Volta {
+    bool& flag;
+    ~Volta() { flag = false; }
+  } volta{closingModal_};
+  closingModal_ = true;
   try {
     TCloseAction action = caNone;
     if (CloseQuery()) {

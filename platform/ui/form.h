@@ -126,6 +126,7 @@ private:
   bool modal_ = false;
   bool active_ = false;
   bool modalEnded_ = false;
+  bool closingModal_ = false;  // CloseModal is running
   int modalResult_ = 0;
   int loopDepth_ = -1;
   TForm* previousActive_ = nullptr;

@@ -294,6 +294,32 @@ TEST_F(DiaTest, Step1TheOrderListOpensOnTheSessionsCompany) {
 
 }
 
+// 1a. A new order begun and given up: its save, with no customer yet, is
+// refused and keeps the form and the purchase-order number typed; leaving
+// it, the clerk answers "no" to saving and nothing is written.
+TEST_F(DiaTest, Step1aANewOrderRefusedAndLeft) {
+  const int antes = Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO");
+  EXPECT_EQ(OrderEntry([&](TForm& lista) {
+              modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& d) {
+                Find<TPageControl>(d, "PageControl1")->SetActivePage(Find<TTabSheet>(d, "Tab_LocalEntrega"));
+                Type(d, "DBEdit12", "OC-1");
+                dialogs.Expect("Fechar o pedido?", mrNo);
+                dialogs.Expect(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o "
+                               "cliente ou informe uma região \r na tela de seleção de pedidos.");
+                Click(d, "B_Grava");
+                EXPECT_TRUE(d.Visible());
+                EXPECT_EQ(Find<TCustomEdit>(d, "DBEdit12")->Text(), "OC-1");
+                dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+                Click(d, "B_Sair");
+                EXPECT_FALSE(d.Visible());
+                return mrCancel;
+              });
+              Click(lista, "B_Novo");
+            }),
+            ORVEX_DONE);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ORVEX_VEN.PEDIDO"), antes);
+}
+
 // 2. A new order through the header's lookups, three items with New
 // between them and Save at the end, saved, then closed with "&Fechar".
 TEST_F(DiaTest, Step2ANewOrderThroughTheLookups) {

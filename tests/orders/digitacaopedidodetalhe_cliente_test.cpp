@@ -223,6 +223,33 @@ TEST_F(ClienteTest, ANewOrderStopsAtTheFirstHeaderItemStillMissing) {
   });
 }
 
+TEST_F(ClienteTest, ANewOrderOfAMixTableStopsAtThePlannedQuantity) {
+  // Every mark set but the planned quantity, which a table negotiating one
+  // quantity for the whole order asks for: the cursor goes into its edit
+  // and no item opens.
+  Exec("INSERT INTO ORVEX_VEN.CATEGORIA_PEDIDO_REPRESENTANTE (SEQUENCIAL_CATEGORIA_PEDIDO, CODIGO_REPRESENTANTE, "
+       "\"DEFAULT\") VALUES (1, 5, 0)");
+  Exec("INSERT INTO ORVEX_FIN.CLIENTE_TABELA_PRECO (CODIGO_CLIENTE, SEQUENCIAL_TABELA_PRECO) VALUES (7, 1)");
+  Exec("UPDATE ORVEX_VEN.TABELA_PRECO SET VARIACAO_UNIDADE_VENDIDA = 1, TIPO_QTDE_NEGOCIADA = 'P'");
+  Novo(1, [&](TF_DigitacaoPedidoDetalhe& d) {
+    // The first exit finds the mark of the show still set and tries the
+    // first item twice (after the species, then its last step), which wants
+    // the quantity; the mix panel comes with the table.
+    for (int vez = 0; vez < 2; ++vez) dialogs.Expect("Por favor Informe a Quantidade Prevista, não pode ser 0");
+    Partes(d, "500", "600");
+    ASSERT_TRUE(d.pnlMixQuantidade->Visible());
+    ASSERT_FALSE(d.QuantidadePrevista_OK);
+    const size_t itens = modals.Count("F_DigitacaoPedidoDetalheProduto");
+    // Leaving the customer again: now the mark says what is missing.
+    d.DBEdit4Enter(d.DBEdit4);
+    d.DBEdit4Exit(d.DBEdit4);
+    EXPECT_TRUE(d.Agente_OK && d.Cliente_OK && d.Categoria_OK && d.TabelaPreco_OK && d.CondicaoPagamento_OK &&
+                d.EspeciePagamento_OK && d.NotaDevolucao_Ok && d.DataEntrega_OK);
+    EXPECT_EQ(d.ActiveControl(), d.edtQuantidadePrevista);
+    EXPECT_EQ(modals.Count("F_DigitacaoPedidoDetalheProduto"), itens);
+  });
+}
+
 TEST_F(ClienteTest, TheAgentLinkIsCheckedByModeAndRegion) {
   // Customer 8 (entity 610) is in region 2, which agent 5 does not serve.
   Exec("INSERT INTO ORVEX_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, FANTASIA, CEP, ATIVA) "
