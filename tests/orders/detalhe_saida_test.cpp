@@ -88,18 +88,25 @@ TEST_F(SaidaTest, ANewOrderAsksOnlyAfterTheClerkTypedAndEachAnswerDoesItsPart) {
   }
 }
 
+// With an item above the agent's minimum the close tests that minimum, and
+// what was typed is still asked about, not dropped.
 TEST_F(SaidaTest, AnAlteredOrderIsSavedOnYesAndLeftAsStoredOnNo) {
   AddPedido(1, 100, {{"FECHADO", "0"}, {"SITUACAO", "'E'"}, {"PEDIDO_CLIENTE", "'OC-1'"}});
-  for (int resposta : {mrNo, mrYes}) {
-    SCOPED_TRACE(resposta == mrYes ? "yes" : "no");
-    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
-      DigitaPedidoCliente(d, "OC-9");
-      dialogs.Expect(kPergunta, resposta);
-      UserClick(d.B_Sair);
-      EXPECT_FALSE(d.Visible());
-    });
-    EXPECT_EQ(Stored(1, "PEDIDO_CLIENTE"), resposta == mrYes ? "OC-9" : "OC-1");
-    EXPECT_FALSE(database->InTransaction());
+  for (bool comItem : {false, true}) {
+    if (comItem) AddItem(11, 1, 10, 20);
+    for (int resposta : {mrNo, mrYes}) {
+      SCOPED_TRACE(std::string(comItem ? "with an item, " : "") + (resposta == mrYes ? "yes" : "no"));
+      Exec("UPDATE ORVEX_VEN.PEDIDO SET PEDIDO_CLIENTE = 'OC-1'");
+      Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+        DigitaPedidoCliente(d, "OC-9");
+        dialogs.Expect(kPergunta, resposta);
+        UserClick(d.B_Sair);
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        EXPECT_FALSE(d.Visible());
+      });
+      EXPECT_EQ(Stored(1, "PEDIDO_CLIENTE"), resposta == mrYes ? "OC-9" : "OC-1");
+      EXPECT_FALSE(database->InTransaction());
+    }
   }
 }
 
