@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -45,6 +47,19 @@ bool IsNumericFieldType(db::FieldType t) {
     case db::FieldType::Currency:
     case db::FieldType::BCD: return true;
     default: return false;
+  }
+}
+
+int FieldDisplayWidth(const db::Field& f) {
+  if (f.DisplayWidth > 0) return f.DisplayWidth;
+  switch (f.DataType()) {
+    case db::FieldType::String: return f.Size() > 0 ? std::min(f.Size(), 40) : 10;
+    case db::FieldType::SmallInt: return 6;
+    case db::FieldType::Integer: return 11;
+    case db::FieldType::LargeInt: return 15;
+    case db::FieldType::DateTime: return 18;
+    case db::FieldType::Boolean: return 5;
+    default: return 10;
   }
 }
 
@@ -244,10 +259,24 @@ void TDBGrid::DefaultColumns() {
     if (!f.Visible) continue;
     auto c = std::make_unique<TColumn>();
     c->FieldName = f.FieldName();
-    c->Width = std::clamp(f.Size() > 0 ? f.Size() * 7 + 8 : 64, 40, 240);
     c->grid_ = this;
+    c->Width = c->defaultWidth_ = DefaultWidth(*c);
     defaultColumns_.push_back(std::move(c));
   }
+}
+
+// As wide as the field's display width in digits, and as its title.
+int TDBGrid::DefaultWidth(const TColumn& column) const {
+  db::Field* f = column.Field();
+  if (!f) return 64;
+  QFontMetrics data(Widget()->font()), title(Table()->horizontalHeader()->font());
+  int width = FieldDisplayWidth(*f) * data.horizontalAdvance('0') + 4;
+  if (ShowTitles) {
+    const std::string& caption = f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel;
+    width = std::max(width, title.horizontalAdvance(Q(caption)) +
+                                2 * Table()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Table()) + 4);
+  }
+  return width;
 }
 
 int TDBGrid::ColumnCount() const {
@@ -345,6 +374,8 @@ void TDBGrid::Refresh() {
   syncing_ = true;
   model_->Reset();
   auto cols = VisibleColumns();
+  for (TColumn* c : cols)
+    if (columns_.empty() && c->Width == c->defaultWidth_) c->Width = c->defaultWidth_ = DefaultWidth(*c);
   for (size_t i = 0; i < cols.size(); ++i)
     Table()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
   Table()->horizontalHeader()->setVisible(ShowTitles);

@@ -20,6 +20,9 @@ class TDBGrid;
 
 // Numbers are shown to the right and by a numeric display format.
 bool IsNumericFieldType(db::FieldType t);
+// The field's display width in characters: its own, else as the platform
+// counts it for its type (a text's size, at most 40, when a grid sizes it).
+int FieldDisplayWidth(const db::Field& field);
 
 class TColumn {
 public:
@@ -39,6 +42,9 @@ public:
 private:
   friend class TDBGrid;
   TDBGrid* grid_ = nullptr;
+  // The width a column made for a field was given; while the form keeps it,
+  // it follows the field's display width and label.
+  int defaultWidth_ = -1;
 };
 
 // What a draw handler may change for the cell being drawn.
@@ -119,6 +125,7 @@ private:
   void SyncCurrent();
   void UserMoved(int row, int col);
   void DefaultColumns();
+  int DefaultWidth(const TColumn& column) const;
 
   db::DataSource* source_ = nullptr;
   std::unique_ptr<Link> link_;

@@ -220,6 +220,34 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
   EXPECT_TRUE(model.isNull());
 }
 
+// Without columns of its own the grid shows every field under its display
+// label (its name when it has none), as wide as the field's display width
+// and its title; a width the form sets stays.
+TEST_F(DbControlsTest, GridWithoutColumnsTitlesAndSizesTheFieldsByTheirDisplayLabelAndWidth) {
+  q.FieldByName("CODIGO_ENTIDADE").DisplayLabel = "Código da Entidade no Cadastro";
+  q.FieldByName("NOME").DisplayLabel = "Nome";
+  q.FieldByName("NOME").DisplayWidth = 30;
+  auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
+  grid->SetDataSource(&ds);
+  QTableView* t = grid->Table();
+  auto title = [&](int c) { return t->model()->headerData(c, Qt::Horizontal).toString().toStdString(); };
+  EXPECT_EQ(title(0), "ID_ENTIDADE");
+  EXPECT_EQ(title(1), "Código da Entidade no Cadastro");
+  EXPECT_EQ(title(2), "Nome");
+  const QFontMetrics fm(t->font());
+  const int digit = fm.horizontalAdvance('0');
+  EXPECT_GE(t->columnWidth(2), 30 * digit);
+  EXPECT_LT(t->columnWidth(2), 32 * digit);
+  EXPECT_GE(t->columnWidth(1), QFontMetrics(t->horizontalHeader()->font())
+                                   .horizontalAdvance("Código da Entidade no Cadastro"));
+  // A width the form gives a column is kept when the grid shows the rows again.
+  grid->Columns(2)->Width = 50;
+  q.FieldByName("NOME").DisplayWidth = 5;
+  q.Close();
+  q.Open();
+  EXPECT_EQ(t->columnWidth(2), 50);
+}
+
 // A search window's results: no SQL behind the grid.
 TEST_F(DbControlsTest, RadioGroupShowsItsFieldWithoutAClickAndTheUsersClickWritesIt) {
   auto* grupo = Make<TDBRadioGroup>(form, form, "DBRadioGroup1");
