@@ -398,6 +398,8 @@ void TcxGridDBBandedTableView::DataChanged() {
   db::Dataset* ds = DataSet();
   bool active = ds && ds->Active();
   if (!active) {
+    // Details belong to the rows of one open: a reopen collapses them.
+    if (level_ && level_->Grid() && level_->Grid()->Master() == this) level_->Grid()->expanded_.clear();
     displayTexts_.clear();
     wasActive_ = false;
     lastRecNo_ = 0;
@@ -429,14 +431,16 @@ void TcxGridDBBandedTableView::DataChanged() {
   Changed();
 }
 
+// The sheet's look is taken at once.
 void TcxGridDBBandedTableView::SetStyleSheet(const std::optional<TcxGridTableViewStyleSheet>& sheet) {
   styleSheet_ = sheet;
-  Changed();
+  rowsValid_ = false;
+  if (level_ && level_->Grid()) level_->Grid()->Refresh();
 }
 
 void TcxGridDBBandedTableView::Changed() {
   rowsValid_ = false;
-  if (level_ && level_->Grid()) level_->Grid()->Refresh();
+  if (level_ && level_->Grid()) level_->Grid()->Invalidate();
 }
 
 // ------------------------------------------------------------------- level
@@ -617,6 +621,14 @@ public:
   int FooterHeight() const {
     auto* m = grid_->Master();
     return m && m->FooterSummaryCount() > 0 ? fontMetrics().height() + 8 : 0;
+  }
+
+  // A cell of a fixed band is always in sight: focusing it scrolls the rows
+  // up or down only.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int x = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    if (index.isValid() && index.internalId() == 0 && Fixed(index.column())) horizontalScrollBar()->setValue(x);
   }
 
 protected:
@@ -884,7 +896,7 @@ private:
 TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new Tree_(this))) {
   SetBounds(0, 0, 480, 240);
   model_ = new Model(this);
-  QTreeView* t = Tree();
+  QTreeView* t = View();
   t->setModel(model_);
   static_cast<Tree_*>(t)->Attach(model_);
   t->setRootIsDecorated(true);
@@ -941,15 +953,41 @@ TcxGrid::~TcxGrid() {
     for (TcxGridLevel* c : l->children_) pending.push_back(c);
   }
   root_ = nullptr;
-  if (Tree()) {
-    static_cast<Tree_*>(Tree())->Attach(nullptr);
-    Tree()->setModel(nullptr);
+  if (View()) {
+    static_cast<Tree_*>(View())->Attach(nullptr);
+    View()->setModel(nullptr);
   }
   delete model_;
   model_ = nullptr;
 }
 
-QTreeView* TcxGrid::Tree() const { return static_cast<QTreeView*>(Widget()); }
+QTreeView* TcxGrid::View() const { return static_cast<QTreeView*>(Widget()); }
+
+// Whoever looks at the tree sees the views as they are now.
+QTreeView* TcxGrid::Tree() const {
+  Flush();
+  return View();
+}
+
+// The dataset's notices of one user action (a search opens, scrolls and
+// refreshes the list many times) come to one model reset and one repaint,
+// when the event loop next turns or when the tree is looked at first.
+void TcxGrid::Invalidate() {
+  pending_ = true;
+  if (scheduled_ || !Context()) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this] {
+        scheduled_ = false;
+        Flush();
+      },
+      Qt::QueuedConnection);
+}
+
+void TcxGrid::Flush() const {
+  if (pending_) const_cast<TcxGrid*>(this)->Refresh();
+}
 
 void TcxGrid::SetRootLevel(TcxGridLevel* level) {
   root_ = level;
@@ -1054,22 +1092,22 @@ void TcxGrid::FullCollapse() {
 
 void TcxGrid::Refresh() {
   if (!model_ || refreshing_ || fetching_) return;
+  pending_ = false;
   auto* m = Master();
   db::Dataset* ds = m ? m->DataSet() : nullptr;
   // Details belong to the rows of one open: a reopen collapses them.
   if (!ds || !ds->Active()) expanded_.clear();
   refreshing_ = true;
   // The rows are shown anew, the columns stay where the user scrolled them.
-  const int scrolled = Tree()->horizontalScrollBar()->value();
+  const int scrolled = View()->horizontalScrollBar()->value();
   model_->Reset();
-  static_cast<Tree_*>(Tree())->Repaint();
-  QTreeView* t = Tree();
+  static_cast<Tree_*>(View())->Repaint();
+  QTreeView* t = View();
   const auto& cols = model_->Columns();
   for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
   if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
   if (m && m->StyleSheet()) ApplyStyleSheet(t, *m->StyleSheet());
   static_cast<Tree_*>(t)->Freeze(cols);
-  t->horizontalScrollBar()->setValue(scrolled);
   const int off = model_->Offset();
   int n = expanded_.empty() ? 0 : model_->rowCount({}) - off;
   for (int r = 0; r < n; ++r)
@@ -1084,6 +1122,7 @@ void TcxGrid::Refresh() {
     t->selectionModel()->setCurrentIndex(model_->index(focused, column, {}),
                                          QItemSelectionModel::ClearAndSelect |
                                              QItemSelectionModel::Rows);
+  t->horizontalScrollBar()->setValue(scrolled);
   refreshing_ = false;
 }
 

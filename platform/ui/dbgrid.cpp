@@ -153,8 +153,8 @@ private:
 class TDBGrid::Link : public db::DataLink {
 public:
   explicit Link(TDBGrid* grid) : grid_(grid) {}
-  void DataChanged(db::Field*) override { grid_->Refresh(); }
-  void StateChanged() override { grid_->Refresh(); }
+  void DataChanged(db::Field*) override { grid_->Invalidate(); }
+  void StateChanged() override { grid_->Invalidate(); }
 
 private:
   TDBGrid* grid_;
@@ -166,7 +166,7 @@ TDBGrid::TDBGrid(TComponent* owner)
     : TWinControl(owner, (EnsureQtApplication(), new QTableView())) {
   SetBounds(0, 0, 320, 120);
   link_ = std::make_unique<Link>(this);
-  auto* t = Table();
+  auto* t = View();
   model_ = new Model(this);
   t->setModel(model_);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -208,12 +208,35 @@ TDBGrid::TDBGrid(TComponent* owner)
 TDBGrid::~TDBGrid() {
   if (source_) source_->RemoveLink(link_.get());
   // The view does not own its model.
-  if (Table()) Table()->setModel(nullptr);
+  if (View()) View()->setModel(nullptr);
   delete model_;
   model_ = nullptr;
 }
 
-QTableView* TDBGrid::Table() const { return static_cast<QTableView*>(Widget()); }
+QTableView* TDBGrid::View() const { return static_cast<QTableView*>(Widget()); }
+
+// Whoever looks at the table sees the rows as they are now.
+QTableView* TDBGrid::Table() const {
+  if (pending_) const_cast<TDBGrid*>(this)->Refresh();
+  return View();
+}
+
+// The notices of one action come to one model reset, when the event loop
+// next turns or the table is looked at first; the grid's own answers
+// (rows, cell texts, the selected field) read the dataset meanwhile.
+void TDBGrid::Invalidate() {
+  if (columns_.empty()) DefaultColumns();
+  pending_ = true;
+  if (scheduled_ || !Context()) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this] {
+        scheduled_ = false;
+        if (pending_) Refresh();
+      },
+      Qt::QueuedConnection);
+}
 
 void TDBGrid::SetDataSource(db::DataSource* source) {
   if (source == source_) return;
@@ -269,12 +292,12 @@ void TDBGrid::DefaultColumns() {
 int TDBGrid::DefaultWidth(const TColumn& column) const {
   db::Field* f = column.Field();
   if (!f) return 64;
-  QFontMetrics data(Widget()->font()), title(Table()->horizontalHeader()->font());
+  QFontMetrics data(Widget()->font()), title(View()->horizontalHeader()->font());
   int width = FieldDisplayWidth(*f) * data.horizontalAdvance('0') + 4;
   if (ShowTitles) {
     const std::string& caption = f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel;
     width = std::max(width, title.horizontalAdvance(Q(caption)) +
-                                2 * Table()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Table()) + 4);
+                                2 * View()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, View()) + 4);
   }
   return width;
 }
@@ -369,6 +392,7 @@ TCanvas TDBGrid::CellStyle(int row, int col) const {
 }
 
 void TDBGrid::Refresh() {
+  pending_ = false;
   if (columns_.empty()) DefaultColumns();
   if (!model_) return;
   syncing_ = true;
@@ -377,20 +401,20 @@ void TDBGrid::Refresh() {
   for (TColumn* c : cols)
     if (columns_.empty() && c->Width == c->defaultWidth_) c->Width = c->defaultWidth_ = DefaultWidth(*c);
   for (size_t i = 0; i < cols.size(); ++i)
-    Table()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
-  Table()->horizontalHeader()->setVisible(ShowTitles);
+    View()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
+  View()->horizontalHeader()->setVisible(ShowTitles);
   syncing_ = false;
   SyncCurrent();
 }
 
 void TDBGrid::SyncCurrent() {
   db::Dataset* ds = DataSet();
-  if (!ds || !ds->Active() || !Table() || !model_) return;
+  if (!ds || !ds->Active() || !View() || !model_) return;
   int row = ds->RecNo() - 1;
   if (row < 0) return;
   syncing_ = true;
   QModelIndex index = model_->index(row, std::max(0, selectedIndex_));
-  Table()->selectionModel()->setCurrentIndex(
+  View()->selectionModel()->setCurrentIndex(
       index, RowSelect ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                        : QItemSelectionModel::ClearAndSelect);
   syncing_ = false;

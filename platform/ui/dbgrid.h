@@ -108,8 +108,9 @@ public:
   std::string CellText(int row, int col) const;
   TCanvas CellStyle(int row, int col) const;
 
-  // Shows the dataset again (after an open, a filter...).
+  // Shows the dataset again (after an open, a filter...), now.
   void Refresh();
+  // The table, showing the dataset as it is now.
   QTableView* Table() const;
   bool HandleQtEvent(QObject* watched, QEvent* event) override;
 
@@ -125,6 +126,10 @@ private:
   void SyncCurrent();
   void UserMoved(int row, int col);
   void DefaultColumns();
+  QTableView* View() const;
+  void Invalidate();
+  bool pending_ = false;
+  bool scheduled_ = false;
   int DefaultWidth(const TColumn& column) const;
 
   db::DataSource* source_ = nullptr;

@@ -238,9 +238,10 @@ TEST_F(CxGridTest, BandsAndFooterTakeTheirRowsAndUnsetColumnsFitTheirTitles) {
 TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
   view->ColumnByName("colValor")->Width = 400;
   view->ColumnByName("colEntrega")->Width = 400;
+  form->SetClientSize(500, 300);
   grid->SetBounds(0, 0, 500, 300);
   grid->Refresh();
-  grid->Widget()->show();
+  form->Widget()->show();
   Application().ProcessMessages();
   QTreeView* t = grid->Tree();
   QWidget* rows = t->viewport();
@@ -286,6 +287,8 @@ TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
     EXPECT_EQ(view->FocusedColumn()->Name, c.column) << c.scroll << " " << c.x;
     EXPECT_EQ(view->FocusedRowIndex(), c.row) << c.scroll << " " << c.x;
     EXPECT_EQ(title(c.x), c.title) << c.scroll << " " << c.x;
+    // Focusing a fixed band's cell scrolls nothing sideways.
+    if (c.x != rows->width() / 2) EXPECT_EQ(bar->value(), c.scroll) << c.x;
   }
   EXPECT_EQ(pedidos.FieldByName("SELECIONA").AsInteger(), 0);  // clicked beside the tick, not on it
 
@@ -299,6 +302,37 @@ TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
   EXPECT_EQ(view->FocusedRowIndex(), 2);
   click(right, 1);
   EXPECT_EQ(view->FocusedRowIndex(), 1);
+}
+
+// The notices of one action (a reopen, moves, a post) come to one model
+// reset when the event loop turns; whoever reads the tree before that sees
+// the rows as they are, and the turn adds nothing then.
+TEST_F(CxGridTest, OneActionResetsTheRowsOnceAndTheTreeIsCurrentWhenRead) {
+  QAbstractItemModel* model = grid->Tree()->model();
+  int resets = 0;
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  Application().ProcessMessages();
+  resets = 0;
+  pedidos.Close();
+  pedidos.Open();
+  pedidos.Next();
+  pedidos.Edit();
+  pedidos.FieldByName("SITUACAO").SetAsString("C");
+  pedidos.Post();
+  pedidos.Last();
+  EXPECT_EQ(view->FocusedRowIndex(), 2);  // the view answers from the dataset meanwhile
+  EXPECT_EQ(view->DisplayText(1, view->ColumnByName("colSituacao")), "C");
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(grid->Tree()->currentIndex().row(), 2);
+
+  pedidos.Append();
+  pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
+  pedidos.Post();
+  EXPECT_EQ(grid->Tree()->model()->rowCount({}), 4);
+  EXPECT_EQ(grid->Tree()->currentIndex().row(), 3);
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 2);
 }
 
 TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {
