@@ -135,13 +135,13 @@ Fixture& F() {
   return f;
 }
 
-// The clerk's search: one number, then the event loop's turn.
+// The clerk's search: one number, the click, then the event loop's turn.
 int SearchNumber() {
   auto& f = F();
   f.lista->ComboCampo->SetItemIndex(pedidos::cpNumeroPedido);
   f.lista->ComboOperador->SetItemIndex(pedidos::opIgual);
   f.lista->Word_Search->SetText(std::to_string(kNumero));
-  f.lista->B_LocalizaClick(f.lista->B_Localiza);
+  ui::UserClick(f.lista->B_Localiza);
   ui::Application().ProcessMessages();
   return f.lista->MainTable.RecordCount();
 }
@@ -209,7 +209,7 @@ void BM_DetalheAbre(benchmark::State& state) {
       return ui::mrCancel;
     });
     const auto t0 = Clock::now();
-    f.lista->B_AlteraClick(f.lista->B_Altera);
+    ui::UserClick(f.lista->B_Altera);
     state.SetIterationTime(std::chrono::duration<double>(shown - t0).count());
     if (itens != kItensGrande) state.SkipWithError("the form did not show the order's items");
   }
@@ -233,7 +233,7 @@ void BM_PedidoGrava(benchmark::State& state) {
       ui::UserClick(d.B_Grava);
       return ui::mrNone;
     });
-    f.lista->B_AlteraClick(f.lista->B_Altera);
+    ui::UserClick(f.lista->B_Altera);
     ui::Application().ProcessMessages();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     if (f.dialogs.Pending() != 0 || f.modals.Pending() != 0) {

@@ -972,7 +972,13 @@ QTreeView* TcxGrid::Tree() const {
 // The dataset's notices of one user action (a search opens, scrolls and
 // refreshes the list many times) come to one model reset and one repaint,
 // when the event loop next turns or when the tree is looked at first.
+// Outside any handler (what a host or a script runs) each change is shown
+// at once, as before.
 void TcxGrid::Invalidate() {
+  if (Application().DispatchDepth() == 0) {
+    Refresh();
+    return;
+  }
   pending_ = true;
   if (scheduled_ || !Context()) return;
   scheduled_ = true;
@@ -980,7 +986,9 @@ void TcxGrid::Invalidate() {
       Context(),
       [this] {
         scheduled_ = false;
-        Flush();
+        // As any event the loop delivers: a form released meanwhile is
+        // freed after the refresh, not in the middle of it.
+        Dispatched([this] { Flush(); });
       },
       Qt::QueuedConnection);
 }

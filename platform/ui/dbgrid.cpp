@@ -221,10 +221,15 @@ QTableView* TDBGrid::Table() const {
   return View();
 }
 
-// The notices of one action come to one model reset, when the event loop
-// next turns or the table is looked at first; the grid's own answers
+// The notices of one user action come to one model reset, when the event
+// loop next turns or the table is looked at first; the grid's own answers
 // (rows, cell texts, the selected field) read the dataset meanwhile.
+// Outside any handler each change is shown at once.
 void TDBGrid::Invalidate() {
+  if (Application().DispatchDepth() == 0) {
+    Refresh();
+    return;
+  }
   if (columns_.empty()) DefaultColumns();
   pending_ = true;
   if (scheduled_ || !Context()) return;
@@ -233,7 +238,10 @@ void TDBGrid::Invalidate() {
       Context(),
       [this] {
         scheduled_ = false;
-        if (pending_) Refresh();
+        // Freed after the refresh if its form was released meanwhile.
+        Dispatched([this] {
+          if (pending_) Refresh();
+        });
       },
       Qt::QueuedConnection);
 }

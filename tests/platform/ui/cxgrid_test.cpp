@@ -304,35 +304,43 @@ TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
   EXPECT_EQ(view->FocusedRowIndex(), 1);
 }
 
-// The notices of one action (a reopen, moves, a post) come to one model
-// reset when the event loop turns; whoever reads the tree before that sees
-// the rows as they are, and the turn adds nothing then.
+// The notices of one user action (a reopen, moves, a post) come to one
+// model reset when the event loop turns; whoever reads the tree before
+// that sees the rows as they are, and the turn adds nothing then.
 TEST_F(CxGridTest, OneActionResetsTheRowsOnceAndTheTreeIsCurrentWhenRead) {
   QAbstractItemModel* model = grid->Tree()->model();
   int resets = 0;
   QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
   Application().ProcessMessages();
   resets = 0;
-  pedidos.Close();
-  pedidos.Open();
-  pedidos.Next();
-  pedidos.Edit();
-  pedidos.FieldByName("SITUACAO").SetAsString("C");
-  pedidos.Post();
-  pedidos.Last();
-  EXPECT_EQ(view->FocusedRowIndex(), 2);  // the view answers from the dataset meanwhile
-  EXPECT_EQ(view->DisplayText(1, view->ColumnByName("colSituacao")), "C");
+  // A handler the user's action runs.
+  Application().Dispatch(form, [&] {
+    pedidos.Close();
+    pedidos.Open();
+    pedidos.Next();
+    pedidos.Edit();
+    pedidos.FieldByName("SITUACAO").SetAsString("C");
+    pedidos.Post();
+    pedidos.Last();
+    EXPECT_EQ(view->FocusedRowIndex(), 2);  // the view answers from the dataset meanwhile
+    EXPECT_EQ(view->DisplayText(1, view->ColumnByName("colSituacao")), "C");
+  });
   Application().ProcessMessages();
   EXPECT_EQ(resets, 1);
   EXPECT_EQ(grid->Tree()->currentIndex().row(), 2);
 
-  pedidos.Append();
-  pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
-  pedidos.Post();
-  EXPECT_EQ(grid->Tree()->model()->rowCount({}), 4);
-  EXPECT_EQ(grid->Tree()->currentIndex().row(), 3);
+  Application().Dispatch(form, [&] {
+    pedidos.Append();
+    pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
+    pedidos.Post();
+    EXPECT_EQ(grid->Tree()->model()->rowCount({}), 4);
+    EXPECT_EQ(grid->Tree()->currentIndex().row(), 3);
+  });
   Application().ProcessMessages();
   EXPECT_EQ(resets, 2);
+  // Outside any handler a change shows at once.
+  pedidos.First();
+  EXPECT_EQ(resets, 3);
 }
 
 TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {

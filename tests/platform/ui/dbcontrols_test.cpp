@@ -248,8 +248,9 @@ TEST_F(DbControlsTest, GridWithoutColumnsTitlesAndSizesTheFieldsByTheirDisplayLa
   EXPECT_EQ(grid->Table()->columnWidth(2), 50);
 }
 
-// The notices of one action come to one model reset when the event loop
-// turns; the grid's own answers and a look at the table are current before.
+// The notices of one user action come to one model reset when the event
+// loop turns; the grid's own answers and a look at the table are current
+// before.
 TEST_F(DbControlsTest, GridResetsItsRowsOncePerActionAndAnswersFromTheDataset) {
   auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
   grid->SetDataSource(&ds);
@@ -258,19 +259,23 @@ TEST_F(DbControlsTest, GridResetsItsRowsOncePerActionAndAnswersFromTheDataset) {
   QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
   Application().ProcessMessages();
   resets = 0;
-  q.Close();
-  q.Open();
-  q.Edit();
-  q.FieldByName("NOME").SetAsString("Uno");
-  q.Post();
-  q.Next();
-  EXPECT_EQ(grid->CellText(0, 2), "Uno");
-  EXPECT_EQ(grid->RowCount(), 2);
+  Application().Dispatch(form, [&] {
+    q.Close();
+    q.Open();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Uno");
+    q.Post();
+    q.Next();
+    EXPECT_EQ(grid->CellText(0, 2), "Uno");
+    EXPECT_EQ(grid->RowCount(), 2);
+  });
   Application().ProcessMessages();
   EXPECT_EQ(resets, 1);
-  q.First();
-  EXPECT_EQ(grid->Table()->currentIndex().row(), 0);
-  EXPECT_EQ(resets, 2);
+  Application().Dispatch(form, [&] {
+    q.First();
+    EXPECT_EQ(grid->Table()->currentIndex().row(), 0);
+    EXPECT_EQ(resets, 2);
+  });
   Application().ProcessMessages();
   EXPECT_EQ(resets, 2);
 }
