@@ -106,7 +106,9 @@ struct TimedRoutines {
 
 int SearchForm() {
   auto& f = F();
-  f.lista->B_LocalizaClick(f.lista->B_Localiza);
+  ui::UserClick(f.lista->B_Localiza);
+  // The grid shows the rows when the event loop turns: that refresh counts.
+  ui::Application().ProcessMessages();
   return f.lista->MainTable.RecordCount();
 }
 

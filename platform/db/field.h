@@ -61,6 +61,8 @@ public:
   bool Modified() const;
 
   std::string DisplayLabel;
+  // Characters a grid gives the field; 0: its type's usual width.
+  int DisplayWidth = 0;
   // FormatFloat mask of a number as display controls show it (not as edited).
   std::string DisplayFormat;
   bool Visible = true;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 
@@ -397,6 +398,8 @@ void TcxGridDBBandedTableView::DataChanged() {
   db::Dataset* ds = DataSet();
   bool active = ds && ds->Active();
   if (!active) {
+    // Details belong to the rows of one open: a reopen collapses them.
+    if (level_ && level_->Grid() && level_->Grid()->Master() == this) level_->Grid()->expanded_.clear();
     displayTexts_.clear();
     wasActive_ = false;
     lastRecNo_ = 0;
@@ -428,14 +431,16 @@ void TcxGridDBBandedTableView::DataChanged() {
   Changed();
 }
 
+// The sheet's look is taken at once.
 void TcxGridDBBandedTableView::SetStyleSheet(const std::optional<TcxGridTableViewStyleSheet>& sheet) {
   styleSheet_ = sheet;
-  Changed();
+  rowsValid_ = false;
+  if (level_ && level_->Grid()) level_->Grid()->Refresh();
 }
 
 void TcxGridDBBandedTableView::Changed() {
   rowsValid_ = false;
-  if (level_ && level_->Grid()) level_->Grid()->Refresh();
+  if (level_ && level_->Grid()) level_->Grid()->Invalidate();
 }
 
 // ------------------------------------------------------------------- level
@@ -476,18 +481,136 @@ Variant TcxDetailRows::Value(int row, const std::string& fieldName) const {
 
 // -------------------------------------------------------------------- grid
 
+namespace {
+
+TcxBandFixedKind FixedKindOf(const TcxGridDBBandedTableView* view, const TcxGridColumn* column) {
+  const int b = column->BandIndex;
+  if (b < 0 || b >= view->BandCount()) return TcxBandFixedKind::fkNone;
+  return view->Bands(b)->FixedKind;
+}
+
+// A fixed band's rows are as tall as the tree's, which measures every
+// column of the row (a tick column's box among them).
+class TreeRowHeight : public QStyledItemDelegate {
+public:
+  TreeRowHeight(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QAbstractItemDelegate* d = tree_->itemDelegate();
+    const QAbstractItemModel* m = index.model();
+    if (!d || !m) return size;
+    for (int c = 0; c < m->columnCount(index.parent()); ++c)
+      size.setHeight(std::max(size.height(), d->sizeHint(option, index.siblingAtColumn(c)).height()));
+    return size;
+  }
+
+private:
+  QTreeView* tree_;
+};
+
+// The columns of a fixed band: a view of the same rows that shows only
+// them, laid over the tree's own columns at its edge and scrolled up and
+// down with the tree, never sideways. It shares the tree's selection, so a
+// click on it focuses the row as a click on the tree does.
+class FrozenView : public QTreeView {
+public:
+  explicit FrozenView(QTreeView* tree, bool left) : QTreeView(tree) {
+    setObjectName(left ? "frozenLeft" : "frozenRight");
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setRootIsDecorated(left);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    setItemDelegate(new TreeRowHeight(tree, this));
+    hide();
+  }
+};
+
+}  // namespace
+
 // The grid's tree with the band headers above the column titles and the
-// footer below the rows, both following the columns' widths and scrolling.
+// footer below the rows, both following the columns' widths and scrolling;
+// fixed bands stay at their edge while the other columns scroll.
 class TcxGrid::Tree_ : public QTreeView {
 public:
-  explicit Tree_(TcxGrid* grid) : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)) {
-    connect(header(), &QHeaderView::sectionResized, this, [this] { Repaint(); });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { Repaint(); });
+  explicit Tree_(TcxGrid* grid)
+      : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
+        left_(new FrozenView(this, true)), right_(new FrozenView(this, false)) {
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+      SyncWidths();
+      Place();
+      Repaint();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+      Place();
+      Repaint();
+    });
+    for (QTreeView* f : {left_, right_}) {
+      connect(verticalScrollBar(), &QScrollBar::valueChanged, f->verticalScrollBar(), &QScrollBar::setValue);
+      connect(f->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+      connect(this, &QTreeView::expanded, f, [f](const QModelIndex& i) { f->expand(i); });
+      connect(this, &QTreeView::collapsed, f, [f](const QModelIndex& i) { f->collapse(i); });
+      // An arrow clicked on the fixed band expands the row as the tree's would.
+      connect(f, &QTreeView::expanded, this, [this](const QModelIndex& i) { expand(i); });
+      connect(f, &QTreeView::collapsed, this, [this](const QModelIndex& i) { collapse(i); });
+    }
   }
+  void Attach(QAbstractItemModel* model) {
+    for (QTreeView* f : {left_, right_}) {
+      f->setModel(model);
+      if (model) f->setSelectionModel(selectionModel());
+    }
+  }
+  std::vector<QTreeView*> Views() { return {this, left_, right_}; }
   void Repaint() {
     bands_->update();
     footer_->update();
   }
+  // After the model's reset: which of the shown columns stand in a fixed
+  // band (the left ones lead, the right ones close the list).
+  void Freeze(const std::vector<TcxGridColumn*>& cols) {
+    auto* m = grid_->Master();
+    nLeft_ = nRight_ = 0;
+    if (m) {
+      while (nLeft_ < static_cast<int>(cols.size()) &&
+             FixedKindOf(m, cols[static_cast<size_t>(nLeft_)]) == TcxBandFixedKind::fkLeft)
+        ++nLeft_;
+      while (nRight_ < static_cast<int>(cols.size()) - nLeft_ &&
+             FixedKindOf(m, cols[cols.size() - 1 - static_cast<size_t>(nRight_)]) == TcxBandFixedKind::fkRight)
+        ++nRight_;
+    }
+    const int n = static_cast<int>(cols.size());
+    for (int i = 0; i < n; ++i) {
+      left_->setColumnHidden(i, i >= nLeft_);
+      right_->setColumnHidden(i, i < n - nRight_);
+    }
+    for (QTreeView* f : {left_, right_}) {
+      f->setIndentation(indentation());
+      f->setAlternatingRowColors(alternatingRowColors());
+      if (auto* sheet = m ? m->StyleSheet() : nullptr) ApplyStyleSheet(f, *sheet);
+      f->header()->setVisible(!header()->isHidden());
+    }
+    SyncWidths();
+    Place();
+  }
+  // Where a shown column is drawn in the viewport: a fixed band's at its
+  // edge, the others where the scrolling puts them.
+  int ColumnX(int section) const {
+    QHeaderView* h = header();
+    const int n = h->count();
+    if (section < nLeft_) return h->sectionPosition(section);
+    if (section >= n - nRight_ && nRight_ > 0)
+      return RightX() + h->sectionPosition(section) - h->sectionPosition(n - nRight_);
+    return h->sectionViewportPosition(section);
+  }
+  bool Fixed(int section) const { return section < nLeft_ || section >= header()->count() - nRight_; }
   int BandHeight() const {
     auto* m = grid_->Master();
     if (!m || header()->isHidden()) return 0;
@@ -498,6 +621,14 @@ public:
   int FooterHeight() const {
     auto* m = grid_->Master();
     return m && m->FooterSummaryCount() > 0 ? fontMetrics().height() + 8 : 0;
+  }
+
+  // A cell of a fixed band is always in sight: focusing it scrolls the rows
+  // up or down only.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    const int x = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    if (index.isValid() && index.internalId() == 0 && Fixed(index.column())) horizontalScrollBar()->setValue(x);
   }
 
 protected:
@@ -514,10 +645,48 @@ protected:
     bands_->setVisible(b > 0);
     footer_->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), f);
     footer_->setVisible(f > 0);
+    Place();
     placing_ = false;
   }
 
 private:
+  int Width(int first, int count) const {
+    int w = 0;
+    for (int i = first; i < first + count; ++i) w += header()->sectionSize(i);
+    return w;
+  }
+  // The right band at the viewport's right edge, or after the other
+  // columns when they all fit.
+  int RightX() const {
+    QHeaderView* h = header();
+    const int first = h->count() - nRight_;
+    if (nRight_ == 0 || first < 0) return 0;
+    return std::max(Width(0, nLeft_),
+                    std::min(viewport()->width() - Width(first, nRight_), h->sectionViewportPosition(first)));
+  }
+  void SyncWidths() {
+    for (QTreeView* f : {left_, right_})
+      for (int i = 0; i < header()->count(); ++i)
+        if (f->header()->sectionSize(i) != header()->sectionSize(i) && !f->isColumnHidden(i))
+          f->setColumnWidth(i, header()->sectionSize(i));
+  }
+  void Place() {
+    QRect vg = viewport()->geometry();
+    const int h = header()->isHidden() ? 0 : header()->height();
+    auto put = [&](QTreeView* f, bool shown, int x, int w) {
+      shown = shown && w > 0 && model() != nullptr;
+      if (shown) {
+        f->header()->setFixedHeight(h);
+        f->setGeometry(vg.left() + x, vg.top() - h, w, vg.height() + h);
+        f->verticalScrollBar()->setValue(verticalScrollBar()->value());
+      }
+      if (f->isHidden() == shown) f->setVisible(shown);
+    };
+    put(left_, nLeft_ > 0, 0, Width(0, nLeft_));
+    const int first = header()->count() - nRight_;
+    put(right_, nRight_ > 0 && first >= 0, RightX(), nRight_ > 0 ? Width(first, nRight_) : 0);
+  }
+
   // Band captions over their columns, or the footer's summaries under theirs.
   class Strip : public QWidget {
   public:
@@ -530,44 +699,53 @@ private:
       if (!m) return;
       const std::vector<TcxGridColumn*> cols = m->ShownColumns();
       QHeaderView* h = tree_->header();
+      const int n = std::min(static_cast<int>(cols.size()), h->count());
       auto span = [&](int first, int last) {
-        int x = h->sectionViewportPosition(first);
-        int x1 = h->sectionViewportPosition(last) + h->sectionSize(last);
+        int x = tree_->ColumnX(first);
+        int x1 = tree_->ColumnX(last) + h->sectionSize(last);
         return QRect(x, 0, x1 - x, height());
       };
+      // The scrolling columns first, the fixed bands over them.
       if (bands_) {
-        for (int b = 0; b < m->BandCount(); ++b) {
-          int first = -1, last = -1;
-          for (int i = 0; i < static_cast<int>(cols.size()); ++i)
-            if (cols[static_cast<size_t>(i)]->BandIndex == b) {
-              if (first < 0) first = i;
-              last = i;
-            }
-          if (first < 0) continue;
-          QStyleOptionHeader o;
-          o.initFrom(this);
-          o.rect = span(first, last);
-          o.text = Q(m->Bands(b)->Caption);
-          o.textAlignment = Qt::AlignCenter;
-          style()->drawControl(QStyle::CE_Header, &o, &p, this);
-        }
+        for (bool fixed : {false, true})
+          for (int b = 0; b < m->BandCount(); ++b) {
+            int first = -1, last = -1;
+            for (int i = 0; i < n; ++i)
+              if (cols[static_cast<size_t>(i)]->BandIndex == b && tree_->Fixed(i) == fixed) {
+                if (first < 0) first = i;
+                last = i;
+              }
+            if (first < 0) continue;
+            QStyleOptionHeader o;
+            o.initFrom(this);
+            o.rect = span(first, last);
+            o.text = Q(m->Bands(b)->Caption);
+            o.textAlignment = Qt::AlignCenter;
+            style()->drawControl(QStyle::CE_Header, &o, &p, this);
+          }
         return;
       }
       p.fillRect(rect(), palette().color(QPalette::Button));
       p.setPen(palette().color(QPalette::Mid));
       p.drawLine(0, 0, width(), 0);
-      p.setPen(palette().color(QPalette::ButtonText));
-      for (int i = 0; i < m->FooterSummaryCount(); ++i) {
-        TcxDataSummaryItem* item = m->FooterSummaryItems(i);
-        auto it = std::find(cols.begin(), cols.end(), item->Column);
-        if (it == cols.end()) continue;
-        int c = static_cast<int>(it - cols.begin());
-        QRect r = span(c, c).adjusted(4, 0, -4, 0);
-        Qt::Alignment a = item->Column->Properties.Alignment == taRightJustify ? Qt::AlignRight
-                          : item->Column->Properties.Alignment == taCenter    ? Qt::AlignHCenter
-                          : item->Kind == TcxSummaryKind::skSum               ? Qt::AlignRight
-                                                                              : Qt::AlignLeft;
-        p.drawText(r, static_cast<int>(a | Qt::AlignVCenter), Q(m->FooterText(i)));
+      for (bool fixed : {false, true}) {
+        if (fixed)
+          for (int i = 0; i < n; ++i)
+            if (tree_->Fixed(i)) p.fillRect(span(i, i).adjusted(0, 1, 0, 0), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::ButtonText));
+        for (int i = 0; i < m->FooterSummaryCount(); ++i) {
+          TcxDataSummaryItem* item = m->FooterSummaryItems(i);
+          auto it = std::find(cols.begin(), cols.begin() + n, item->Column);
+          if (it == cols.begin() + n) continue;
+          int c = static_cast<int>(it - cols.begin());
+          if (tree_->Fixed(c) != fixed) continue;
+          QRect r = span(c, c).adjusted(4, 0, -4, 0);
+          Qt::Alignment a = item->Column->Properties.Alignment == taRightJustify ? Qt::AlignRight
+                            : item->Column->Properties.Alignment == taCenter    ? Qt::AlignHCenter
+                            : item->Kind == TcxSummaryKind::skSum               ? Qt::AlignRight
+                                                                                : Qt::AlignLeft;
+          p.drawText(r, static_cast<int>(a | Qt::AlignVCenter), Q(m->FooterText(i)));
+        }
       }
     }
 
@@ -578,6 +756,9 @@ private:
   TcxGrid* grid_;
   Strip* bands_;
   Strip* footer_;
+  QTreeView* left_;
+  QTreeView* right_;
+  int nLeft_ = 0, nRight_ = 0;
   bool placing_ = false;
 };
 
@@ -715,8 +896,9 @@ private:
 TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new Tree_(this))) {
   SetBounds(0, 0, 480, 240);
   model_ = new Model(this);
-  QTreeView* t = Tree();
+  QTreeView* t = View();
   t->setModel(model_);
+  static_cast<Tree_*>(t)->Attach(model_);
   t->setRootIsDecorated(true);
   t->setUniformRowHeights(true);
   t->setAllColumnsShowFocus(true);
@@ -747,16 +929,17 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
     int row = i.row() - model_->Offset();
     Dispatched([this, row] { Collapse(row); });
   });
-  QObject::connect(t, &QAbstractItemView::doubleClicked, Context(), [this](const QModelIndex& i) {
-    if (!i.isValid() || i.internalId() != 0 || i.row() < model_->Offset()) return;
-    int row = i.row() - model_->Offset(), col = i.column();
-    Dispatched([this, row, col] {
-      auto* m = Master();
-      if (!m) return;
-      auto cols = m->ShownColumns();
-      m->CellDblClick(row, col < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(col)] : nullptr);
+  for (QTreeView* v : static_cast<Tree_*>(t)->Views())
+    QObject::connect(v, &QAbstractItemView::doubleClicked, Context(), [this](const QModelIndex& i) {
+      if (!i.isValid() || i.internalId() != 0 || i.row() < model_->Offset()) return;
+      int row = i.row() - model_->Offset(), col = i.column();
+      Dispatched([this, row, col] {
+        auto* m = Master();
+        if (!m) return;
+        auto cols = m->ShownColumns();
+        m->CellDblClick(row, col < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(col)] : nullptr);
+      });
     });
-  });
   ApplyStyle();
 }
 
@@ -770,12 +953,49 @@ TcxGrid::~TcxGrid() {
     for (TcxGridLevel* c : l->children_) pending.push_back(c);
   }
   root_ = nullptr;
-  if (Tree()) Tree()->setModel(nullptr);
+  if (View()) {
+    static_cast<Tree_*>(View())->Attach(nullptr);
+    View()->setModel(nullptr);
+  }
   delete model_;
   model_ = nullptr;
 }
 
-QTreeView* TcxGrid::Tree() const { return static_cast<QTreeView*>(Widget()); }
+QTreeView* TcxGrid::View() const { return static_cast<QTreeView*>(Widget()); }
+
+// Whoever looks at the tree sees the views as they are now.
+QTreeView* TcxGrid::Tree() const {
+  Flush();
+  return View();
+}
+
+// The dataset's notices of one user action (a search opens, scrolls and
+// refreshes the list many times) come to one model reset and one repaint,
+// when the event loop next turns or when the tree is looked at first.
+// Outside any handler (what a host or a script runs) each change is shown
+// at once, as before.
+void TcxGrid::Invalidate() {
+  if (Application().DispatchDepth() == 0) {
+    Refresh();
+    return;
+  }
+  pending_ = true;
+  if (scheduled_ || !Context()) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this] {
+        scheduled_ = false;
+        // As any event the loop delivers: a form released meanwhile is
+        // freed after the refresh, not in the middle of it.
+        Dispatched([this] { Flush(); });
+      },
+      Qt::QueuedConnection);
+}
+
+void TcxGrid::Flush() const {
+  if (pending_) const_cast<TcxGrid*>(this)->Refresh();
+}
 
 void TcxGrid::SetRootLevel(TcxGridLevel* level) {
   root_ = level;
@@ -880,18 +1100,22 @@ void TcxGrid::FullCollapse() {
 
 void TcxGrid::Refresh() {
   if (!model_ || refreshing_ || fetching_) return;
+  pending_ = false;
   auto* m = Master();
   db::Dataset* ds = m ? m->DataSet() : nullptr;
   // Details belong to the rows of one open: a reopen collapses them.
   if (!ds || !ds->Active()) expanded_.clear();
   refreshing_ = true;
+  // The rows are shown anew, the columns stay where the user scrolled them.
+  const int scrolled = View()->horizontalScrollBar()->value();
   model_->Reset();
-  static_cast<Tree_*>(Tree())->Repaint();
-  QTreeView* t = Tree();
+  static_cast<Tree_*>(View())->Repaint();
+  QTreeView* t = View();
   const auto& cols = model_->Columns();
   for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
   if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
   if (m && m->StyleSheet()) ApplyStyleSheet(t, *m->StyleSheet());
+  static_cast<Tree_*>(t)->Freeze(cols);
   const int off = model_->Offset();
   int n = expanded_.empty() ? 0 : model_->rowCount({}) - off;
   for (int r = 0; r < n; ++r)
@@ -906,6 +1130,7 @@ void TcxGrid::Refresh() {
     t->selectionModel()->setCurrentIndex(model_->index(focused, column, {}),
                                          QItemSelectionModel::ClearAndSelect |
                                              QItemSelectionModel::Rows);
+  t->horizontalScrollBar()->setValue(scrolled);
   refreshing_ = false;
 }
 

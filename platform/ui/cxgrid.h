@@ -365,8 +365,9 @@ public:
   void FullCollapse();
   const TcxDetailRows* DetailRows(int row) const;
 
-  // Shows the views again.
+  // Shows the views again, now.
   void Refresh();
+  // The tree, showing what its views hold now.
   QTreeView* Tree() const;
 
   // Keys go to the master view; leaving the grid leaves its open edit.
@@ -385,6 +386,12 @@ private:
   TcxGridDBBandedTableView* Detail() const;
   Variant MasterKey(int row) const;
   void Fetch(const Variant& key);
+  QTreeView* View() const;
+  // A refresh once the current action is over (or when the tree is read).
+  void Invalidate();
+  void Flush() const;
+  bool pending_ = false;
+  bool scheduled_ = false;
 
   TcxGridLevel* root_ = nullptr;
   Model* model_ = nullptr;

@@ -301,6 +301,8 @@ int TcxGridDBBandedTableView::ColumnWidth(const TcxGridColumn* column) const {
   if (db::Field* f = ds ? ds->FindField(column->FieldName) : nullptr) {
     if (column->Kind == TcxEditKind::CheckBox)
       chars = 3;
+    else if (f->DisplayWidth > 0)
+      chars = f->DisplayWidth;
     else if (f->DataType() == db::FieldType::String && f->Size() > 0)
       chars = std::min(f->Size(), 40);
   }

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -45,6 +47,19 @@ bool IsNumericFieldType(db::FieldType t) {
     case db::FieldType::Currency:
     case db::FieldType::BCD: return true;
     default: return false;
+  }
+}
+
+int FieldDisplayWidth(const db::Field& f) {
+  if (f.DisplayWidth > 0) return f.DisplayWidth;
+  switch (f.DataType()) {
+    case db::FieldType::String: return f.Size() > 0 ? std::min(f.Size(), 40) : 10;
+    case db::FieldType::SmallInt: return 6;
+    case db::FieldType::Integer: return 11;
+    case db::FieldType::LargeInt: return 15;
+    case db::FieldType::DateTime: return 18;
+    case db::FieldType::Boolean: return 5;
+    default: return 10;
   }
 }
 
@@ -138,8 +153,8 @@ private:
 class TDBGrid::Link : public db::DataLink {
 public:
   explicit Link(TDBGrid* grid) : grid_(grid) {}
-  void DataChanged(db::Field*) override { grid_->Refresh(); }
-  void StateChanged() override { grid_->Refresh(); }
+  void DataChanged(db::Field*) override { grid_->Invalidate(); }
+  void StateChanged() override { grid_->Invalidate(); }
 
 private:
   TDBGrid* grid_;
@@ -151,7 +166,7 @@ TDBGrid::TDBGrid(TComponent* owner)
     : TWinControl(owner, (EnsureQtApplication(), new QTableView())) {
   SetBounds(0, 0, 320, 120);
   link_ = std::make_unique<Link>(this);
-  auto* t = Table();
+  auto* t = View();
   model_ = new Model(this);
   t->setModel(model_);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -193,12 +208,43 @@ TDBGrid::TDBGrid(TComponent* owner)
 TDBGrid::~TDBGrid() {
   if (source_) source_->RemoveLink(link_.get());
   // The view does not own its model.
-  if (Table()) Table()->setModel(nullptr);
+  if (View()) View()->setModel(nullptr);
   delete model_;
   model_ = nullptr;
 }
 
-QTableView* TDBGrid::Table() const { return static_cast<QTableView*>(Widget()); }
+QTableView* TDBGrid::View() const { return static_cast<QTableView*>(Widget()); }
+
+// Whoever looks at the table sees the rows as they are now.
+QTableView* TDBGrid::Table() const {
+  if (pending_) const_cast<TDBGrid*>(this)->Refresh();
+  return View();
+}
+
+// The notices of one user action come to one model reset, when the event
+// loop next turns or the table is looked at first; the grid's own answers
+// (rows, cell texts, the selected field) read the dataset meanwhile.
+// Outside any handler each change is shown at once.
+void TDBGrid::Invalidate() {
+  if (Application().DispatchDepth() == 0) {
+    Refresh();
+    return;
+  }
+  if (columns_.empty()) DefaultColumns();
+  pending_ = true;
+  if (scheduled_ || !Context()) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this] {
+        scheduled_ = false;
+        // Freed after the refresh if its form was released meanwhile.
+        Dispatched([this] {
+          if (pending_) Refresh();
+        });
+      },
+      Qt::QueuedConnection);
+}
 
 void TDBGrid::SetDataSource(db::DataSource* source) {
   if (source == source_) return;
@@ -244,10 +290,24 @@ void TDBGrid::DefaultColumns() {
     if (!f.Visible) continue;
     auto c = std::make_unique<TColumn>();
     c->FieldName = f.FieldName();
-    c->Width = std::clamp(f.Size() > 0 ? f.Size() * 7 + 8 : 64, 40, 240);
     c->grid_ = this;
+    c->Width = c->defaultWidth_ = DefaultWidth(*c);
     defaultColumns_.push_back(std::move(c));
   }
+}
+
+// As wide as the field's display width in digits, and as its title.
+int TDBGrid::DefaultWidth(const TColumn& column) const {
+  db::Field* f = column.Field();
+  if (!f) return 64;
+  QFontMetrics data(Widget()->font()), title(View()->horizontalHeader()->font());
+  int width = FieldDisplayWidth(*f) * data.horizontalAdvance('0') + 4;
+  if (ShowTitles) {
+    const std::string& caption = f->DisplayLabel.empty() ? f->FieldName() : f->DisplayLabel;
+    width = std::max(width, title.horizontalAdvance(Q(caption)) +
+                                2 * View()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, View()) + 4);
+  }
+  return width;
 }
 
 int TDBGrid::ColumnCount() const {
@@ -340,26 +400,29 @@ TCanvas TDBGrid::CellStyle(int row, int col) const {
 }
 
 void TDBGrid::Refresh() {
+  pending_ = false;
   if (columns_.empty()) DefaultColumns();
   if (!model_) return;
   syncing_ = true;
   model_->Reset();
   auto cols = VisibleColumns();
+  for (TColumn* c : cols)
+    if (columns_.empty() && c->Width == c->defaultWidth_) c->Width = c->defaultWidth_ = DefaultWidth(*c);
   for (size_t i = 0; i < cols.size(); ++i)
-    Table()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
-  Table()->horizontalHeader()->setVisible(ShowTitles);
+    View()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
+  View()->horizontalHeader()->setVisible(ShowTitles);
   syncing_ = false;
   SyncCurrent();
 }
 
 void TDBGrid::SyncCurrent() {
   db::Dataset* ds = DataSet();
-  if (!ds || !ds->Active() || !Table() || !model_) return;
+  if (!ds || !ds->Active() || !View() || !model_) return;
   int row = ds->RecNo() - 1;
   if (row < 0) return;
   syncing_ = true;
   QModelIndex index = model_->index(row, std::max(0, selectedIndex_));
-  Table()->selectionModel()->setCurrentIndex(
+  View()->selectionModel()->setCurrentIndex(
       index, RowSelect ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
                        : QItemSelectionModel::ClearAndSelect);
   syncing_ = false;

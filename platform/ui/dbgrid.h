@@ -20,6 +20,9 @@ class TDBGrid;
 
 // Numbers are shown to the right and by a numeric display format.
 bool IsNumericFieldType(db::FieldType t);
+// The field's display width in characters: its own, else as the platform
+// counts it for its type (a text's size, at most 40, when a grid sizes it).
+int FieldDisplayWidth(const db::Field& field);
 
 class TColumn {
 public:
@@ -39,6 +42,9 @@ public:
 private:
   friend class TDBGrid;
   TDBGrid* grid_ = nullptr;
+  // The width a column made for a field was given; while the form keeps it,
+  // it follows the field's display width and label.
+  int defaultWidth_ = -1;
 };
 
 // What a draw handler may change for the cell being drawn.
@@ -102,8 +108,9 @@ public:
   std::string CellText(int row, int col) const;
   TCanvas CellStyle(int row, int col) const;
 
-  // Shows the dataset again (after an open, a filter...).
+  // Shows the dataset again (after an open, a filter...), now.
   void Refresh();
+  // The table, showing the dataset as it is now.
   QTableView* Table() const;
   bool HandleQtEvent(QObject* watched, QEvent* event) override;
 
@@ -119,6 +126,11 @@ private:
   void SyncCurrent();
   void UserMoved(int row, int col);
   void DefaultColumns();
+  QTableView* View() const;
+  void Invalidate();
+  bool pending_ = false;
+  bool scheduled_ = false;
+  int DefaultWidth(const TColumn& column) const;
 
   db::DataSource* source_ = nullptr;
   std::unique_ptr<Link> link_;

@@ -3,8 +3,11 @@
 // editing and detail rows per master row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "erp/erp_database.h"
@@ -225,6 +228,119 @@ TEST_F(CxGridTest, BandsAndFooterTakeTheirRowsAndUnsetColumnsFitTheirTitles) {
   EXPECT_GE(view->ShownWidth(entrega), t->fontMetrics().horizontalAdvance("Entrega"));
   entrega->Width = 33;
   EXPECT_EQ(view->ShownWidth(entrega), 33);
+}
+
+// Scrolled sideways, the fixed bands keep their edges: a click at the left
+// edge of the rows lands on the left band's first column, one at the right
+// edge on the right band's tick column, and the titles there are theirs;
+// the scrolling columns pass under them. Rows stay level with the tree's
+// when one is expanded.
+TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
+  view->ColumnByName("colValor")->Width = 400;
+  view->ColumnByName("colEntrega")->Width = 400;
+  form->SetClientSize(500, 300);
+  grid->SetBounds(0, 0, 500, 300);
+  grid->Refresh();
+  form->Widget()->show();
+  Application().ProcessMessages();
+  QTreeView* t = grid->Tree();
+  QWidget* rows = t->viewport();
+  // The widget a click at a point of the rows (or of the titles above them)
+  // reaches, as Qt routes it: the topmost one there.
+  auto at = [&](QPoint p) {
+    QPoint inTree = rows->mapTo(t, p);
+    QWidget* w = t->childAt(inTree);
+    return std::pair{w, w ? w->mapFrom(t, inTree) : QPoint()};
+  };
+  auto click = [&](int x, int row) {
+    int y = t->visualRect(t->model()->index(row, 0, {})).center().y();
+    auto [w, p] = at({x, y});
+    ASSERT_NE(w, nullptr);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+  };
+  auto title = [&](int x) {
+    auto [w, p] = at({x, -t->header()->height() / 2});
+    auto* h = w ? qobject_cast<QHeaderView*>(w->parentWidget()) : nullptr;
+    if (!h) return std::string("?");
+    return h->model()->headerData(h->logicalIndexAt(p.x()), Qt::Horizontal).toString().toStdString();
+  };
+  const int right = rows->width() - 3;
+  const int left = t->indentation() + 4;  // beside the row's arrow
+  struct Case { int scroll; int x; int row; const char* column; const char* title; };
+  QScrollBar* bar = t->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  for (Case c : std::vector<Case>{{0, left, 1, "colNumero", "Nº"},
+                                   {bar->maximum(), left, 2, "colNumero", "Nº"},
+                                   {bar->maximum(), right, 1, "colSel", "Imprime"},
+                                   {bar->maximum() / 2, left, 0, "colNumero", "Nº"},
+                                   {bar->maximum() / 2, right, 2, "colSel", "Imprime"},
+                                   {bar->maximum(), rows->width() / 2, 0, "colEntrega", "Entrega"},
+                                   {0, rows->width() / 2, 1, "colValor", "Valor"}}) {
+    bar->setValue(c.scroll);
+    Application().ProcessMessages();
+    click(c.x, c.row);
+    ASSERT_NE(view->FocusedColumn(), nullptr) << c.x;
+    EXPECT_EQ(view->FocusedColumn()->Name, c.column) << c.scroll << " " << c.x;
+    EXPECT_EQ(view->FocusedRowIndex(), c.row) << c.scroll << " " << c.x;
+    EXPECT_EQ(title(c.x), c.title) << c.scroll << " " << c.x;
+    // Focusing a fixed band's cell scrolls nothing sideways.
+    if (c.x != rows->width() / 2) EXPECT_EQ(bar->value(), c.scroll) << c.x;
+  }
+  EXPECT_EQ(pedidos.FieldByName("SELECIONA").AsInteger(), 0);  // clicked beside the tick, not on it
+
+  // With the first order's items shown, the third order still lies level,
+  // and the columns stay scrolled.
+  bar->setValue(bar->maximum());
+  grid->Expand(0);
+  Application().ProcessMessages();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  click(left, 2);
+  EXPECT_EQ(view->FocusedRowIndex(), 2);
+  click(right, 1);
+  EXPECT_EQ(view->FocusedRowIndex(), 1);
+}
+
+// The notices of one user action (a reopen, moves, a post) come to one
+// model reset when the event loop turns; whoever reads the tree before
+// that sees the rows as they are, and the turn adds nothing then.
+TEST_F(CxGridTest, OneActionResetsTheRowsOnceAndTheTreeIsCurrentWhenRead) {
+  QAbstractItemModel* model = grid->Tree()->model();
+  int resets = 0;
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  Application().ProcessMessages();
+  resets = 0;
+  // A handler the user's action runs.
+  Application().Dispatch(form, [&] {
+    pedidos.Close();
+    pedidos.Open();
+    pedidos.Next();
+    pedidos.Edit();
+    pedidos.FieldByName("SITUACAO").SetAsString("C");
+    pedidos.Post();
+    pedidos.Last();
+    EXPECT_EQ(view->FocusedRowIndex(), 2);  // the view answers from the dataset meanwhile
+    EXPECT_EQ(view->DisplayText(1, view->ColumnByName("colSituacao")), "C");
+  });
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(grid->Tree()->currentIndex().row(), 2);
+
+  Application().Dispatch(form, [&] {
+    pedidos.Append();
+    pedidos.FieldByName("NUMERO_PEDIDO").SetAsInteger(1004);
+    pedidos.Post();
+    EXPECT_EQ(grid->Tree()->model()->rowCount({}), 4);
+    EXPECT_EQ(grid->Tree()->currentIndex().row(), 3);
+  });
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 2);
+  // Outside any handler a change shows at once.
+  pedidos.First();
+  EXPECT_EQ(resets, 3);
 }
 
 TEST_F(CxGridTest, ExpandingARowFetchesItsItemsAndKeepsTheMasterWhereItWas) {

@@ -220,6 +220,66 @@ TEST_F(DbControlsTest, GridShowsEveryRowAndFollowsTheCurrentRecord) {
   EXPECT_TRUE(model.isNull());
 }
 
+// Without columns of its own the grid shows every field under its display
+// label (its name when it has none), as wide as the field's display width
+// and its title; a width the form sets stays.
+TEST_F(DbControlsTest, GridWithoutColumnsTitlesAndSizesTheFieldsByTheirDisplayLabelAndWidth) {
+  q.FieldByName("CODIGO_ENTIDADE").DisplayLabel = "Código da Entidade no Cadastro";
+  q.FieldByName("NOME").DisplayLabel = "Nome";
+  q.FieldByName("NOME").DisplayWidth = 30;
+  auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
+  grid->SetDataSource(&ds);
+  QTableView* t = grid->Table();
+  auto title = [&](int c) { return t->model()->headerData(c, Qt::Horizontal).toString().toStdString(); };
+  EXPECT_EQ(title(0), "ID_ENTIDADE");
+  EXPECT_EQ(title(1), "Código da Entidade no Cadastro");
+  EXPECT_EQ(title(2), "Nome");
+  const QFontMetrics fm(t->font());
+  const int digit = fm.horizontalAdvance('0');
+  EXPECT_GE(t->columnWidth(2), 30 * digit);
+  EXPECT_LT(t->columnWidth(2), 32 * digit);
+  EXPECT_GE(t->columnWidth(1), QFontMetrics(t->horizontalHeader()->font())
+                                   .horizontalAdvance("Código da Entidade no Cadastro"));
+  // A width the form gives a column is kept when the grid shows the rows again.
+  grid->Columns(2)->Width = 50;
+  q.FieldByName("NOME").DisplayWidth = 5;
+  q.Close();
+  q.Open();
+  EXPECT_EQ(grid->Table()->columnWidth(2), 50);
+}
+
+// The notices of one user action come to one model reset when the event
+// loop turns; the grid's own answers and a look at the table are current
+// before.
+TEST_F(DbControlsTest, GridResetsItsRowsOncePerActionAndAnswersFromTheDataset) {
+  auto* grid = Make<TDBGrid>(form, form, "DBGrid1");
+  grid->SetDataSource(&ds);
+  QAbstractItemModel* model = grid->Table()->model();
+  int resets = 0;
+  QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  Application().ProcessMessages();
+  resets = 0;
+  Application().Dispatch(form, [&] {
+    q.Close();
+    q.Open();
+    q.Edit();
+    q.FieldByName("NOME").SetAsString("Uno");
+    q.Post();
+    q.Next();
+    EXPECT_EQ(grid->CellText(0, 2), "Uno");
+    EXPECT_EQ(grid->RowCount(), 2);
+  });
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 1);
+  Application().Dispatch(form, [&] {
+    q.First();
+    EXPECT_EQ(grid->Table()->currentIndex().row(), 0);
+    EXPECT_EQ(resets, 2);
+  });
+  Application().ProcessMessages();
+  EXPECT_EQ(resets, 2);
+}
+
 // A search window's results: no SQL behind the grid.
 TEST_F(DbControlsTest, RadioGroupShowsItsFieldWithoutAClickAndTheUsersClickWritesIt) {
   auto* grupo = Make<TDBRadioGroup>(form, form, "DBRadioGroup1");
