@@ -1,6 +1,7 @@
 #include "core/datamodule_connection.h"
 
 #include "core/role_password.h"
+#include "platform/base/exception.h"
 #include "platform/base/format.h"
 #include "platform/base/text.h"
 #include "platform/db/query.h"
@@ -65,7 +66,7 @@ void Database1AfterConnect(db::Database& sender) {
     ExecOnDataBase(SetRoleStatement(password));
   } catch (const db::EDatabaseError& e) {
     // The statement held the password: keep it out of what is shown.
-    throw db::EDatabaseError(StringReplace(e.what(), password, "***"), e.NativeCode(), e.SqlState());
+    throw db::EDatabaseError(StringReplace(MessageOf(e), password, "***"), e.NativeCode(), e.SqlState());
   }
   ExecOnDataBase("BEGIN ORVEX.SET_NLS_PARAMETERS; END;");
   double empresa = 1;

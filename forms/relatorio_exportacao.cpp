@@ -165,7 +165,7 @@ void exportar_csv_filtro_fields(RowSource& DataSet, const std::string& caminho,
     }
     exporting::WriteCsv(caminho, cols, DataSet);
   } catch (const std::exception& e) {
-    throw Exception(std::string("Erro ao Gerar Arquivo!\r") + e.what());
+    throw Exception(std::string("Erro ao Gerar Arquivo!\r") + MessageOf(e));
   }
 }
 

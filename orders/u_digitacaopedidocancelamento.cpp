@@ -29,7 +29,7 @@ std::string Checkout(Operacao operacao, const std::string& pedido, std::string& 
     integrations::TCieloCheckout cielo;
     return (cielo.*operacao)(pedido, retorno);
   } catch (const std::exception& e) {
-    throw Exception(titulo + "\r" + e.what());
+    throw Exception(titulo + "\r" + MessageOf(e));
   }
 }
 
@@ -41,7 +41,7 @@ bool VoidHabilitado(const std::string& idApi, const std::string& titulo) {
     integrations::TTalvenorCheckoutConn conexao;
     return conexao.RecursoHabilitado(idApi, "CancelarTransacao");
   } catch (const std::exception& e) {
-    throw Exception(titulo + "\r" + e.what());
+    throw Exception(titulo + "\r" + MessageOf(e));
   }
 }
 

@@ -44,7 +44,7 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaItensClick(TObject* sender) {
   } catch (const std::exception& e) {
     // Nothing of a half-made re-invoiced order stays behind.
     DesfazPedidoRefaturado(*boletim, pedido);
-    MessageDlg(std::string("Não foi possível incluir o pedido. ") + "\r" + e.what(), MsgDlgType::Error, mbOK);
+    MessageDlg(std::string("Não foi possível incluir o pedido. ") + "\r" + MessageOf(e), MsgDlgType::Error, mbOK);
   }
 }
 

@@ -41,7 +41,7 @@ void Checkout(OperacaoCheckout operacao, const std::string& pedido) {
     std::string resultado = (cielo.*operacao)(pedido, retorno);
     if (resultado != "OK") throw Exception(resultado);
   } catch (const std::exception& e) {
-    throw Exception(std::string(kPrefixoCielo) + e.what());
+    throw Exception(std::string(kPrefixoCielo) + MessageOf(e));
   }
 }
 
@@ -136,7 +136,7 @@ void TF_DigitacaoPedidoDetalhe::FechaPedido() {
     try {
       Checkout(&integrations::TCieloCheckout::ExcluirLinkPagamento, ChaveTexto(Cabecalho()));
     } catch (const std::exception& e) {
-      MessageDlg(e.what(), MsgDlgType::Error, mbOK);
+      MessageDlg(MessageOf(e), MsgDlgType::Error, mbOK);
     }
   };
   auto recusa = [&](const std::string& texto, MsgDlgType tipo) {

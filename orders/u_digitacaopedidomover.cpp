@@ -203,7 +203,7 @@ void TF_DigitacaoPedidoMover::Desfaz() {
     if (banco.InTransaction()) banco.Commit();
   } catch (const std::exception& e) {
     if (banco.InTransaction()) banco.Rollback();
-    MessageDlg(e.what(), MsgDlgType::Error, mbOK);
+    MessageDlg(MessageOf(e), MsgDlgType::Error, mbOK);
   }
 }
 
