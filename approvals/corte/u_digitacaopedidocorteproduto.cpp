@@ -75,6 +75,8 @@ TF_DigitacaoPedidoCorteProduto::TF_DigitacaoPedidoCorteProduto(TComponent* owner
   mmJustificativa = Make<TMemo>(this, this, "mmJustificativa");
   mmJustificativa->SetBounds(144, 206, 360, 110);
   mmJustificativa->MaxLength = 100;
+  lbCorte->FocusControl = edtQuantidadeCorte;
+  lbJust->FocusControl = mmJustificativa;
 
   Q_CortaProduto.Name = "Q_CortaProduto";
   Linhas(Q_CortaProduto.SQL(),

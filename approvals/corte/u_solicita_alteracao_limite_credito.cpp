@@ -164,6 +164,8 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
   DBM_Motivo->SetDataField("MOTIVO");
   DBM_Motivo->MaxLength = 128;
   DBM_Motivo->SetBounds(120, 178, 260, 80);
+  lbMotivo->FocusControl = DBM_Motivo;
+  lbValorSolicitado->FocusControl = edtValorSolicitado;
 
   gbEstaSolicitacao = Make<TGroupBox>(this, this, "gbEstaSolicitacao");
   gbEstaSolicitacao->SetCaption("Esta Solicitação");

@@ -29,26 +29,102 @@ using namespace ui;
 using testing_telas::Mede;
 using testing_telas::MedePaginas;
 
-// Every shown memo of the form has a caption bound to it (the measure
-// leaves memos out).
-void MemosComLegenda(TForm& form) {
-  std::vector<TControl*> mostrados;
-  std::function<void(TWinControl*)> coleta = [&](TWinControl* pai) {
-    for (int i = 0; i < pai->ControlCount(); ++i) {
-      TControl* c = pai->Controls(i);
-      if (!testing_telas::Mostrado(c, form)) continue;
-      mostrados.push_back(c);
-      if (auto* w = dynamic_cast<TWinControl*>(c)) coleta(w);
-    }
+// The measure ties each caption to its own input: small forms, each with
+// the inputs it must flag.
+TEST(MedidaTelaLegendas, EachCaptionStandsForItsOwnInputOnly) {
+  auto rotulo = [](TForm* f, TWinControl* pai, const char* nome, const char* texto, int x, int y) {
+    auto* l = Make<TLabel>(f, pai, nome);
+    l->SetCaption(texto);
+    l->SetLeft(x);
+    l->SetTop(y);
+    return l;
   };
-  coleta(&form);
-  for (TControl* m : mostrados) {
-    if (!dynamic_cast<TCustomMemo*>(m)) continue;
-    bool legenda = std::any_of(mostrados.begin(), mostrados.end(), [m](TControl* c) {
-      auto* l = dynamic_cast<TLabel*>(c);
-      return l && l->FocusControl == m && !l->Text().empty();
-    });
-    EXPECT_TRUE(legenda) << form.Name() << ": " << m->Name() << " has no caption";
+  auto edit = [](TForm* f, TWinControl* pai, const char* nome, int x, int y, bool leitura = false) {
+    auto* e = Make<TEdit>(f, pai, nome);
+    e->SetBounds(x, y, 80, 21);
+    e->SetReadOnly(leitura);
+    return e;
+  };
+  auto memo = [](TForm* f, TWinControl* pai, const char* nome, int x, int y) {
+    auto* m = Make<TMemo>(f, pai, nome);
+    m->SetBounds(x, y, 200, 60);
+    return m;
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void(TForm*)> monta;
+    std::vector<std::string> semLegenda;
+  };
+  const Caso casos[] = {
+      {"a memo alone", [&](TForm* f) { memo(f, f, "mmObs", 10, 10); }, {"mmObs"}},
+      {"a memo with its bound label far to its left",
+       [&](TForm* f) { rotulo(f, f, "lbMotivo", "Motivo", 10, 12)->FocusControl = memo(f, f, "mmMotivo", 120, 10); },
+       {}},
+      {"a bound label captions no input beside its own",
+       [&](TForm* f) {
+         rotulo(f, f, "lbCodigo", "Código", 10, 12)->FocusControl = edit(f, f, "edCodigo", 200, 40);
+         edit(f, f, "edOutro", 60, 10);
+       },
+       {"edOutro"}},
+      {"an edit beside a captioned one, not touching",
+       [&](TForm* f) {
+         rotulo(f, f, "lbCliente", "Cliente", 10, 12);
+         edit(f, f, "edCliente", 60, 10);
+         edit(f, f, "edCategoria", 160, 10);
+       },
+       {"edCategoria"}},
+      {"the read-only name beside its code",
+       [&](TForm* f) {
+         rotulo(f, f, "lbCliente", "Cliente", 10, 12);
+         edit(f, f, "edCliente", 60, 10);
+         edit(f, f, "edNome", 160, 10, true);
+       },
+       {}},
+      {"a label above two edits captions the nearer one",
+       [&](TForm* f) {
+         rotulo(f, f, "lbValor", "Valor unitário e desconto do item", 10, 10);
+         edit(f, f, "edValor", 10, 28);
+         edit(f, f, "edDesconto", 110, 28);
+       },
+       {"edDesconto"}},
+      {"two touching dates of one period",
+       [&](TForm* f) {
+         rotulo(f, f, "lbPeriodo", "Período", 10, 12);
+         Make<TDateTimePicker>(f, f, "dtInicial")->SetBounds(60, 10, 100, 23);
+         Make<TDateTimePicker>(f, f, "dtFinal")->SetBounds(164, 10, 100, 23);
+       },
+       {}},
+      {"a titled group or page holds one memo, an untitled or shared one does not",
+       [&](TForm* f) {
+         auto* g = Make<TGroupBox>(f, f, "gbObs");
+         g->SetCaption("Observações");
+         g->SetBounds(10, 10, 260, 100);
+         memo(f, g, "mmObs", 10, 20);
+         auto* pc = Make<TPageControl>(f, f, "pcNotas");
+         pc->SetBounds(300, 10, 280, 260);
+         auto* t = Make<TTabSheet>(f, pc, "tbNotas");
+         t->SetPageControl(pc);
+         t->SetCaption("Notas");
+         memo(f, t, "mmNota", 10, 10);
+         memo(f, t, "mmNota2", 10, 100);
+         auto* p = Make<TPanel>(f, f, "pnSem");
+         p->SetBounds(10, 120, 260, 100);
+         memo(f, p, "mmSem", 10, 20);
+       },
+       {"mmNota", "mmNota2", "mmSem"}},
+  };
+  for (const Caso& c : casos) {
+    TForm form(nullptr);
+    form.SetName("F_Caso");
+    form.SetClientSize(600, 300);
+    c.monta(&form);
+    std::vector<std::string> achadas;
+    for (const std::string& f : testing_telas::MedidaTela(form).Falhas())
+      if (f.find("input without a caption") != std::string::npos) achadas.push_back(f.substr(0, f.find(' ')));
+    std::sort(achadas.begin(), achadas.end());
+    std::vector<std::string> esperadas = c.semLegenda;
+    std::sort(esperadas.begin(), esperadas.end());
+    EXPECT_EQ(achadas, esperadas) << c.nome;
   }
 }
 
@@ -58,7 +134,6 @@ struct TelasTest : AmostraTest {
   void MedeAoAbrir(const std::string& nome) {
     modals.Expect(nome, [nome](TForm& f) {
       Mede(f, "tela_" + nome);
-      MemosComLegenda(f);
       return mrCancel;
     });
   }
@@ -81,12 +156,12 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
   modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
     auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
     MedePaginas(f, d.PageControl1, "tela_detalhe");
+    d.PageControl1->SetActivePage(d.tbObservacoesPrincipal);
+    MedePaginas(f, d.pcObservacoes, "tela_detalhe_obs");
     d.PageControl1->SetActivePage(d.Tab_Produto);
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
       MedePaginas(item, dlg.PageControl1, "tela_item");
-      dlg.PageControl1->SetActivePage(dlg.tabObs);
-      MemosComLegenda(item);
       return mrCancel;  // untouched: closes without a question
     });
     d.B_AlteraClick(d.B_Altera);

@@ -25,9 +25,11 @@ namespace orvex::testing_telas {
 
 inline std::string Nome(const ui::TControl* c) { return c->Name() + " (" + c->ClassName() + ")"; }
 
+// A rich edit here is a read-only report whose lines carry their own
+// titles: not an input.
 inline bool Entrada(const ui::TControl* c) {
   return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomComboBox*>(c) ||
-         dynamic_cast<const ui::TDateTimePicker*>(c);
+         dynamic_cast<const ui::TDateTimePicker*>(c) || dynamic_cast<const ui::TCustomMemo*>(c);
 }
 
 // Shown on screen (enabled or not): visible up to the form, on the active
@@ -80,42 +82,88 @@ private:
     }
   }
 
-  // A bound label, a label just left of it or just above it, a titled
-  // group around it, or a captioned input it stands beside (a name shown
-  // next to its code).
-  bool TemLegenda(const ui::TControl* c, int profundidade = 0) const {
-    QRect r = NoForm(c, form_);
+  // A caption belongs to one input only: a label bound to it; else a label
+  // (or a captioned check box that switches it) just left of it or just
+  // above it whose nearest input it is; else a titled group or tab page
+  // holding only it. Inputs touching on one row (a period's two dates, a
+  // search's field, operator and value) are one field with one caption, and
+  // a read-only edit just right of a captioned input shows that input's
+  // name (a name beside its code) and shares its caption.
+  bool TemLegenda(const ui::TControl* c) const {
+    std::vector<const ui::TControl*> campo{c};
+    for (size_t i = 0; i < campo.size(); ++i)
+      for (ui::TControl* o : shown_)
+        if (Entrada(o) && std::find(campo.begin(), campo.end(), o) == campo.end() &&
+            Vizinhas(campo[i], o))
+          campo.push_back(o);
+    return std::any_of(campo.begin(), campo.end(), [this](const ui::TControl* e) { return LegendaPropria(e); });
+  }
+
+  bool LegendaPropria(const ui::TControl* c) const {
     for (ui::TControl* o : shown_) {
       auto* l = dynamic_cast<ui::TLabel*>(o);
-      // A check box at its left that switches it captions it too.
-      bool marca = dynamic_cast<ui::TCustomCheckBox*>(o) && !o->Text().empty();
-      if (!marca && (!l || l->Text().empty() || dynamic_cast<ui::TDBText*>(l))) continue;
-      if (l && l->FocusControl == c) return true;
-      QRect lr = NoForm(o, form_);
-      bool mesmaLinha = lr.bottom() >= r.top() && lr.top() <= r.bottom();
-      if (mesmaLinha && lr.right() < r.left() && r.left() - lr.right() <= 40) return true;
-      bool acima = lr.bottom() < r.top() && r.top() - lr.bottom() <= 6 &&
-                   lr.left() < r.right() && lr.right() > r.left();
-      if (acima) return true;
+      if (l && l->FocusControl == c && !l->Text().empty()) return true;
     }
+    for (ui::TControl* o : shown_)
+      if (Legenda(o) && MaisProxima(o) == c) return true;
     for (const ui::TControl* p = c->Parent(); p && p != &form_; p = p->Parent()) {
-      if (dynamic_cast<const ui::TGroupBox*>(p) && !p->Text().empty()) {
-        int entradas = 0;
-        for (ui::TControl* o : shown_)
-          if (Entrada(o) && static_cast<const ui::TWinControl*>(p)->ContainsControl(o)) ++entradas;
-        if (entradas == 1) return true;
-      }
-    }
-    if (profundidade > 2) return false;
-    for (ui::TControl* o : shown_) {
-      if (o == c || !Entrada(o) || o->Parent() != c->Parent()) continue;
-      QRect or_ = NoForm(o, form_);
-      bool mesmaLinha = or_.bottom() >= r.top() && or_.top() <= r.bottom();
-      if (mesmaLinha && or_.right() < r.left() && r.left() - or_.right() <= 40 &&
-          TemLegenda(o, profundidade + 1))
-        return true;
+      bool titulo = (dynamic_cast<const ui::TGroupBox*>(p) || dynamic_cast<const ui::TTabSheet*>(p)) &&
+                    !p->Text().empty();
+      if (!titulo) continue;
+      int entradas = 0;
+      for (ui::TControl* o : shown_)
+        if (Entrada(o) && static_cast<const ui::TWinControl*>(p)->ContainsControl(o)) ++entradas;
+      if (entradas == 1) return true;
     }
     return false;
+  }
+
+  // a and b stand next to each other on one row of one container: touching
+  // (8 px), or up to 40 px when the right one is a read-only name.
+  bool Vizinhas(const ui::TControl* a, const ui::TControl* b) const {
+    if (a->Parent() != b->Parent()) return false;
+    QRect ra = NoForm(a, form_), rb = NoForm(b, form_);
+    if (std::abs(ra.top() - rb.top()) > 2) return false;
+    if (rb.left() < ra.left()) std::swap(a, b), std::swap(ra, rb);
+    int gap = rb.left() - ra.right() - 1;
+    return gap >= 0 && gap <= (SoLeitura(b) ? 40 : 8);
+  }
+
+  // An unbound caption that can stand for an input beside it.
+  static bool Legenda(const ui::TControl* o) {
+    if (auto* l = dynamic_cast<const ui::TLabel*>(o))
+      return !l->Text().empty() && !dynamic_cast<const ui::TDBText*>(l) && !l->FocusControl;
+    return dynamic_cast<const ui::TCustomCheckBox*>(o) && !o->Text().empty();
+  }
+
+  static bool SoLeitura(const ui::TControl* c) {
+    if (auto* e = dynamic_cast<const ui::TCustomEdit*>(c)) return e->ReadOnly() || !e->Enabled();
+    if (auto* m = dynamic_cast<const ui::TCustomMemo*>(c)) return m->ReadOnly() || !m->Enabled();
+    return false;
+  }
+
+  // How far the input lies from the caption, when the caption stands just
+  // left of it on its row or just above it; -1 otherwise.
+  static int Distancia(const QRect& lr, const QRect& r) {
+    bool mesmaLinha = lr.bottom() >= r.top() && lr.top() <= r.bottom();
+    if (mesmaLinha && lr.right() < r.left() && r.left() - lr.right() <= 40) return r.left() - lr.right();
+    bool acima = lr.bottom() < r.top() && r.top() - lr.bottom() <= 6 && lr.left() < r.right() &&
+                 lr.right() > r.left();
+    if (acima) return r.top() - lr.bottom() + std::max(0, r.left() - lr.left());
+    return -1;
+  }
+
+  // The input a caption stands for: the nearest one it stands beside.
+  const ui::TControl* MaisProxima(const ui::TControl* legenda) const {
+    QRect lr = NoForm(legenda, form_);
+    const ui::TControl* melhor = nullptr;
+    int menor = 0;
+    for (ui::TControl* o : shown_) {
+      if (o == legenda || !Entrada(o)) continue;
+      int d = Distancia(lr, NoForm(o, form_));
+      if (d >= 0 && (!melhor || d < menor)) melhor = o, menor = d;
+    }
+    return melhor;
   }
 
   void SemLegenda(ui::TControl* c, std::vector<std::string>& out) const {
