@@ -1,5 +1,8 @@
 #include "platform/db/driver.h"
 
+#include <mutex>
+
+#include "platform/base/lru_cache.h"
 #include "platform/base/text.h"
 #include "platform/db/oracle_lexer.h"
 
@@ -96,7 +99,9 @@ int64_t Connection::ExecuteDirect(const std::string& sql) {
   return ExecuteDirect(sql, none);
 }
 
-std::vector<std::string> ScanParamNames(const std::string& sql) {
+namespace {
+
+std::vector<std::string> LexParamNames(const std::string& sql) {
   std::vector<std::string> names;
   // The lines of a statement are scanned as they are added: one may end
   // inside a comment that the next closes. Running it raises the error.
@@ -108,6 +113,25 @@ std::vector<std::string> ScanParamNames(const std::string& sql) {
       if (SameText(have, name)) { seen = true; break; }
     if (!seen) names.push_back(std::move(name));
   }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ScanParamNames(const std::string& sql) {
+  // A form rebuilds the same long statement at every search (its original
+  // text, then its markers replaced by the same clauses), and a set
+  // parameter has the text scanned at each step: the names of the texts
+  // seen last are kept. Bounded, as the texts come from the forms' input.
+  static std::mutex mutex;
+  static LruCache<std::string, std::vector<std::string>> seen{64};
+  {
+    std::lock_guard lock(mutex);
+    if (const auto* names = seen.Find(sql)) return *names;
+  }
+  std::vector<std::string> names = LexParamNames(sql);  // a text nested too deeply raises, and is not kept
+  std::lock_guard lock(mutex);
+  seen.Put(sql, names);
   return names;
 }
 

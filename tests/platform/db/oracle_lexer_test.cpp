@@ -121,5 +121,25 @@ TEST(OracleLexer, NestingDeeperThanTheLimitIsRefused) {
   EXPECT_NO_THROW(conn->Translate("select " + signs + "1 from dual"));
 }
 
+// The names of a text are kept for the next scan of the same text: each text
+// still gets its own names (as spelt there), a refused text is refused again,
+// and a text scanned long ago is read afresh as it stands.
+TEST(OracleLexer, ParameterNamesOfATextScannedAgain) {
+  const std::string deep = "select " + std::string(kMaxNesting + 1, '(') + ":x" + std::string(kMaxNesting + 1, ')');
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ScanParamNames("select :Pedido from t where a = :pedido"), (std::vector<std::string>{"Pedido"}));
+    EXPECT_EQ(ScanParamNames("select :PEDIDO from t where a = :pedido"), (std::vector<std::string>{"PEDIDO"}));
+    EXPECT_EQ(ScanParamNames("select :PEDIDO from t where a = :pedido /* :c */"), (std::vector<std::string>{"PEDIDO"}));
+    EXPECT_EQ(ScanParamNames("select :PEDIDO from t where a = :pedido /* :c"), (std::vector<std::string>{"PEDIDO"}));
+    EXPECT_EQ(ScanParamNames("select :PEDIDO from t where a = :pedido -- :c\n and :c"),
+              (std::vector<std::string>{"PEDIDO", "c"}));
+    EXPECT_THROW(ScanParamNames(deep), LexError);
+    for (int i = 0; i < 300; ++i)
+      EXPECT_EQ(ScanParamNames("select :p" + std::to_string(i) + " from dual"),
+                (std::vector<std::string>{"p" + std::to_string(i)}));
+  }
+}
+
 }  // namespace
 }  // namespace orvex::db::oracle
