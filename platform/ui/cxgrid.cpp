@@ -1,6 +1,7 @@
 #include "platform/ui/cxgrid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -46,6 +47,11 @@ bool LikeMatch(const std::string& text, const std::string& pattern) {
       else m[i][j] = m[i - 1][j - 1] && (p[j - 1] == '_' || p[j - 1] == t[i - 1]);
     }
   return m[t.size()][p.size()];
+}
+
+Qt::Alignment ToQt(TAlignment a) {
+  const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  return h | Qt::AlignVCenter;
 }
 
 int Compare(const Variant& a, const Variant& b) {
@@ -283,6 +289,14 @@ std::string TcxGridDBBandedTableView::DisplayText(int row, TcxGridColumn* column
   return FormatValue(v, f ? f->DataType() : db::FieldType::Unknown, format);
 }
 
+TAlignment TcxGridDBBandedTableView::ColumnAlignment(const TcxGridColumn* column) const {
+  if (!column) return taLeftJustify;
+  if (column->Properties.Alignment) return *column->Properties.Alignment;
+  db::Dataset* ds = DataSet();
+  db::Field* f = ds ? ds->FindField(column->FieldName) : nullptr;
+  return f ? ToAlignment(f->Alignment()) : taLeftJustify;
+}
+
 TcxGridCellViewInfo TcxGridDBBandedTableView::Info(int row, TcxGridColumn* column) const {
   TcxGridCellViewInfo info;
   info.View = const_cast<TcxGridDBBandedTableView*>(this);
@@ -489,11 +503,78 @@ TcxBandFixedKind FixedKindOf(const TcxGridDBBandedTableView* view, const TcxGrid
   return view->Bands(b)->FixedKind;
 }
 
+// What the model gives for rows that are not the master's cells: the
+// new-item row's text, and a detail row's cells (text, width, alignment)
+// at the detail's own column widths.
+constexpr int kRowTextRole = Qt::UserRole + 1;
+constexpr int kDetailCellsRole = Qt::UserRole + 2;
+
+// Those rows are laid out across the row, not by the tree's columns: each
+// cell paints the part of the row under it, so the views of the fixed
+// bands laid over the tree show what the tree shows beneath them. A detail
+// row stays under its master's arrow and scrolls sideways only as far as
+// its own columns need; the new-item text stays at the left.
+class RowDelegate : public QStyledItemDelegate {
+public:
+  RowDelegate(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QVariant text = index.data(kRowTextRole);
+    const QVariant cells = text.isValid() ? QVariant() : index.data(kDetailCellsRole);
+    if (!text.isValid() && !cells.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    // The row's left edge in the tree's rows, then in the painting view's.
+    // A detail row scrolls sideways only as far as its own last column needs.
+    const int indent = tree_->indentation();
+    int x = tree_->rootIsDecorated() ? indent : 0;
+    if (cells.isValid()) {
+      x += indent;
+      int width = 0;
+      for (const QVariant& c : cells.toList()) width += c.toList().value(1).toInt();
+      x -= std::min(tree_->horizontalScrollBar()->value(), std::max(0, x + width - tree_->viewport()->width()));
+    }
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+      x -= view->viewport()->mapTo(tree_, QPoint()).x() - tree_->viewport()->mapTo(tree_, QPoint()).x();
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->setFont(opt.font);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    auto draw = [&](const QString& t, int width, int align) {
+      QRect r(x, option.rect.top(), width, option.rect.height());
+      QRect in = r.adjusted(4, 0, -4, 0);
+      if (r.right() >= option.rect.left() && r.left() <= option.rect.right())
+        painter->drawText(in, align, painter->fontMetrics().elidedText(t, Qt::ElideRight, in.width()));
+      x += width;
+    };
+    if (text.isValid()) {
+      draw(text.toString(), std::max(tree_->viewport()->width(), tree_->header()->length()),
+           Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+      for (const QVariant& c : cells.toList()) {
+        const QVariantList cell = c.toList();
+        draw(cell.value(0).toString(), cell.value(1).toInt(), cell.value(2).toInt());
+      }
+    }
+    painter->restore();
+  }
+
+protected:
+  QTreeView* tree_;
+};
+
 // A fixed band's rows are as tall as the tree's, which measures every
 // column of the row (a tick column's box among them).
-class TreeRowHeight : public QStyledItemDelegate {
+class TreeRowHeight : public RowDelegate {
 public:
-  TreeRowHeight(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+  TreeRowHeight(QTreeView* tree, QObject* parent) : RowDelegate(tree, parent) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     QAbstractItemDelegate* d = tree_->itemDelegate();
@@ -503,9 +584,6 @@ public:
       size.setHeight(std::max(size.height(), d->sizeHint(option, index.siblingAtColumn(c)).height()));
     return size;
   }
-
-private:
-  QTreeView* tree_;
 };
 
 // The columns of a fixed band: a view of the same rows that shows only
@@ -591,6 +669,7 @@ public:
       left_->setColumnHidden(i, i >= nLeft_);
       right_->setColumnHidden(i, i < n - nRight_);
     }
+    left_->setRootIsDecorated(rootIsDecorated());
     for (QTreeView* f : {left_, right_}) {
       f->setIndentation(indentation());
       f->setAlternatingRowColors(alternatingRowColors());
@@ -740,11 +819,12 @@ private:
           int c = static_cast<int>(it - cols.begin());
           if (tree_->Fixed(c) != fixed) continue;
           QRect r = span(c, c).adjusted(4, 0, -4, 0);
-          Qt::Alignment a = item->Column->Properties.Alignment == taRightJustify ? Qt::AlignRight
-                            : item->Column->Properties.Alignment == taCenter    ? Qt::AlignHCenter
-                            : item->Kind == TcxSummaryKind::skSum               ? Qt::AlignRight
-                                                                                : Qt::AlignLeft;
-          p.drawText(r, static_cast<int>(a | Qt::AlignVCenter), Q(m->FooterText(i)));
+          // Within its column: a text too long is cut with an ellipsis.
+          QString text = p.fontMetrics().elidedText(Q(m->FooterText(i)), Qt::ElideRight, r.width());
+          p.save();
+          p.setClipRect(span(c, c));
+          p.drawText(r, static_cast<int>(ToQt(m->ColumnAlignment(item->Column))), text);
+          p.restore();
         }
       }
     }
@@ -801,11 +881,22 @@ public:
         return f;
       }
       if (titles && role == Qt::BackgroundRole) return grid_->Widget()->palette().color(QPalette::Button);
-      if (role != Qt::DisplayRole) return {};
+      if (role != Qt::DisplayRole && role != kDetailCellsRole) return {};
       auto* d = grid_->Detail();
       const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1) - off_);
       if (!d || !rows) return {};
       auto dcols = d->ShownColumns();
+      if (role == kDetailCellsRole) {
+        QVariantList cells;
+        for (TcxGridColumn* c : dcols) {
+          QString text = titles ? Q(StringReplace(d->HeaderText(c), "\n", " "))
+                                : Q(FormatValue(rows->Value(index.row() - 1, c->FieldName), db::FieldType::Unknown,
+                                                c->DisplayFormat));
+          const int align = titles ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(ToQt(d->ColumnAlignment(c)));
+          cells.push_back(QVariantList{text, d->ShownWidth(c), align});
+        }
+        return cells;
+      }
       if (index.column() >= static_cast<int>(dcols.size())) return {};
       TcxGridColumn* c = dcols[static_cast<size_t>(index.column())];
       if (titles) return Q(StringReplace(d->HeaderText(c), "\n", " "));
@@ -814,7 +905,7 @@ public:
     }
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
     if (index.row() < off_) {
-      if (role == Qt::DisplayRole && index.column() == 0) return Q(m->NewItemRow.InfoText);
+      if (role == kRowTextRole || (role == Qt::DisplayRole && index.column() == 0)) return Q(m->NewItemRow.InfoText);
       return {};
     }
     const int row = index.row() - off_;
@@ -825,10 +916,7 @@ public:
       case Qt::CheckStateRole:
         if (c->Kind != TcxEditKind::CheckBox) return {};
         return m->DisplayText(row, c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
-      case Qt::TextAlignmentRole:
-        if (c->Properties.Alignment == taCenter) return int(Qt::AlignCenter);
-        if (c->Properties.Alignment == taRightJustify) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
+      case Qt::TextAlignmentRole: return static_cast<int>(ToQt(m->ColumnAlignment(c)));
       case Qt::ForegroundRole: {
         TCanvas s = m->CellStyle(row, c);
         if (s.FontColorSet()) return ToQColor(s.Font.Color);
@@ -899,7 +987,8 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
   QTreeView* t = View();
   t->setModel(model_);
   static_cast<Tree_*>(t)->Attach(model_);
-  t->setRootIsDecorated(true);
+  t->setRootIsDecorated(false);
+  t->setItemDelegate(new RowDelegate(t, t));
   t->setUniformRowHeights(true);
   t->setAllColumnsShowFocus(true);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -1112,7 +1201,12 @@ void TcxGrid::Refresh() {
   static_cast<Tree_*>(View())->Repaint();
   QTreeView* t = View();
   const auto& cols = model_->Columns();
-  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
+  // Rows open only where there is a detail level; the arrows then take a
+  // place of their own before the first column, which keeps its width.
+  t->setRootIsDecorated(Detail() != nullptr);
+  const int arrows = t->rootIsDecorated() ? t->indentation() : 0;
+  for (size_t i = 0; i < cols.size(); ++i)
+    t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]) + (i == 0 ? arrows : 0));
   if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
   if (m && m->StyleSheet()) ApplyStyleSheet(t, *m->StyleSheet());
   static_cast<Tree_*>(t)->Freeze(cols);
