@@ -503,78 +503,11 @@ TcxBandFixedKind FixedKindOf(const TcxGridDBBandedTableView* view, const TcxGrid
   return view->Bands(b)->FixedKind;
 }
 
-// What the model gives for rows that are not the master's cells: the
-// new-item row's text, and a detail row's cells (text, width, alignment)
-// at the detail's own column widths.
-constexpr int kRowTextRole = Qt::UserRole + 1;
-constexpr int kDetailCellsRole = Qt::UserRole + 2;
-
-// Those rows are laid out across the row, not by the tree's columns: each
-// cell paints the part of the row under it, so the views of the fixed
-// bands laid over the tree show what the tree shows beneath them. A detail
-// row stays under its master's arrow and scrolls sideways only as far as
-// its own columns need; the new-item text stays at the left.
-class RowDelegate : public QStyledItemDelegate {
-public:
-  RowDelegate(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QVariant text = index.data(kRowTextRole);
-    const QVariant cells = text.isValid() ? QVariant() : index.data(kDetailCellsRole);
-    if (!text.isValid() && !cells.isValid()) {
-      QStyledItemDelegate::paint(painter, option, index);
-      return;
-    }
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    opt.text.clear();
-    const QWidget* w = option.widget;
-    QStyle* style = w ? w->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-    // The row's left edge in the tree's rows, then in the painting view's.
-    // A detail row scrolls sideways only as far as its own last column needs.
-    const int indent = tree_->indentation();
-    int x = tree_->rootIsDecorated() ? indent : 0;
-    if (cells.isValid()) {
-      x += indent;
-      int width = 0;
-      for (const QVariant& c : cells.toList()) width += c.toList().value(1).toInt();
-      x -= std::min(tree_->horizontalScrollBar()->value(), std::max(0, x + width - tree_->viewport()->width()));
-    }
-    if (auto* view = qobject_cast<const QAbstractItemView*>(w))
-      x -= view->viewport()->mapTo(tree_, QPoint()).x() - tree_->viewport()->mapTo(tree_, QPoint()).x();
-    painter->save();
-    painter->setClipRect(option.rect);
-    painter->setFont(opt.font);
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    auto draw = [&](const QString& t, int width, int align) {
-      QRect r(x, option.rect.top(), width, option.rect.height());
-      QRect in = r.adjusted(4, 0, -4, 0);
-      if (r.right() >= option.rect.left() && r.left() <= option.rect.right())
-        painter->drawText(in, align, painter->fontMetrics().elidedText(t, Qt::ElideRight, in.width()));
-      x += width;
-    };
-    if (text.isValid()) {
-      draw(text.toString(), std::max(tree_->viewport()->width(), tree_->header()->length()),
-           Qt::AlignLeft | Qt::AlignVCenter);
-    } else {
-      for (const QVariant& c : cells.toList()) {
-        const QVariantList cell = c.toList();
-        draw(cell.value(0).toString(), cell.value(1).toInt(), cell.value(2).toInt());
-      }
-    }
-    painter->restore();
-  }
-
-protected:
-  QTreeView* tree_;
-};
-
 // A fixed band's rows are as tall as the tree's, which measures every
 // column of the row (a tick column's box among them).
-class TreeRowHeight : public RowDelegate {
+class TreeRowHeight : public QStyledItemDelegate {
 public:
-  TreeRowHeight(QTreeView* tree, QObject* parent) : RowDelegate(tree, parent) {}
+  TreeRowHeight(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     QAbstractItemDelegate* d = tree_->itemDelegate();
@@ -584,6 +517,9 @@ public:
       size.setHeight(std::max(size.height(), d->sizeHint(option, index.siblingAtColumn(c)).height()));
     return size;
   }
+
+private:
+  QTreeView* tree_;
 };
 
 // The columns of a fixed band: a view of the same rows that shows only
@@ -881,22 +817,11 @@ public:
         return f;
       }
       if (titles && role == Qt::BackgroundRole) return grid_->Widget()->palette().color(QPalette::Button);
-      if (role != Qt::DisplayRole && role != kDetailCellsRole) return {};
+      if (role != Qt::DisplayRole) return {};
       auto* d = grid_->Detail();
       const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1) - off_);
       if (!d || !rows) return {};
       auto dcols = d->ShownColumns();
-      if (role == kDetailCellsRole) {
-        QVariantList cells;
-        for (TcxGridColumn* c : dcols) {
-          QString text = titles ? Q(StringReplace(d->HeaderText(c), "\n", " "))
-                                : Q(FormatValue(rows->Value(index.row() - 1, c->FieldName), db::FieldType::Unknown,
-                                                c->DisplayFormat));
-          const int align = titles ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(ToQt(d->ColumnAlignment(c)));
-          cells.push_back(QVariantList{text, d->ShownWidth(c), align});
-        }
-        return cells;
-      }
       if (index.column() >= static_cast<int>(dcols.size())) return {};
       TcxGridColumn* c = dcols[static_cast<size_t>(index.column())];
       if (titles) return Q(StringReplace(d->HeaderText(c), "\n", " "));
@@ -905,7 +830,7 @@ public:
     }
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
     if (index.row() < off_) {
-      if (role == kRowTextRole || (role == Qt::DisplayRole && index.column() == 0)) return Q(m->NewItemRow.InfoText);
+      if (role == Qt::DisplayRole && index.column() == 0) return Q(m->NewItemRow.InfoText);
       return {};
     }
     const int row = index.row() - off_;
@@ -988,7 +913,6 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
   t->setModel(model_);
   static_cast<Tree_*>(t)->Attach(model_);
   t->setRootIsDecorated(false);
-  t->setItemDelegate(new RowDelegate(t, t));
   t->setUniformRowHeights(true);
   t->setAllColumnsShowFocus(true);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);

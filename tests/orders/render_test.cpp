@@ -124,8 +124,8 @@ TEST_F(AmostraTest, ASampleOrdersItemsAndTheItemDialogRender) {
 
 // The list at 1366x768 as a clerk sees it: numbers to the right, the fixed
 // band's status texts whole in the bold they are drawn in, each footer text
-// within its column, an expanded order's items at their own widths.
-TEST_F(AmostraTest, TheListShowsWholeStatusesFootersAndItemTitles) {
+// within its column.
+TEST_F(AmostraTest, TheListShowsWholeStatusesAndFooters) {
   auto* lista = Application().CreateForm(F_DigitacaoPedido);
   lista->SetClientSize(1366, 768);
   lista->Show();
@@ -165,11 +165,6 @@ TEST_F(AmostraTest, TheListShowsWholeStatusesFootersAndItemTitles) {
     const std::string text = v->FooterText(i);
     const int c = section(v->FooterSummaryItems(i)->Column->FieldName.c_str());
     EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(text)) + 8, t->header()->sectionSize(c)) << text;
-  }
-  TcxGridDBBandedTableView* itens = lista->view_ItemPedido;
-  for (int i = 0; i < itens->ColumnCount(); ++i) {
-    TcxGridColumn* c = itens->Columns(i);
-    EXPECT_LE(fb.horizontalAdvance(QString::fromStdString(c->Caption)) + 8, itens->ShownWidth(c)) << c->Caption;
   }
 }
 

@@ -478,45 +478,10 @@ TEST_F(CxGridTest, NumbersAlignRightUnlessTheColumnOrTheFieldSaysOtherwise) {
   EXPECT_EQ(Ink(image, QRect(numero.right() + 1, numero.top(), 3, numero.height())), 0);
 }
 
-// An expanded order's items are laid out at the item view's own column
-// widths (not under the order's columns), in the fixed band's part of the
-// row too; their numbers stand to the right.
-TEST_F(CxGridTest, ADetailRowTakesItsOwnColumnsWidths) {
-  viewItens->ColumnByName("colProduto")->Width = 300;
-  viewItens->ColumnByName("colQtde")->Width = 120;
-  form->SetClientSize(700, 300);
-  grid->SetBounds(0, 0, 700, 300);
-  pedidos.Last();  // the rows under the first order are not selected
-  grid->Expand(0);
-  form->Widget()->show();
-  Application().ProcessMessages();
-  QTreeView* t = grid->Tree();
-  QImage image = t->grab().toImage();
-  const QModelIndex master = t->model()->index(0, 0, {});
-  const QRect vg = t->viewport()->geometry();
-  auto row = [&](int child) {
-    QRect r = t->visualRect(t->model()->index(child, 0, master));
-    return QRect(vg.left(), vg.top() + r.top() + 1, vg.width(), r.height() - 2);
-  };
-  const int start = vg.left() + 2 * t->indentation();
-  const QFontMetrics fm(t->font());
-  struct Case { int child; int from; int to; bool ink; };
-  for (Case c : std::vector<Case>{
-           {0, start, start + 40, true},                                  // "Produto"
-           {0, start + 4 + fm.horizontalAdvance("Produto") + 8, start + 298, false},
-           {0, start + 300, start + 300 + 40, true},                      // "Qtde" after 300 px
-           {1, start + 300, start + 300 + 60, false},                     // "10,000" at the right
-           {1, start + 360, start + 420, true}}) {
-    const QRect r = row(c.child);
-    EXPECT_EQ(Ink(image, QRect(c.from, r.top(), c.to - c.from, r.height())) > 0, c.ink)
-        << c.child << " " << c.from << ".." << c.to;
-  }
-}
-
 // The arrows of a grid with details take a place of their own, so even a
 // narrow tick column keeps its whole width; a grid without details has no
-// arrows. The new-item row's text runs across the row.
-TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthAndTheNewItemTextSpansTheRow) {
+// arrows.
+TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthBesideTheArrows) {
   auto* lista = Make<TcxGrid>(form, form, "grdLista");
   auto* v = new TcxGridDBBandedTableView(form);
   v->SetDataSource(&dsPedidos);
@@ -540,14 +505,6 @@ TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthAndTheNewItemTextSpansTheRow) {
     EXPECT_GE(t->visualRect(t->model()->index(c.row, 0, {})).width(), c.v->ShownWidth(first)) << first->Name;
   }
   EXPECT_FALSE(lista->Tree()->rootIsDecorated());
-  QTreeView* t = lista->Tree();
-  QImage image = t->grab().toImage();
-  const QRect vg = t->viewport()->geometry();
-  QRect r = t->visualRect(t->model()->index(0, 0, {}));
-  auto [first, last] = InkSpan(image, QRect(vg.left(), vg.top() + r.top() + 1, vg.width(), r.height() - 2));
-  ASSERT_GE(first, 0);
-  EXPECT_GT(last, vg.left() + r.right() + 20);
-  EXPECT_GE(last - first, t->fontMetrics().horizontalAdvance(Q(v->NewItemRow.InfoText)) - 4);
 }
 
 }  // namespace
