@@ -312,6 +312,10 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(TComponent* owner) : TF_EntryGrid5(owner)
     col->DisplayFormat = c.format;
   }
   view_Pedido->ColumnByName("view_PedidoNOME_CLIENTE")->Width = 220;
+  // Wide enough for the longest status ("Em Expedição", "Planejamento") in
+  // the bold the list draws them in.
+  view_Pedido->ColumnByName("view_PedidoSITUACAO_PED")->Width = 100;
+  view_Pedido->ColumnByName("view_PedidoDESCRICAO_SITUACAO_PRODUCAO")->Width = 100;
   TcxGridColumn* sel = view_Pedido->ColumnByName("view_PedidoSELECIONA");
   sel->Kind = TcxEditKind::CheckBox;
   sel->Editing = true;

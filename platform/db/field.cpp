@@ -35,6 +35,16 @@ std::string Field::ClassName() const {
   return "TField";
 }
 
+FieldAlignment Field::Alignment() const {
+  if (alignmentSet_) return alignment_;
+  switch (type_) {
+    case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+    case FieldType::Float: case FieldType::Currency: case FieldType::BCD:
+      return FieldAlignment::Right;
+    default: return FieldAlignment::Left;
+  }
+}
+
 Variant Field::Value() const {
   const Variant& v = dataset_->CurrentValue(index_);
   if (v.IsEmpty()) return Variant::Null();

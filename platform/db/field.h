@@ -14,6 +14,8 @@ namespace orvex::db {
 
 class Dataset;
 
+enum class FieldAlignment { Left, Right, Center };
+
 class Field {
 public:
   Field(Dataset& dataset, std::string name, FieldType type, int size);
@@ -65,6 +67,13 @@ public:
   int DisplayWidth = 0;
   // FormatFloat mask of a number as display controls show it (not as edited).
   std::string DisplayFormat;
+  // Where grids and edits put the text: as set, else numbers (integer,
+  // float, currency, BCD) to the right and the rest to the left.
+  FieldAlignment Alignment() const;
+  void SetAlignment(FieldAlignment a) {
+    alignment_ = a;
+    alignmentSet_ = true;
+  }
   bool Visible = true;
   bool ReadOnly = false;
   bool Required = false;
@@ -100,6 +109,8 @@ private:
   int index_ = -1;
   uint32_t hash_ = 0;  // of the name, for the dataset's name index
   bool persistent_ = false;  // made by DefineField
+  FieldAlignment alignment_ = FieldAlignment::Left;
+  bool alignmentSet_ = false;
 };
 
 }  // namespace orvex::db

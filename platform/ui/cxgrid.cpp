@@ -1,6 +1,7 @@
 #include "platform/ui/cxgrid.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -46,6 +47,11 @@ bool LikeMatch(const std::string& text, const std::string& pattern) {
       else m[i][j] = m[i - 1][j - 1] && (p[j - 1] == '_' || p[j - 1] == t[i - 1]);
     }
   return m[t.size()][p.size()];
+}
+
+Qt::Alignment ToQt(TAlignment a) {
+  const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+  return h | Qt::AlignVCenter;
 }
 
 int Compare(const Variant& a, const Variant& b) {
@@ -281,6 +287,14 @@ std::string TcxGridDBBandedTableView::DisplayText(int row, TcxGridColumn* column
                  : ",0";
   if (format.empty() && column->Kind == TcxEditKind::Date) format = "dd/mm/yyyy";
   return FormatValue(v, f ? f->DataType() : db::FieldType::Unknown, format);
+}
+
+TAlignment TcxGridDBBandedTableView::ColumnAlignment(const TcxGridColumn* column) const {
+  if (!column) return taLeftJustify;
+  if (column->Properties.Alignment) return *column->Properties.Alignment;
+  db::Dataset* ds = DataSet();
+  db::Field* f = ds ? ds->FindField(column->FieldName) : nullptr;
+  return f ? ToAlignment(f->Alignment()) : taLeftJustify;
 }
 
 TcxGridCellViewInfo TcxGridDBBandedTableView::Info(int row, TcxGridColumn* column) const {
@@ -591,6 +605,7 @@ public:
       left_->setColumnHidden(i, i >= nLeft_);
       right_->setColumnHidden(i, i < n - nRight_);
     }
+    left_->setRootIsDecorated(rootIsDecorated());
     for (QTreeView* f : {left_, right_}) {
       f->setIndentation(indentation());
       f->setAlternatingRowColors(alternatingRowColors());
@@ -740,11 +755,12 @@ private:
           int c = static_cast<int>(it - cols.begin());
           if (tree_->Fixed(c) != fixed) continue;
           QRect r = span(c, c).adjusted(4, 0, -4, 0);
-          Qt::Alignment a = item->Column->Properties.Alignment == taRightJustify ? Qt::AlignRight
-                            : item->Column->Properties.Alignment == taCenter    ? Qt::AlignHCenter
-                            : item->Kind == TcxSummaryKind::skSum               ? Qt::AlignRight
-                                                                                : Qt::AlignLeft;
-          p.drawText(r, static_cast<int>(a | Qt::AlignVCenter), Q(m->FooterText(i)));
+          // Within its column: a text too long is cut with an ellipsis.
+          QString text = p.fontMetrics().elidedText(Q(m->FooterText(i)), Qt::ElideRight, r.width());
+          p.save();
+          p.setClipRect(span(c, c));
+          p.drawText(r, static_cast<int>(ToQt(m->ColumnAlignment(item->Column))), text);
+          p.restore();
         }
       }
     }
@@ -825,10 +841,7 @@ public:
       case Qt::CheckStateRole:
         if (c->Kind != TcxEditKind::CheckBox) return {};
         return m->DisplayText(row, c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
-      case Qt::TextAlignmentRole:
-        if (c->Properties.Alignment == taCenter) return int(Qt::AlignCenter);
-        if (c->Properties.Alignment == taRightJustify) return int(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
+      case Qt::TextAlignmentRole: return static_cast<int>(ToQt(m->ColumnAlignment(c)));
       case Qt::ForegroundRole: {
         TCanvas s = m->CellStyle(row, c);
         if (s.FontColorSet()) return ToQColor(s.Font.Color);
@@ -899,7 +912,7 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
   QTreeView* t = View();
   t->setModel(model_);
   static_cast<Tree_*>(t)->Attach(model_);
-  t->setRootIsDecorated(true);
+  t->setRootIsDecorated(false);
   t->setUniformRowHeights(true);
   t->setAllColumnsShowFocus(true);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -1112,7 +1125,12 @@ void TcxGrid::Refresh() {
   static_cast<Tree_*>(View())->Repaint();
   QTreeView* t = View();
   const auto& cols = model_->Columns();
-  for (size_t i = 0; i < cols.size(); ++i) t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]));
+  // Rows open only where there is a detail level; the arrows then take a
+  // place of their own before the first column, which keeps its width.
+  t->setRootIsDecorated(Detail() != nullptr);
+  const int arrows = t->rootIsDecorated() ? t->indentation() : 0;
+  for (size_t i = 0; i < cols.size(); ++i)
+    t->setColumnWidth(static_cast<int>(i), m->ShownWidth(cols[i]) + (i == 0 ? arrows : 0));
   if (m && m->OptionsViewHeaderHeight > 0) t->header()->setFixedHeight(m->OptionsViewHeaderHeight);
   if (m && m->StyleSheet()) ApplyStyleSheet(t, *m->StyleSheet());
   static_cast<Tree_*>(t)->Freeze(cols);

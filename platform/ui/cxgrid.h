@@ -53,7 +53,8 @@ struct TcxColumnProperties {
   // Currency: the value is rounded to it and shown with it when the column
   // has no display format.
   int DecimalPlaces = 2;
-  TAlignment Alignment = taLeftJustify;
+  // Unset: as the field's (numbers to the right).
+  std::optional<TAlignment> Alignment;
   TcxEditValidateEvent OnValidate;
   // Button edit: its button, or ClickKey on the focused cell (sender: the view).
   TNotifyEvent OnButtonClick;
@@ -257,6 +258,10 @@ public:
   void KeyDown(uint16_t& key, TShiftState shift);
   void KeyPress(TChar& key);
   bool WantsKey(uint16_t key) const;
+
+  // Where the column's cells and footer put their text: the column's own
+  // alignment, else its field's.
+  TAlignment ColumnAlignment(const TcxGridColumn* column) const;
 
   // Headers: a caption's CR (or CR LF) breaks it into lines.
   std::string HeaderText(TcxGridColumn* column) const;

@@ -50,6 +50,15 @@ bool IsNumericFieldType(db::FieldType t) {
   }
 }
 
+TAlignment ToAlignment(db::FieldAlignment a) {
+  switch (a) {
+    case db::FieldAlignment::Right: return taRightJustify;
+    case db::FieldAlignment::Center: return taCenter;
+    case db::FieldAlignment::Left: break;
+  }
+  return taLeftJustify;
+}
+
 int FieldDisplayWidth(const db::Field& f) {
   if (f.DisplayWidth > 0) return f.DisplayWidth;
   switch (f.DataType()) {
@@ -100,7 +109,7 @@ public:
         TAlignment a = c->Alignment;
         if (!c->AlignmentSet) {
           db::Field* f = c->Field();
-          a = (f && IsNumericFieldType(f->DataType())) ? taRightJustify : taLeftJustify;
+          a = f ? ToAlignment(f->Alignment()) : taLeftJustify;
         }
         Qt::Alignment q = a == taRightJustify ? Qt::AlignRight
                           : a == taCenter     ? Qt::AlignHCenter

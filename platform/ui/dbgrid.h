@@ -20,6 +20,7 @@ class TDBGrid;
 
 // Numbers are shown to the right and by a numeric display format.
 bool IsNumericFieldType(db::FieldType t);
+TAlignment ToAlignment(db::FieldAlignment a);
 // The field's display width in characters: its own, else as the platform
 // counts it for its type (a text's size, at most 40, when a grid sizes it).
 int FieldDisplayWidth(const db::Field& field);
@@ -31,7 +32,7 @@ public:
   int Width = 64;
   bool Visible = true;
   TAlignment Alignment = taLeftJustify;
-  bool AlignmentSet = false;  // else numbers to the right, the rest to the left
+  bool AlignmentSet = false;  // else as the field's (numbers to the right)
   TColor Color = clDefault;
   bool ReadOnly = false;
   TDBGrid* Grid() const { return grid_; }

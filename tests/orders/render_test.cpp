@@ -3,12 +3,14 @@
 // orders; checks the rows and the status text are drawn in their colours.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QTreeView>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "erp/erp_database.h"
 #include "orders/u_digitacaopedido.h"
@@ -118,6 +120,52 @@ TEST_F(AmostraTest, ASampleOrdersItemsAndTheItemDialogRender) {
     return mrCancel;
   });
   lista->B_AlteraClick(lista->B_Altera);
+}
+
+// The list at 1366x768 as a clerk sees it: numbers to the right, the fixed
+// band's status texts whole in the bold they are drawn in, each footer text
+// within its column.
+TEST_F(AmostraTest, TheListShowsWholeStatusesAndFooters) {
+  auto* lista = Application().CreateForm(F_DigitacaoPedido);
+  lista->SetClientSize(1366, 768);
+  lista->Show();
+  lista->B_LocalizaClick(lista->B_Localiza);
+  TcxGridDBBandedTableView* v = lista->view_Pedido;
+  ASSERT_GT(v->RecordCount(), 6);
+  lista->grd_Pedido->Expand(2);
+  Grava(*lista, "orders_lista_1366.png");
+  QTreeView* t = lista->grd_Pedido->Tree();
+  const auto cols = v->ShownColumns();
+  auto section = [&](const char* field) {
+    auto it = std::find(cols.begin(), cols.end(), v->ColumnByFieldName(field));
+    return it == cols.end() ? -1 : static_cast<int>(it - cols.begin());
+  };
+  for (const char* f : {"NUMERO_PEDIDO", "PESO", "VALOR_TOTAL_GRID", "CODIGO_CLIENTE"})
+    EXPECT_EQ(t->model()->index(0, section(f), {}).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight)
+        << f;
+  EXPECT_EQ(t->model()->index(0, section("NOME_CLIENTE"), {}).data(Qt::TextAlignmentRole).toInt() &
+                Qt::AlignHorizontal_Mask,
+            Qt::AlignLeft);
+  // Every status the sample has (all eight), bold, with the cell's margins.
+  QFont bold = t->font();
+  bold.setBold(true);
+  const QFontMetrics fb(bold), fm(t->font());
+  const int situacao = section("SITUACAO_PED");
+  ASSERT_EQ(v->Bands(v->ColumnByFieldName("SITUACAO_PED")->BandIndex)->FixedKind, TcxBandFixedKind::fkLeft);
+  std::set<std::string> situacoes;
+  for (int r = 0; r < v->RecordCount(); ++r) {
+    const std::string s = v->DisplayText(r, v->ColumnByFieldName("SITUACAO_PED"));
+    situacoes.insert(s);
+    EXPECT_LE(fb.horizontalAdvance(QString::fromStdString(s)) + 8, t->header()->sectionSize(situacao)) << s;
+  }
+  EXPECT_EQ(situacoes.size(), 8u);
+  EXPECT_LE(fb.horizontalAdvance("Planejamento") + 8, v->ShownWidth(v->ColumnByFieldName("DESCRICAO_SITUACAO_PRODUCAO")));
+  for (int i = 0; i < v->FooterSummaryCount(); ++i) {
+    const std::string text = v->FooterText(i);
+    const int c = section(v->FooterSummaryItems(i)->Column->FieldName.c_str());
+    EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(text)) + 8, t->header()->sectionSize(c)) << text;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTreeView>
@@ -16,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/qt_util.h"
 
 namespace orvex::ui {
 namespace {
@@ -97,6 +99,27 @@ struct CxGridTest : ::testing::Test {
     return out;
   }
 };
+
+// Dark pixels (text) in a rectangle of a picture.
+int Ink(const QImage& image, QRect r) {
+  int n = 0;
+  r = r.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (QColor(image.pixel(x, y)).lightness() < 110) ++n;
+  return n;
+}
+
+// The leftmost and rightmost columns of ink in a rectangle (-1: none).
+std::pair<int, int> InkSpan(const QImage& image, QRect r) {
+  int first = -1, last = -1;
+  for (int x = r.left(); x <= r.right(); ++x)
+    if (Ink(image, QRect(x, r.top(), 1, r.height())) > 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return {first, last};
+}
 
 TEST_F(CxGridTest, FixedBandsFrameTheColumnsAndAHiddenBandShowsNone) {
   std::vector<std::string> names;
@@ -394,6 +417,94 @@ TEST_F(CxGridTest, ACellTextSetOnTheViewLeavesTheRecordAloneUntilTheDatasetClose
   pedidos.Close();
   pedidos.Open();
   EXPECT_EQ(Column("colValor"), (std::vector<std::string>{"1.234,50", "(20,00)", "0,13"}));
+}
+
+// Numbers (integer, float) stand to the right of their cells and footers,
+// the rest to the left, unless the column or the field says otherwise.
+TEST_F(CxGridTest, NumbersAlignRightUnlessTheColumnOrTheFieldSaysOtherwise) {
+  QAbstractItemModel* m = grid->Tree()->model();
+  auto shown = view->ShownColumns();
+  auto horizontal = [&](const char* name) {
+    auto it = std::find(shown.begin(), shown.end(), view->ColumnByName(name));
+    return m->index(1, static_cast<int>(it - shown.begin()), {}).data(Qt::TextAlignmentRole).toInt() &
+           Qt::AlignHorizontal_Mask;
+  };
+  struct Case { const char* column; std::optional<TAlignment> own; int expected; };
+  for (Case c : std::vector<Case>{{"colValor", {}, Qt::AlignRight},
+                                   {"colNumero", {}, Qt::AlignRight},
+                                   {"colSituacao", {}, Qt::AlignLeft},
+                                   {"colEntrega", {}, Qt::AlignLeft},
+                                   {"colSituacao", taRightJustify, Qt::AlignRight},
+                                   {"colValor", taLeftJustify, Qt::AlignLeft},
+                                   {"colValor", taCenter, Qt::AlignHCenter}}) {
+    view->ColumnByName(c.column)->Properties.Alignment = c.own;
+    EXPECT_EQ(horizontal(c.column), c.expected) << c.column;
+    view->ColumnByName(c.column)->Properties.Alignment.reset();
+  }
+  pedidos.FieldByName("DATA_ENTREGA").SetAlignment(db::FieldAlignment::Right);
+  EXPECT_EQ(horizontal("colEntrega"), Qt::AlignRight);
+
+  // Footers: the sum at the right of its column, the text at the left, and
+  // a text longer than its column stays inside it.
+  view->AddFooterSummary("VALOR", TcxSummaryKind::skSum, ",0.00", view->ColumnByName("colValor"));
+  view->AddFooterSummary("", TcxSummaryKind::skNone, "Quantidade", view->ColumnByName("colSituacao"));
+  view->AddFooterSummary("", TcxSummaryKind::skNone, "Pedidos do dia inteiro", view->ColumnByName("colNumero"));
+  view->ColumnByName("colNumero")->Width = 60;
+  form->SetClientSize(700, 300);
+  grid->SetBounds(0, 0, 700, 300);
+  grid->Refresh();
+  form->Widget()->show();
+  Application().ProcessMessages();
+  QTreeView* t = grid->Tree();
+  QImage image = t->grab().toImage();
+  const QRect vg = t->viewport()->geometry();
+  auto footer = [&](int section) {
+    const int x = vg.left() + t->header()->sectionViewportPosition(section);
+    return QRect(x, vg.bottom() + 2, t->header()->sectionSize(section), t->fontMetrics().height() + 6);
+  };
+  const QRect numero = footer(0), situacao = footer(1), valor = footer(2);
+  auto [vFirst, vLast] = InkSpan(image, valor);
+  ASSERT_GE(vFirst, 0);
+  EXPECT_GT(vLast, valor.right() - 10);
+  EXPECT_GT(vFirst, valor.left() + 10);
+  auto [sFirst, sLast] = InkSpan(image, situacao);
+  ASSERT_GE(sFirst, 0);
+  EXPECT_LT(sFirst, situacao.left() + 10);
+  EXPECT_LT(sLast, situacao.right() - 4);
+  // The long text: cut at its column's edge, nothing drawn over its neighbour.
+  auto [nFirst, nLast] = InkSpan(image, numero.adjusted(-numero.left(), 0, 0, 0));
+  ASSERT_GE(nFirst, 0);
+  EXPECT_LE(nLast, numero.right());
+  EXPECT_EQ(Ink(image, QRect(numero.right() + 1, numero.top(), 3, numero.height())), 0);
+}
+
+// The arrows of a grid with details take a place of their own, so even a
+// narrow tick column keeps its whole width; a grid without details has no
+// arrows.
+TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthBesideTheArrows) {
+  auto* lista = Make<TcxGrid>(form, form, "grdLista");
+  auto* v = new TcxGridDBBandedTableView(form);
+  v->SetDataSource(&dsPedidos);
+  TcxGridColumn* marca = v->AddColumn("colMarca", "", "SELECIONA");
+  marca->Kind = TcxEditKind::CheckBox;
+  marca->Editing = true;
+  v->AddColumn("colNumero", "Nº", "NUMERO_PEDIDO");
+  v->NewItemRow.Visible = true;
+  v->NewItemRow.InfoText = "Clique aqui para incluir um novo registro";
+  auto* l = new TcxGridLevel(form);
+  l->SetGridView(v);
+  lista->SetRootLevel(l);
+  form->SetClientSize(700, 300);
+  lista->SetBounds(0, 0, 400, 200);
+  form->Widget()->show();
+  Application().ProcessMessages();
+  struct Case { TcxGrid* g; TcxGridDBBandedTableView* v; int row; };
+  for (Case c : {Case{lista, v, 1}, Case{grid, view, 0}}) {
+    QTreeView* t = c.g->Tree();
+    TcxGridColumn* first = c.v->ShownColumns().front();
+    EXPECT_GE(t->visualRect(t->model()->index(c.row, 0, {})).width(), c.v->ShownWidth(first)) << first->Name;
+  }
+  EXPECT_FALSE(lista->Tree()->rootIsDecorated());
 }
 
 }  // namespace
