@@ -311,7 +311,9 @@ TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
     EXPECT_EQ(view->FocusedRowIndex(), c.row) << c.scroll << " " << c.x;
     EXPECT_EQ(title(c.x), c.title) << c.scroll << " " << c.x;
     // Focusing a fixed band's cell scrolls nothing sideways.
-    if (c.x != rows->width() / 2) EXPECT_EQ(bar->value(), c.scroll) << c.x;
+    if (c.x != rows->width() / 2) {
+      EXPECT_EQ(bar->value(), c.scroll) << c.x;
+    }
   }
   EXPECT_EQ(pedidos.FieldByName("SELECIONA").AsInteger(), 0);  // clicked beside the tick, not on it
 
