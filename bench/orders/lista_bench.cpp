@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/u_orvex_db.h"
+#include "bench/db/planta.h"
 #include "erp/erp_database.h"
 #include "orders/u_digitacaopedido.h"
 #include "platform/base/datetime.h"
@@ -112,37 +114,20 @@ int SearchForm() {
   return f.lista->MainTable.RecordCount();
 }
 
-// The statement the form ran, as SQLite received it with its values bound
-// (caught once through the trace hook), stepped with every column read.
+// The list's own statement as SQLite received it with its values bound
+// (caught once), prepared once and stepped with every column read.
 int SearchRaw() {
   auto& f = F();
-  static std::string sql;
-  sqlite3* db = f.conn->Handle();
-  if (sql.empty()) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned, void*, void* p, void*) {
-      auto* st = static_cast<sqlite3_stmt*>(p);
-      if (!sql.empty()) return 0;
-      // The list's own statement, not the translator's look at the columns
-      // of the names it meets (PRAGMA table_info).
-      const std::string text = sqlite3_sql(st);
-      if (text.rfind("SELECT", 0) != 0 || text.find("VALOR_TOTAL_GERAL") == std::string::npos) return 0;
-      char* expanded = sqlite3_expanded_sql(st);
-      if (expanded) sql = expanded;
-      sqlite3_free(expanded);
-      return 0;
-    }, nullptr);
-    SearchForm();
-    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+  static std::unique_ptr<bancada::Cru> cru;
+  if (!cru) {
+    const auto sql = bancada::Instrucoes(
+        f.conn->Handle(),
+        [](const std::string& t) { return t.rfind("SELECT", 0) == 0 && t.find("VALOR_TOTAL_GERAL") != std::string::npos; },
+        [] { SearchForm(); });
+    if (sql.empty()) return -1;
+    cru = std::make_unique<bancada::Cru>(f.conn->Handle(), std::vector<std::string>{sql.front()});
   }
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return -1;
-  int rows = 0;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_value(st, c);
-    ++rows;
-  }
-  sqlite3_finalize(st);
-  return rows;
+  return cru->Ok() ? cru->Passo() : -1;
 }
 
 void BM_ListaForm(benchmark::State& state) {
