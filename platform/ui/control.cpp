@@ -77,6 +77,18 @@ QWidget* TControl::Widget() const { return widget_.data(); }
 
 QObject* TControl::Context() const { return bridge_; }
 
+void TControl::DispatchedOnce(bool& scheduled, std::function<void()> work) {
+  if (scheduled || !Context()) return;
+  scheduled = true;
+  QMetaObject::invokeMethod(
+      Context(),
+      [this, &scheduled, work = std::move(work)] {
+        scheduled = false;
+        Dispatched(work);
+      },
+      Qt::QueuedConnection);
+}
+
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) {

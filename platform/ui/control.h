@@ -150,6 +150,10 @@ protected:
   // Bounds a control keeps for itself (an auto-sized label's size).
   virtual void AdjustBounds(int& /*left*/, int& /*width*/, int& /*height*/) {}
   void Dispatched(const std::function<void()>& handler);
+  // Runs `work` at the event loop's next turn, as any event the loop
+  // delivers (a form released meanwhile is freed after it); calls made
+  // before then join that one run. `scheduled` is the caller's own flag.
+  void DispatchedOnce(bool& scheduled, std::function<void()> work);
   // Context of the Qt connections: it goes first when the control is freed,
   // so no signal of a widget being torn down reaches a control half gone.
   QObject* Context() const;

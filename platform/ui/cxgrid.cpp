@@ -993,17 +993,7 @@ void TcxGrid::Invalidate() {
     return;
   }
   pending_ = true;
-  if (scheduled_ || !Context()) return;
-  scheduled_ = true;
-  QMetaObject::invokeMethod(
-      Context(),
-      [this] {
-        scheduled_ = false;
-        // As any event the loop delivers: a form released meanwhile is
-        // freed after the refresh, not in the middle of it.
-        Dispatched([this] { Flush(); });
-      },
-      Qt::QueuedConnection);
+  DispatchedOnce(scheduled_, [this] { Flush(); });
 }
 
 void TcxGrid::Flush() const {

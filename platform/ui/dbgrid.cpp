@@ -241,18 +241,9 @@ void TDBGrid::Invalidate() {
   }
   if (columns_.empty()) DefaultColumns();
   pending_ = true;
-  if (scheduled_ || !Context()) return;
-  scheduled_ = true;
-  QMetaObject::invokeMethod(
-      Context(),
-      [this] {
-        scheduled_ = false;
-        // Freed after the refresh if its form was released meanwhile.
-        Dispatched([this] {
-          if (pending_) Refresh();
-        });
-      },
-      Qt::QueuedConnection);
+  DispatchedOnce(scheduled_, [this] {
+    if (pending_) Refresh();
+  });
 }
 
 void TDBGrid::SetDataSource(db::DataSource* source) {

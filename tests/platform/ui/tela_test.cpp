@@ -267,7 +267,9 @@ TEST_F(TelaTest, AToolBarButtonPlacedByCodeTakesThatPlaceAndTheRowStaysUnbroken)
   std::vector<TControl*> fila{separador, sair, confirmar};
   for (TControl* a : fila)
     for (TControl* b : fila)
-      if (a != b) EXPECT_FALSE(a->Widget()->geometry().intersects(b->Widget()->geometry())) << a->Name() << " on " << b->Name();
+      if (a != b) {
+        EXPECT_FALSE(a->Widget()->geometry().intersects(b->Widget()->geometry())) << a->Name() << " on " << b->Name();
+      }
   // A left past the last button makes it the last.
   confirmar->SetLeft(1000);
   EXPECT_GT(confirmar->Left(), sair->Left());
