@@ -8,12 +8,7 @@ namespace {
 const char* const kSemPedidoCliente =
     "Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!";
 
-struct SaidaFechadoTest : DetalheDb {
-  void SetUp() override {
-    DetalheDb::SetUp();
-    Exec("UPDATE ORVEX_RH.FUNCIONARIO SET PERMITE_REABRIR_PEDIDO = 1");
-  }
-};
+struct SaidaFechadoTest : DetalheDb {};
 
 // The customer has a charge species of its own, so no minimum is tested on
 // the way: only the purchase-order check refuses, and only while the order
@@ -21,8 +16,8 @@ struct SaidaFechadoTest : DetalheDb {
 TEST_F(SaidaFechadoTest, AnOrderClosedAfterARefusalLeavesTheFormAndAsksNothing) {
   struct Caso {
     const char* nome;
-    bool recusaNaSaida;     // the refusal came from "&Sair", not from "&Grava"
-    const char* digitado;   // the purchase-order number typed afterwards
+    bool recusaNaSaida;    // the refusal came from "&Sair", not from "&Grava"
+    const char* digitado;  // the purchase-order number typed afterwards
   } casos[] = {
       {"refused save, number typed", false, "OC-1"},
       {"refused leave, number typed", true, "OC-1"},
