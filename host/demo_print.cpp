@@ -170,8 +170,10 @@ void CertificateForm::Prepare(int documentNumber) {
   empresa_->Open();
   parametros_->Close();
   parametros_->Open();
-  pedidos_->Close();
-  pedidos_->Open();
+  // The clerk picks the orders on the open order grid before the print, and
+  // the layouts read those rows and the one on screen: a reopening would
+  // drop both.
+  if (!pedidos_->Active()) pedidos_->Open();
   rd1_.Abrir();
 }
 

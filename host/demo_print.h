@@ -34,7 +34,8 @@ public:
   void SetDocumentKind(int itemIndex);
 
   // Opens the report queries and the print component's report for
-  // document `documentNumber`, as the host does before a print export.
+  // document `documentNumber`, as the host does before a print export. The
+  // order query is opened only when closed: the rows picked on it stay.
   void Prepare(int documentNumber);
   // The address of the host's variable that holds the form: the print
   // exports' argument.

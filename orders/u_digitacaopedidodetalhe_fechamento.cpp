@@ -196,6 +196,9 @@ void TF_DigitacaoPedidoDetalhe::FechaPedido() {
       Grava();
       if (cab.State() != db::dsEdit) cab.Edit();
       cab.FieldByName("FECHADO").SetValue(Variant(1));
+      // A closed order is left without the checks; a refusal met while it
+      // was still open must not hold the form.
+      permiteFechar = true;
       btnCalcular->SetEnabled(false);
       B_FecharPedido->SetCaption("&Reabrir");
     }
