@@ -105,8 +105,8 @@ protected:
     grade->SetDataSource(&fonte);
     f.DBGrid2 = grade;
 
-    // The host reopens its queries before a print; the clerk's rows are
-    // picked on the open order grid, so the call is made here after them.
+    // The host opens its queries before the first print; the clerk's rows
+    // are picked on the open order grid, after it.
     form.Prepare(++numero_);
     for (f.Q_Pedidos->First(); !f.Q_Pedidos->Eof(); f.Q_Pedidos->Next()) {
       grade->SelectRow(f.Q_Pedidos->GetBookmark(), true);
