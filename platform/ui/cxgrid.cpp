@@ -503,11 +503,86 @@ TcxBandFixedKind FixedKindOf(const TcxGridDBBandedTableView* view, const TcxGrid
   return view->Bands(b)->FixedKind;
 }
 
+// Rows that are not laid out by the tree's columns give their texts under
+// these roles: the new-item row its one text, a detail row its cells at
+// the detail view's own widths.
+constexpr int kRowTextRole = Qt::UserRole + 1;
+constexpr int kRowCellsRole = Qt::UserRole + 2;
+
+struct RowCell {
+  QString text;
+  int width = 0;
+  Qt::Alignment align;
+};
+
+// Paints such a row across the row. Each cell of the row (of the tree, or
+// of a fixed band's view laid over it) paints the part of the row that
+// lies under it, so the fixed bands show what the tree shows beneath them.
+// A detail row starts under its master's arrow and scrolls sideways only
+// as far as its own columns need; the new-item text stays at the left.
+class RowDelegate : public QStyledItemDelegate {
+public:
+  RowDelegate(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QVariant text = index.data(kRowTextRole);
+    const QVariant cells = text.isValid() ? QVariant() : index.data(kRowCellsRole);
+    if (!text.isValid() && !cells.isValid()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    // One frame per cell would outline the master's columns, not this row's.
+    opt.state &= ~QStyle::State_HasFocus;
+    const QWidget* w = option.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    std::vector<RowCell> row;
+    if (text.isValid())
+      row.push_back({text.toString(), std::max(tree_->viewport()->width(), tree_->header()->length()),
+                     Qt::AlignLeft | Qt::AlignVCenter});
+    else
+      row = cells.value<std::vector<RowCell>>();
+    // Where the row starts in the tree's rows, then in the painting view's.
+    const int indent = tree_->indentation();
+    int x = tree_->rootIsDecorated() ? indent : 0;
+    if (cells.isValid()) {
+      x += indent;
+      int width = 0;
+      for (const RowCell& c : row) width += c.width;
+      x -= std::min(tree_->horizontalScrollBar()->value(), std::max(0, x + width - tree_->viewport()->width()));
+    }
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w); view && view != tree_)
+      x -= view->viewport()->mapTo(tree_, QPoint()).x() - tree_->viewport()->mapTo(tree_, QPoint()).x();
+
+    painter->save();
+    painter->setClipRect(option.rect, Qt::IntersectClip);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                           : QPalette::Text));
+    const QFontMetrics fm(opt.font);
+    for (const RowCell& c : row) {
+      const QRect r(x, option.rect.top(), c.width, option.rect.height());
+      x += c.width;
+      if (r.right() < option.rect.left() || r.left() > option.rect.right()) continue;
+      const QRect in = r.adjusted(4, 0, -4, 0);
+      painter->drawText(in, static_cast<int>(c.align), fm.elidedText(c.text, Qt::ElideRight, in.width()));
+    }
+    painter->restore();
+  }
+
+private:
+  QTreeView* tree_;
+};
+
 // A fixed band's rows are as tall as the tree's, which measures every
 // column of the row (a tick column's box among them).
-class TreeRowHeight : public QStyledItemDelegate {
+class TreeRowHeight : public RowDelegate {
 public:
-  TreeRowHeight(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+  TreeRowHeight(QTreeView* tree, QObject* parent) : RowDelegate(tree, parent), tree_(tree) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     QAbstractItemDelegate* d = tree_->itemDelegate();
@@ -817,11 +892,20 @@ public:
         return f;
       }
       if (titles && role == Qt::BackgroundRole) return grid_->Widget()->palette().color(QPalette::Button);
-      if (role != Qt::DisplayRole) return {};
+      if (role != Qt::DisplayRole && role != kRowCellsRole) return {};
       auto* d = grid_->Detail();
       const TcxDetailRows* rows = grid_->DetailRows(static_cast<int>(index.internalId() - 1) - off_);
       if (!d || !rows) return {};
       auto dcols = d->ShownColumns();
+      if (role == kRowCellsRole) {
+        std::vector<RowCell> cells;
+        for (TcxGridColumn* c : dcols)
+          cells.push_back({titles ? Q(StringReplace(d->HeaderText(c), "\n", " "))
+                                  : Q(FormatValue(rows->Value(index.row() - 1, c->FieldName),
+                                                  db::FieldType::Unknown, c->DisplayFormat)),
+                           d->ShownWidth(c), titles ? Qt::AlignLeft | Qt::AlignVCenter : ToQt(d->ColumnAlignment(c))});
+        return QVariant::fromValue(cells);
+      }
       if (index.column() >= static_cast<int>(dcols.size())) return {};
       TcxGridColumn* c = dcols[static_cast<size_t>(index.column())];
       if (titles) return Q(StringReplace(d->HeaderText(c), "\n", " "));
@@ -830,7 +914,7 @@ public:
     }
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
     if (index.row() < off_) {
-      if (role == Qt::DisplayRole && index.column() == 0) return Q(m->NewItemRow.InfoText);
+      if (role == kRowTextRole || (role == Qt::DisplayRole && index.column() == 0)) return Q(m->NewItemRow.InfoText);
       return {};
     }
     const int row = index.row() - off_;
@@ -913,6 +997,7 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
   t->setModel(model_);
   static_cast<Tree_*>(t)->Attach(model_);
   t->setRootIsDecorated(false);
+  t->setItemDelegate(new RowDelegate(t, t));
   t->setUniformRowHeights(true);
   t->setAllColumnsShowFocus(true);
   t->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,6 +3,7 @@
 // orders; checks the rows and the status text are drawn in their colours.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -124,8 +125,9 @@ TEST_F(AmostraTest, ASampleOrdersItemsAndTheItemDialogRender) {
 
 // The list at 1366x768 as a clerk sees it: numbers to the right, the fixed
 // band's status texts whole in the bold they are drawn in, each footer text
-// within its column.
-TEST_F(AmostraTest, TheListShowsWholeStatusesAndFooters) {
+// within its column, an expanded order's items under their own titles at
+// the item view's own widths.
+TEST_F(AmostraTest, TheListShowsWholeStatusesFootersAndItemTitles) {
   auto* lista = Application().CreateForm(F_DigitacaoPedido);
   lista->SetClientSize(1366, 768);
   lista->Show();
@@ -165,6 +167,26 @@ TEST_F(AmostraTest, TheListShowsWholeStatusesAndFooters) {
     const std::string text = v->FooterText(i);
     const int c = section(v->FooterSummaryItems(i)->Column->FieldName.c_str());
     EXPECT_LE(fm.horizontalAdvance(QString::fromStdString(text)) + 8, t->header()->sectionSize(c)) << text;
+  }
+  // Each item title whole in its bold, starting where its own column does:
+  // ink just after each column's left edge, none just before it.
+  TcxGridDBBandedTableView* itens = lista->view_ItemPedido;
+  const QImage image = t->grab().toImage();
+  const QRect vg = t->viewport()->geometry();
+  const QRect titulos = t->visualRect(t->model()->index(0, 0, t->model()->index(2, 0, {})));
+  ASSERT_TRUE(titulos.isValid());
+  auto tinta = [&](int from, int to) {
+    int n = 0;
+    for (int y = vg.top() + titulos.top() + 1; y < vg.top() + titulos.bottom(); ++y)
+      for (int x = from; x < to; ++x) n += QColor(image.pixel(x, y)).lightness() < 110;
+    return n;
+  };
+  int x = vg.left() + 2 * t->indentation();
+  for (TcxGridColumn* c : itens->ShownColumns()) {
+    EXPECT_LE(fb.horizontalAdvance(QString::fromStdString(c->Caption)) + 8, itens->ShownWidth(c)) << c->Caption;
+    EXPECT_EQ(tinta(x - 3, x + 3), 0) << c->Caption;
+    EXPECT_GT(tinta(x + 3, x + 12), 0) << c->Caption;
+    x += itens->ShownWidth(c);
   }
 }
 

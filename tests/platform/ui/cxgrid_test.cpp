@@ -480,10 +480,53 @@ TEST_F(CxGridTest, NumbersAlignRightUnlessTheColumnOrTheFieldSaysOtherwise) {
   EXPECT_EQ(Ink(image, QRect(numero.right() + 1, numero.top(), 3, numero.height())), 0);
 }
 
+// An expanded order's items are laid out at the item view's own column
+// widths under its own titles, not under the order's columns, in the fixed
+// band's part of the row as in the tree's; their numbers stand to the
+// right. Scrolled sideways, items that fit stay where they are.
+TEST_F(CxGridTest, ADetailRowTakesItsOwnColumnsWidths) {
+  view->ColumnByName("colValor")->Width = 400;
+  view->ColumnByName("colEntrega")->Width = 400;
+  viewItens->ColumnByName("colProduto")->Width = 300;
+  viewItens->ColumnByName("colQtde")->Width = 120;
+  form->SetClientSize(700, 300);
+  grid->SetBounds(0, 0, 700, 300);
+  pedidos.Last();  // the rows under the first order are not selected
+  grid->Expand(0);
+  form->Widget()->show();
+  Application().ProcessMessages();
+  QTreeView* t = grid->Tree();
+  QScrollBar* bar = t->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  const QModelIndex master = t->model()->index(0, 0, {});
+  const QRect vg = t->viewport()->geometry();
+  const int start = vg.left() + 2 * t->indentation();
+  const QFontMetrics fm(t->font());
+  struct Case { int child; int from; int to; bool ink; };
+  const std::vector<Case> cases{
+      {0, start, start + 40, true},                                             // "Produto"
+      {0, start + 4 + fm.horizontalAdvance("Produto") + 8, start + 298, false},  // nothing at the order's widths
+      {0, start + 300, start + 300 + 40, true},                                 // "Qtde" after 300 px
+      {1, start, start + 40, false},                                            // 5 at the right of 300 px
+      {1, start + 260, start + 298, true},
+      {1, start + 300, start + 300 + 60, false},                                // "10,000" at the right
+      {1, start + 360, start + 420, true}};
+  for (int scroll : {0, bar->maximum()}) {
+    bar->setValue(scroll);
+    Application().ProcessMessages();
+    QImage image = t->grab().toImage();
+    for (Case c : cases) {
+      QRect r = t->visualRect(t->model()->index(c.child, 0, master));
+      r = QRect(c.from, vg.top() + r.top() + 1, c.to - c.from, r.height() - 2);
+      EXPECT_EQ(Ink(image, r) > 0, c.ink) << "scroll " << scroll << " row " << c.child << " " << c.from << ".." << c.to;
+    }
+  }
+}
+
 // The arrows of a grid with details take a place of their own, so even a
 // narrow tick column keeps its whole width; a grid without details has no
-// arrows.
-TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthBesideTheArrows) {
+// arrows. The new-item row's text runs across the row.
+TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthAndTheNewItemTextSpansTheRow) {
   auto* lista = Make<TcxGrid>(form, form, "grdLista");
   auto* v = new TcxGridDBBandedTableView(form);
   v->SetDataSource(&dsPedidos);
@@ -507,6 +550,14 @@ TEST_F(CxGridTest, TheFirstColumnKeepsItsWidthBesideTheArrows) {
     EXPECT_GE(t->visualRect(t->model()->index(c.row, 0, {})).width(), c.v->ShownWidth(first)) << first->Name;
   }
   EXPECT_FALSE(lista->Tree()->rootIsDecorated());
+  QTreeView* t = lista->Tree();
+  QImage image = t->grab().toImage();
+  const QRect vg = t->viewport()->geometry();
+  QRect r = t->visualRect(t->model()->index(0, 0, {}));
+  auto [first, last] = InkSpan(image, QRect(vg.left(), vg.top() + r.top() + 1, vg.width(), r.height() - 2));
+  ASSERT_GE(first, 0);
+  EXPECT_GT(last, vg.left() + r.right() + 20);
+  EXPECT_GE(last - first, t->fontMetrics().horizontalAdvance(Q(v->NewItemRow.InfoText)) - 4);
 }
 
 }  // namespace
