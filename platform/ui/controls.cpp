@@ -400,8 +400,7 @@ void TCustomMemo::SetTextQuiet(const std::string& text) {
   // The data link shows the field again at each notice of its dataset: the
   // same text is not laid out anew.
   const QString shown = Q(joined);
-  if (PlainText()->document()->isEmpty() ? !shown.isEmpty() : PlainText()->toPlainText() != shown)
-    PlainText()->setPlainText(shown);
+  if (PlainText()->toPlainText() != shown) PlainText()->setPlainText(shown);
   quiet_ = false;
 }
 
