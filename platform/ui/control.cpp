@@ -103,6 +103,10 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_) {
     parent_->InsertControl(this);
     widget_->setParent(parent_->ClientWidget());
+    if (stylePending_) {
+      stylePending_ = false;
+      ApplyStyle();
+    }
     PlaceWidget();
     widget_->setVisible(visible_);
     parent_->Realign();
@@ -206,8 +210,14 @@ void TControl::SetFontStyle(bool bold, TColor color) {
   SetFont(f);
 }
 
+bool TControl::StyleWaitsForParent() {
+  if (!widget_ || !styleMayWait_ || widget_->parentWidget()) return false;
+  stylePending_ = true;
+  return true;
+}
+
 void TControl::ApplyStyle() {
-  if (!widget_) return;
+  if (!widget_ || StyleWaitsForParent()) return;
   widget_->setFont(ToQFont(font_));
   QPalette pal = widget_->palette();
   if (color_ != clDefault) {

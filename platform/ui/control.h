@@ -157,6 +157,12 @@ protected:
   // Context of the Qt connections: it goes first when the control is freed,
   // so no signal of a widget being torn down reaches a control half gone.
   QObject* Context() const;
+  // True while the widget of a control that lets its style wait has no
+  // parent yet: the colour and font are set once it is placed (set on a
+  // lone widget, Qt resolves them again, with every child, when it is
+  // placed). Controls that measure their text in their font never wait.
+  bool StyleWaitsForParent();
+  bool styleMayWait_ = false;
 
   std::string text_;
   TFont font_;
@@ -173,6 +179,7 @@ private:
   TAlign align_ = TAlign::alNone;
   bool visible_ = true;
   bool enabled_ = true;
+  bool stylePending_ = false;
   std::string hint_;
 };
 

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
@@ -101,14 +102,20 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
 // Qt is left alone: its caches outlive a plug-in that is unloaded.
 QIcon GlyphIcon(TGlyph glyph) {
   QStyle* style = QApplication::style();
+  // Where the set's pictures are is looked up once per glyph: a form's
+  // buttons would otherwise search the data folders three times each.
+  static std::map<std::string, QStringList> located;
   auto themeOr = [style](const char* name, QStyle::StandardPixmap fallback) {
+    auto [it, fresh] = located.try_emplace(name);
+    if (fresh)
+      for (const char* size : {"16x16", "24x24", "32x32"}) {
+        QString file = QStandardPaths::locate(
+            QStandardPaths::GenericDataLocation,
+            QStringLiteral("icons/Adwaita/%1/legacy/%2.png").arg(QLatin1String(size), QLatin1String(name)));
+        if (!file.isEmpty()) it->second.push_back(file);
+      }
     QIcon icon;
-    for (const char* size : {"16x16", "24x24", "32x32"}) {
-      QString file = QStandardPaths::locate(
-          QStandardPaths::GenericDataLocation,
-          QStringLiteral("icons/Adwaita/%1/legacy/%2.png").arg(QLatin1String(size), QLatin1String(name)));
-      if (!file.isEmpty()) icon.addFile(file);
-    }
+    for (const QString& file : it->second) icon.addFile(file);
     return icon.isNull() ? style->standardIcon(fallback) : icon;
   };
   switch (glyph) {
@@ -255,6 +262,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner, MakeWidget<Line
     Modified = true;
     Dispatched([this] { Change(); });
   });
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -285,6 +293,7 @@ void TCustomEdit::SetReadOnly(bool readOnly) {
 }
 
 void TCustomEdit::ApplyStyle() {
+  if (StyleWaitsForParent()) return;
   TWinControl::ApplyStyle();
   // Read-only: normal text on the window's read-only background, unless
   // the form gave the edit a colour of its own.
@@ -369,6 +378,7 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TWinControl(owner, MakeWidget<QPla
     Modified = true;
     Dispatched([this] { Change(); });
   });
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -387,7 +397,10 @@ void TCustomMemo::SetTextQuiet(const std::string& text) {
     if (i) joined += "\n";
     joined += lines[i];
   }
-  PlainText()->setPlainText(Q(joined));
+  // The data link shows the field again at each notice of its dataset: the
+  // same text is not laid out anew.
+  const QString shown = Q(joined);
+  if (PlainText()->toPlainText() != shown) PlainText()->setPlainText(shown);
   quiet_ = false;
 }
 
@@ -471,6 +484,7 @@ TButton::TButton(TComponent* owner, QWidget* widget) : TWinControl(owner, widget
   auto* b = static_cast<QAbstractButton*>(Widget());
   if (auto* pb = qobject_cast<QPushButton*>(b)) pb->setAutoDefault(false);
   QObject::connect(b, &QAbstractButton::clicked, Context(), [this] { Dispatched([this] { Click(); }); });
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -513,9 +527,11 @@ TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner, MakeWidget<QTool
   b->setAutoRaise(true);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   b->setIconSize(QSize(13, 13));
-  b->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; margin: 0px; }"));
+  // No style sheet of its own: the button is painted the same without one,
+  // and a sheet per button made each its own style to build and polish.
   SetBounds(0, 0, 70, 26);
   QObject::connect(b, &QAbstractButton::clicked, Context(), [this] { Dispatched([this] { Click(); }); });
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -659,6 +675,7 @@ TPanel::TPanel(TComponent* owner) : TWinControl(owner, MakeWidget<PanelWidget>()
   TabStop = false;
   SetBounds(0, 0, 185, 41);
   SetBevelOuter(TBevelCut::bvRaised);
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -734,6 +751,7 @@ void TPanel::AlignMargins(int& left, int& top, int& right, int& bottom) const {
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner, MakeWidget<QGroupBox>()) {
   TabStop = false;
   SetBounds(0, 0, 185, 105);
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -1132,6 +1150,7 @@ TPageControl::TPageControl(TComponent* owner) : TWinControl(owner, MakeWidget<Ta
     if (syncing_) return;
     UserSelected(index);
   });
+  styleMayWait_ = true;
   ApplyStyle();
 }
 
@@ -1183,8 +1202,10 @@ void TPageControl::SyncTabs() {
       t->insertTab(static_cast<int>(i), p->Widget(), MnemonicText(p->Text()));
       at = static_cast<int>(i);
     }
-    t->setTabText(at, MnemonicText(p->Text()));
-    t->setTabVisible(at, p->tabVisible_);
+    // Each set lays the bar out again: only what differs is set.
+    const QString text = MnemonicText(p->Text());
+    if (t->tabText(at) != text) t->setTabText(at, text);
+    if (t->isTabVisible(at) != p->tabVisible_) t->setTabVisible(at, p->tabVisible_);
   }
   if (active_) t->setCurrentWidget(active_->Widget());
   syncing_ = false;
