@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -503,23 +504,23 @@ TcxBandFixedKind FixedKindOf(const TcxGridDBBandedTableView* view, const TcxGrid
   return view->Bands(b)->FixedKind;
 }
 
-// A fixed band's rows are as tall as the tree's, which measures every
-// column of the row (a tick column's box among them).
+// A fixed band's rows are as tall as the tree's (a tick column's box is
+// lower than a text): the height the tree measured for its own rows, which
+// it does once a layout, and never less than the band's own columns need.
+// Measuring every column of the tree again for each of the band's columns
+// was most of a refresh.
 class TreeRowHeight : public QStyledItemDelegate {
 public:
-  TreeRowHeight(QTreeView* tree, QObject* parent) : QStyledItemDelegate(parent), tree_(tree) {}
+  TreeRowHeight(std::function<int(const QModelIndex&)> treeRow, QObject* parent)
+      : QStyledItemDelegate(parent), treeRow_(std::move(treeRow)) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    QAbstractItemDelegate* d = tree_->itemDelegate();
-    const QAbstractItemModel* m = index.model();
-    if (!d || !m) return size;
-    for (int c = 0; c < m->columnCount(index.parent()); ++c)
-      size.setHeight(std::max(size.height(), d->sizeHint(option, index.siblingAtColumn(c)).height()));
+    size.setHeight(std::max(size.height(), treeRow_(index)));
     return size;
   }
 
 private:
-  QTreeView* tree_;
+  std::function<int(const QModelIndex&)> treeRow_;
 };
 
 // The columns of a fixed band: a view of the same rows that shows only
@@ -528,7 +529,7 @@ private:
 // click on it focuses the row as a click on the tree does.
 class FrozenView : public QTreeView {
 public:
-  explicit FrozenView(QTreeView* tree, bool left) : QTreeView(tree) {
+  FrozenView(QTreeView* tree, bool left, std::function<int(const QModelIndex&)> treeRow) : QTreeView(tree) {
     setObjectName(left ? "frozenLeft" : "frozenRight");
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
@@ -542,7 +543,7 @@ public:
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
-    setItemDelegate(new TreeRowHeight(tree, this));
+    setItemDelegate(new TreeRowHeight(std::move(treeRow), this));
     hide();
   }
 };
@@ -556,7 +557,8 @@ class TcxGrid::Tree_ : public QTreeView {
 public:
   explicit Tree_(TcxGrid* grid)
       : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
-        left_(new FrozenView(this, true)), right_(new FrozenView(this, false)) {
+        left_(new FrozenView(this, true, [this](const QModelIndex& i) { return rowHeight(i); })),
+        right_(new FrozenView(this, false, [this](const QModelIndex& i) { return rowHeight(i); })) {
     connect(header(), &QHeaderView::sectionResized, this, [this] {
       SyncWidths();
       Place();
