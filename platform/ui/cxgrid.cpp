@@ -1,6 +1,7 @@
 #include "platform/ui/cxgrid.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -523,6 +524,42 @@ private:
   std::function<int(const QModelIndex&)> treeRow_;
 };
 
+// Column titles measured once: every refresh resets the model, and the
+// header would measure all its titles again for its height. A title's size
+// is that of its text in the header's font and style; a title with a size,
+// font or picture of its own, or a sort arrow, is measured as it comes.
+class TitleHeader : public QHeaderView {
+public:
+  explicit TitleHeader(QHeaderView* model) : QHeaderView(Qt::Horizontal, model->parentWidget()) {
+    setSectionsMovable(model->sectionsMovable());
+    setStretchLastSection(model->stretchLastSection());
+    setDefaultAlignment(model->defaultAlignment());
+  }
+
+protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    const QAbstractItemModel* m = model();
+    if (!m || isSortIndicatorShown() || (defaultAlignment() & Qt::TextWordWrap))
+      return QHeaderView::sectionSizeFromContents(logicalIndex);
+    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole})
+      if (m->headerData(logicalIndex, orientation(), role).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QString text = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    auto it = sizes_.constFind(text);
+    if (it != sizes_.constEnd()) return *it;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    sizes_.insert(text, size);
+    return size;
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) sizes_.clear();
+    QHeaderView::changeEvent(e);
+  }
+
+private:
+  mutable QHash<QString, QSize> sizes_;
+};
+
 // The columns of a fixed band: a view of the same rows that shows only
 // them, laid over the tree's own columns at its edge and scrolled up and
 // down with the tree, never sideways. It shares the tree's selection, so a
@@ -530,6 +567,7 @@ private:
 class FrozenView : public QTreeView {
 public:
   FrozenView(QTreeView* tree, bool left, std::function<int(const QModelIndex&)> treeRow) : QTreeView(tree) {
+    setHeader(new TitleHeader(header()));
     setObjectName(left ? "frozenLeft" : "frozenRight");
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
@@ -559,6 +597,7 @@ public:
       : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
         left_(new FrozenView(this, true, [this](const QModelIndex& i) { return rowHeight(i); })),
         right_(new FrozenView(this, false, [this](const QModelIndex& i) { return rowHeight(i); })) {
+    setHeader(new TitleHeader(header()));
     connect(header(), &QHeaderView::sectionResized, this, [this] {
       SyncWidths();
       Place();
