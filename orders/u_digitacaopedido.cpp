@@ -594,7 +594,9 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* sender) {
     std::string producao = FiltroProducaoEncomenda(prod);
     if (!producao.empty()) substitui("/*FILTRO_PRODUCAO_ENCOMENDA*/", producao);
   }
-  MainTable.SQL().SetText(sql);
+  // The same text as the last search's (a number is a parameter) keeps the
+  // prepared statement.
+  if (MainTable.SQL().Text() != sql) MainTable.SQL().SetText(sql);
 
   for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
                         "CODIGO_EQUIPE_VENDA"})
@@ -644,7 +646,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(db::Dataset& dataset) {
       ~Enable() { d.EnableControls(); }
     } enable{MainTable};
     Q_ItemPedido.Close();
-    Q_ItemPedido.SQL().SetText(SqlItemPedido);
+    if (Q_ItemPedido.SQL().Text() != SqlItemPedido) Q_ItemPedido.SQL().SetText(SqlItemPedido);
     Q_ItemPedido.Open();
     MainTable.First();
   } else {
