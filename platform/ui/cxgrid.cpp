@@ -597,7 +597,9 @@ public:
       : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
         left_(new FrozenView(this, true, [this](const QModelIndex& i) { return rowHeight(i); })),
         right_(new FrozenView(this, false, [this](const QModelIndex& i) { return rowHeight(i); })) {
+    // In the place of the tree's own: under the bands and the fixed views.
     setHeader(new TitleHeader(header()));
+    header()->stackUnder(bands_);
     connect(header(), &QHeaderView::sectionResized, this, [this] {
       SyncWidths();
       Place();
