@@ -12,6 +12,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -885,24 +886,27 @@ public:
         if (c->Kind != TcxEditKind::CheckBox) return {};
         return m->DisplayText(row, c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
       case Qt::TextAlignmentRole: return static_cast<int>(ToQt(m->ColumnAlignment(c)));
-      case Qt::ForegroundRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (s.FontColorSet()) return ToQColor(s.Font.Color);
-        return {};
-      }
-      case Qt::BackgroundRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
-        return {};
-      }
-      case Qt::FontRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (!s.Font.Bold) return {};
-        QFont f = grid_->Widget()->font();
-        f.setBold(true);
-        return f;
-      }
+      case Qt::ForegroundRole:
+      case Qt::BackgroundRole:
+      case Qt::FontRole: return Styled(role, m->CellStyle(row, c));
       default: return {};
+    }
+  }
+  // A delegate asks for all of a cell's roles at once: the three its style
+  // answers come from one run of the form's drawing handler.
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override {
+    auto* m = grid_->Master();
+    const bool row = m && index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
+                     index.column() < static_cast<int>(cols_.size());
+    std::optional<TCanvas> style;
+    for (QModelRoleData& r : roles) {
+      const int role = r.role();
+      if (row && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole)) {
+        if (!style) style = m->CellStyle(index.row() - off_, cols_[static_cast<size_t>(index.column())]);
+        r.setData(Styled(role, *style));
+      } else {
+        r.setData(data(index, role));
+      }
     }
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -943,6 +947,24 @@ public:
   int Offset() const { return off_; }
 
 private:
+  QVariant Styled(int role, const TCanvas& s) const {
+    switch (role) {
+      case Qt::ForegroundRole:
+        if (s.FontColorSet()) return ToQColor(s.Font.Color);
+        return {};
+      case Qt::BackgroundRole:
+        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
+        return {};
+      case Qt::FontRole: {
+        if (!s.Font.Bold) return {};
+        QFont f = grid_->Widget()->font();
+        f.setBold(true);
+        return f;
+      }
+      default: return {};
+    }
+  }
+
   TcxGrid* grid_;
   int off_ = 0;
   std::vector<TcxGridColumn*> cols_;
