@@ -130,6 +130,19 @@ TComboBox* Lista(TComponent* owner, TWinControl* parent, const std::string& name
 
 bool Marcado(const TCustomCheckBox* box) { return box->Checked(); }
 
+// The list's lines read as the text (each line closed by CR LF, as Text()
+// gives them), compared in place: the statements run to thousands of
+// characters and are compared at every search.
+bool MesmoTexto(const StringList& linhas, const std::string& texto) {
+  size_t at = 0;
+  for (int i = 0; i < linhas.Count(); ++i) {
+    const std::string& l = linhas.Strings(i);
+    if (texto.compare(at, l.size(), l) != 0 || texto.compare(at + l.size(), 2, "\r\n") != 0) return false;
+    at += l.size() + 2;
+  }
+  return at == texto.size();
+}
+
 void Linhas(StringList& sql, const std::vector<std::string>& lines) {
   sql.Clear();
   for (const auto& l : lines) sql.Add(l);
@@ -596,7 +609,7 @@ void TF_DigitacaoPedido::B_LocalizaClick(TObject* sender) {
   }
   // The same text as the last search's (a number is a parameter) keeps the
   // prepared statement.
-  if (MainTable.SQL().Text() != sql) MainTable.SQL().SetText(sql);
+  if (!MesmoTexto(MainTable.SQL(), sql)) MainTable.SQL().SetText(sql);
 
   for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
                         "CODIGO_EQUIPE_VENDA"})
@@ -646,7 +659,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(db::Dataset& dataset) {
       ~Enable() { d.EnableControls(); }
     } enable{MainTable};
     Q_ItemPedido.Close();
-    if (Q_ItemPedido.SQL().Text() != SqlItemPedido) Q_ItemPedido.SQL().SetText(SqlItemPedido);
+    if (!MesmoTexto(Q_ItemPedido.SQL(), SqlItemPedido)) Q_ItemPedido.SQL().SetText(SqlItemPedido);
     Q_ItemPedido.Open();
     MainTable.First();
   } else {
