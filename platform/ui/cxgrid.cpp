@@ -1,8 +1,8 @@
 #include "platform/ui/cxgrid.h"
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -531,10 +531,11 @@ private:
 // font or picture of its own, or a sort arrow, is measured as it comes.
 class TitleHeader : public QHeaderView {
 public:
-  explicit TitleHeader(QHeaderView* model) : QHeaderView(Qt::Horizontal, model->parentWidget()) {
-    setSectionsMovable(model->sectionsMovable());
-    setStretchLastSection(model->stretchLastSection());
-    setDefaultAlignment(model->defaultAlignment());
+  // In the place of a view's own header, as that one was set up.
+  explicit TitleHeader(QHeaderView* own) : QHeaderView(Qt::Horizontal, own->parentWidget()) {
+    setSectionsMovable(own->sectionsMovable());
+    setStretchLastSection(own->stretchLastSection());
+    setDefaultAlignment(own->defaultAlignment());
   }
 
 protected:
@@ -896,12 +897,12 @@ public:
   // answers come from one run of the form's drawing handler.
   void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override {
     auto* m = grid_->Master();
-    const bool row = m && index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
-                     index.column() < static_cast<int>(cols_.size());
+    const bool masterCell = m && index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
+                            index.column() < static_cast<int>(cols_.size());
     std::optional<TCanvas> style;
     for (QModelRoleData& r : roles) {
       const int role = r.role();
-      if (row && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole)) {
+      if (masterCell && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole)) {
         if (!style) style = m->CellStyle(index.row() - off_, cols_[static_cast<size_t>(index.column())]);
         r.setData(Styled(role, *style));
       } else {
