@@ -2,6 +2,7 @@
 
 #include "core/u_orvex_db.h"
 #include "core/u_orvex_forms.h"
+#include "core/u_orvex_util.h"
 #include "forms/pesquisaglobal.h"
 #include "forms/relatorio_exportacao.h"
 #include "orders/digitacaopedido_sql.h"
@@ -128,6 +129,19 @@ TComboBox* Lista(TComponent* owner, TWinControl* parent, const std::string& name
 }
 
 bool Marcado(const TCustomCheckBox* box) { return box->Checked(); }
+
+// The list's lines read as the text (each line closed by CR LF, as Text()
+// gives them), compared in place: the statements run to thousands of
+// characters and are compared at every search.
+bool MesmoTexto(const StringList& linhas, const std::string& texto) {
+  size_t at = 0;
+  for (int i = 0; i < linhas.Count(); ++i) {
+    const std::string& l = linhas.Strings(i);
+    if (texto.compare(at, l.size(), l) != 0 || texto.compare(at + l.size(), 2, "\r\n") != 0) return false;
+    at += l.size() + 2;
+  }
+  return at == texto.size();
+}
 
 void Linhas(StringList& sql, const std::vector<std::string>& lines) {
   sql.Clear();
@@ -564,42 +578,54 @@ void TF_DigitacaoPedido::FormDestroy(TObject* sender) {
 void TF_DigitacaoPedido::B_LocalizaClick(TObject* sender) {
   TF_EntryGrid5::B_LocalizaClick(sender);
   MainTable.Close();
-  MainTable.SQL().SetText(MainTableOriginal);
-  for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
-                        "CODIGO_EQUIPE_VENDA"})
-    MainTable.ParamByName(p).SetDataType(db::FieldType::Float);
-  for (const char* p : {"DATA", "DATA_FINAL"}) MainTable.ParamByName(p).SetDataType(db::FieldType::Date);
-
+  // The statement is put together aside and handed to the query once: with
+  // typed parameters, every change of its text has them scanned again. No
+  // marker nor filter holds a line break, so the text is edited whole.
+  std::string sql = MainTableOriginal;
+  auto substitui = [&sql](const std::string& antigo, const std::string& novo) {
+    sql = SubstituiTexto(sql, antigo, novo);
+  };
   const int campo = ComboCampo->ItemIndex();
   const std::string texto = Word_Search->Text();
   CondicaoPesquisa cond = MontaCondicaoPesquisa(campo, ComboOperador->ItemIndex(), texto);
-  if (!cond.condicao.empty()) {
-    SubstituiTextoSQL(MainTable, cond.marcador, cond.condicao);
-    db::Param& p = MainTable.ParamByName("PESQUISA");
-    if (cond.texto) p.SetAsString(cond.valor);
-    else p.SetAsFloat(StrToFloat(cond.valor));
-  }
-  if (!PesquisaDireta(campo, texto)) {
-    SubstituiTextoSQL(MainTable, "/*FILTRO_DATA*/",
-                      " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
-                      "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
-    MainTable.ParamByName("TIPO_DATA").SetAsInteger(ComboTipoData->ItemIndex());
-    Periodo per = PeriodoPesquisa(ComboPeriodo->ItemIndex(), RetornaDataHoraServidor(), Data->Date(),
-                                  DataFinal->Date());
-    MainTable.ParamByName("DATA").SetAsDate(per.data);
-    MainTable.ParamByName("DATA_FINAL").SetAsDate(per.dataFinal);
+  if (!cond.condicao.empty()) substitui(cond.marcador, cond.condicao);
+  const bool porData = !PesquisaDireta(campo, texto);
+  if (porData) {
+    substitui("/*FILTRO_DATA*/",
+              " AND  DECODE(:TIPO_DATA, 0, TRUNC(PEDIDO.DATA_EMISSAO), TRUNC(PEDIDO.DATA_FATURAMENTO)) "
+              "BETWEEN TRUNC(:DATA) AND TRUNC(:DATA_FINAL)");
     std::array<bool, 8> status{};
     auto boxes = StatusBoxes();
     for (size_t i = 0; i < 8; ++i) status[i] = Marcado(boxes[i]);
     std::string situacao = FiltroSituacao(status);
-    if (!situacao.empty()) SubstituiTextoSQL(MainTable, "/*FILTRO_SITUACAO*/", situacao);
+    if (!situacao.empty()) substitui("/*FILTRO_SITUACAO*/", situacao);
   }
   if (ckbProducaoSobEncomenda->Checked() && pnlProducaoEncomenda->Visible()) {
     std::array<bool, 4> prod{};
     auto boxes = ProductionBoxes();
     for (size_t i = 0; i < 4; ++i) prod[i] = Marcado(boxes[i]);
     std::string producao = FiltroProducaoEncomenda(prod);
-    if (!producao.empty()) SubstituiTextoSQL(MainTable, "/*FILTRO_PRODUCAO_ENCOMENDA*/", producao);
+    if (!producao.empty()) substitui("/*FILTRO_PRODUCAO_ENCOMENDA*/", producao);
+  }
+  // The same text as the last search's (a number is a parameter) keeps the
+  // prepared statement.
+  if (!MesmoTexto(MainTable.SQL(), sql)) MainTable.SQL().SetText(sql);
+
+  for (const char* p : {"CODIGO_EMPRESA", "SOMENTE_AGUARDANDO_LIBERACAO", "CONSULTA", "REGIAO_VENDA",
+                        "CODIGO_EQUIPE_VENDA"})
+    MainTable.ParamByName(p).SetDataType(db::FieldType::Float);
+  for (const char* p : {"DATA", "DATA_FINAL"}) MainTable.ParamByName(p).SetDataType(db::FieldType::Date);
+  if (!cond.condicao.empty()) {
+    db::Param& p = MainTable.ParamByName("PESQUISA");
+    if (cond.texto) p.SetAsString(cond.valor);
+    else p.SetAsFloat(StrToFloat(cond.valor));
+  }
+  if (porData) {
+    MainTable.ParamByName("TIPO_DATA").SetAsInteger(ComboTipoData->ItemIndex());
+    Periodo per = PeriodoPesquisa(ComboPeriodo->ItemIndex(), RetornaDataHoraServidor(), Data->Date(),
+                                  DataFinal->Date());
+    MainTable.ParamByName("DATA").SetAsDate(per.data);
+    MainTable.ParamByName("DATA_FINAL").SetAsDate(per.dataFinal);
   }
   MainTable.ParamByName("SOMENTE_AGUARDANDO_LIBERACAO")
       .SetAsFloat(cb_somente_aguardando_liberacao->Enabled() && cb_somente_aguardando_liberacao->Checked() ? 1 : 0);
@@ -633,7 +659,7 @@ void TF_DigitacaoPedido::MainTableAfterOpen(db::Dataset& dataset) {
       ~Enable() { d.EnableControls(); }
     } enable{MainTable};
     Q_ItemPedido.Close();
-    Q_ItemPedido.SQL().SetText(SqlItemPedido);
+    if (!MesmoTexto(Q_ItemPedido.SQL(), SqlItemPedido)) Q_ItemPedido.SQL().SetText(SqlItemPedido);
     Q_ItemPedido.Open();
     MainTable.First();
   } else {
@@ -870,10 +896,12 @@ void TF_DigitacaoPedido::Q_EmpresaAfterScroll(db::Dataset& dataset) {
 void TF_DigitacaoPedido::view_PedidoCustomDrawCell(TcxGridDBBandedTableView*, TCanvas& canvas,
                                                    const TcxGridCellViewInfo& info, bool&) {
   std::string situacao = info.Value("SITUACAO_PED").AsString();
-  for (const StatusBox& s : kStatus)
-    if (situacao == s.situacao) {
-      canvas.Font.Color = FindComponent(s.name) ? static_cast<TcxCheckBox*>(FindComponent(s.name))->StyleTextColor
-                                                : s.texto;
+  // The boxes are the form's own, in the order of kStatus: no search by
+  // name for every cell drawn.
+  const auto boxes = StatusBoxes();
+  for (size_t i = 0; i < std::size(kStatus); ++i)
+    if (situacao == kStatus[i].situacao) {
+      canvas.Font.Color = boxes[i] ? boxes[i]->StyleTextColor : kStatus[i].texto;
       canvas.Font.Bold = true;
     }
   if (info.Selected) {

@@ -5,6 +5,9 @@
 //   Romaneio: the load-list form opened on the list of today (200 closed
 //     candidates).
 //   UmDia: the order list searched on today (201 orders).
+//   UmNumero: the order list searched by one order number (a closed order
+//     of the past, three items), the click and the event loop's turn that
+//     shows it; its floor is the list's own statement.
 //   AdicionaItem: an item added to today's open order through the item
 //     dialog, saved; its floor is the reads alone (its writes stepped again
 //     would store the item twice).
@@ -135,6 +138,48 @@ void BM_UmDia(benchmark::State& state) {
   state.counters["statements"] = static_cast<double>(sql.size());
 }
 
+// ------------------------------------------------------------ one number
+
+// The clerk's search: the number typed, the click, then the event loop's
+// turn, whose grid refresh the clerk waits for too.
+int BuscaNumero(TF_DigitacaoPedido& lista, int numero) {
+  lista.ComboCampo->SetItemIndex(pedidos::cpNumeroPedido);
+  lista.ComboOperador->SetItemIndex(pedidos::opIgual);
+  lista.Word_Search->SetText(std::to_string(numero));
+  UserClick(lista.B_Localiza);
+  Application().ProcessMessages();
+  return lista.MainTable.RecordCount();
+}
+
+void BM_UmNumero(benchmark::State& state) {
+  Planta& p = PlantaDe(static_cast<int>(state.range(0)));
+  TF_DigitacaoPedido& lista = Lista(p);
+  const int numero = p.pedidos / 2;
+  int linhas = 0;
+  // The list's statement alone (the one that reads the grand total): the
+  // permission and item reads beside it are the form's own work.
+  const auto sql = Instrucoes(
+      p.conn->Handle(),
+      [](const std::string& s) { return Select(s) && s.find("VALOR_TOTAL_GERAL") != std::string::npos; },
+      [&] { linhas = BuscaNumero(lista, numero); });
+  if (sql.size() != 1) return state.SkipWithError("a busca deu outro número de instruções da lista");
+  Cru cru(p.conn->Handle(), sql);
+  if (!cru.Ok()) return state.SkipWithError("a instrução da lista não prepara crua");
+  for (int k = 0; k < kAquecimento; ++k) BuscaNumero(lista, numero);
+  double tela = 1e9, piso = 1e9;
+  for (auto _ : state) {
+    double t0 = Cpu();
+    linhas = BuscaNumero(lista, numero);
+    double t1 = Cpu();
+    benchmark::DoNotOptimize(cru.Passo());
+    double t2 = Cpu();
+    tela = std::min(tela, t1 - t0);
+    piso = std::min(piso, t2 - t1);
+    state.SetIterationTime(t1 - t0);
+  }
+  Relata(state, p, tela, piso, linhas, 1);
+}
+
 // ------------------------------------------------------------ an item
 
 // The item dialog's part of an add: product 1010 typed, eight of it at
@@ -222,8 +267,8 @@ int main(int argc, char** argv) {
   db::embedded::SkipSqliteMemoryStatistics();
   // By size, so each plant is built once.
   for (int n : {1000, 10000, 100000}) {
-    for (auto [nome, fn] : {std::pair{"BM_UmDia", &BM_UmDia}, std::pair{"BM_Romaneio", &BM_Romaneio},
-                            std::pair{"BM_AdicionaItem", &BM_AdicionaItem}}) {
+    for (auto [nome, fn] : {std::pair{"BM_UmDia", &BM_UmDia}, std::pair{"BM_UmNumero", &BM_UmNumero},
+                            std::pair{"BM_Romaneio", &BM_Romaneio}, std::pair{"BM_AdicionaItem", &BM_AdicionaItem}}) {
       benchmark::RegisterBenchmark(nome, fn)
           ->Arg(n)
           ->UseManualTime()

@@ -175,13 +175,24 @@ void Dataset::BeginOpen(const std::vector<ColumnInfo>& columns) {
   // statement goes.
   std::vector<size_t> taken(columns.size(), fields_.size());
   std::vector<bool> used(fields_.size(), false);
-  for (size_t c = 0; c < columns.size(); ++c)
+  // Opened again, a statement finds each column's field at its own place,
+  // which is then the first of its name: no search of all the fields.
+  bool inPlace = fields_.size() == columns.size();
+  for (size_t c = 0; inPlace && c < columns.size(); ++c)
+    inPlace = SameText(fields_[c]->FieldName(), columns[c].name);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (inPlace) {
+      used[c] = true;
+      taken[c] = c;
+      continue;
+    }
     for (size_t k = 0; k < fields_.size(); ++k)
       if (!used[k] && SameText(fields_[k]->FieldName(), columns[c].name)) {
         used[k] = true;
         taken[c] = k;
         break;
       }
+  }
   for (size_t k = 0; k < fields_.size(); ++k)
     if (!used[k] && fields_[k]->persistent_)
       throw EDatabaseError(MessagePrefix() + "Field '" + fields_[k]->FieldName() + "' not found");

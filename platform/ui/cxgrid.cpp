@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
@@ -10,6 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "platform/base/format.h"
 #include "platform/base/text.h"
@@ -578,23 +581,60 @@ private:
   QTreeView* tree_;
 };
 
-// A fixed band's rows are as tall as the tree's, which measures every
-// column of the row (a tick column's box among them).
+// A fixed band's rows are as tall as the tree's (a tick column's box is
+// lower than a text): the height the tree measured for its own rows, which
+// it does once a layout, and never less than the band's own columns need.
+// Measuring every column of the tree again for each of the band's columns
+// was most of a refresh.
 class TreeRowHeight : public RowDelegate {
 public:
-  TreeRowHeight(QTreeView* tree, QObject* parent) : RowDelegate(tree, parent), tree_(tree) {}
+  TreeRowHeight(QTreeView* tree, std::function<int(const QModelIndex&)> treeRow, QObject* parent)
+      : RowDelegate(tree, parent), treeRow_(std::move(treeRow)) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    QAbstractItemDelegate* d = tree_->itemDelegate();
-    const QAbstractItemModel* m = index.model();
-    if (!d || !m) return size;
-    for (int c = 0; c < m->columnCount(index.parent()); ++c)
-      size.setHeight(std::max(size.height(), d->sizeHint(option, index.siblingAtColumn(c)).height()));
+    size.setHeight(std::max(size.height(), treeRow_(index)));
     return size;
   }
 
 private:
-  QTreeView* tree_;
+  std::function<int(const QModelIndex&)> treeRow_;
+};
+
+// Column titles measured once: every refresh resets the model, and the
+// header would measure all its titles again for its height. A title's size
+// is that of its text in the header's font and style; a title with a size,
+// font or picture of its own, or a sort arrow, is measured as it comes.
+class TitleHeader : public QHeaderView {
+public:
+  // In the place of a view's own header, as that one was set up.
+  explicit TitleHeader(QHeaderView* own) : QHeaderView(Qt::Horizontal, own->parentWidget()) {
+    setSectionsMovable(own->sectionsMovable());
+    setStretchLastSection(own->stretchLastSection());
+    setDefaultAlignment(own->defaultAlignment());
+  }
+
+protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override {
+    const QAbstractItemModel* m = model();
+    if (!m || isSortIndicatorShown() || (defaultAlignment() & Qt::TextWordWrap))
+      return QHeaderView::sectionSizeFromContents(logicalIndex);
+    for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole})
+      if (m->headerData(logicalIndex, orientation(), role).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QString text = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    auto it = sizes_.constFind(text);
+    if (it != sizes_.constEnd()) return *it;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    sizes_.insert(text, size);
+    return size;
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) sizes_.clear();
+    QHeaderView::changeEvent(e);
+  }
+
+private:
+  mutable QHash<QString, QSize> sizes_;
 };
 
 // The columns of a fixed band: a view of the same rows that shows only
@@ -603,7 +643,8 @@ private:
 // click on it focuses the row as a click on the tree does.
 class FrozenView : public QTreeView {
 public:
-  explicit FrozenView(QTreeView* tree, bool left) : QTreeView(tree) {
+  FrozenView(QTreeView* tree, bool left, std::function<int(const QModelIndex&)> treeRow) : QTreeView(tree) {
+    setHeader(new TitleHeader(header()));
     setObjectName(left ? "frozenLeft" : "frozenRight");
     setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
@@ -617,7 +658,7 @@ public:
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
-    setItemDelegate(new TreeRowHeight(tree, this));
+    setItemDelegate(new TreeRowHeight(tree, std::move(treeRow), this));
     hide();
   }
 };
@@ -631,7 +672,11 @@ class TcxGrid::Tree_ : public QTreeView {
 public:
   explicit Tree_(TcxGrid* grid)
       : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
-        left_(new FrozenView(this, true)), right_(new FrozenView(this, false)) {
+        left_(new FrozenView(this, true, [this](const QModelIndex& i) { return rowHeight(i); })),
+        right_(new FrozenView(this, false, [this](const QModelIndex& i) { return rowHeight(i); })) {
+    // In the place of the tree's own: under the bands and the fixed views.
+    setHeader(new TitleHeader(header()));
+    header()->stackUnder(bands_);
     connect(header(), &QHeaderView::sectionResized, this, [this] {
       SyncWidths();
       Place();
@@ -926,24 +971,27 @@ public:
         if (c->Kind != TcxEditKind::CheckBox) return {};
         return m->DisplayText(row, c) == c->ValueChecked ? Qt::Checked : Qt::Unchecked;
       case Qt::TextAlignmentRole: return static_cast<int>(ToQt(m->ColumnAlignment(c)));
-      case Qt::ForegroundRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (s.FontColorSet()) return ToQColor(s.Font.Color);
-        return {};
-      }
-      case Qt::BackgroundRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
-        return {};
-      }
-      case Qt::FontRole: {
-        TCanvas s = m->CellStyle(row, c);
-        if (!s.Font.Bold) return {};
-        QFont f = grid_->Widget()->font();
-        f.setBold(true);
-        return f;
-      }
+      case Qt::ForegroundRole:
+      case Qt::BackgroundRole:
+      case Qt::FontRole: return Styled(role, m->CellStyle(row, c));
       default: return {};
+    }
+  }
+  // A delegate asks for all of a cell's roles at once: the three its style
+  // answers come from one run of the form's drawing handler.
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override {
+    auto* m = grid_->Master();
+    const bool masterCell = m && index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
+                            index.column() < static_cast<int>(cols_.size());
+    std::optional<TCanvas> style;
+    for (QModelRoleData& r : roles) {
+      const int role = r.role();
+      if (masterCell && (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::FontRole)) {
+        if (!style) style = m->CellStyle(index.row() - off_, cols_[static_cast<size_t>(index.column())]);
+        r.setData(Styled(role, *style));
+      } else {
+        r.setData(data(index, role));
+      }
     }
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -984,6 +1032,24 @@ public:
   int Offset() const { return off_; }
 
 private:
+  QVariant Styled(int role, const TCanvas& s) const {
+    switch (role) {
+      case Qt::ForegroundRole:
+        if (s.FontColorSet()) return ToQColor(s.Font.Color);
+        return {};
+      case Qt::BackgroundRole:
+        if (s.BrushColor != clDefault) return ToQColor(s.BrushColor);
+        return {};
+      case Qt::FontRole: {
+        if (!s.Font.Bold) return {};
+        QFont f = grid_->Widget()->font();
+        f.setBold(true);
+        return f;
+      }
+      default: return {};
+    }
+  }
+
   TcxGrid* grid_;
   int off_ = 0;
   std::vector<TcxGridColumn*> cols_;

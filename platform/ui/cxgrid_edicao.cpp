@@ -3,6 +3,7 @@
 // row, and header and band widths.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -308,8 +309,22 @@ int TcxGridDBBandedTableView::ColumnWidth(const TcxGridColumn* column) const {
   }
   QFontMetrics fm(QApplication::font());
   int width = chars * fm.averageCharWidth() + 12;
-  for (const QString& line : QString::fromStdString(HeaderText(const_cast<TcxGridColumn*>(column))).split('\n'))
-    width = std::max(width, fm.horizontalAdvance(line) + 16);
+  // A title's widest line, measured once in a font: every refresh of a grid
+  // asks for all its widths again.
+  static QFont measured;
+  static QHash<QString, int> titles;
+  if (measured != QApplication::font()) {
+    measured = QApplication::font();
+    titles.clear();
+  }
+  const QString title = QString::fromStdString(HeaderText(const_cast<TcxGridColumn*>(column)));
+  auto it = titles.constFind(title);
+  if (it == titles.constEnd()) {
+    int widest = 0;
+    for (const QString& line : title.split('\n')) widest = std::max(widest, fm.horizontalAdvance(line) + 16);
+    it = titles.insert(title, widest);
+  }
+  width = std::max(width, *it);
   return std::clamp(width, 24, 320);
 }
 

@@ -135,6 +135,34 @@ TEST_F(ListaTest, ANumberSearchIgnoresPeriodAndStatusAndEnterAltersTheOnlyOrder)
   EXPECT_EQ(Numeros(), (std::vector<int>{999}));
 }
 
+// Searches whose statement reads as the last one's: each runs with its own
+// number and sees what was written since, items included.
+TEST_F(ListaTest, ASearchLikeTheLastOneReadsItsNumberAndWhatWasWrittenSince) {
+  AddPedido(1, 1234);
+  AddPedido(2, 1235);
+  AddItem(21, 2, 10, 2.5);
+  Abre();
+  Pesquisa(cpNumeroPedido, opIgual, "1234");
+  EXPECT_EQ(Numeros(), (std::vector<int>{1234}));
+  Pesquisa(cpNumeroPedido, opIgual, "1235");
+  EXPECT_EQ(Numeros(), (std::vector<int>{1235}));
+  UserClick(lista->b_Expandir);
+  ASSERT_NE(lista->grd_Pedido->DetailRows(0), nullptr);
+  EXPECT_EQ(lista->grd_Pedido->DetailRows(0)->rows.size(), 1u);
+
+  Pesquisa(cpNumeroPedido, opIgual, "");
+  EXPECT_EQ(Numeros(), (std::vector<int>{1235, 1234}));
+  AddPedido(3, 1236);
+  AddItem(31, 3, 1, 80);
+  AddItem(32, 3, 2, 40);
+  Pesquisa(cpNumeroPedido, opIgual, "");
+  EXPECT_EQ(Numeros(), (std::vector<int>{1236, 1235, 1234}));
+  UserClick(lista->b_Expandir);
+  ASSERT_NE(lista->grd_Pedido->DetailRows(0), nullptr);
+  EXPECT_EQ(lista->grd_Pedido->DetailRows(0)->rows.size(), 2u);
+  EXPECT_EQ(lista->view_Pedido->FooterText(3), "185,00");
+}
+
 TEST_F(ListaTest, LoadListTeamAndStatusSearches) {
   Exec("INSERT INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, EXPEDIDO) VALUES (5120, 0)");
   Exec("INSERT INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, EXPEDIDO) VALUES (3400, 0)");

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/base/compiler.h"
 #include "platform/base/format.h"
@@ -725,14 +726,34 @@ private:
   void DescribeColumns() {
     int n = sqlite3_column_count(st_);
     columns_.assign(static_cast<size_t>(n), ColumnInfo{});
+    // A name and a declared type read the same at every execution: what
+    // their texts give is kept by text (a list opens with a hundred columns).
+    thread_local std::unordered_map<std::string, std::string> oracleNames;
+    thread_local std::unordered_map<std::string, std::pair<FieldType, int>> declaredTypes;
     for (int i = 0; i < n; ++i) {
       auto& c = columns_[static_cast<size_t>(i)];
       std::string name = sqlite3_column_name(st_, i);
       bool quoted = std::find(tr_->quotedNames.begin(), tr_->quotedNames.end(), name) != tr_->quotedNames.end();
-      c.name = quoted ? name : OracleColumnName(name);
-      int size = 0;
-      c.type = TypeFromDecl(sqlite3_column_decltype(st_, i), size);
-      c.size = size;
+      if (quoted) {
+        c.name = name;
+      } else {
+        auto known = oracleNames.find(name);
+        if (known == oracleNames.end()) known = oracleNames.emplace(name, OracleColumnName(name)).first;
+        c.name = known->second;
+      }
+      if (const char* decl = sqlite3_column_decltype(st_, i)) {
+        auto known = declaredTypes.find(decl);
+        if (known == declaredTypes.end()) {
+          int size = 0;
+          const FieldType type = TypeFromDecl(decl, size);
+          known = declaredTypes.emplace(decl, std::pair{type, size}).first;
+        }
+        c.type = known->second.first;
+        c.size = known->second.second;
+      } else {
+        c.type = FieldType::Unknown;
+        c.size = 0;
+      }
       if (c.type == FieldType::Unknown) {
         if (static_cast<size_t>(i) < tr_->dateItems.size() && tr_->dateItems[static_cast<size_t>(i)]) {
           c.type = FieldType::DateTime;
