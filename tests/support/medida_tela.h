@@ -6,6 +6,7 @@
 // chain reaches only shown controls. Faults come back as readable lines.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,11 +15,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 
 namespace orvex::testing_telas {
@@ -26,10 +29,11 @@ namespace orvex::testing_telas {
 inline std::string Nome(const ui::TControl* c) { return c->Name() + " (" + c->ClassName() + ")"; }
 
 // A rich edit here is a read-only report whose lines carry their own
-// titles: not an input.
+// titles: not an input. A lookup combo is one: the clerk picks a record.
 inline bool Entrada(const ui::TControl* c) {
   return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomComboBox*>(c) ||
-         dynamic_cast<const ui::TDateTimePicker*>(c) || dynamic_cast<const ui::TCustomMemo*>(c);
+         dynamic_cast<const ui::TDBLookupComboBox*>(c) || dynamic_cast<const ui::TDateTimePicker*>(c) ||
+         dynamic_cast<const ui::TCustomMemo*>(c);
 }
 
 // Shown on screen (enabled or not): visible up to the form, on the active
@@ -40,6 +44,28 @@ inline bool Mostrado(const ui::TControl* c, const ui::TForm& form) {
     if (p->Parent() && !p->Parent()->ChildrenShown()) return false;
   }
   return c->Widget() && c->Widget()->isVisibleTo(form.Widget());
+}
+
+// Inputs the screen shows without a caption of their own, each with why
+// it may stand so; only the caption check lets them pass.
+struct SemLegendaAceita {
+  const char* form;
+  const char* controle;
+  const char* motivo;
+};
+inline constexpr SemLegendaAceita kSemLegendaAceitas[] = {
+    {"F_DigitacaoPedidoDetalhe", "dblkModalidadeFrete",
+     "the freight page's modality combo has no caption of its own: the page's title \"Fretes\" stands for it, "
+     "also when the charge box and the freight value are shown beside it"},
+    {"F_DigitacaoPedidoDetalheProduto", "cmbTabelaPreco",
+     "the item's price-table combo fills its own panel atop the page with no caption of its own: the table's "
+     "name it shows is what it asks for"},
+};
+
+inline bool SemLegendaAceitaNo(const ui::TControl* c, const ui::TForm& form) {
+  for (const SemLegendaAceita& a : kSemLegendaAceitas)
+    if (form.Name() == a.form && c->Name() == a.controle) return true;
+  return false;
 }
 
 inline QRect NoForm(const ui::TControl* c, const ui::TForm& form) {
@@ -63,6 +89,7 @@ public:
     for (ui::TControl* c : shown_) {
       SemLegenda(c, out);
       Cortado(c, out);
+      OpcoesCortadas(c, out);
       Coberto(c, out);
       BotaoVazio(c, out);
       Rotulo(c, out);
@@ -167,7 +194,7 @@ private:
   }
 
   void SemLegenda(ui::TControl* c, std::vector<std::string>& out) const {
-    if (Entrada(c) && !TemLegenda(c)) out.push_back(Nome(c) + ": input without a caption");
+    if (Entrada(c) && !TemLegenda(c) && !SemLegendaAceitaNo(c, form_)) out.push_back(Nome(c) + ": input without a caption");
   }
 
   void Cortado(ui::TControl* c, std::vector<std::string>& out) const {
@@ -182,6 +209,25 @@ private:
                     std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
                     std::to_string(g.height()) + " in " + std::to_string(area.width()) + "x" +
                     std::to_string(area.height()) + ")");
+  }
+
+  // A radio group's items are drawn by the group itself: each whole inside
+  // it and wide enough for its text.
+  void OpcoesCortadas(ui::TControl* c, std::vector<std::string>& out) const {
+    if (!dynamic_cast<ui::TRadioGroup*>(c)) return;
+    QWidget* g = c->Widget();
+    for (QAbstractButton* b : g->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!b->isVisibleTo(g)) continue;
+      std::string item = "\"" + ui::StripAccelerator(b->text().toStdString()) + "\"";
+      QRect r = b->geometry();
+      if (!g->rect().contains(r))
+        out.push_back(Nome(c) + ": item " + item + " cut by the group (" + std::to_string(r.x()) + "," +
+                      std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) +
+                      " in " + std::to_string(g->width()) + "x" + std::to_string(g->height()) + ")");
+      else if (b->sizeHint().width() > r.width())
+        out.push_back(Nome(c) + ": item " + item + " cut (" + std::to_string(b->sizeHint().width()) + " px in " +
+                      std::to_string(r.width()) + ")");
+    }
   }
 
   void Coberto(ui::TControl* c, std::vector<std::string>& out) const {
@@ -252,17 +298,40 @@ inline void Mede(ui::TForm& form, const std::string& nome) {
   EXPECT_TRUE(falhas.empty()) << nome << ":\n" << Junta(falhas);
 }
 
-// Every shown page of a page control in turn, as the clerk clicks its tab.
-inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+// The page controls shown inside `parent` that no other page control
+// inside it holds: the next level down.
+inline void PaginasDentro(ui::TWinControl* parent, const ui::TForm& form, std::vector<ui::TPageControl*>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* w = dynamic_cast<ui::TWinControl*>(parent->Controls(i));
+    if (!w || !Mostrado(w, form)) continue;
+    if (auto* pc = dynamic_cast<ui::TPageControl*>(w))
+      out.push_back(pc);
+    else
+      PaginasDentro(w, form, out);
+  }
+}
+
+// Every shown page of a page control in turn, as the clerk clicks its tab,
+// and on a page holding page controls of its own, every page of each: `ve`
+// runs on each screen so reached with its name.
+inline void PercorrePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome,
+                            const std::function<void(const std::string&)>& ve) {
   ui::TTabSheet* antes = pc->ActivePage();
   for (int i = 0; i < pc->PageCount(); ++i) {
     ui::TTabSheet* p = pc->Pages(i);
     if (!p->TabVisible()) continue;
     pc->SetActivePage(p);
     if (pc->OnChange) pc->OnChange(pc);
-    Mede(form, nome + "_" + p->Name());
+    std::vector<ui::TPageControl*> dentro;
+    PaginasDentro(p, form, dentro);
+    if (dentro.empty()) ve(nome + "_" + p->Name());
+    for (ui::TPageControl* d : dentro) PercorrePaginas(form, d, nome + "_" + p->Name(), ve);
   }
   pc->SetActivePage(antes);
+}
+
+inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+  PercorrePaginas(form, pc, nome, [&form](const std::string& tela) { Mede(form, tela); });
 }
 
 }  // namespace orvex::testing_telas
