@@ -282,6 +282,13 @@ TEST_F(TelasTest, TheDetailFormWithEveryPageShownReadsWell) {
            "DATA, ID_MOTIVO_DEVOLUCAO_VENDA) VALUES (1, 9107, 'R', TRUNC(SYSDATE) - 2, 1)",
            "UPDATE ORVEX.CONFIG_ORVEX SET MULTI_TABELA_APP_PEDIDO = 1",
            "UPDATE ORVEX_PCP.PARAMETROS SET UTILIZA_PRODUCAO_ENCOMENDA = 1",
+           "UPDATE ORVEX_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1",
+           "UPDATE ORVEX_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1",
+           "UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = 1",
+           "UPDATE ORVEX.CONFIG_ORVEX SET CALCULO_FATURAMENTO = 'METODO_M'",
+           "UPDATE ORVEX_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'B', ID_CAMPANHA_FIFO = 1 WHERE SEQUENCIAL_PEDIDO = 9107",
+           "INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO) VALUES (1)",
+           "INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 9107)",
        })
     conn->ExecuteDirect(sql);
   for (db::Query* q : {&lista->Q_Parametros, &lista->Q_Empresa}) {
@@ -298,17 +305,21 @@ TEST_F(TelasTest, TheDetailFormWithEveryPageShownReadsWell) {
     EXPECT_TRUE(d.dbValorFrete->Visible());
     MedePaginas(f, d.PageControl1, "tela_detalhe_completo");
     for (TTabSheet* p : {d.tbObsCorpoNota, d.tbObsFaturamento}) EXPECT_TRUE(p->TabVisible()) << p->Name();
-    // Its item with the price table chosen per item and the sale from stock
-    // or to order.
+    // Its item, of an order that re-invoices a return, with every panel of
+    // its first page shown.
     d.PageControl1->SetActivePage(d.Tab_Produto);
+    d.vExigeInfPedidoCompraXML = 1;  // set by the customer exit
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
-      EXPECT_TRUE(dlg.pnlTabelaPreco->Visible());
-      EXPECT_TRUE(dlg.rgTipoVenda->Visible());
+      for (TControl* c : std::initializer_list<TControl*>{dlg.pnlTabelaPreco, dlg.rgTipoVenda, dlg.DBEdit1,
+                                                          dlg.pnlProdutoCliente, dlg.pnlItemPedidoQtdeAuxiliar,
+                                                          dlg.PnlItemPedidoCampanhaFIFO, dlg.pnlRefaturamento})
+        EXPECT_TRUE(c->Visible()) << c->Name();
       MedePaginas(item, dlg.PageControl1, "tela_item_completo");
       return mrCancel;
     });
     UserClick(d.B_Altera);  // saves the header first: leaving then asks nothing
+    d.vExigeInfPedidoCompraXML = 0;  // no customer's order number to ask for on leaving
     return mrCancel;
   });
   lista->B_AlteraClick(lista->B_Altera);

@@ -57,9 +57,16 @@ inline constexpr SemLegendaAceita kSemLegendaAceitas[] = {
     {"F_DigitacaoPedidoDetalhe", "dblkModalidadeFrete",
      "the freight page's modality combo has no caption of its own: the page's title \"Fretes\" stands for it, "
      "also when the charge box and the freight value are shown beside it"},
+    // The item dialog's optional rows: each its own panel holding one field
+    // that the screen gives no caption.
     {"F_DigitacaoPedidoDetalheProduto", "cmbTabelaPreco",
-     "the item's price-table combo fills its own panel atop the page with no caption of its own: the table's "
-     "name it shows is what it asks for"},
+     "the price-table row: the combo shows the table's name, which is what it asks for"},
+    {"F_DigitacaoPedidoDetalheProduto", "edtI_CamanhaFIFO",
+     "the FIFO campaign row: the campaign's code with its lookup button and the campaign's name beside it"},
+    {"F_DigitacaoPedidoDetalheProduto", "DBEdit10",
+     "the auxiliary quantity row, shown with the unit it counts in"},
+    {"F_DigitacaoPedidoDetalheProduto", "edtQtdeExpedido",
+     "the shipped quantity of a re-invoiced weighed item, on the quantity's row"},
 };
 
 inline bool SemLegendaAceitaNo(const ui::TControl* c, const ui::TForm& form) {
@@ -90,6 +97,7 @@ public:
       SemLegenda(c, out);
       Cortado(c, out);
       OpcoesCortadas(c, out);
+      TituloSobPainel(c, out);
       Coberto(c, out);
       BotaoVazio(c, out);
       Rotulo(c, out);
@@ -227,6 +235,27 @@ private:
       else if (b->sizeHint().width() > r.width())
         out.push_back(Nome(c) + ": item " + item + " cut (" + std::to_string(b->sizeHint().width()) + " px in " +
                       std::to_string(r.width()) + ")");
+    }
+  }
+
+  // A panel draws its caption behind what it holds, in the middle unless
+  // aligned: a shown child over that text hides it or leaves letters of it.
+  void TituloSobPainel(ui::TControl* c, std::vector<std::string>& out) const {
+    auto* p = dynamic_cast<ui::TPanel*>(c);
+    if (!p || p->Text().empty()) return;
+    QWidget* w = p->Widget();
+    QString texto = QString::fromStdString(p->Text());
+    int largura = QFontMetrics(w->font()).horizontalAdvance(texto);
+    int altura = QFontMetrics(w->font()).height();
+    QRect area = w->rect().adjusted(4, 0, -4, 0);
+    int x = p->Alignment() == ui::taLeftJustify    ? area.left()
+            : p->Alignment() == ui::taRightJustify ? area.right() - largura
+                                                   : area.center().x() - largura / 2;
+    QRect titulo(x, area.center().y() - altura / 2, largura, altura);
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      ui::TControl* o = p->Controls(i);
+      if (Mostrado(o, form_) && o->Widget()->geometry().intersects(titulo))
+        out.push_back(Nome(c) + ": caption \"" + p->Text() + "\" drawn under " + Nome(o));
     }
   }
 
