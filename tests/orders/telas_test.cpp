@@ -168,6 +168,36 @@ TEST(MedidaTelaOpcoes, ARadioGroupsItemsShowWhole) {
   }
 }
 
+// A panel's caption is drawn behind its children: one over it hides it.
+TEST(MedidaTelaOpcoes, APanelsCaptionMustNotLieUnderWhatItHolds) {
+  struct Caso {
+    const char* nome;
+    TAlignment alinhamento;
+    int esquerdaEdit;
+    bool falha;
+  };
+  const Caso casos[] = {
+      {"centred, the edit in the middle", taCenter, 250, true},
+      {"centred, the edit at its left", taCenter, 10, false},
+      {"at the left, the edit after it", taLeftJustify, 100, false},
+      {"at the left, the edit over it", taLeftJustify, 10, true},
+  };
+  for (const Caso& c : casos) {
+    TForm form(nullptr);
+    form.SetName("F_Caso");
+    form.SetClientSize(600, 100);
+    auto* p = Make<TPanel>(&form, &form, "pnCampanha");
+    p->SetBounds(0, 10, 600, 26);
+    p->SetCaption("Campanha");
+    p->SetAlignment(c.alinhamento);
+    Make<TEdit>(&form, p, "edCampanha")->SetBounds(c.esquerdaEdit, 2, 80, 21);
+    bool achou = false;
+    for (const std::string& f : testing_telas::MedidaTela(form).Falhas())
+      achou |= f.find("pnCampanha (TPanel): caption \"Campanha\" drawn under edCampanha") != std::string::npos;
+    EXPECT_EQ(achou, c.falha) << c.nome;
+  }
+}
+
 // The walk reaches every shown page of a page control held by a page, and
 // only those: a caption-less combo on an inner page is found there alone.
 TEST(MedidaTelaPaginas, EveryShownInnerPageIsMeasuredInTurn) {
