@@ -46,7 +46,7 @@ struct Controle {
   const char* valores;
 };
 constexpr Controle kControles[] = {
-    {Tipo::Pages, "PageControl1", "", "", "", 0, 37, 780, 330, "", ""},
+    {Tipo::Pages, "PageControl1", "", "", "", 0, 37, 780, 380, "", ""},
     {Tipo::Tab, "TabSheet1", "PageControl1", "Geral", "", 0, 0, 0, 0, "", ""},
     {Tipo::Panel, "pnlTabelaPreco", "TabSheet1", "", "", 0, 0, 610, 26, "", ""},
     {Tipo::Label, "lbProduto", "TabSheet1", "Produto", "", 8, 34, 60, 13, "", ""},
