@@ -213,7 +213,9 @@ TEST(MedidaTelaPaginas, EveryShownInnerPageIsMeasuredInTurn) {
   auto* externo = Make<TPageControl>(&form, &form, "pcExterno");
   externo->SetBounds(0, 0, 600, 400);
   auto* geral = pagina(externo, "tbGeral", "Geral");
-  MakeCaption(&form, Make<TEdit>(&form, geral, "edNome"), "lbNome", "Nome")->SetLeft(4);
+  auto* nome = Make<TEdit>(&form, geral, "edNome");
+  nome->SetBounds(80, 4, 100, 21);
+  MakeCaption(&form, nome, "lbNome", "Nome");
   auto* mais = pagina(externo, "tbMais", "Mais");
   pagina(externo, "tbOculta", "Oculta")->SetTabVisible(false);
   auto* interno = Make<TPageControl>(&form, mais, "pcInterno");

@@ -1,6 +1,7 @@
 #pragma once
-// Measures a shown form as a clerk meets it: every shown input has a
-// caption, nothing shown is cut by its container or lies under a sibling,
+// Measures a shown form as a clerk meets it: every shown input (lookup
+// combos too) has a caption, nothing shown is cut by its container or lies
+// under a sibling, a radio group's items and a panel's caption show whole,
 // every button shows a caption or a glyph, no label kept Qt's 640x480 or is
 // narrower than its caption, the form fits a 1366x768 screen, and the Tab
 // chain reaches only shown controls. Faults come back as readable lines.
