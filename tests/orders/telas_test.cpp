@@ -19,6 +19,7 @@
 #include "orders/u_historicotransacaopagamento.h"
 #include "orders/u_motivosintegra.h"
 #include "forms/login_confirmacao.h"
+#include "platform/ui/dbcontrols.h"
 #include "tests/orders/amostra_fixture.h"
 #include "tests/support/medida_tela.h"
 
@@ -55,8 +56,19 @@ TEST(MedidaTelaLegendas, EachCaptionStandsForItsOwnInputOnly) {
     std::function<void(TForm*)> monta;
     std::vector<std::string> semLegenda;
   };
+  auto lookup = [](TForm* f, TWinControl* pai, const char* nome, int x, int y) {
+    auto* c = Make<TDBLookupComboBox>(f, pai, nome);
+    c->SetBounds(x, y, 200, 21);
+    return c;
+  };
   const Caso casos[] = {
       {"a memo alone", [&](TForm* f) { memo(f, f, "mmObs", 10, 10); }, {"mmObs"}},
+      {"a lookup combo alone, and one with its bound label",
+       [&](TForm* f) {
+         lookup(f, f, "dblModalidade", 10, 10);
+         rotulo(f, f, "lbEmpresa", "Empresa", 10, 52)->FocusControl = lookup(f, f, "dblEmpresa", 80, 50);
+       },
+       {"dblModalidade"}},
       {"a memo with its bound label far to its left",
        [&](TForm* f) { rotulo(f, f, "lbMotivo", "Motivo", 10, 12)->FocusControl = memo(f, f, "mmMotivo", 120, 10); },
        {}},
@@ -128,6 +140,105 @@ TEST(MedidaTelaLegendas, EachCaptionStandsForItsOwnInputOnly) {
   }
 }
 
+// A radio group's items must show whole: below its title row and each as
+// wide as its text.
+TEST(MedidaTelaOpcoes, ARadioGroupsItemsShowWhole) {
+  struct Caso {
+    int largura, altura;
+    std::vector<std::string> falhas;  // the items flagged, and how
+  };
+  const Caso casos[] = {
+      {250, 33, {}},
+      {250, 30, {"\"Estoque\" cut by the group", "\"Por Encomenda\" cut by the group"}},
+      {160, 33, {"\"Por Encomenda\" cut ("}},
+  };
+  for (const Caso& c : casos) {
+    TForm form(nullptr);
+    form.SetName("F_Caso");
+    form.SetClientSize(400, 200);
+    auto* g = Make<TRadioGroup>(&form, &form, "rgTipo");
+    g->SetItems({"Estoque", "Por Encomenda"});
+    g->SetColumns(2);
+    g->SetBounds(10, 10, c.largura, c.altura);
+    std::vector<std::string> achadas;
+    for (const std::string& f : testing_telas::MedidaTela(form).Falhas()) achadas.push_back(f);
+    ASSERT_EQ(achadas.size(), c.falhas.size()) << c.largura << "x" << c.altura << ":\n" << testing_telas::Junta(achadas);
+    for (size_t i = 0; i < achadas.size(); ++i)
+      EXPECT_NE(achadas[i].find("item " + c.falhas[i]), std::string::npos) << achadas[i];
+  }
+}
+
+// A panel's caption is drawn behind its children: one over it hides it.
+TEST(MedidaTelaOpcoes, APanelsCaptionMustNotLieUnderWhatItHolds) {
+  struct Caso {
+    const char* nome;
+    TAlignment alinhamento;
+    int esquerdaEdit;
+    bool falha;
+  };
+  const Caso casos[] = {
+      {"centred, the edit in the middle", taCenter, 250, true},
+      {"centred, the edit at its left", taCenter, 10, false},
+      {"at the left, the edit after it", taLeftJustify, 100, false},
+      {"at the left, the edit over it", taLeftJustify, 10, true},
+  };
+  for (const Caso& c : casos) {
+    TForm form(nullptr);
+    form.SetName("F_Caso");
+    form.SetClientSize(600, 100);
+    auto* p = Make<TPanel>(&form, &form, "pnCampanha");
+    p->SetBounds(0, 10, 600, 26);
+    p->SetCaption("Campanha");
+    p->SetAlignment(c.alinhamento);
+    Make<TEdit>(&form, p, "edCampanha")->SetBounds(c.esquerdaEdit, 2, 80, 21);
+    bool achou = false;
+    for (const std::string& f : testing_telas::MedidaTela(form).Falhas())
+      achou |= f.find("pnCampanha (TPanel): caption \"Campanha\" drawn under edCampanha") != std::string::npos;
+    EXPECT_EQ(achou, c.falha) << c.nome;
+  }
+}
+
+// The walk reaches every shown page of a page control held by a page, and
+// only those: a caption-less combo on an inner page is found there alone.
+TEST(MedidaTelaPaginas, EveryShownInnerPageIsMeasuredInTurn) {
+  TForm form(nullptr);
+  form.SetName("F_Paginas");
+  form.SetClientSize(600, 400);
+  auto pagina = [&](TPageControl* pc, const char* nome, const char* texto) {
+    auto* t = Make<TTabSheet>(&form, pc, nome);
+    t->SetPageControl(pc);
+    t->SetCaption(texto);
+    return t;
+  };
+  auto* externo = Make<TPageControl>(&form, &form, "pcExterno");
+  externo->SetBounds(0, 0, 600, 400);
+  auto* geral = pagina(externo, "tbGeral", "Geral");
+  auto* nome = Make<TEdit>(&form, geral, "edNome");
+  nome->SetBounds(80, 4, 100, 21);
+  MakeCaption(&form, nome, "lbNome", "Nome");
+  auto* mais = pagina(externo, "tbMais", "Mais");
+  pagina(externo, "tbOculta", "Oculta")->SetTabVisible(false);
+  auto* interno = Make<TPageControl>(&form, mais, "pcInterno");
+  interno->SetBounds(0, 0, 580, 300);
+  pagina(interno, "tbUm", "Um");
+  auto* dois = pagina(interno, "tbDois", "Dois");
+  auto* combo = Make<TDBLookupComboBox>(&form, dois, "dblSemLegenda");
+  combo->SetBounds(4, 4, 200, 21);
+  Make<TEdit>(&form, dois, "edPar")->SetBounds(4, 60, 80, 21);  // two inputs: the page title names neither
+  pagina(interno, "tbInternaOculta", "Oculta")->SetTabVisible(false);
+  externo->SetActivePage(geral);
+
+  std::vector<std::string> telas, semLegenda;
+  testing_telas::PercorrePaginas(form, externo, "x", [&](const std::string& tela) {
+    telas.push_back(tela);
+    for (const std::string& f : testing_telas::MedidaTela(form).Falhas())
+      if (f.find("input without a caption") != std::string::npos) semLegenda.push_back(tela + " " + f.substr(0, f.find(' ')));
+  });
+  EXPECT_EQ(telas, (std::vector<std::string>{"x_tbGeral", "x_tbMais_tbUm", "x_tbMais_tbDois"}));
+  EXPECT_EQ(semLegenda, (std::vector<std::string>{"x_tbMais_tbDois dblSemLegenda", "x_tbMais_tbDois edPar"}));
+  EXPECT_EQ(externo->ActivePage(), geral);
+}
+
 struct TelasTest : AmostraTest {
   TF_DigitacaoPedido* lista = nullptr;
   // The dialog named is measured when it comes up and then cancelled.
@@ -156,8 +267,6 @@ TEST_F(TelasTest, TheDetailFormOfAnOrderAndItsItemDialogReadWellOnEveryPage) {
   modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
     auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
     MedePaginas(f, d.PageControl1, "tela_detalhe");
-    d.PageControl1->SetActivePage(d.tbObservacoesPrincipal);
-    MedePaginas(f, d.pcObservacoes, "tela_detalhe_obs");
     d.PageControl1->SetActivePage(d.Tab_Produto);
     modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
       auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
@@ -186,6 +295,67 @@ TEST_F(TelasTest, TheDetailFormOfANewOrderReadsWellOnEveryPage) {
   lista->B_NovoClick(lista->B_Novo);
 }
 
+
+// Open order 2107 with every page the detail form can show: the clerk sees
+// the freight, the port of an export, the remittance customer, the chain's
+// distribution, the discounts the agent may give, a redelivery history and
+// all four observation texts.
+TEST_F(TelasTest, TheDetailFormWithEveryPageShownReadsWell) {
+  for (const char* sql : {
+           "UPDATE ORVEX_VEN.PARAMETROS SET UTILIZA_FRETE_PEDIDO = 1, PED_EXIBIR_OBS_CORPO = 1, "
+           "PED_EXIBIR_OBS_FATURAMENTO = 1",
+           "UPDATE ORVEX_RH.FUNCIONARIO SET VISUALIZA_FRETE_PEDIDO = 1",
+           "UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET SUB_OPERACAO = 'EXP', GERAR_NOTA_REMESSA = 1",
+           "UPDATE ORVEX_FIN.REPRESENTANTE SET DESCONTO_PROMOCIONAL = 1, DESCONTO_CONCEDIDO = 1",
+           "UPDATE ORVEX_VEN.PEDIDO SET DISTRIBUICAO_REDE = 1, REENTREGA = 1 WHERE SEQUENCIAL_PEDIDO = 9107",
+           "INSERT INTO ORVEX_VEN.MOTIVO_DEVOLUCAO_VENDA (ID_MOTIVO_DEVOLUCAO_VENDA, DESCRICAO) "
+           "VALUES (1, 'Cliente ausente')",
+           "INSERT INTO ORVEX_VEN.BOLETIM_OCORRENCIA_DEV (ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PEDIDO, OPERACAO, "
+           "DATA, ID_MOTIVO_DEVOLUCAO_VENDA) VALUES (1, 9107, 'R', TRUNC(SYSDATE) - 2, 1)",
+           "UPDATE ORVEX.CONFIG_ORVEX SET MULTI_TABELA_APP_PEDIDO = 1",
+           "UPDATE ORVEX_PCP.PARAMETROS SET UTILIZA_PRODUCAO_ENCOMENDA = 1",
+           "UPDATE ORVEX_VEN.PARAMETROS SET ALTERA_COMISSAO_ITEM_PEDIDO = 1",
+           "UPDATE ORVEX_RH.FUNCIONARIO SET PERMITE_VISUALIZAR_COMISSAO = 1",
+           "UPDATE ORVEX_VEN.CATEGORIA_PEDIDO SET INFORMAR_QTDE_AUX_MOV_ESTOQUE = 1",
+           "UPDATE ORVEX.CONFIG_ORVEX SET CALCULO_FATURAMENTO = 'METODO_M'",
+           "UPDATE ORVEX_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'B', ID_CAMPANHA_FIFO = 1 WHERE SEQUENCIAL_PEDIDO = 9107",
+           "INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO (ID_DEVOLUCAO_PEDIDO) VALUES (1)",
+           "INSERT INTO ORVEX_VEN.DEVOLUCAO_PEDIDO_REFATURADO (ID_DEVOLUCAO_PEDIDO, SEQUENCIAL_PEDIDO) VALUES (1, 9107)",
+       })
+    conn->ExecuteDirect(sql);
+  for (db::Query* q : {&lista->Q_Parametros, &lista->Q_Empresa}) {
+    q->Close();
+    q->Open();
+  }
+  lista->B_LocalizaClick(lista->B_Localiza);
+  ASSERT_TRUE(lista->MainTable.Locate("SEQUENCIAL_PEDIDO", Variant(9107)));
+  modals.Expect("F_DigitacaoPedidoDetalhe", [&](TForm& f) {
+    auto& d = static_cast<TF_DigitacaoPedidoDetalhe&>(f);
+    for (TTabSheet* p : {d.TabSheet1, d.Tab_Exp, d.tabRemessaContaOrdem, d.tabDistribuicaoRede,
+                         d.TbS_HistoricoReentrega})
+      EXPECT_TRUE(p->TabVisible()) << p->Name();
+    EXPECT_TRUE(d.dbValorFrete->Visible());
+    MedePaginas(f, d.PageControl1, "tela_detalhe_completo");
+    for (TTabSheet* p : {d.tbObsCorpoNota, d.tbObsFaturamento}) EXPECT_TRUE(p->TabVisible()) << p->Name();
+    // Its item, of an order that re-invoices a return, with every panel of
+    // its first page shown.
+    d.PageControl1->SetActivePage(d.Tab_Produto);
+    d.vExigeInfPedidoCompraXML = 1;  // set by the customer exit
+    modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& item) {
+      auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(item);
+      for (TControl* c : std::initializer_list<TControl*>{dlg.pnlTabelaPreco, dlg.rgTipoVenda, dlg.DBEdit1,
+                                                          dlg.pnlProdutoCliente, dlg.pnlItemPedidoQtdeAuxiliar,
+                                                          dlg.PnlItemPedidoCampanhaFIFO, dlg.pnlRefaturamento})
+        EXPECT_TRUE(c->Visible()) << c->Name();
+      MedePaginas(item, dlg.PageControl1, "tela_item_completo");
+      return mrCancel;
+    });
+    UserClick(d.B_Altera);  // saves the header first: leaving then asks nothing
+    d.vExigeInfPedidoCompraXML = 0;  // no customer's order number to ask for on leaving
+    return mrCancel;
+  });
+  lista->B_AlteraClick(lista->B_Altera);
+}
 
 // The dialogs the list's commands open, each measured as it comes up.
 TEST_F(TelasTest, TheListsDialogsReadWell) {

@@ -1,11 +1,13 @@
 #pragma once
-// Measures a shown form as a clerk meets it: every shown input has a
-// caption, nothing shown is cut by its container or lies under a sibling,
+// Measures a shown form as a clerk meets it: every shown input (lookup
+// combos too) has a caption, nothing shown is cut by its container or lies
+// under a sibling, a radio group's items and a panel's caption show whole,
 // every button shows a caption or a glyph, no label kept Qt's 640x480 or is
 // narrower than its caption, the form fits a 1366x768 screen, and the Tab
 // chain reaches only shown controls. Faults come back as readable lines.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
@@ -14,11 +16,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 
 namespace orvex::testing_telas {
@@ -26,10 +30,11 @@ namespace orvex::testing_telas {
 inline std::string Nome(const ui::TControl* c) { return c->Name() + " (" + c->ClassName() + ")"; }
 
 // A rich edit here is a read-only report whose lines carry their own
-// titles: not an input.
+// titles: not an input. A lookup combo is one: the clerk picks a record.
 inline bool Entrada(const ui::TControl* c) {
   return dynamic_cast<const ui::TCustomEdit*>(c) || dynamic_cast<const ui::TCustomComboBox*>(c) ||
-         dynamic_cast<const ui::TDateTimePicker*>(c) || dynamic_cast<const ui::TCustomMemo*>(c);
+         dynamic_cast<const ui::TDBLookupComboBox*>(c) || dynamic_cast<const ui::TDateTimePicker*>(c) ||
+         dynamic_cast<const ui::TCustomMemo*>(c);
 }
 
 // Shown on screen (enabled or not): visible up to the form, on the active
@@ -40,6 +45,35 @@ inline bool Mostrado(const ui::TControl* c, const ui::TForm& form) {
     if (p->Parent() && !p->Parent()->ChildrenShown()) return false;
   }
   return c->Widget() && c->Widget()->isVisibleTo(form.Widget());
+}
+
+// Inputs the screen shows without a caption of their own, each with why
+// it may stand so; only the caption check lets them pass.
+struct SemLegendaAceita {
+  const char* form;
+  const char* controle;
+  const char* motivo;
+};
+inline constexpr SemLegendaAceita kSemLegendaAceitas[] = {
+    {"F_DigitacaoPedidoDetalhe", "dblkModalidadeFrete",
+     "the freight page's modality combo has no caption of its own: the page's title \"Fretes\" stands for it, "
+     "also when the charge box and the freight value are shown beside it"},
+    // The item dialog's optional rows: each its own panel holding one field
+    // that the screen gives no caption.
+    {"F_DigitacaoPedidoDetalheProduto", "cmbTabelaPreco",
+     "the price-table row: the combo shows the table's name, which is what it asks for"},
+    {"F_DigitacaoPedidoDetalheProduto", "edtI_CamanhaFIFO",
+     "the FIFO campaign row: the campaign's code with its lookup button and the campaign's name beside it"},
+    {"F_DigitacaoPedidoDetalheProduto", "DBEdit10",
+     "the auxiliary quantity row, shown with the unit it counts in"},
+    {"F_DigitacaoPedidoDetalheProduto", "edtQtdeExpedido",
+     "the shipped quantity of a re-invoiced weighed item, on the quantity's row"},
+};
+
+inline bool SemLegendaAceitaNo(const ui::TControl* c, const ui::TForm& form) {
+  for (const SemLegendaAceita& a : kSemLegendaAceitas)
+    if (form.Name() == a.form && c->Name() == a.controle) return true;
+  return false;
 }
 
 inline QRect NoForm(const ui::TControl* c, const ui::TForm& form) {
@@ -63,6 +97,8 @@ public:
     for (ui::TControl* c : shown_) {
       SemLegenda(c, out);
       Cortado(c, out);
+      OpcoesCortadas(c, out);
+      TituloSobPainel(c, out);
       Coberto(c, out);
       BotaoVazio(c, out);
       Rotulo(c, out);
@@ -167,7 +203,7 @@ private:
   }
 
   void SemLegenda(ui::TControl* c, std::vector<std::string>& out) const {
-    if (Entrada(c) && !TemLegenda(c)) out.push_back(Nome(c) + ": input without a caption");
+    if (Entrada(c) && !TemLegenda(c) && !SemLegendaAceitaNo(c, form_)) out.push_back(Nome(c) + ": input without a caption");
   }
 
   void Cortado(ui::TControl* c, std::vector<std::string>& out) const {
@@ -182,6 +218,46 @@ private:
                     std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
                     std::to_string(g.height()) + " in " + std::to_string(area.width()) + "x" +
                     std::to_string(area.height()) + ")");
+  }
+
+  // A radio group's items are drawn by the group itself: each whole inside
+  // it and wide enough for its text.
+  void OpcoesCortadas(ui::TControl* c, std::vector<std::string>& out) const {
+    if (!dynamic_cast<ui::TRadioGroup*>(c)) return;
+    QWidget* g = c->Widget();
+    for (QAbstractButton* b : g->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!b->isVisibleTo(g)) continue;
+      std::string item = "\"" + ui::StripAccelerator(b->text().toStdString()) + "\"";
+      QRect r = b->geometry();
+      if (!g->rect().contains(r))
+        out.push_back(Nome(c) + ": item " + item + " cut by the group (" + std::to_string(r.x()) + "," +
+                      std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" + std::to_string(r.height()) +
+                      " in " + std::to_string(g->width()) + "x" + std::to_string(g->height()) + ")");
+      else if (b->sizeHint().width() > r.width())
+        out.push_back(Nome(c) + ": item " + item + " cut (" + std::to_string(b->sizeHint().width()) + " px in " +
+                      std::to_string(r.width()) + ")");
+    }
+  }
+
+  // A panel draws its caption behind what it holds, in the middle unless
+  // aligned: a shown child over that text hides it or leaves letters of it.
+  void TituloSobPainel(ui::TControl* c, std::vector<std::string>& out) const {
+    auto* p = dynamic_cast<ui::TPanel*>(c);
+    if (!p || p->Text().empty()) return;
+    QWidget* w = p->Widget();
+    QString texto = QString::fromStdString(p->Text());
+    int largura = QFontMetrics(w->font()).horizontalAdvance(texto);
+    int altura = QFontMetrics(w->font()).height();
+    QRect area = w->rect().adjusted(4, 0, -4, 0);
+    int x = p->Alignment() == ui::taLeftJustify    ? area.left()
+            : p->Alignment() == ui::taRightJustify ? area.right() - largura
+                                                   : area.center().x() - largura / 2;
+    QRect titulo(x, area.center().y() - altura / 2, largura, altura);
+    for (int i = 0; i < p->ControlCount(); ++i) {
+      ui::TControl* o = p->Controls(i);
+      if (Mostrado(o, form_) && o->Widget()->geometry().intersects(titulo))
+        out.push_back(Nome(c) + ": caption \"" + p->Text() + "\" drawn under " + Nome(o));
+    }
   }
 
   void Coberto(ui::TControl* c, std::vector<std::string>& out) const {
@@ -252,17 +328,40 @@ inline void Mede(ui::TForm& form, const std::string& nome) {
   EXPECT_TRUE(falhas.empty()) << nome << ":\n" << Junta(falhas);
 }
 
-// Every shown page of a page control in turn, as the clerk clicks its tab.
-inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+// The page controls shown inside `parent` that no other page control
+// inside it holds: the next level down.
+inline void PaginasDentro(ui::TWinControl* parent, const ui::TForm& form, std::vector<ui::TPageControl*>& out) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    auto* w = dynamic_cast<ui::TWinControl*>(parent->Controls(i));
+    if (!w || !Mostrado(w, form)) continue;
+    if (auto* pc = dynamic_cast<ui::TPageControl*>(w))
+      out.push_back(pc);
+    else
+      PaginasDentro(w, form, out);
+  }
+}
+
+// Every shown page of a page control in turn, as the clerk clicks its tab,
+// and on a page holding page controls of its own, every page of each: `ve`
+// runs on each screen so reached with its name.
+inline void PercorrePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome,
+                            const std::function<void(const std::string&)>& ve) {
   ui::TTabSheet* antes = pc->ActivePage();
   for (int i = 0; i < pc->PageCount(); ++i) {
     ui::TTabSheet* p = pc->Pages(i);
     if (!p->TabVisible()) continue;
     pc->SetActivePage(p);
     if (pc->OnChange) pc->OnChange(pc);
-    Mede(form, nome + "_" + p->Name());
+    std::vector<ui::TPageControl*> dentro;
+    PaginasDentro(p, form, dentro);
+    if (dentro.empty()) ve(nome + "_" + p->Name());
+    for (ui::TPageControl* d : dentro) PercorrePaginas(form, d, nome + "_" + p->Name(), ve);
   }
   pc->SetActivePage(antes);
+}
+
+inline void MedePaginas(ui::TForm& form, ui::TPageControl* pc, const std::string& nome) {
+  PercorrePaginas(form, pc, nome, [&form](const std::string& tela) { Mede(form, tela); });
 }
 
 }  // namespace orvex::testing_telas
