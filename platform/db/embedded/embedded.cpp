@@ -741,6 +741,11 @@ private:
                    (b->type == FieldType::Date || b->type == FieldType::DateTime ||
                     (b->type == FieldType::Unknown && b->value.Type() == VarType::Date))) {
           c.type = FieldType::DateTime;
+        } else if (static_cast<size_t>(i) < tr_->itemWidths.size() && tr_->itemWidths[static_cast<size_t>(i)] > 0) {
+          // SQLite declares no type for an expression; Oracle describes a
+          // text one with the width its operands give it.
+          c.type = FieldType::String;
+          c.size = tr_->itemWidths[static_cast<size_t>(i)];
         } else if (haveRow_) {
           switch (sqlite3_column_type(st_, i)) {
             case SQLITE_INTEGER: case SQLITE_FLOAT: c.type = FieldType::Float; break;
