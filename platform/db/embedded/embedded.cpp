@@ -725,6 +725,10 @@ private:
   void DescribeColumns() {
     int n = sqlite3_column_count(st_);
     columns_.assign(static_cast<size_t>(n), ColumnInfo{});
+    // A star over a source the translator does not know (WITH, TABLE())
+    // leaves the items it read short of the columns: their widths are then
+    // no one's.
+    const bool widths = tr_->itemWidths.size() == static_cast<size_t>(n);
     for (int i = 0; i < n; ++i) {
       auto& c = columns_[static_cast<size_t>(i)];
       std::string name = sqlite3_column_name(st_, i);
@@ -741,7 +745,7 @@ private:
                    (b->type == FieldType::Date || b->type == FieldType::DateTime ||
                     (b->type == FieldType::Unknown && b->value.Type() == VarType::Date))) {
           c.type = FieldType::DateTime;
-        } else if (static_cast<size_t>(i) < tr_->itemWidths.size() && tr_->itemWidths[static_cast<size_t>(i)] > 0) {
+        } else if (widths && tr_->itemWidths[static_cast<size_t>(i)] > 0) {
           // SQLite declares no type for an expression; Oracle describes a
           // text one with the width its operands give it.
           c.type = FieldType::String;

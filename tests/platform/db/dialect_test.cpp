@@ -461,6 +461,8 @@ TEST_F(DialectTest, TextExpressionsAreDescribedWithOraclesWidths) {
       {"select to_char(sequencial_pedido) from orvex_ven.pedido", FieldType::String, 0},
       {"select upper(obs) from orvex_ven.pedido union all select replace(obs, 'a') from orvex_ven.pedido",
        FieldType::String, 0},
+      {"with w as (select sequencial_pedido + 1 n from orvex_ven.pedido) select w.*, upper(obs) from w, orvex_ven.pedido",
+       FieldType::Float, 0},  // the star's columns unknown: no width lands on them
       // Dates stay dates.
       {"select nvl(data_emissao, sysdate) from orvex_ven.pedido", FieldType::DateTime, 0},
       {"select v.d from (select max(data_emissao) d from orvex_ven.pedido) v", FieldType::DateTime, 0},
