@@ -730,6 +730,10 @@ private:
     // their texts give is kept by text (a list opens with a hundred columns).
     thread_local std::unordered_map<std::string, std::string> oracleNames;
     thread_local std::unordered_map<std::string, std::pair<FieldType, int>> declaredTypes;
+    // A star over a source the translator does not know (WITH, TABLE())
+    // leaves the items it read short of the columns: their widths are then
+    // no one's.
+    const bool widths = tr_->itemWidths.size() == static_cast<size_t>(n);
     for (int i = 0; i < n; ++i) {
       auto& c = columns_[static_cast<size_t>(i)];
       std::string name = sqlite3_column_name(st_, i);
@@ -762,6 +766,11 @@ private:
                    (b->type == FieldType::Date || b->type == FieldType::DateTime ||
                     (b->type == FieldType::Unknown && b->value.Type() == VarType::Date))) {
           c.type = FieldType::DateTime;
+        } else if (widths && tr_->itemWidths[static_cast<size_t>(i)] > 0) {
+          // SQLite declares no type for an expression; Oracle describes a
+          // text one with the width its operands give it.
+          c.type = FieldType::String;
+          c.size = tr_->itemWidths[static_cast<size_t>(i)];
         } else if (haveRow_) {
           switch (sqlite3_column_type(st_, i)) {
             case SQLITE_INTEGER: case SQLITE_FLOAT: c.type = FieldType::Float; break;

@@ -1,5 +1,8 @@
 #include "platform/db/embedded/sql_tree.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/base/text.h"
 
 namespace orvex::db::embedded::sqltree {
@@ -816,6 +819,114 @@ Facts Typer::Infer(const Node* n) const {
     }
   }
   return f;
+}
+
+// ------------------------------------------------------------ widths
+
+namespace {
+
+// The widest text Oracle keeps in a VARCHAR2 of SQL: a width is never more.
+constexpr int kMaxWidth = 4000;
+
+// A whole positive number written as it stands (SUBSTR's and RPAD's
+// lengths): 0 for anything else.
+int LiteralLength(const Node* n, const lex::Toks& t) {
+  while (n && n->kind == Kind::Paren && !n->args.empty()) n = n->args[0];
+  if (!n || n->kind != Kind::Number) return 0;
+  const std::string& s = t[n->b].s;
+  char* end = nullptr;
+  double d = std::strtod(s.c_str(), &end);
+  if (end == s.c_str() || !(d >= 1)) return 0;
+  return d >= kMaxWidth ? kMaxWidth : static_cast<int>(d);  // Oracle truncates a fractional length
+}
+
+// The characters of a text literal: 0 for what is not 'written' plainly.
+int LiteralText(const Node* n, const lex::Toks& t) {
+  if (!n || n->kind != Kind::Text || n->nullText) return 0;
+  const std::string& s = t[n->b].s;
+  if (s.size() < 2 || s.front() != '\'' || s.back() != '\'') return 0;
+  std::string inner = StringReplace(s.substr(1, s.size() - 2), "''", "'");
+  return static_cast<int>(std::min<size_t>(Utf8Decode(inner).size(), kMaxWidth));
+}
+
+}  // namespace
+
+int WidestOf(const std::vector<int>& widths) {
+  int w = kNullWidth;
+  for (int x : widths) {
+    if (x == kNullWidth) continue;
+    if (x <= 0) return 0;
+    w = std::max(w, x);
+  }
+  return w;
+}
+
+int TextWidth(const Node* n, const lex::Toks& t, const Typer& typer, const std::function<int(const Node&)>& column) {
+  if (!n) return 0;
+  auto width = [&](const Node* x) { return TextWidth(x, t, typer, column); };
+  auto widest = [&](std::vector<const Node*> results) {
+    std::vector<int> w;
+    for (const Node* r : results) w.push_back(width(r));
+    return WidestOf(w);
+  };
+  switch (n->kind) {
+    case Kind::Null: return kNullWidth;
+    case Kind::Text: return n->nullText ? kNullWidth : LiteralText(n, t);
+    case Kind::Paren: return n->args.empty() ? 0 : width(n->args[0]);
+    case Kind::Name: return column ? column(*n) : 0;
+    case Kind::Case: return widest(n->args);
+    case Kind::Binary: {
+      if (n->op != "||") return 0;
+      // A || b || c: the sum of the operands (a NULL adds nothing), its
+      // left spine walked in a loop as a long chain nests that deep.
+      long sum = 0;
+      const Node* x = n;
+      for (; x->kind == Kind::Binary && x->op == "||"; x = x->args[0]) {
+        int w = width(x->args[1]);
+        if (w == 0) return 0;
+        if (w > 0) sum += w;
+      }
+      int w = width(x);
+      if (w == 0) return 0;
+      if (w > 0) sum += w;
+      return static_cast<int>(std::min<long>(sum, kMaxWidth));
+    }
+    case Kind::Call: break;
+    default: return 0;
+  }
+  if (n->path.size() != 1) return 0;  // a package routine
+  const std::string& fn = n->path[0];
+  const auto& a = n->args;
+  if (fn == "SUBSTR" && a.size() >= 2) {
+    // The length asked for, within the text's own width; without one (or
+    // with one not written as a number) the text's width.
+    int of = width(a[0]);
+    int len = a.size() >= 3 ? LiteralLength(a[2], t) : 0;
+    if (of == kNullWidth) return kNullWidth;
+    if (len == 0) return of;
+    return of > 0 ? std::min(of, len) : len;
+  }
+  if ((fn == "UPPER" || fn == "LOWER" || fn == "INITCAP" || fn == "TRIM" || fn == "LTRIM" || fn == "RTRIM" ||
+       fn == "MAX" || fn == "MIN") &&
+      !a.empty())
+    return width(a[0]);
+  if ((fn == "RPAD" || fn == "LPAD") && a.size() >= 2) return LiteralLength(a[1], t);
+  if (fn == "TO_CHAR" && a.size() >= 2 && typer.Infer(a[0]).date) return LiteralText(a[1], t);
+  if (fn == "NVL" || fn == "COALESCE") return widest(a);
+  if (fn == "NVL2" && a.size() == 3) return widest({a[1], a[2]});
+  if (fn == "DECODE" && a.size() >= 3) {
+    std::vector<const Node*> results;
+    for (size_t k = 2; k < a.size(); k += 2) results.push_back(a[k]);
+    if (a.size() % 2 == 0) results.push_back(a.back());
+    return widest(results);
+  }
+  if (fn == "CONCAT" && a.size() == 2) {
+    int l = width(a[0]), r = width(a[1]);
+    if (l == 0 || r == 0) return 0;
+    if (l == kNullWidth && r == kNullWidth) return kNullWidth;
+    return std::min(std::max(l, 0) + std::max(r, 0), kMaxWidth);
+  }
+  return 0;
 }
 
 }  // namespace orvex::db::embedded::sqltree

@@ -201,4 +201,14 @@ private:
 
 bool IsNullLiteral(const Node* n);
 
+// The width, in characters, Oracle describes a text expression with: 0 when
+// the text tells none (a number, a date, a function of unknown width), and
+// kNullWidth for a NULL, which takes the width of the results beside it.
+// `column` gives a name's declared width in the same terms.
+constexpr int kNullWidth = -1;
+int TextWidth(const Node* n, const lex::Toks& t, const Typer& typer, const std::function<int(const Node&)>& column);
+// The widest of some results as one of NVL, DECODE, CASE or a UNION's
+// columns: NULLs left out, 0 when any other has no width.
+int WidestOf(const std::vector<int>& widths);
+
 }  // namespace orvex::db::embedded::sqltree

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -769,13 +770,37 @@ struct ItemType {
   bool date = false;
   std::string bind;
   std::string name;  // the item's column name, upper case
+  int width = 0;     // as Oracle describes a text item (sqltree::TextWidth)
 };
+
+// The width a column's declared type gives it: VARCHAR2(n), CHAR(n).
+int DeclaredWidth(const std::string& declType) {
+  std::string u = UpperCase(declType);
+  auto paren = u.find('(');
+  if (paren == std::string::npos || u.find("CHAR") > paren) return 0;
+  int n = 0;
+  return std::sscanf(u.c_str() + paren + 1, "%d", &n) == 1 && n > 0 ? n : 0;
+}
+
+// The blocks after the first of a query joined by set operators.
+std::vector<const sqltree::Query*> SetMembers(const sqltree::Query& q, const Toks& t, sqltree::Reader& reader) {
+  std::vector<const sqltree::Query*> out;
+  int depth = 0;
+  for (size_t i = q.b; i < q.e && i < t.size(); ++i) {
+    if (t[i].t == T::LParen) ++depth;
+    else if (t[i].t == T::RParen) --depth;
+    else if (depth == 0 && (t[i].Is("UNION") || t[i].Is("INTERSECT") || t[i].Is("MINUS") || t[i].Is("EXCEPT")))
+      if (const sqltree::Query* m = reader.ReadQuery(i + 1, q.e)) out.push_back(m);
+  }
+  return out;
+}
 
 // The types of a query block's select items, seen through its inline
 // views: a DATE selected from an inline view (or returned by a package
-// routine) is still a DATE. Typed by the statement's one typer.
+// routine) is still a DATE. Typed by the statement's one typer. A text's
+// width is the widest the block and the blocks joined to it by UNION give.
 std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const TranslatorEnv& env,
-                                const sqltree::Typer& typer) {
+                                const sqltree::Typer& typer, sqltree::Reader& reader, bool members = true) {
   // The FROM list's sources in order: a table's columns or an inline view's
   // items, by alias.
   std::vector<std::pair<std::string, std::vector<ItemType>>> sources;
@@ -783,15 +808,34 @@ std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const Tr
   for (const auto& src : q.sources) {
     std::vector<ItemType> items;
     if (src.view) {
-      items = ItemTypes(*src.view, t, env, typer);
+      items = ItemTypes(*src.view, t, env, typer, reader);
       for (const auto& it : items)
         if (!it.bind.empty()) bindColumns[it.name] = it.bind;
     } else if (auto ref = AsTable(src.table);
                ref && env.columns && (ref->schema.empty() || !env.isSchema || env.isSchema(ref->schema))) {
-      for (auto& [c, ty] : env.columns(ref->schema, ref->table)) items.push_back({TypeClass(ty) == "D", "", c});
+      for (auto& [c, ty] : env.columns(ref->schema, ref->table))
+        items.push_back({TypeClass(ty) == "D", "", c, DeclaredWidth(ty)});
     }
     sources.emplace_back(src.alias, std::move(items));
   }
+  // A column's width from the one source that has it (Oracle refuses a
+  // name two sources give).
+  auto columnWidth = [&](const sqltree::Node& n) {
+    if (n.path.size() > 3) return 0;
+    const std::string& column = n.path.back();
+    std::string qualifier = n.path.size() >= 2 ? n.path[n.path.size() - 2] : std::string();
+    int width = 0, found = 0;
+    for (const auto& [alias, items] : sources) {
+      if (!qualifier.empty() && alias != qualifier) continue;
+      for (const auto& it : items)
+        if (it.name == column) {
+          width = it.width;
+          ++found;
+          break;
+        }
+    }
+    return found == 1 ? width : 0;
+  };
   std::vector<ItemType> out;
   for (const auto& item : q.items) {
     if (item.star) {
@@ -806,8 +850,15 @@ std::vector<ItemType> ItemTypes(const sqltree::Query& q, const Toks& t, const Tr
       if (n->kind == sqltree::Kind::Name)
         if (auto it = bindColumns.find(n->path.back()); it != bindColumns.end()) ty.bind = it->second;
       ty.date = typer.Infer(n).date;
+      ty.width = sqltree::TextWidth(n, t, typer, columnWidth);
     }
     out.push_back(std::move(ty));
+  }
+  if (!members) return out;
+  for (const sqltree::Query* m : SetMembers(q, t, reader)) {
+    auto other = ItemTypes(*m, t, env, typer, reader, false);
+    for (size_t k = 0; k < out.size(); ++k)
+      out[k].width = other.size() == out.size() ? sqltree::WidestOf({out[k].width, other[k].width}) : 0;
   }
   return out;
 }
@@ -1877,9 +1928,10 @@ Translation TranslateOracle(const std::string& sql, const TranslatorEnv& env) {
       }
       sqltree::Reader reader(t);
       if (const sqltree::Query* q = reader.ReadQuery(main, t.size()))
-        for (auto& item : ItemTypes(*q, t, env, typer)) {
+        for (auto& item : ItemTypes(*q, t, env, typer, reader)) {
           tr.dateItems.push_back(item.date);
           tr.bindItems.push_back(std::move(item.bind));
+          tr.itemWidths.push_back(std::max(item.width, 0));
         }
     }
     WrapAssignedBinds(t, typer, cv);

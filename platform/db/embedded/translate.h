@@ -39,6 +39,7 @@ struct Translation {
   std::string sqlForNumbers, plainSqlForNumbers;
   std::vector<bool> dateItems;       // per top-level select item: a DATE expression
   std::vector<std::string> bindItems;  // per item: the parameter it selects, typed by its value
+  std::vector<int> itemWidths;       // per item: a text's width as Oracle describes it, 0 when none
   std::vector<std::string> quotedNames;  // "quoted" identifiers (their case is kept)
   std::vector<std::string> parts;    // MERGE: its update and insert, Oracle text
   std::string block;                 // CALL: the block that calls the routine

@@ -173,8 +173,15 @@ bool Walk(Toks& t, size_t select, size_t end, int& n) {
 
 lex::Toks WholeWindowTotals(lex::Toks t) {
   if (t.empty() || !t[0].Is("SELECT")) return t;
-  for (const Tok& x : t)
+  int depth = 0;
+  for (const Tok& x : t) {
     if (x.Is("orx_w1")) return t;  // already ours
+    // Unbalanced parentheses are SQLite's to refuse: the blocks' ends
+    // cannot be told.
+    if (x.t == T::LParen) ++depth;
+    if (x.t == T::RParen && --depth < 0) return t;
+  }
+  if (depth != 0) return t;
   int n = 0;
   Walk(t, 0, t.size(), n);
   return t;

@@ -414,6 +414,69 @@ TEST_F(DialectTest, DateExpressionsComeBackAsDateFields) {
   EXPECT_EQ(q.FieldByName("N").DataType(), FieldType::Float);
 }
 
+// SQLite declares no type for an expression; each width below is the one
+// Oracle describes the column with, from the operands' declared widths
+// (NOME and OBS VARCHAR2(40), CARACTER VARCHAR2(200)) and literals. Where
+// the text tells no width the column stays as it was: a text of width 0.
+TEST_F(DialectTest, TextExpressionsAreDescribedWithOraclesWidths) {
+  struct Row {
+    const char* sql;
+    FieldType type;
+    int size;
+  };
+  const Row rows[] = {
+      {"select substr(c.nome, 1, 70) from orvex_fin.cliente c", FieldType::String, 40},  // within NOME's 40
+      {"select substr(caracter, 1, 70) from clausula_in", FieldType::String, 70},  // no row to look at
+      {"select substr(caracter, 3) from clausula_in", FieldType::String, 200},
+      {"select substr(caracter, 1, sequencial_pedido) from clausula_in, orvex_ven.pedido", FieldType::String, 200},
+      {"select substr(data_emissao, 1, 5) from orvex_ven.pedido", FieldType::String, 5},
+      {"select upper(p.obs), lower(obs), trim(obs) from orvex_ven.pedido p", FieldType::String, 40},
+      {"select ltrim(obs, ' '), rtrim(obs) from orvex_ven.pedido", FieldType::String, 40},
+      {"select max(c.nome) from orvex_fin.cliente c", FieldType::String, 40},
+      {"select nvl(obs, 'sem obs') from orvex_ven.pedido", FieldType::String, 40},
+      {"select nvl(substr(obs, 1, 3), 'sem obs') from orvex_ven.pedido", FieldType::String, 7},
+      {"select coalesce(null, caracter, obs) from clausula_in, orvex_ven.pedido", FieldType::String, 200},
+      {"select decode(sequencial_pedido, 1, 'um', 2, 'dois', 'outro') from orvex_ven.pedido", FieldType::String, 5},
+      {"select decode(sequencial_pedido, 1, obs, null) from orvex_ven.pedido", FieldType::String, 40},
+      {"select case when sequencial_pedido = 1 then 'sim' end from orvex_ven.pedido", FieldType::String, 3},
+      {"select case sequencial_pedido when 1 then obs else caracter end from orvex_ven.pedido, clausula_in",
+       FieldType::String, 200},
+      {"select rpad(obs, 60, '.') from orvex_ven.pedido", FieldType::String, 60},
+      {"select lpad(sequencial_pedido, 9, '0') from orvex_ven.pedido", FieldType::String, 9},
+      {"select to_char(data_emissao, 'DD/MM/YYYY') from orvex_ven.pedido", FieldType::String, 10},
+      {"select to_char(sysdate, 'DD/MM/YYYY HH24:MI') from dual", FieldType::String, 18},
+      {"select obs || ' - ' || c.nome from orvex_ven.pedido p, orvex_fin.cliente c", FieldType::String, 83},
+      {"select 'Pedido nº ' || substr(obs, 1, 5) || null from orvex_ven.pedido", FieldType::String, 15},
+      {"select v.descr from (select substr(c.nome, 1, 30) descr from orvex_fin.cliente c) v", FieldType::String, 30},
+      {"select * from (select upper(obs) \"Observação\" from orvex_ven.pedido)", FieldType::String, 40},
+      {"select upper(v.n) from (select nome n from orvex_fin.cliente) v", FieldType::String, 40},
+      {"select substr(obs, 1, 10) from orvex_ven.pedido union all select substr(caracter, 1, 25) from clausula_in",
+       FieldType::String, 25},
+      {"select null from dual union all select upper(obs) from orvex_ven.pedido", FieldType::String, 40},
+      // No width: as before.
+      {"select replace(obs, 'a', 'b') from orvex_ven.pedido", FieldType::String, 0},
+      {"select rpad(obs, sequencial_pedido) from orvex_ven.pedido", FieldType::String, 0},
+      {"select obs || sequencial_pedido from orvex_ven.pedido", FieldType::String, 0},
+      {"select nvl(obs, 0) from orvex_ven.pedido", FieldType::String, 0},
+      {"select to_char(sequencial_pedido) from orvex_ven.pedido", FieldType::String, 0},
+      {"select upper(obs) from orvex_ven.pedido union all select replace(obs, 'a') from orvex_ven.pedido",
+       FieldType::String, 0},
+      {"with w as (select sequencial_pedido + 1 n from orvex_ven.pedido) select w.*, upper(obs) from w, orvex_ven.pedido",
+       FieldType::Float, 0},  // the star's columns unknown: no width lands on them
+      // Dates stay dates.
+      {"select nvl(data_emissao, sysdate) from orvex_ven.pedido", FieldType::DateTime, 0},
+      {"select v.d from (select max(data_emissao) d from orvex_ven.pedido) v", FieldType::DateTime, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sql);
+    Query q("Data_Base");
+    q.SQL().Add(r.sql);
+    q.Open();
+    EXPECT_EQ(q.Fields(0).DataType(), r.type);
+    EXPECT_EQ(q.Fields(0).Size(), r.size);
+  }
+}
+
 TEST_F(DialectTest, NullsSortAsOraclesAndLikeTellsCaseApart) {
   auto order = [&](const std::string& sql) {
     Query q("Data_Base");

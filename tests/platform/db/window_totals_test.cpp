@@ -49,6 +49,8 @@ TEST(WindowTotalsText, WholeResultTotalsAreKeptOnceAndOtherShapesAreLeftAlone) {
       {"SELECT SUM(P.X) OVER () S FROM T P UNION ALL SELECT 1 FROM DUAL", ""},
       // A window in another's arguments (the second call starts before the first ends).
       {"SELECT SUM(COUNT(P.X) OVER ()) OVER () S FROM T P", ""},
+      // An unclosed parenthesis: no block end to rewrite up to.
+      {"SELECT COUNT(*) OVER () + 1 S FROM T P WHERE F((P.K", ""},
       // A scalar subquery sees the outer row: its windows stay.
       {"SELECT (SELECT SUM(Q.X) OVER () FROM U Q WHERE Q.K = P.K) S FROM T P", ""},
   };

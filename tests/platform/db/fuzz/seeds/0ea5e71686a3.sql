@@ -1,0 +1,1 @@
+select v.descr, lpad(v.n, 9, '0') from (select max(trim(obs)) descr, coalesce(null, obs, 'x') n from orvex_ven.pedido p) v

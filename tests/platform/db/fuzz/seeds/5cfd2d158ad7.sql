@@ -1,0 +1,1 @@
+select substr(caracter, 1, 70) "Descrição", chave from clausula_in group by substr(caracter, 1, 70), chave order by substr(caracter, 1, 70)

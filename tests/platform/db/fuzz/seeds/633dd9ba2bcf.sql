@@ -1,0 +1,1 @@
+select substr(obs, 1, 10) from orvex_ven.pedido union all select null from dual union all select case chave when 1 then caracter end from clausula_in

@@ -1,0 +1,1 @@
+select * from (select nvl(substr(obs, 1, 3), 'sem obs') o, decode(sequencial_pedido, 1, 'um', 2, 'dois', 'outro') d from orvex_ven.pedido) where upper(o) like '%A%'

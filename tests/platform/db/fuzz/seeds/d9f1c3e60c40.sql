@@ -1,0 +1,1 @@
+select 'Pedido nº ' || rpad(obs, 60, '.') || null || to_char(data_emissao, 'DD/MM/YYYY') from orvex_ven.pedido
