@@ -443,7 +443,7 @@ void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterOpen(db::Dataset& dataset)
   DBGrid2->ClearSelectedRows();
   b_Remove->SetEnabled(!dataset.IsEmpty());
   b_Remove_Todos->SetEnabled(!dataset.IsEmpty());
-  if (!dataset.IsEmpty()) Q_Pedido_RomaneioAfterScroll(dataset);
+  // The after-scroll rule follows: the open lands on the first order.
 }
 
 void TF_AdicionaPedidoRomaneio::Q_Pedido_RomaneioAfterScroll(db::Dataset& dataset) {

@@ -230,6 +230,13 @@ void Dataset::EndOpen() {
   }
 }
 
+void Dataset::Opened() {
+  if (AfterOpen) AfterOpen(*this);
+  // AfterOpen may have closed it again.
+  if (Active() && AfterScroll && !IsEmpty()) AfterScroll(*this);
+  DataChanged(nullptr);
+}
+
 void Dataset::Discard() {
   ForgetReadRow();
   ClearDrawRecord();

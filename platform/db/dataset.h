@@ -192,6 +192,10 @@ protected:
   // For subclasses: the column layout of a fresh open, and the row source.
   void BeginOpen(const std::vector<ColumnInfo>& columns);
   void EndOpen();
+  // The events of an open that went through: AfterOpen, then AfterScroll
+  // when the cursor stands on a row (it arrived at the first one), then the
+  // linked controls.
+  void Opened();
   // Lets go of the rows and the cursor (Close without its events).
   void Discard();
   virtual bool FetchRow(std::vector<orvex::Variant>& row) = 0;

@@ -22,8 +22,7 @@ void MemoryDataset::Open() {
   if (BeforeOpen) BeforeOpen(*this);
   BeginOpen(fieldDefs_);
   EndOpen();
-  if (AfterOpen) AfterOpen(*this);
-  DataChanged(nullptr);
+  Opened();
 }
 
 void MemoryDataset::EmptyDataSet() {

@@ -118,8 +118,7 @@ void Query::Open() {
     throw;
   }
   EndOpen();
-  if (AfterOpen) AfterOpen(*this);
-  DataChanged(nullptr);
+  Opened();
 }
 
 void Query::ExecSQL() {

@@ -580,6 +580,60 @@ TEST_F(ItensCorte, TheCutButtonsSitOnTheItemPanelAndComeBackOnAnItemWithoutLots)
   });
 }
 
+// An add, alter or delete on a free item reopens the items: the grid is back
+// on the first one, in expedition, and its rules hold the buttons.
+TEST_F(ItensCorte, AfterAnItemActionReopensTheItemsTheButtonsFollowTheFirstItem) {
+  struct Caso {
+    const char* acao;
+    std::function<void(TF_DigitacaoPedidoDetalhe&)> faz;
+  };
+  const Caso casos[] = {
+      {"add",
+       [&](TF_DigitacaoPedidoDetalhe& d) {
+         modals.Expect("F_DigitacaoPedidoDetalheProduto", [&](TForm& f) {
+           auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
+           Digita(d, dlg, 1012, 3, 10);
+           UserClick(dlg.B_Grava);
+           return mrOk;
+         });
+         UserClick(d.B_Adiciona);
+         EXPECT_EQ(d.Q_Item_Pedido.RecordCount(), 4);
+         // The item's save grew the header's total: leaving asks about it.
+         dialogs.Expect("Dados alterados. Deseja gravar o registro?", mrNo);
+       }},
+      {"alter, dialog left",
+       [&](TF_DigitacaoPedidoDetalhe& d) {
+         modals.Expect("F_DigitacaoPedidoDetalheProduto", [](TForm&) { return mrCancel; });
+         UserClick(d.B_Altera);
+       }},
+      {"delete",
+       [&](TF_DigitacaoPedidoDetalhe& d) {
+         dialogs.Expect("Deseja excluir registro?", mrYes);
+         UserClick(d.B_Exclui);
+         EXPECT_EQ(Conta("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO = 12"), 0);
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.acao);
+    Exec("DELETE FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_ITEM_PEDIDO <> 11");
+    Item(12, 1, 12, 4, 10);
+    Item(13, 1, 12, 2, 10);  // the delete of 12 lands on it, free as well
+    Altera(100, [&](TF_DigitacaoPedidoDetalhe& d) {
+      d.viewItens->SetFocusedRowIndex(1);
+      ASSERT_TRUE(d.B_Exclui->Enabled());
+      ASSERT_TRUE(d.btnCortarProdutoPedido->Enabled());
+      c.faz(d);
+      ASSERT_EQ(d.Q_Item_Pedido.FieldByName("SEQUENCIAL_ITEM_PEDIDO").AsInteger(), 11);
+      EXPECT_EQ(d.viewItens->FocusedRowIndex(), 0);
+      EXPECT_FALSE(d.B_Exclui->Enabled());
+      EXPECT_FALSE(d.btnListaCortesProdutos->Enabled());
+      EXPECT_FALSE(d.btnCortarProdutoPedido->Enabled());
+      EXPECT_TRUE(d.B_Altera->Enabled());
+    });
+    EXPECT_EQ(dialogs.Pending(), 0u);
+  }
+}
+
 TEST_F(ItensCorte, RaisingAnItemPastTheStockGivesTheCutNotice) {
   Exec("UPDATE ORVEX_VEN.ITEM_PEDIDO SET MODO_EMBARQUE = 'L'");
   Exec("UPDATE ORVEX.CONFIG_ORVEX SET VERSAO_ESTOQUE_COMERCIAL = 1");

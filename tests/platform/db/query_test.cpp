@@ -321,6 +321,84 @@ TEST_F(CachedTest, EventsRunInOrderAndValidationRefusesTheValue) {
                                            "BeforeDelete", "AfterDelete"}));
 }
 
+// Opening lands the cursor on the first row: the scroll handler runs after
+// AfterOpen, once, and sees that row; an empty result lands nowhere and a
+// close moves nothing.
+TEST_F(QueryTest, OpeningArrivesAtTheFirstRowClosingDoesNot) {
+  struct Case {
+    const char* what;
+    std::function<void(Query&)> act;  // on the query, open on ID >= 1 unless told
+    std::vector<std::string> log;
+    bool closed = false;
+  };
+  auto from = [](Query& q, int id) {
+    q.Close();
+    q.ParamByName("DE").SetAsInteger(id);
+  };
+  const std::vector<Case> cases = {
+      {"open", [](Query& q) { q.Open(); }, {"BeforeOpen", "AfterOpen", "AfterScroll 1"}, true},
+      {"close", [](Query& q) { q.Close(); }, {"BeforeClose", "AfterClose"}},
+      {"reopened on another result",
+       [&](Query& q) {
+         from(q, 2);
+         q.Open();
+       },
+       {"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll 2"}},
+      {"reopened after a move, back on the first row",
+       [](Query& q) {
+         q.Last();
+         q.Close();
+         q.Open();
+       },
+       {"AfterScroll 3", "BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll 1"}},
+      {"reopened empty",
+       [&](Query& q) {
+         from(q, 9);
+         q.Open();
+       },
+       {"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"}},
+      {"opened filtered: the first row shown",
+       [](Query& q) {
+         q.Close();
+         q.SetFilter("ID <> 1");
+         q.SetFiltered(true);
+         q.Open();
+       },
+       {"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll 2"}},
+      {"opened while open", [](Query& q) { q.Open(); }, {}},
+      {"closed by its own AfterOpen",
+       [](Query& q) {
+         q.Close();
+         auto after = q.AfterOpen;
+         q.AfterOpen = [after](Dataset& ds) {
+           after(ds);
+           ds.Close();
+         };
+         q.Open();
+       },
+       {"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Query q("Data_Base");
+    q.SQL().Add("SELECT ID, NOME FROM ORVEX_VEN.ITEM WHERE ID >= :DE ORDER BY ID");
+    q.ParamByName("DE").SetAsInteger(1);
+    std::vector<std::string> log;
+    auto rec = [&log](const char* name) { return [&log, name](Dataset&) { log.push_back(name); }; };
+    q.BeforeOpen = rec("BeforeOpen");
+    q.AfterOpen = rec("AfterOpen");
+    q.BeforeClose = rec("BeforeClose");
+    q.AfterClose = rec("AfterClose");
+    q.AfterScroll = [&log](Dataset& ds) { log.push_back("AfterScroll " + ds.FieldByName("ID").AsString()); };
+    if (!c.closed) {
+      q.Open();
+      log.clear();
+    }
+    c.act(q);
+    EXPECT_EQ(log, c.log);
+  }
+}
+
 TEST_F(QueryTest, ReadOnlyQueryRefusesEditsAndFieldsNeedEditState) {
   Query q("Data_Base");
   q.SQL().Add("SELECT ID, NOME FROM ORVEX_VEN.ITEM");
