@@ -13,6 +13,7 @@
 #include "host/host_session.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/dbgrid.h"
+#include "tests/printing/carregamento_amostra.h"
 #include "tests/printing/celulas.h"
 
 namespace orvex {
@@ -20,22 +21,8 @@ namespace {
 
 using host::CountRows;
 
-// The sample plant's loading sent to its load list: what the per-invoice
-// layouts read beyond the demo's staging.
-const char* const kCarregamento[] = {
-    "UPDATE ORVEX_FIS.EMPRESA SET CIDADE = 'Rondonópolis', ENDERECO = 'Rod. BR 364', NUMERO = 'km 5', "
-    "ESTABELECIMENTO_ORIGEM = 'Matriz' WHERE CODIGO_EMPRESA = 1",
-    "INSERT INTO ORVEX_FRO.EQUIPAMENTO (CODIGO_EQUIPAMENTO, DESCRICAO) VALUES (7, 'Caminhão Baú')",
-    "INSERT INTO ORVEX_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, CODIGO_VEICULO, PLACA_VEICULO, "
-    "DATA_SAIDA, NUMERO_LACRE) VALUES (7001, 1, 7, 'QAB1234', TO_DATE('14/12/2026 06:40', 'DD/MM/YYYY HH24:MI'), "
-    "'00451')",
-    "UPDATE ORVEX_VEN.PEDIDO SET SEQUENCIAL_ROMANEIO = 7001, CODIGO_CLIENTE = 1100 "
-    "WHERE SEQUENCIAL_PEDIDO IN (9001, 9002)",
-    "UPDATE ORVEX_FIN.CLIENTE SET CIDADE = 'Cuiabá', ENDERECO = 'Rua A', NUMERO = '10' WHERE CODIGO_CLIENTE = 1100",
-    "UPDATE ORVEX_MAT.NOTA_SAIDA SET NOTA_SAIDA = NUMERO_NOTA, CODIGO_CLIENTE = 1100, SEQUENCIAL_ROMANEIO = 7001, "
-    "SITUACAO = 'G' WHERE SEQUENCIAL_NOTA_SAIDA IN (501, 502)",
-    "UPDATE ORVEX_VEN.PRODUTO SET CODIGO_PRODUTO = SEQUENCIAL_PRODUTO, DESCRICAO_CERTIFICADO = DESCRICAO, "
-    "ESPECIE_VOLUME = 'CAIXA', SIF = 1234",
+// Each order's certificate observation, beyond the sample's loading.
+const char* const kObservacoes[] = {
     "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'LOTE DO PRIMEIRO' WHERE SEQUENCIAL_PEDIDO = 9001",
     "UPDATE ORVEX_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = 'LOTE DO SEGUNDO' WHERE SEQUENCIAL_PEDIDO = 9002",
 };
@@ -58,7 +45,8 @@ protected:
     banco_ = host::OpenHostDatabase(pasta_ / "erp.db", true);
     biblioteca_ = std::make_unique<host::LoadedLibrary>(host::DefaultLibraryPath());
     ASSERT_EQ(biblioteca_->DBSync(host::ConnectionHandle(*banco_)), ORVEX_DONE);
-    for (const char* sql : kCarregamento) banco_->ExecuteDirect(sql);
+    for (const char* sql : teste::kCarregamentoDaAmostra) banco_->ExecuteDirect(sql);
+    for (const char* sql : kObservacoes) banco_->ExecuteDirect(sql);
     host::StageLoading(*banco_, {9001, 9002});
   }
   void TearDown() override {
