@@ -57,6 +57,9 @@ Planta& PlantaDe(int pedidos);
 std::vector<std::string> Instrucoes(sqlite3* db, const std::function<bool(const std::string&)>& aceita,
                                     const std::function<void()>& corre);
 
+// A statement that only reads: what a floor steps again.
+inline bool Select(const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; }
+
 // The floor of a path: its statements prepared once, then stepped with every
 // column read.
 class Cru {

@@ -39,8 +39,6 @@ using namespace orvex::ui;
 // pay for what is made once (fonts, the first paint, SQLite's page cache).
 constexpr int kAquecimento = 2;
 
-bool Select(const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; }
-
 // The list of today searched (as the host opens it), once per plant.
 TF_DigitacaoPedido& Lista(Planta& p) {
   if (!F_DigitacaoPedido) {

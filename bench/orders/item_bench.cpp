@@ -31,8 +31,6 @@ using namespace orvex::ui;
 // is made once (fonts, the first paint, SQLite's page cache).
 constexpr int kAquecimento = 2;
 
-bool Select(const std::string& s) { return s.rfind("SELECT", 0) == 0 || s.rfind("WITH", 0) == 0; }
-
 TF_DigitacaoPedido& Lista() {
   if (!F_DigitacaoPedido) {
     Application().CreateForm(F_DigitacaoPedido);
