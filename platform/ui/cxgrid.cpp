@@ -1144,7 +1144,8 @@ TcxGrid::~TcxGrid() {
   root_ = nullptr;
   // Handing each view a null model first rebuilt its selection and header
   // for nothing (most of freeing a grid): the model goes with the tree.
-  if (model_) model_->Detach();
+  // (Freed by Qt first, the tree took the model with it.)
+  if (View() && model_) model_->Detach();
   model_ = nullptr;
 }
 
