@@ -671,9 +671,7 @@ public:
 class TcxGrid::Tree_ : public QTreeView {
 public:
   explicit Tree_(TcxGrid* grid)
-      : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)),
-        left_(new FrozenView(this, true, [this](const QModelIndex& i) { return rowHeight(i); })),
-        right_(new FrozenView(this, false, [this](const QModelIndex& i) { return rowHeight(i); })) {
+      : grid_(grid), bands_(new Strip(this, true)), footer_(new Strip(this, false)) {
     // In the place of the tree's own: under the bands and the fixed views.
     setHeader(new TitleHeader(header()));
     header()->stackUnder(bands_);
@@ -686,23 +684,22 @@ public:
       Place();
       Repaint();
     });
-    for (QTreeView* f : {left_, right_}) {
-      connect(verticalScrollBar(), &QScrollBar::valueChanged, f->verticalScrollBar(), &QScrollBar::setValue);
-      connect(f->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-      connect(this, &QTreeView::expanded, f, [f](const QModelIndex& i) { f->expand(i); });
-      connect(this, &QTreeView::collapsed, f, [f](const QModelIndex& i) { f->collapse(i); });
-      // An arrow clicked on the fixed band expands the row as the tree's would.
-      connect(f, &QTreeView::expanded, this, [this](const QModelIndex& i) { expand(i); });
-      connect(f, &QTreeView::collapsed, this, [this](const QModelIndex& i) { collapse(i); });
-    }
   }
-  void Attach(QAbstractItemModel* model) {
-    for (QTreeView* f : {left_, right_}) {
-      f->setModel(model);
-      if (model) f->setSelectionModel(selectionModel());
-    }
+  // The model is the tree's child, freed after the tree's own item-view
+  // part and its header: the fixed bands' views go first, while it lives,
+  // and the tree hears nothing from it once it is going.
+  ~Tree_() override {
+    delete left_;
+    delete right_;
+    if (QAbstractItemModel* m = model()) QObject::disconnect(m, nullptr, this, nullptr);
   }
-  std::vector<QTreeView*> Views() { return {this, left_, right_}; }
+  // Each view the grid shows (the tree, a fixed band's once made) is handed
+  // to it.
+  void OnView(std::function<void(QTreeView*)> handler) {
+    onView_ = std::move(handler);
+    for (QTreeView* v : {static_cast<QTreeView*>(this), left_, right_})
+      if (v) onView_(v);
+  }
   void Repaint() {
     bands_->update();
     footer_->update();
@@ -720,13 +717,16 @@ public:
              FixedKindOf(m, cols[cols.size() - 1 - static_cast<size_t>(nRight_)]) == TcxBandFixedKind::fkRight)
         ++nRight_;
     }
+    if (nLeft_ > 0 && !left_) left_ = Frozen(true);
+    if (nRight_ > 0 && !right_) right_ = Frozen(false);
     const int n = static_cast<int>(cols.size());
     for (int i = 0; i < n; ++i) {
-      left_->setColumnHidden(i, i >= nLeft_);
-      right_->setColumnHidden(i, i < n - nRight_);
+      if (left_) left_->setColumnHidden(i, i >= nLeft_);
+      if (right_) right_->setColumnHidden(i, i < n - nRight_);
     }
-    left_->setRootIsDecorated(rootIsDecorated());
+    if (left_) left_->setRootIsDecorated(rootIsDecorated());
     for (QTreeView* f : {left_, right_}) {
+      if (!f) continue;
       f->setIndentation(indentation());
       f->setAlternatingRowColors(alternatingRowColors());
       if (auto* sheet = m ? m->StyleSheet() : nullptr) ApplyStyleSheet(f, *sheet);
@@ -799,9 +799,26 @@ private:
     return std::max(Width(0, nLeft_),
                     std::min(viewport()->width() - Width(first, nRight_), h->sectionViewportPosition(first)));
   }
+  // A fixed band's view, made the first time the grid has such a band:
+  // most grids have none, and each view costs as much to make and free as
+  // the tree.
+  QTreeView* Frozen(bool left) {
+    auto* f = new FrozenView(this, left, [this](const QModelIndex& i) { return rowHeight(i); });
+    f->setModel(model());
+    f->setSelectionModel(selectionModel());
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, f->verticalScrollBar(), &QScrollBar::setValue);
+    connect(f->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(this, &QTreeView::expanded, f, [f](const QModelIndex& i) { f->expand(i); });
+    connect(this, &QTreeView::collapsed, f, [f](const QModelIndex& i) { f->collapse(i); });
+    // An arrow clicked on the fixed band expands the row as the tree's would.
+    connect(f, &QTreeView::expanded, this, [this](const QModelIndex& i) { expand(i); });
+    connect(f, &QTreeView::collapsed, this, [this](const QModelIndex& i) { collapse(i); });
+    if (onView_) onView_(f);
+    return f;
+  }
   void SyncWidths() {
     for (QTreeView* f : {left_, right_})
-      for (int i = 0; i < header()->count(); ++i)
+      for (int i = 0; f && i < header()->count(); ++i)
         if (f->header()->sectionSize(i) != header()->sectionSize(i) && !f->isColumnHidden(i))
           f->setColumnWidth(i, header()->sectionSize(i));
   }
@@ -809,6 +826,7 @@ private:
     QRect vg = viewport()->geometry();
     const int h = header()->isHidden() ? 0 : header()->height();
     auto put = [&](QTreeView* f, bool shown, int x, int w) {
+      if (!f) return;
       shown = shown && w > 0 && model() != nullptr;
       if (shown) {
         f->header()->setFixedHeight(h);
@@ -892,8 +910,9 @@ private:
   TcxGrid* grid_;
   Strip* bands_;
   Strip* footer_;
-  QTreeView* left_;
-  QTreeView* right_;
+  QTreeView* left_ = nullptr;
+  QTreeView* right_ = nullptr;
+  std::function<void(QTreeView*)> onView_;
   int nLeft_ = 0, nRight_ = 0;
   bool placing_ = false;
 };
@@ -903,7 +922,10 @@ private:
 // shown columns are the tree's columns.
 class TcxGrid::Model : public QAbstractItemModel {
 public:
-  explicit Model(TcxGrid* grid) : grid_(grid) {}
+  // Freed with the tree it is set on, once the tree's views are gone.
+  Model(TcxGrid* grid, QObject* tree) : QAbstractItemModel(tree), grid_(grid) {}
+  // The grid is going: the model has nothing more to show.
+  void Detach() { grid_ = nullptr; }
   QModelIndex index(int row, int column, const QModelIndex& parent) const override {
     if (!parent.isValid()) return createIndex(row, column, quintptr(0));
     return createIndex(row, column, quintptr(parent.row() + 1));
@@ -913,6 +935,7 @@ public:
     return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr(0));
   }
   int rowCount(const QModelIndex& parent) const override {
+    if (!grid_) return 0;
     auto* m = grid_->Master();
     if (!m) return 0;
     if (!parent.isValid()) return static_cast<int>(rows_.size()) + off_;
@@ -922,11 +945,12 @@ public:
   }
   int columnCount(const QModelIndex&) const override { return static_cast<int>(cols_.size()); }
   bool hasChildren(const QModelIndex& parent) const override {
+    if (!grid_) return false;
     if (!parent.isValid()) return !rows_.empty() || off_ > 0;
     return parent.internalId() == 0 && parent.row() >= off_ && grid_->Detail() != nullptr;
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || index.column() >= static_cast<int>(cols_.size())) return {};
+    if (!grid_ || !index.isValid() || index.column() >= static_cast<int>(cols_.size())) return {};
     auto* m = grid_->Master();
     if (index.internalId() != 0) {
       // The first child row holds the detail's column titles.
@@ -980,7 +1004,7 @@ public:
   // A delegate asks for all of a cell's roles at once: the three its style
   // answers come from one run of the form's drawing handler.
   void multiData(const QModelIndex& index, QModelRoleDataSpan roles) const override {
-    auto* m = grid_->Master();
+    auto* m = grid_ ? grid_->Master() : nullptr;
     const bool masterCell = m && index.isValid() && index.internalId() == 0 && index.row() >= off_ &&
                             index.column() < static_cast<int>(cols_.size());
     std::optional<TCanvas> style;
@@ -1004,7 +1028,7 @@ public:
     return f;
   }
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-    if (role != Qt::CheckStateRole || index.internalId() != 0 || index.row() < off_) return false;
+    if (!grid_ || role != Qt::CheckStateRole || index.internalId() != 0 || index.row() < off_) return false;
     TcxGridColumn* c = cols_[static_cast<size_t>(index.column())];
     bool checked = value.toInt() == Qt::Checked;
     int row = index.row() - off_;
@@ -1014,7 +1038,7 @@ public:
     return true;
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(cols_.size()))
+    if (!grid_ || o != Qt::Horizontal || role != Qt::DisplayRole || section >= static_cast<int>(cols_.size()))
       return {};
     // The band's caption stands in the band header above.
     return Q(grid_->Master()->HeaderText(cols_[static_cast<size_t>(section)]));
@@ -1058,10 +1082,10 @@ private:
 
 TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(), new Tree_(this))) {
   SetBounds(0, 0, 480, 240);
-  model_ = new Model(this);
   QTreeView* t = View();
+  // Freed with the tree, after its views (see ~Tree_).
+  model_ = new Model(this, t);
   t->setModel(model_);
-  static_cast<Tree_*>(t)->Attach(model_);
   t->setRootIsDecorated(false);
   t->setItemDelegate(new RowDelegate(t, t));
   t->setUniformRowHeights(true);
@@ -1093,7 +1117,7 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
     int row = i.row() - model_->Offset();
     Dispatched([this, row] { Collapse(row); });
   });
-  for (QTreeView* v : static_cast<Tree_*>(t)->Views())
+  static_cast<Tree_*>(t)->OnView([this](QTreeView* v) {
     QObject::connect(v, &QAbstractItemView::doubleClicked, Context(), [this](const QModelIndex& i) {
       if (!i.isValid() || i.internalId() != 0 || i.row() < model_->Offset()) return;
       int row = i.row() - model_->Offset(), col = i.column();
@@ -1104,6 +1128,7 @@ TcxGrid::TcxGrid(TComponent* owner) : TWinControl(owner, (EnsureQtApplication(),
         m->CellDblClick(row, col < static_cast<int>(cols.size()) ? cols[static_cast<size_t>(col)] : nullptr);
       });
     });
+  });
   ApplyStyle();
 }
 
@@ -1117,11 +1142,10 @@ TcxGrid::~TcxGrid() {
     for (TcxGridLevel* c : l->children_) pending.push_back(c);
   }
   root_ = nullptr;
-  if (View()) {
-    static_cast<Tree_*>(View())->Attach(nullptr);
-    View()->setModel(nullptr);
-  }
-  delete model_;
+  // Handing each view a null model first rebuilt its selection and header
+  // for nothing (most of freeing a grid): the model goes with the tree.
+  // (Freed by Qt first, the tree took the model with it.)
+  if (View() && model_) model_->Detach();
   model_ = nullptr;
 }
 

@@ -91,15 +91,18 @@ db::Field* TColumn::Field() const {
 
 class TDBGrid::Model : public QAbstractTableModel {
 public:
-  explicit Model(TDBGrid* grid) : grid_(grid) {}
+  // Freed with the table it is set on, once the table's own part is gone.
+  Model(TDBGrid* grid, QObject* table) : QAbstractTableModel(table), grid_(grid) {}
+  // The grid is going: the model has nothing more to show.
+  void Detach() { grid_ = nullptr; }
   int rowCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : grid_->RowCount();
+    return parent.isValid() || !grid_ ? 0 : grid_->RowCount();
   }
   int columnCount(const QModelIndex& parent) const override {
-    return parent.isValid() ? 0 : static_cast<int>(grid_->VisibleColumns().size());
+    return parent.isValid() || !grid_ ? 0 : static_cast<int>(grid_->VisibleColumns().size());
   }
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid()) return {};
+    if (!grid_ || !index.isValid()) return {};
     switch (role) {
       case Qt::DisplayRole: return Q(grid_->CellText(index.row(), index.column()));
       case Qt::TextAlignmentRole: {
@@ -140,7 +143,7 @@ public:
     }
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole) return {};
+    if (!grid_ || role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return {};
     auto cols = grid_->VisibleColumns();
     if (section < 0 || section >= static_cast<int>(cols.size())) return {};
@@ -176,7 +179,7 @@ TDBGrid::TDBGrid(TComponent* owner)
   SetBounds(0, 0, 320, 120);
   link_ = std::make_unique<Link>(this);
   auto* t = View();
-  model_ = new Model(this);
+  model_ = new Model(this, t);
   t->setModel(model_);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -216,9 +219,14 @@ TDBGrid::TDBGrid(TComponent* owner)
 
 TDBGrid::~TDBGrid() {
   if (source_) source_->RemoveLink(link_.get());
-  // The view does not own its model.
-  if (View()) View()->setModel(nullptr);
-  delete model_;
+  // Handing the table a null model first rebuilt its selection and headers
+  // for nothing. The model is the table's child, freed after the table's own
+  // part and its headers: the table hears nothing from it once it is going.
+  // (Freed by Qt first, the table took the model with it.)
+  if (View() && model_) {
+    QObject::disconnect(model_, nullptr, View(), nullptr);
+    model_->Detach();
+  }
   model_ = nullptr;
 }
 

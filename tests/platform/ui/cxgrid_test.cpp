@@ -329,6 +329,57 @@ TEST_F(CxGridTest, FixedBandsStayAtTheirEdgesWhenTheColumnsScroll) {
   EXPECT_EQ(view->FocusedRowIndex(), 1);
 }
 
+// A band made fixed after the grid showed without one stands over the
+// tree's columns and takes double clicks as the tree does; the grid freed
+// before its views and levels leaves them usable.
+TEST_F(CxGridTest, ABandFixedLaterTakesClicksAndTheGridGoesBeforeItsViews) {
+  view->Bands(1)->FixedKind = TcxBandFixedKind::fkNone;
+  view->Bands(3)->FixedKind = TcxBandFixedKind::fkNone;
+  view->ColumnByName("colValor")->Width = 400;
+  form->SetClientSize(500, 300);
+  grid->SetBounds(0, 0, 500, 300);
+  grid->Refresh();
+  form->Widget()->show();
+  Application().ProcessMessages();
+  QTreeView* t = grid->Tree();
+  const auto topAt = [&](int x, int row) {
+    const QPoint p = t->viewport()->mapTo(t, QPoint(x, t->visualRect(t->model()->index(row, 0, {})).center().y()));
+    return std::pair{t->childAt(p), p};
+  };
+  EXPECT_EQ(topAt(t->indentation() + 4, 1).first, t->viewport());
+
+  view->Bands(1)->FixedKind = TcxBandFixedKind::fkLeft;
+  view->Changed();
+  t = grid->Tree();
+  t->horizontalScrollBar()->setValue(t->horizontalScrollBar()->maximum());
+  Application().ProcessMessages();
+  auto [w, p] = topAt(t->indentation() + 4, 2);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w, t->viewport());
+  std::vector<std::pair<int, std::string>> clicked;
+  view->OnCellDblClick = [&](TcxGridDBBandedTableView*, const TcxGridCellViewInfo& info, bool&) {
+    clicked.emplace_back(pedidos.FieldByName("NUMERO_PEDIDO").AsInteger(), info.Item ? info.Item->Name : "");
+  };
+  const QPoint at = w->mapFrom(t, p);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    const bool down = type != QEvent::MouseButtonRelease;
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+  Application().ProcessMessages();
+  EXPECT_EQ(clicked, (std::vector<std::pair<int, std::string>>{{1003, "colNumero"}}));
+
+  delete grid;
+  grid = nullptr;
+  pedidos.Close();
+  pedidos.Open();
+  view->Changed();
+  EXPECT_EQ(view->RecordCount(), 3);
+  lvl->SetGridView(nullptr);
+}
+
 // The notices of one user action (a reopen, moves, a post) come to one
 // model reset when the event loop turns; whoever reads the tree before
 // that sees the rows as they are, and the turn adds nothing then.
