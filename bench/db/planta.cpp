@@ -148,6 +148,8 @@ Planta& PlantaDe(int pedidos) {
   return *g_planta;
 }
 
+void LiberaPlanta() { g_planta.reset(); }
+
 std::vector<std::string> Instrucoes(sqlite3* db, const std::function<bool(const std::string&)>& aceita,
                                     const std::function<void()>& corre) {
   struct Coleta {
@@ -191,6 +193,16 @@ int Cru::Passo() {
     sqlite3_reset(st);
   }
   return rows;
+}
+
+int PassoDaPrimeira(sqlite3* db, std::unique_ptr<Cru>& cru, const std::function<bool(const std::string&)>& aceita,
+                    const std::function<void()>& corre) {
+  if (!cru) {
+    const auto sql = Instrucoes(db, aceita, corre);
+    if (sql.empty()) return -1;
+    cru = std::make_unique<Cru>(db, std::vector<std::string>{sql.front()});
+  }
+  return cru->Ok() ? cru->Passo() : -1;
 }
 
 double Cpu() {

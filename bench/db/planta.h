@@ -50,6 +50,9 @@ struct Planta {
 };
 
 Planta& PlantaDe(int pedidos);
+// The plant freed while Qt still stands (from main, after the runs): its
+// forms measure fonts as they go.
+void LiberaPlanta();
 
 // The texts of the statements SQLite was given while `corre` ran, with their
 // values bound, for those `aceita` takes (the translator's own looks at the
@@ -75,6 +78,14 @@ private:
   std::vector<sqlite3_stmt*> st_;
   bool ok_ = true;
 };
+
+// The order list's own statement among those SQLite was given.
+inline bool DaLista(const std::string& s) { return Select(s) && s.find("VALOR_TOTAL_GERAL") != std::string::npos; }
+
+// A path's first statement that `aceita` takes, caught while `corre` runs on
+// the first call and kept in `cru`, then stepped: its rows, or -1.
+int PassoDaPrimeira(sqlite3* db, std::unique_ptr<Cru>& cru, const std::function<bool(const std::string&)>& aceita,
+                    const std::function<void()>& corre);
 
 // The machine is shared: the form figures are in CPU time of this thread.
 double Cpu();

@@ -156,10 +156,7 @@ void BM_UmNumero(benchmark::State& state) {
   int linhas = 0;
   // The list's statement alone (the one that reads the grand total): the
   // permission and item reads beside it are the form's own work.
-  const auto sql = Instrucoes(
-      p.conn->Handle(),
-      [](const std::string& s) { return Select(s) && s.find("VALOR_TOTAL_GERAL") != std::string::npos; },
-      [&] { linhas = BuscaNumero(lista, numero); });
+  const auto sql = Instrucoes(p.conn->Handle(), DaLista, [&] { linhas = BuscaNumero(lista, numero); });
   if (sql.size() != 1) return state.SkipWithError("a busca deu outro número de instruções da lista");
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("a instrução da lista não prepara crua");
@@ -275,5 +272,6 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::RunSpecifiedBenchmarks();
+  LiberaPlanta();
   return 0;
 }

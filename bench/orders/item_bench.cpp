@@ -141,5 +141,6 @@ int main(int argc, char** argv) {
         ->Iterations(15)
         ->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
+  LiberaPlanta();
   return 0;
 }

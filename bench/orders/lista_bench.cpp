@@ -117,17 +117,8 @@ int SearchForm() {
 // The list's own statement as SQLite received it with its values bound
 // (caught once), prepared once and stepped with every column read.
 int SearchRaw() {
-  auto& f = F();
   static std::unique_ptr<bancada::Cru> cru;
-  if (!cru) {
-    const auto sql = bancada::Instrucoes(
-        f.conn->Handle(),
-        [](const std::string& t) { return t.rfind("SELECT", 0) == 0 && t.find("VALOR_TOTAL_GERAL") != std::string::npos; },
-        [] { SearchForm(); });
-    if (sql.empty()) return -1;
-    cru = std::make_unique<bancada::Cru>(f.conn->Handle(), std::vector<std::string>{sql.front()});
-  }
-  return cru->Ok() ? cru->Passo() : -1;
+  return bancada::PassoDaPrimeira(F().conn->Handle(), cru, bancada::DaLista, [] { SearchForm(); });
 }
 
 void BM_ListaForm(benchmark::State& state) {
