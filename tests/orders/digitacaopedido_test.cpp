@@ -408,10 +408,12 @@ TEST_F(ListaTest, ItemsOfEachOrderUnderItsRow) {
   EXPECT_FALSE(lista->grd_Pedido->Expanded(1));
 }
 
-// Each item carries its price releases of the order's company and whether
-// its product is made of others or part of one.
+// Each item carries its product's code (not its key), its price releases of
+// the order's company and whether its product is made of others or part of
+// one.
 TEST_F(ListaTest, ItemsCountTheirReleasesAndFlagTheirComposition) {
-  Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO, PESO_LIQUIDO) VALUES (2, 'KIT CHURRASCO', 1)");
+  Exec("INSERT INTO ORVEX_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, PESO_LIQUIDO) "
+       "VALUES (2, 2002, 'KIT CHURRASCO', 1)");
   Exec("INSERT INTO ORVEX_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO, SEQUENCIAL_PRODUTO_COMPONENTE, QUANTIDADE) "
        "VALUES (2, 1, 4)");
   AddPedido(1, 1);
@@ -427,10 +429,12 @@ TEST_F(ListaTest, ItemsCountTheirReleasesAndFlagTheirComposition) {
   ASSERT_TRUE(itens.Active());
   std::vector<std::string> linhas;
   for (itens.First(); !itens.Eof(); itens.Next())
-    linhas.push_back(itens.FieldByName("QTDE_LIBERACAO").AsString() + " " +
+    linhas.push_back(itens.FieldByName("CODIGO_PRODUTO").AsString() + " " +
+                     itens.FieldByName("QTDE_LIBERACAO").AsString() + " " +
                      itens.FieldByName("POSSUI_COMPOSICAO").AsString() + " " +
                      itens.FieldByName("COMPONENTE").AsString());
-  EXPECT_EQ(linhas, (std::vector<std::string>{"2 0 1", "0 1 0"}));  // company 2's release not counted
+  // Company 2's release not counted; the first product has no code.
+  EXPECT_EQ(linhas, (std::vector<std::string>{" 2 0 1", "2002 0 1 0"}));
 }
 
 TEST_F(ListaTest, OnlyOrdersAwaitingAPriceReleaseWhenAsked) {
