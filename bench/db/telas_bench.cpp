@@ -21,6 +21,7 @@
 #include <string>
 
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
+#include "bench/db/item_planta.h"
 #include "bench/db/planta.h"
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
@@ -177,29 +178,6 @@ void BM_UmNumero(benchmark::State& state) {
 
 // ------------------------------------------------------------ an item
 
-// The item dialog's part of an add: product 1010 typed, eight of it at
-// 12,50, saved.
-void PreencheItem(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
-  p.modals.Expect("F_DigitacaoPedidoDetalheProduto", [&d](TForm& f) {
-    auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
-    d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").SetValue(Variant(1010));
-    dlg.Codigo_Produto->SetText("1010");
-    dlg.Codigo_ProdutoExit(dlg.Codigo_Produto);
-    d.Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(Variant(8));
-    d.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").SetValue(Variant(12.5));  // the table lets the clerk set it
-    UserClick(dlg.B_Grava);
-    return dlg.Gravou ? mrOk : mrCancel;
-  });
-}
-
-int Itens(Planta& p) {
-  db::Query q("Data_Base");
-  q.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = " +
-              std::to_string(p.PedidoAberto()));
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
-
 void BM_AdicionaItem(benchmark::State& state) {
   Planta& p = PlantaDe(static_cast<int>(state.range(0)));
   TF_DigitacaoPedido& lista = Lista(p);
@@ -217,13 +195,13 @@ void BM_AdicionaItem(benchmark::State& state) {
     // The first add, traced: the reads it gave SQLite are the floor (the
     // writes are left out: stepped again they would store the item twice).
     const auto sql = Instrucoes(p.conn->Handle(), Select, [&] {
-      PreencheItem(p, d);
+      PreencheItem(p, d, false);
       d.B_AdicionaClick(d.B_Adiciona);
     });
     ++adicionados;
     instrucoes = sql.size();
     for (int k = 0; k < kAquecimento; ++k) {
-      PreencheItem(p, d);
+      PreencheItem(p, d, false);
       d.B_AdicionaClick(d.B_Adiciona);
       ++adicionados;
     }
@@ -232,7 +210,7 @@ void BM_AdicionaItem(benchmark::State& state) {
       state.SkipWithError("uma leitura do diálogo não prepara crua");
     } else {
       for (auto _ : state) {
-        PreencheItem(p, d);
+        PreencheItem(p, d, false);
         double t0 = Cpu();
         d.B_AdicionaClick(d.B_Adiciona);
         double t1 = Cpu();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/db/item_planta.h"
 #include "bench/db/planta.h"
 #include "orders/digitacaopedido_sql.h"
 #include "orders/u_digitacaopedido.h"
@@ -39,35 +40,11 @@ TF_DigitacaoPedido& Lista() {
   return *F_DigitacaoPedido;
 }
 
-// The item dialog's part: the product typed and left, the quantity and the
-// price set, "Gravar".
-void PreencheItem(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
-  p.modals.Expect("F_DigitacaoPedidoDetalheProduto", [&d](TForm& f) {
-    auto& dlg = static_cast<TF_DigitacaoPedidoDetalheProduto&>(f);
-    Application().ProcessMessages();
-    d.Q_Item_Pedido.FieldByName("CODIGO_PRODUTO").SetValue(Variant(1010));
-    dlg.Codigo_Produto->SetText("1010");
-    dlg.Codigo_ProdutoExit(dlg.Codigo_Produto);
-    d.Q_Item_Pedido.FieldByName("QUANTIDADE").SetValue(Variant(8));
-    d.Q_Item_Pedido.FieldByName("VALOR_UNITARIO").SetValue(Variant(12.5));  // the table lets the clerk set it
-    UserClick(dlg.B_Grava);
-    return dlg.Gravou ? mrOk : mrCancel;
-  });
-}
-
 // One add as the clerk makes it, up to the grids shown again.
 void Adiciona(Planta& p, TF_DigitacaoPedidoDetalhe& d) {
-  PreencheItem(p, d);
+  PreencheItem(p, d, true);
   UserClick(d.B_Adiciona);
   Application().ProcessMessages();
-}
-
-int Itens(Planta& p) {
-  db::Query q("Data_Base");
-  q.SQL().Add("SELECT COUNT(*) FROM ORVEX_VEN.ITEM_PEDIDO WHERE SEQUENCIAL_PEDIDO = " +
-              std::to_string(p.PedidoAberto()));
-  q.Open();
-  return q.Fields(0).AsInteger();
 }
 
 void BM_AdicionaItemClique(benchmark::State& state) {

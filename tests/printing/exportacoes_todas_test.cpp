@@ -42,7 +42,6 @@ struct Exportacao {
 const std::vector<Exportacao> kExportacoes = {ORVEX_PRINT_EXPORTS(ORVEX_TESTE_EXPORTACAO)};
 #undef ORVEX_TESTE_EXPORTACAO
 
-
 class TodasAsExportacoes : public ::testing::Test {
 protected:
   void SetUp() override {
