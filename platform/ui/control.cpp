@@ -193,12 +193,18 @@ void TControl::SetHint(const std::string& hint) {
   if (widget_) widget_->setToolTip(QString::fromStdString(hint));
 }
 
+// The same colour or font again restyles nothing (forms set them at every
+// refresh of a state).
 void TControl::SetColor(TColor color) {
+  if (color == color_) return;
   color_ = color;
   ApplyStyle();
 }
 
 void TControl::SetFont(const TFont& font) {
+  if (font.Name == font_.Name && font.Size == font_.Size && font.Bold == font_.Bold && font.Italic == font_.Italic &&
+      font.Underline == font_.Underline && font.Color == font_.Color)
+    return;
   font_ = font;
   ApplyStyle();
 }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
+#include <QHash>
 #include <QFrame>
 #include <QResizeEvent>
 #include <QStyleOptionTabWidgetFrame>
@@ -100,7 +101,7 @@ Qt::Alignment ToQtAlignment(TAlignment a) {
 // Glyphs from the Adwaita icon set (installed by the setup), read as
 // pictures, the style's own where the set has none. The theme machinery of
 // Qt is left alone: its caches outlive a plug-in that is unloaded.
-QIcon GlyphIcon(TGlyph glyph) {
+QIcon LoadGlyphIcon(TGlyph glyph) {
   QStyle* style = QApplication::style();
   // Where the set's pictures are is looked up once per glyph: a form's
   // buttons would otherwise search the data folders three times each.
@@ -137,6 +138,16 @@ QIcon GlyphIcon(TGlyph glyph) {
     case TGlyph::None: break;
   }
   return {};
+}
+
+// An icon made from files reads each file's header: made once per glyph and
+// shared (a copy of an icon is a reference). Never freed: the icons may
+// outlive Qt's application at exit.
+QIcon GlyphIcon(TGlyph glyph) {
+  static auto* icons = new std::map<TGlyph, QIcon>;
+  auto it = icons->find(glyph);
+  if (it == icons->end()) it = icons->emplace(glyph, LoadGlyphIcon(glyph)).first;
+  return it->second;
 }
 
 }  // namespace
@@ -196,6 +207,31 @@ void TLabel::SetAutoSize(bool on) {
   SetBounds(Left(), Top(), Width(), Height());
 }
 
+namespace {
+
+// A plain one-line label's size by its font and text. A form makes its
+// captions anew at every open, and shaping their texts again was about a
+// tenth of building the order's form.
+QSize PlainLabelSize(const QLabel& l) {
+  if (l.textFormat() != Qt::PlainText || l.margin() != 0 || l.indent() != -1 || l.frameWidth() != 0 ||
+      !l.contentsMargins().isNull())
+    return l.sizeHint();
+  static QHash<QString, QSize> sizes;
+  QString key = l.font().key();
+  key += QChar(0x1f);
+  key += QString::number(static_cast<int>(l.alignment()));
+  key += QChar(0x1f);
+  key += l.text();
+  auto it = sizes.constFind(key);
+  if (it != sizes.constEnd()) return *it;
+  if (sizes.size() >= 8192) sizes.clear();  // bounded: label texts that carry data vary without end
+  QSize s = l.sizeHint();
+  sizes.insert(key, s);
+  return s;
+}
+
+}  // namespace
+
 void TLabel::AdjustBounds(int& left, int& width, int& height) {
   auto* l = static_cast<QLabel*>(Widget());
   if (!autoSize_ || !l) return;
@@ -203,7 +239,7 @@ void TLabel::AdjustBounds(int& left, int& width, int& height) {
     height = std::max(l->heightForWidth(width), QFontMetrics(l->font()).height());
     return;
   }
-  QSize s = l->sizeHint();
+  QSize s = PlainLabelSize(*l);
   // A right-justified label keeps its right edge, as the platform's does.
   if (alignment_ == taRightJustify) left += width - s.width();
   width = s.width();
@@ -287,6 +323,7 @@ void TCustomEdit::Change() {
 }
 
 void TCustomEdit::SetReadOnly(bool readOnly) {
+  if (readOnly == readOnly_) return;
   readOnly_ = readOnly;
   LineEdit()->setReadOnly(readOnly);
   ApplyStyle();

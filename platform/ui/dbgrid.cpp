@@ -179,8 +179,8 @@ TDBGrid::TDBGrid(TComponent* owner)
   SetBounds(0, 0, 320, 120);
   link_ = std::make_unique<Link>(this);
   auto* t = View();
+  // The table takes the model when it is first shown or looked at (Attach).
   model_ = new Model(this, t);
-  t->setModel(model_);
   t->setSelectionBehavior(QAbstractItemView::SelectItems);
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -189,12 +189,6 @@ TDBGrid::TDBGrid(TComponent* owner)
   t->horizontalHeader()->setHighlightSections(false);
   t->horizontalHeader()->setSectionsClickable(true);
   t->setAlternatingRowColors(false);
-  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, Context(),
-                   [this](const QModelIndex& now, const QModelIndex&) {
-                     if (syncing_ || !now.isValid()) return;
-                     int row = now.row(), col = now.column();
-                     Dispatched([this, row, col] { UserMoved(row, col); });
-                   });
   QObject::connect(t->horizontalHeader(), &QHeaderView::sectionClicked, Context(), [this](int section) {
     auto cols = VisibleColumns();
     if (section < 0 || section >= static_cast<int>(cols.size())) return;
@@ -232,9 +226,24 @@ TDBGrid::~TDBGrid() {
 
 QTableView* TDBGrid::View() const { return static_cast<QTableView*>(Widget()); }
 
+// A grid on a page nobody opens never builds the table's selection, headers
+// and resets: about two thirds of what a grid costs the form that holds it.
+void TDBGrid::Attach() {
+  if (attached_ || !View() || !model_) return;
+  attached_ = true;
+  auto* t = View();
+  t->setModel(model_);
+  QObject::connect(t->selectionModel(), &QItemSelectionModel::currentChanged, Context(),
+                   [this](const QModelIndex& now, const QModelIndex&) {
+                     if (syncing_ || !now.isValid()) return;
+                     int row = now.row(), col = now.column();
+                     Dispatched([this, row, col] { UserMoved(row, col); });
+                   });
+}
+
 // Whoever looks at the table sees the rows as they are now.
 QTableView* TDBGrid::Table() const {
-  if (pending_) const_cast<TDBGrid*>(this)->Refresh();
+  if (pending_ || !attached_) const_cast<TDBGrid*>(this)->Fill(true);
   return View();
 }
 
@@ -407,15 +416,23 @@ TCanvas TDBGrid::CellStyle(int row, int col) const {
   return canvas_;
 }
 
-void TDBGrid::Refresh() {
+void TDBGrid::Refresh() { Fill(false); }
+
+// Unseen, the table waits for its show (or for Table()); the columns and
+// their widths are the grid's own and follow the dataset at once.
+void TDBGrid::Fill(bool now) {
   pending_ = false;
   if (columns_.empty()) DefaultColumns();
   if (!model_) return;
-  syncing_ = true;
-  model_->Reset();
   auto cols = VisibleColumns();
   for (TColumn* c : cols)
     if (columns_.empty() && c->Width == c->defaultWidth_) c->Width = c->defaultWidth_ = DefaultWidth(*c);
+  if (!attached_) {
+    if (!now && !View()->isVisible()) return;
+    Attach();
+  }
+  syncing_ = true;
+  model_->Reset();
   for (size_t i = 0; i < cols.size(); ++i)
     View()->setColumnWidth(static_cast<int>(i), cols[i]->Width);
   View()->horizontalHeader()->setVisible(ShowTitles);
@@ -425,7 +442,7 @@ void TDBGrid::Refresh() {
 
 void TDBGrid::SyncCurrent() {
   db::Dataset* ds = DataSet();
-  if (!ds || !ds->Active() || !View() || !model_) return;
+  if (!ds || !ds->Active() || !View() || !model_ || !attached_) return;
   int row = ds->RecNo() - 1;
   if (row < 0) return;
   syncing_ = true;
@@ -457,6 +474,9 @@ bool TDBGrid::WantsKey(uint16_t key) const {
 }
 
 bool TDBGrid::HandleQtEvent(QObject* watched, QEvent* event) {
+  // Shown, or drawn without being shown (a picture of a form never mapped).
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Paint) && watched == Widget() && !attached_)
+    Fill(true);
   return TWinControl::HandleQtEvent(watched, event);
 }
 

@@ -128,6 +128,8 @@ private:
   void UserMoved(int row, int col);
   void DefaultColumns();
   QTableView* View() const;
+  void Attach();
+  void Fill(bool now);
   void Invalidate();
   bool pending_ = false;
   bool scheduled_ = false;
@@ -141,6 +143,7 @@ private:
   int selectedIndex_ = 0;
   bool readOnly_ = false;
   bool syncing_ = false;
+  bool attached_ = false;
   std::vector<db::Bookmark> selectedRows_;
   TCanvas canvas_;
   bool drawnDefault_ = false;

@@ -13,6 +13,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/memory_dataset.h"
 #include "platform/ui/application.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/cxdbcheckbox.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbgrid.h"
@@ -278,6 +279,49 @@ TEST_F(DbControlsTest, GridResetsItsRowsOncePerActionAndAnswersFromTheDataset) {
   });
   Application().ProcessMessages();
   EXPECT_EQ(resets, 2);
+}
+
+// A grid on a page the clerk has not opened gives its table no rows yet;
+// the page shown, the table has every row, the fields' titles and the
+// current record, as a grid shown from the start.
+TEST_F(DbControlsTest, GridOnAnUnopenedPageFillsItsTableWhenThePageIsShown) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* pc = Make<TPageControl>(form, form, "PageControl1");
+  pc->SetBounds(0, 0, 400, 300);
+  auto* p1 = Make<TTabSheet>(form, pc, "TabSheet1");
+  auto* p2 = Make<TTabSheet>(form, pc, "TabSheet2");
+  auto* grid = Make<TDBGrid>(form, p2, "DBGrid1");
+  grid->SetDataSource(&ds);
+  q.Next();
+  form->Show();
+  form->Widget()->show();  // as on a display (off screen the form's window stays unmapped)
+  Application().ProcessMessages();
+  ASSERT_EQ(pc->ActivePage(), p1);
+  auto* t = static_cast<QTableView*>(grid->Widget());
+  EXPECT_FALSE(t->isVisible());
+  EXPECT_EQ(t->model(), nullptr);
+  EXPECT_EQ(grid->RowCount(), 2);  // the grid's own answers read the dataset meanwhile
+  pc->SetActivePage(p2);
+  Application().ProcessMessages();
+  ASSERT_TRUE(t->isVisible());
+  ASSERT_NE(t->model(), nullptr);
+  EXPECT_EQ(t->model()->rowCount(), 2);
+  EXPECT_EQ(t->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "NOME");
+  EXPECT_EQ(t->currentIndex().row(), 1);
+  // The user's click on the shown table moves the dataset.
+  t->setCurrentIndex(t->model()->index(0, 2));
+  EXPECT_EQ(q.RecNo(), 1);
+  // Reopened while its page is away, it shows the rows again when it comes back.
+  pc->SetActivePage(p1);
+  q.Close();
+  q.SQL().SetText("SELECT ID_ENTIDADE, NOME FROM ORVEX_VEN.ENTIDADE WHERE ID_ENTIDADE = 2");
+  q.Open();
+  Application().ProcessMessages();
+  pc->SetActivePage(p2);
+  Application().ProcessMessages();
+  EXPECT_EQ(t->model()->rowCount(), 1);
+  EXPECT_EQ(t->model()->columnCount(), 2);
+  EXPECT_EQ(t->model()->data(t->model()->index(0, 1)).toString().toStdString(), "Dois");
 }
 
 // A search window's results: no SQL behind the grid.
