@@ -8,6 +8,7 @@
 //
 // The forms find the database by its name, so one plant lives at a time:
 // PlantaDe() builds the asked size and drops the one before.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <functional>
@@ -89,5 +90,12 @@ int PassoDaPrimeira(sqlite3* db, std::unique_ptr<Cru>& cru, const std::function<
 
 // The machine is shared: the form figures are in CPU time of this thread.
 double Cpu();
+
+// A form's figure beside its floor, in milliseconds.
+inline void Figuras(benchmark::State& state, double tela, double piso) {
+  state.counters["form_ms"] = tela * 1e3;
+  state.counters["floor_ms"] = piso * 1e3;
+  state.counters["layers_ms"] = (tela - piso) * 1e3;
+}
 
 }  // namespace orvex::bancada

@@ -56,9 +56,7 @@ void Relata(benchmark::State& state, Planta& p, double tela, double piso, int li
   if (!p.erros.empty()) state.SkipWithError(p.erros.front().c_str());
   if (linhas != esperadas)
     state.SkipWithError(("linhas: " + std::to_string(linhas) + ", esperadas " + std::to_string(esperadas)).c_str());
-  state.counters["form_ms"] = tela * 1e3;
-  state.counters["floor_ms"] = piso * 1e3;
-  state.counters["layers_ms"] = (tela - piso) * 1e3;
+  Figuras(state, tela, piso);
   state.counters["ratio"] = tela / piso;
 }
 

@@ -99,9 +99,7 @@ void BM_AdicionaItemClique(benchmark::State& state) {
                                 std::to_string(adicionados) + " adicionados, " + std::to_string(linhas) +
                                 " na grade")
                                    .c_str());
-  state.counters["form_ms"] = tela * 1e3;
-  state.counters["floor_ms"] = piso * 1e3;
-  state.counters["layers_ms"] = (tela - piso) * 1e3;
+  Figuras(state, tela, piso);
   state.counters["statements"] = static_cast<double>(instrucoes);
 }
 
