@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "approvals/romaneio/u_adiciona_pedido_romaneio.h"
@@ -60,6 +61,25 @@ void Relata(benchmark::State& state, Planta& p, double tela, double piso, int li
   state.counters["ratio"] = tela / piso;
 }
 
+// The rounds: the form's step and the floor's, each the least CPU time
+// over the rounds; `entre` runs untimed between them.
+void Rodadas(benchmark::State& state, double& tela, double& piso, const std::function<void()>& passo,
+             Cru& cru, const std::function<void()>& entre = {}) {
+  tela = piso = 1e9;
+  for (auto _ : state) {
+    double t0 = Cpu();
+    passo();
+    double t1 = Cpu();
+    if (entre) entre();
+    double t2 = Cpu();
+    benchmark::DoNotOptimize(cru.Passo());
+    double t3 = Cpu();
+    tela = std::min(tela, t1 - t0);
+    piso = std::min(piso, t3 - t2);
+    state.SetIterationTime(t1 - t0);
+  }
+}
+
 // ------------------------------------------------------------ load list
 
 int AbreRomaneio() {
@@ -88,19 +108,8 @@ void BM_Romaneio(benchmark::State& state) {
     AbreRomaneio();
     FechaRomaneio();
   }
-  double tela = 1e9, piso = 1e9;
-  for (auto _ : state) {
-    double t0 = Cpu();
-    linhas = AbreRomaneio();
-    double t1 = Cpu();
-    FechaRomaneio();
-    double t2 = Cpu();
-    benchmark::DoNotOptimize(cru.Passo());
-    double t3 = Cpu();
-    tela = std::min(tela, t1 - t0);
-    piso = std::min(piso, t3 - t2);
-    state.SetIterationTime(t1 - t0);
-  }
+  double tela, piso;
+  Rodadas(state, tela, piso, [&] { linhas = AbreRomaneio(); }, cru, FechaRomaneio);
   Relata(state, p, tela, piso, linhas, kHoje - 1);
   state.counters["statements"] = static_cast<double>(sql.size());
 }
@@ -120,17 +129,8 @@ void BM_UmDia(benchmark::State& state) {
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("uma instrução da lista não prepara crua");
   for (int k = 0; k < kAquecimento; ++k) BuscaHoje(lista);
-  double tela = 1e9, piso = 1e9;
-  for (auto _ : state) {
-    double t0 = Cpu();
-    linhas = BuscaHoje(lista);
-    double t1 = Cpu();
-    benchmark::DoNotOptimize(cru.Passo());
-    double t2 = Cpu();
-    tela = std::min(tela, t1 - t0);
-    piso = std::min(piso, t2 - t1);
-    state.SetIterationTime(t1 - t0);
-  }
+  double tela, piso;
+  Rodadas(state, tela, piso, [&] { linhas = BuscaHoje(lista); }, cru);
   Relata(state, p, tela, piso, linhas, kHoje);
   state.counters["statements"] = static_cast<double>(sql.size());
 }
@@ -160,17 +160,8 @@ void BM_UmNumero(benchmark::State& state) {
   Cru cru(p.conn->Handle(), sql);
   if (!cru.Ok()) return state.SkipWithError("a instrução da lista não prepara crua");
   for (int k = 0; k < kAquecimento; ++k) BuscaNumero(lista, numero);
-  double tela = 1e9, piso = 1e9;
-  for (auto _ : state) {
-    double t0 = Cpu();
-    linhas = BuscaNumero(lista, numero);
-    double t1 = Cpu();
-    benchmark::DoNotOptimize(cru.Passo());
-    double t2 = Cpu();
-    tela = std::min(tela, t1 - t0);
-    piso = std::min(piso, t2 - t1);
-    state.SetIterationTime(t1 - t0);
-  }
+  double tela, piso;
+  Rodadas(state, tela, piso, [&] { linhas = BuscaNumero(lista, numero); }, cru);
   Relata(state, p, tela, piso, linhas, 1);
 }
 
