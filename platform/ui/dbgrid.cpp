@@ -474,9 +474,10 @@ bool TDBGrid::WantsKey(uint16_t key) const {
 }
 
 bool TDBGrid::HandleQtEvent(QObject* watched, QEvent* event) {
-  // Shown, or drawn without being shown (a picture of a form never mapped).
+  // Shown, or drawn without being shown (a picture of a form never mapped);
+  // through the dispatch, so that nothing raised unwinds through Qt.
   if ((event->type() == QEvent::Show || event->type() == QEvent::Paint) && watched == Widget() && !attached_)
-    Fill(true);
+    Dispatched([this] { Fill(true); });
   return TWinControl::HandleQtEvent(watched, event);
 }
 
